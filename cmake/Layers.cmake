@@ -1,0 +1,40 @@
+# kestlund_layer(NAME DIRS dir... DEPS target...)
+# Builds one layer from every .cpp below its folders. A layer without sources yet
+# is an interface library, so the layers above can already name it.
+function(kestlund_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${L_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  # Registration tables of native functions (*.natives.cpp) are linked into each
+  # program as objects: nothing refers to them by symbol, so from an archive the
+  # linker would drop them and their registrations with them.
+  list(FILTER sources EXCLUDE REGEX "\\.natives\\.cpp$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# The object library of native registration tables; see above.
+function(kestlund_native_tables)
+  file(GLOB_RECURSE tables CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.natives.cpp)
+  if(tables)
+    add_library(kiln_natives OBJECT ${tables})
+    target_link_libraries(kiln_natives PUBLIC kiln)
+  else()
+    add_library(kiln_natives INTERFACE)
+  endif()
+endfunction()
+
+# Links a program against every layer and the native registration tables.
+function(kestlund_link_program target)
+  target_link_libraries(${target} PRIVATE kiln_natives game ui engine kiln base)
+endfunction()

@@ -1,0 +1,110 @@
+#pragma once
+// Callbacks with identity. std::function cannot be compared, yet emitters and
+// buses must ignore a second binding of the same handler and remove handlers by
+// value. A Handler carries an identity next to its callable:
+//  - Handler::method(obj, &C::m): the object's address and the member; binding
+//    the same method of the same object twice gives equal handlers;
+//  - Handler::keyed(owner, key, f): an explicit token chosen by the caller;
+//  - Handler(f) from any callable: a fresh identity, shared by its copies.
+// The object behind a method handler is not owned: whoever binds it unbinds it
+// before the object goes.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace base {
+
+struct HandlerIdentity {
+    const void* object = nullptr;
+    const std::type_info* member_type = nullptr;
+    std::array<unsigned char, 2 * sizeof(void*)> member{};
+    std::uint64_t token = 0;
+
+    bool operator==(const HandlerIdentity& o) const {
+        if (token != o.token || object != o.object) return false;
+        if ((member_type == nullptr) != (o.member_type == nullptr)) return false;
+        if (member_type && *member_type != *o.member_type) return false;
+        return member == o.member;
+    }
+
+    static std::uint64_t fresh_token() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    template <class M>
+    static HandlerIdentity of_member(const void* object, M member) {
+        static_assert(sizeof(M) <= 2 * sizeof(void*), "member pointer too large");
+        HandlerIdentity id;
+        id.object = object;
+        id.member_type = &typeid(M);
+        std::memcpy(id.member.data(), &member, sizeof(M));
+        return id;
+    }
+};
+
+template <class Sig>
+class Handler;
+
+template <class R, class... A>
+class Handler<R(A...)> {
+public:
+    using Function = std::function<R(A...)>;
+
+    Handler() = default;
+
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler> &&
+                                                std::is_invocable_r_v<R, F&, A...>>>
+    Handler(F&& f) : fn_(std::forward<F>(f)) {
+        id_.token = HandlerIdentity::fresh_token();
+    }
+
+    template <class C>
+    static Handler method(C* object, R (C::*m)(A...)) {
+        Handler h;
+        h.fn_ = [object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); };
+        h.id_ = HandlerIdentity::of_member(object, m);
+        return h;
+    }
+    template <class C>
+    static Handler method(const C* object, R (C::*m)(A...) const) {
+        Handler h;
+        h.fn_ = [object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); };
+        h.id_ = HandlerIdentity::of_member(object, m);
+        return h;
+    }
+
+    // Equal to every other handler made with the same owner and key.
+    template <class F>
+    static Handler keyed(const void* owner, std::uint64_t key, F&& f) {
+        Handler h;
+        h.fn_ = Function(std::forward<F>(f));
+        h.id_.object = owner;
+        h.id_.token = key | (std::uint64_t(1) << 63);  // never collides with fresh tokens
+        return h;
+    }
+
+    explicit operator bool() const { return static_cast<bool>(fn_); }
+    const HandlerIdentity& identity() const { return id_; }
+
+    // Calls a copy: the handler may unbind (and so destroy) itself while running.
+    R operator()(A... a) const {
+        Function copy = fn_;
+        return copy(std::forward<A>(a)...);
+    }
+
+    bool operator==(const Handler& o) const { return id_ == o.id_; }
+    bool operator!=(const Handler& o) const { return !(id_ == o.id_); }
+
+private:
+    Function fn_;
+    HandlerIdentity id_;
+};
+
+}  // namespace base

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "kiln/Entry.h"
+#include "kiln/api/Debug.h"
+#include "kiln/types/Error.h"
+#include "support/Support.h"
+
+using kiln::types::Error;
+using kiln::types::ErrorKind;
+
+TEST(Errors, TextFormsNestCauses) {
+    EXPECT_STREQ(Error::windowing("requested default window cannot be created. cannot continue").what(),
+                 "windowing(requested default window cannot be created. cannot continue)");
+    Error parse = Error::parse("bad json");
+    Error nested(ErrorKind::init, "kiln / cannot recover from error: " + parse.text());
+    EXPECT_EQ(nested.text(), "init(kiln / cannot recover from error: parse(bad json))");
+    Error wrapped(ErrorKind::init, parse);
+    EXPECT_EQ(wrapped.text(), "init(parse(bad json))");
+    ASSERT_NE(wrapped.cause(), nullptr);
+    EXPECT_EQ(wrapped.cause()->kind(), ErrorKind::parse);
+    EXPECT_EQ(wrapped.index(), 1);
+    EXPECT_STREQ(Error::error("x").name(), "error");
+}
+
+TEST(Errors, NullAssertionNamesTheArgument) {
+    std::shared_ptr<int> none;
+    try {
+        kiln::api::assert_not_null(none, "_bytes");
+        FAIL();
+    } catch (const kiln::api::DebugError& e) {
+        EXPECT_EQ(e.kind(), kiln::api::DebugErrorKind::null_assertion);
+        EXPECT_EQ(e.text(), "_bytes was null");
+        EXPECT_STREQ(e.what(), "null_assertion(_bytes was null)");
+    }
+    EXPECT_NO_THROW(kiln::api::assert_not_null(std::make_shared<int>(1), "x"));
+    EXPECT_THROW(kiln::api::assert_not_null(base::Dynamic(nullptr), "_string"), kiln::api::DebugError);
+}
+
+TEST(Errors, LogSpacing) {
+    EXPECT_EQ(kiln::api::Debug::_get_spacing("twelve_chars"), "");
+    EXPECT_EQ(kiln::api::Debug::_get_spacing("abc"), std::string(9, ' '));
+}
+
+TEST(Errors, EntryPrintsTheErrorAndReturnsMinusOne) {
+    testing::internal::CaptureStdout();
+    int status = kiln::run_entry([]() -> int { throw Error::init("boom"); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error : init(boom)\n");
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(kiln::run_entry([] { return 0; }), 0);
+}
+
+TEST(Errors, UncaughtErrorInAProgramExitsWithMinusOne) {
+    auto r = testsupport::run_process({testsupport::binary_dir() + "/entry_probe"});
+    EXPECT_EQ(r.out, "Error : windowing(requested default window cannot be created. cannot continue)\n");
+    EXPECT_EQ(r.status, 255);  // -1 as the shell sees it
+}

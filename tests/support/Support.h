@@ -1,0 +1,34 @@
+#pragma once
+// Helpers shared by the test programs.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Absolute path of a file under tests/fixtures.
+std::string fixture(const std::string& relative);
+// Absolute path of the source tree.
+std::string source_dir();
+// The folder of the running test program (where built helper programs sit).
+std::string binary_dir();
+
+struct ProcessResult {
+    int status = -1;       // exit status (0..255), or -signal when killed
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+// Runs a program directly (no shell), in `cwd` when not empty, with extra
+// environment entries, killing it after `timeout_seconds`.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd = "",
+                          const std::map<std::string, std::string>& env = {}, double timeout_seconds = 60);
+
+// A fresh empty folder under the system's temporary folder, removed at exit.
+std::string temp_dir();
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace testsupport
