@@ -119,6 +119,47 @@ HandleTable<ALCcontext>& contexts() {
 }
 OptHandle handle_result(Handle h) { return h ? OptHandle(h) : std::nullopt; }
 
+// Queries of one source's or buffer's parameter, shared by both kinds: the
+// entry point is chosen by its member of the table.
+template <auto Fn>
+double object_getf(int obj, int p) {
+    ALfloat v = 0;
+    (api().*Fn)(static_cast<ALuint>(obj), p, &v);
+    return v;
+}
+template <auto Fn>
+NumArray object_get3f(int obj, int p) {
+    ALfloat a = 0, b = 0, c = 0;
+    (api().*Fn)(static_cast<ALuint>(obj), p, &a, &b, &c);
+    return {a, b, c};
+}
+template <auto Fn>
+NumArray object_getfv(int obj, int p, int count, const char* fn) {
+    std::size_t n = checked_count(count, fn);
+    std::vector<ALfloat> temp(std::max(n, kMaxValues), 0);
+    (api().*Fn)(static_cast<ALuint>(obj), p, temp.data());
+    return widen<double>(temp, n);
+}
+template <auto Fn>
+int object_geti(int obj, int p) {
+    ALint v = 0;
+    (api().*Fn)(static_cast<ALuint>(obj), p, &v);
+    return v;
+}
+template <auto Fn>
+IntArray object_get3i(int obj, int p) {
+    ALint a = 0, b = 0, c = 0;
+    (api().*Fn)(static_cast<ALuint>(obj), p, &a, &b, &c);
+    return {a, b, c};
+}
+template <auto Fn>
+IntArray object_getiv(int obj, int p, int count, const char* fn) {
+    std::size_t n = checked_count(count, fn);
+    std::vector<ALint> temp(std::max(n, kMaxValues), 0);
+    (api().*Fn)(static_cast<ALuint>(obj), p, temp.data());
+    return widen<int>(temp, n);
+}
+
 // --- global state
 void kiln_al_DopplerFactor(double v) { api().alDopplerFactor(static_cast<ALfloat>(v)); }
 void kiln_al_DopplerVelocity(double v) { api().alDopplerVelocity(static_cast<ALfloat>(v)); }
@@ -243,37 +284,15 @@ void kiln_al_Sourceiv(int s, int p, const IntArray* v) {
     require_values(*v, p, "kiln_al_Sourceiv");
     api().alSourceiv(static_cast<ALuint>(s), p, ints_for(*v).data());
 }
-double kiln_al_GetSourcef(int s, int p) {
-    ALfloat v = 0;
-    api().alGetSourcef(static_cast<ALuint>(s), p, &v);
-    return v;
-}
-NumArray kiln_al_GetSource3f(int s, int p) {
-    ALfloat a = 0, b = 0, c = 0;
-    api().alGetSource3f(static_cast<ALuint>(s), p, &a, &b, &c);
-    return {a, b, c};
-}
+double kiln_al_GetSourcef(int s, int p) { return object_getf<&ALEntryPoints::alGetSourcef>(s, p); }
+NumArray kiln_al_GetSource3f(int s, int p) { return object_get3f<&ALEntryPoints::alGetSource3f>(s, p); }
 NumArray kiln_al_GetSourcefv(int s, int p, int count) {
-    std::size_t n = checked_count(count, "kiln_al_GetSourcefv");
-    std::vector<ALfloat> temp(std::max(n, kMaxValues), 0);
-    api().alGetSourcefv(static_cast<ALuint>(s), p, temp.data());
-    return widen<double>(temp, n);
+    return object_getfv<&ALEntryPoints::alGetSourcefv>(s, p, count, "kiln_al_GetSourcefv");
 }
-int kiln_al_GetSourcei(int s, int p) {
-    ALint v = 0;
-    api().alGetSourcei(static_cast<ALuint>(s), p, &v);
-    return v;
-}
-IntArray kiln_al_GetSource3i(int s, int p) {
-    ALint a = 0, b = 0, c = 0;
-    api().alGetSource3i(static_cast<ALuint>(s), p, &a, &b, &c);
-    return {a, b, c};
-}
+int kiln_al_GetSourcei(int s, int p) { return object_geti<&ALEntryPoints::alGetSourcei>(s, p); }
+IntArray kiln_al_GetSource3i(int s, int p) { return object_get3i<&ALEntryPoints::alGetSource3i>(s, p); }
 IntArray kiln_al_GetSourceiv(int s, int p, int count) {
-    std::size_t n = checked_count(count, "kiln_al_GetSourceiv");
-    std::vector<ALint> temp(std::max(n, kMaxValues), 0);
-    api().alGetSourceiv(static_cast<ALuint>(s), p, temp.data());
-    return widen<int>(temp, n);
+    return object_getiv<&ALEntryPoints::alGetSourceiv>(s, p, count, "kiln_al_GetSourceiv");
 }
 void kiln_al_SourcePlay(int s) { api().alSourcePlay(static_cast<ALuint>(s)); }
 void kiln_al_SourceStop(int s) { api().alSourceStop(static_cast<ALuint>(s)); }
@@ -355,37 +374,15 @@ void kiln_al_Bufferiv(int b, int p, const IntArray* v) {
     require_values(*v, p, "kiln_al_Bufferiv");
     api().alBufferiv(static_cast<ALuint>(b), p, ints_for(*v).data());
 }
-double kiln_al_GetBufferf(int b, int p) {
-    ALfloat v = 0;
-    api().alGetBufferf(static_cast<ALuint>(b), p, &v);
-    return v;
-}
-NumArray kiln_al_GetBuffer3f(int b, int p) {
-    ALfloat x = 0, y = 0, z = 0;
-    api().alGetBuffer3f(static_cast<ALuint>(b), p, &x, &y, &z);
-    return {x, y, z};
-}
+double kiln_al_GetBufferf(int b, int p) { return object_getf<&ALEntryPoints::alGetBufferf>(b, p); }
+NumArray kiln_al_GetBuffer3f(int b, int p) { return object_get3f<&ALEntryPoints::alGetBuffer3f>(b, p); }
 NumArray kiln_al_GetBufferfv(int b, int p, int count) {
-    std::size_t n = checked_count(count, "kiln_al_GetBufferfv");
-    std::vector<ALfloat> temp(std::max(n, kMaxValues), 0);
-    api().alGetBufferfv(static_cast<ALuint>(b), p, temp.data());
-    return widen<double>(temp, n);
+    return object_getfv<&ALEntryPoints::alGetBufferfv>(b, p, count, "kiln_al_GetBufferfv");
 }
-int kiln_al_GetBufferi(int b, int p) {
-    ALint v = 0;
-    api().alGetBufferi(static_cast<ALuint>(b), p, &v);
-    return v;
-}
-IntArray kiln_al_GetBuffer3i(int b, int p) {
-    ALint x = 0, y = 0, z = 0;
-    api().alGetBuffer3i(static_cast<ALuint>(b), p, &x, &y, &z);
-    return {x, y, z};
-}
+int kiln_al_GetBufferi(int b, int p) { return object_geti<&ALEntryPoints::alGetBufferi>(b, p); }
+IntArray kiln_al_GetBuffer3i(int b, int p) { return object_get3i<&ALEntryPoints::alGetBuffer3i>(b, p); }
 IntArray kiln_al_GetBufferiv(int b, int p, int count) {
-    std::size_t n = checked_count(count, "kiln_al_GetBufferiv");
-    std::vector<ALint> temp(std::max(n, kMaxValues), 0);
-    api().alGetBufferiv(static_cast<ALuint>(b), p, temp.data());
-    return widen<int>(temp, n);
+    return object_getiv<&ALEntryPoints::alGetBufferiv>(b, p, count, "kiln_al_GetBufferiv");
 }
 int kiln_al_GenBuffer() {
     ALuint b = 0;
