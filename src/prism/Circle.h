@@ -18,7 +18,7 @@ public:
     double y = 0;
     double r = 0;
 
-    Circle(double x_ = 0, double y_ = 0, double r_ = 0) : x(x_), y(y_), r(r_) {}
+    explicit Circle(double x_ = 0, double y_ = 0, double r_ = 0) : x(x_), y(y_), r(r_) {}
 
     // The edge belongs to the circle; a NaN anywhere gives false.
     bool point_inside(const Vector& p) const;

@@ -34,7 +34,7 @@ public:
     double a = 1;
     bool refreshing = false;
 
-    Color(double r_ = 1, double g_ = 1, double b_ = 1, double a_ = 1);
+    explicit Color(double r_ = 1, double g_ = 1, double b_ = 1, double a_ = 1);
     Color(const Color& o) : Color(o.r, o.g, o.b, o.a) {}
     Color& operator=(const Color&) = delete;
 

@@ -14,7 +14,7 @@ public:
     double s = 1;
     double l = 1;
 
-    ColorHSL(double h_ = 0, double s_ = 1, double l_ = 1, double a_ = 1);
+    explicit ColorHSL(double h_ = 0, double s_ = 1, double l_ = 1, double a_ = 1);
     ColorHSL(const ColorHSL& o) : ColorHSL(o.h, o.s, o.l, o.a) {}
 
     double get_h() const { return h; }

@@ -15,7 +15,7 @@ public:
     double s = 0;
     double v = 1;
 
-    ColorHSV(double h_ = 0, double s_ = 0, double v_ = 1, double a_ = 1);
+    explicit ColorHSV(double h_ = 0, double s_ = 0, double v_ = 1, double a_ = 1);
     ColorHSV(const ColorHSV& o) : ColorHSV(o.h, o.s, o.v, o.a) {}
 
     double get_h() const { return h; }

@@ -51,7 +51,7 @@ public:
     // grouped write clears it again.
     bool ignore_euler = false;
 
-    Quaternion(double x_ = 0, double y_ = 0, double z_ = 0, double w_ = 1) : x(x_), y(y_), z(z_), w(w_) {}
+    explicit Quaternion(double x_ = 0, double y_ = 0, double z_ = 0, double w_ = 1) : x(x_), y(y_), z(z_), w(w_) {}
     Quaternion(const Quaternion& o) : base::Object(), x(o.x), y(o.y), z(o.z), w(o.w) {}
     Quaternion& operator=(const Quaternion&) = delete;
 

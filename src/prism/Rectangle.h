@@ -31,7 +31,7 @@ public:
     Listener listen_w;
     Listener listen_h;
 
-    Rectangle(double x_ = 0, double y_ = 0, double w_ = 0, double h_ = 0) : x(x_), y(y_), w(w_), h(h_) {}
+    explicit Rectangle(double x_ = 0, double y_ = 0, double w_ = 0, double h_ = 0) : x(x_), y(y_), w(w_), h(h_) {}
     Rectangle(const Rectangle& o) : base::Object(), x(o.x), y(o.y), w(o.w), h(o.h) {}
     Rectangle& operator=(const Rectangle&) = delete;
 

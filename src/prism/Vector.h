@@ -47,7 +47,7 @@ public:
     Listener listen_y;
     Listener listen_z;
 
-    Vector(double x_ = 0, double y_ = 0, double z_ = 0, double w_ = 0) : x(x_), y(y_), z(z_), w(w_) {}
+    explicit Vector(double x_ = 0, double y_ = 0, double z_ = 0, double w_ = 0) : x(x_), y(y_), z(z_), w(w_) {}
     Vector(const Vector& o) : base::Object(), x(o.x), y(o.y), z(o.z), w(o.w) {}
     Vector& operator=(const Vector&) = delete;
 
