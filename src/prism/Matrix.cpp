@@ -414,9 +414,8 @@ Matrix& Matrix::compose(const Vector& position, const Quaternion& q, const Vecto
     return *this;
 }
 
-const std::shared_ptr<MatrixTransform>& Matrix::decompose(std::shared_ptr<Vector> position,
-                                                          std::shared_ptr<Quaternion> quaternion,
-                                                          std::shared_ptr<Vector> scale_v) {
+std::shared_ptr<MatrixTransform> Matrix::decompose(std::shared_ptr<Vector> position, std::shared_ptr<Quaternion> quaternion,
+                                                   std::shared_ptr<Vector> scale_v) {
     const auto e = elements;
     if (!quaternion) quaternion = std::make_shared<Quaternion>();
     if (position) {

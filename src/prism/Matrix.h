@@ -159,9 +159,9 @@ public:
     // written through their setters (their listeners run); missing ones are
     // made. Returns this matrix's one record, whose fields are replaced by
     // every call and refer to those very objects.
-    const std::shared_ptr<MatrixTransform>& decompose(std::shared_ptr<Vector> position = nullptr,
-                                                      std::shared_ptr<Quaternion> quaternion = nullptr,
-                                                      std::shared_ptr<Vector> scale = nullptr);
+    std::shared_ptr<MatrixTransform> decompose(std::shared_ptr<Vector> position = nullptr,
+                                               std::shared_ptr<Quaternion> quaternion = nullptr,
+                                               std::shared_ptr<Vector> scale = nullptr);
 
     Matrix& makeFrustum(double left, double right, double bottom, double top, double near, double far);
     // Vertical field of view in degrees; aspect is width / height.

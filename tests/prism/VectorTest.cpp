@@ -7,6 +7,7 @@
 #include "Recorder.h"
 #include "prism/Matrix.h"
 #include "prism/Quaternion.h"
+#include "prism/Vec.h"
 #include "prism/Vector.h"
 
 using prism::Vector;
@@ -243,6 +244,9 @@ TEST(Vector, StaticFunctionsAndOperatorsMakeNewVectorsWithoutW) {
     expect_xyz(a + 1, 2, 3, 4);
     expect_xyz(a - 1.5, -0.5, 0.5, 1.5);
     expect_xyz(Vector::Cross(Vector(1, 0, 0), Vector(0, 1, 0)), 0, 0, 1);
+    EXPECT_TRUE(prism::Vec::_new().equals(Vector()));
+    EXPECT_TRUE(prism::Vec::_new(1, 2, 3, 4).equals(Vector(1, 2, 3, 4)));
+    expect_xyz(prism::Vec::_divide_scalar_int(a, 2), 0.5, 1, 1.5);
     EXPECT_EQ(Vector::Radians(Vector(180, 0, 0, 5)).w, 5);  // the unit converters carry w
 
     expect_xyz(a, 1, 2, 3);
