@@ -1,0 +1,28 @@
+#include "prism/Circle.h"
+
+#include <cmath>
+
+#include "prism/NumberText.h"
+#include "prism/Vector.h"
+
+namespace prism {
+
+const base::Reflection& Circle::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Circle", &base::Object::static_reflection());
+        r.field("x", &Circle::x).field("y", &Circle::y).field("r", &Circle::r);
+        return r;
+    }();
+    return r;
+}
+
+bool Circle::point_inside(const Vector& p) const {
+    const double dx = p.x - x, dy = p.y - y;
+    return r >= std::sqrt(dx * dx + dy * dy);
+}
+
+std::string Circle::toString() const {
+    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", r:" + detail::g15(r) + " }";
+}
+
+}  // namespace prism
