@@ -184,8 +184,11 @@ void Animate::reset() {
 }
 
 Animate::Handle Animate::timer(double duration, AnimatorKind kind) {
-    return tween(base::Dynamic(std::make_shared<TweenTimer>(0)), duration,
-                 base::Dynamic(std::make_shared<TweenTimer>(1)), false, kind);
+    const base::Dynamic clock(std::make_shared<TweenTimer>(0));
+    Handle h = tween(clock, duration, base::Dynamic(std::make_shared<TweenTimer>(1)), false, kind);
+    // Nobody else holds the timer's target.
+    if (const auto a = as_animator(h)) a->target.keep_alive();
+    return h;
 }
 
 Animate::Handle Animate::motionPath(const base::Dynamic& target, double duration, const base::Dynamic& properties,

@@ -36,10 +36,15 @@ public:
     base::Dynamic get() const;
     std::shared_ptr<base::Object> lock() const { return object_.lock(); }
     const std::weak_ptr<base::Object>& weak() const { return object_; }
+    // Holds a class object strongly: for targets that only the tween knows,
+    // such as the timer's.
+    void keep_alive() {
+        if (is_object_) value_ = base::Dynamic(object_.lock());
+    }
 
 private:
     std::weak_ptr<base::Object> object_;
-    base::Dynamic value_;  // records and functions
+    base::Dynamic value_;  // records and functions, and objects kept alive
     const void* key_ = nullptr;
     bool is_object_ = false;
 };
