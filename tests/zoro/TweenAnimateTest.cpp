@@ -1,6 +1,7 @@
 // The facade, the target libraries and the frame driver, with stepped time.
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -243,4 +244,48 @@ TEST_F(TweenTest, DriverSubscribesOnceToTheEngineUpdateEvent) {
     EXPECT_EQ(subscribed[0], &SimpleAnimator::on_internal_update);
     EXPECT_TRUE(SimpleAnimator::addedEvent());
     SimpleAnimator::connect_update_event(nullptr);
+}
+
+TEST_F(TweenTest, AHandlerMayStopItsOwnAnimatorAndStartAnother) {
+    auto s = std::make_shared<Sprite>();
+    int completes = 0;
+    Animate::tween(s, 4, rec({{"x", 8}}))
+        ->ease(linear())
+        .onUpdate([&] {
+            Animate::stop(s);  // runs this animator's handlers once more, re-entering here
+            Animate::tween(s, 1, rec({{"y", 2}}))->ease(linear());
+        })
+        .onComplete([&] { ++completes; });
+    step(1);
+    EXPECT_DOUBLE_EQ(s->x, 2);
+    EXPECT_EQ(completes, 1);
+    ASSERT_EQ(library_size(s), 1u);  // the inner stop ended the first new tween
+    step(1);
+    EXPECT_DOUBLE_EQ(s->x, 2);
+    EXPECT_DOUBLE_EQ(s->y, 2);
+    EXPECT_EQ(SimpleAnimator::animatorsLength(), 1u);  // finished now, dropped at the next step
+    step(0);
+    EXPECT_EQ(SimpleAnimator::animatorsLength(), 0u);
+}
+
+TEST_F(TweenTest, ANewObjectAtADeadTargetsAddressGetsAFreshLibrary) {
+    // Two objects built in turn in the same storage, as an allocator may do.
+    alignas(Sprite) unsigned char storage[sizeof(Sprite)];
+    auto build = [&] {
+        return std::shared_ptr<Sprite>(new (storage) Sprite, [](Sprite* p) { p->~Sprite(); });
+    };
+    auto first = build();
+    Animate::tween(first, 2, rec({{"x", 100}}))->ease(linear());
+    Animate::tween(first, 2, rec({{"y", 100}}))->ease(linear());
+    first.reset();
+
+    auto second = build();
+    ASSERT_EQ(static_cast<void*>(second.get()), static_cast<void*>(storage));
+    EXPECT_EQ(Animate::getLibrary(second, false), nullptr);
+    Animate::tween(second, 2, rec({{"alpha", 0}}))->ease(linear());
+    EXPECT_EQ(library_size(second), 1u);
+    step(1);
+    EXPECT_DOUBLE_EQ(second->x, 0);  // the dead target's animators write nothing
+    EXPECT_DOUBLE_EQ(second->y, 0);
+    EXPECT_DOUBLE_EQ(second->alpha, 0.5);
 }
