@@ -195,9 +195,9 @@ void SimpleAnimator::setField(const base::Dynamic& object, std::string_view name
 
 base::Dynamic SimpleAnimator::read_start(const base::Dynamic& object, const std::string& name, bool& isField) const {
     isField = access::has_field(object, name);
-    // For a record both reads are the plain field read; a class object is read
-    // through its reflected property.
-    return access::get_field(object, name);
+    // A record's field, or else the member's property read: for a record that
+    // lacks the field, absent (0); for a class object, its reflected member.
+    return getField(object, name);
 }
 
 void SimpleAnimator::initialize() {
