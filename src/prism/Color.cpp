@@ -61,7 +61,7 @@ std::shared_ptr<base::Object> Color::tween_target() {
     return self;
 }
 
-std::shared_ptr<base::Object> Color::tween(std::optional<double> time, const base::Dynamic& properties,
+color_tween::Animator Color::tween(std::optional<double> time, const base::Dynamic& properties,
                                            std::optional<bool> override) {
     if (properties.is_nothing()) throw std::runtime_error(" Warning: Color.tween passed a null destination ");
     const bool is_colour = properties.as<Color>() != nullptr;

@@ -18,6 +18,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "prism/ColorTween.h"
 
 namespace prism {
 
@@ -72,7 +73,7 @@ public:
     // or another object: the names it has). Time defaults to 0.5 s, override to
     // true. Throws " Warning: Color.tween passed a null destination " without a
     // destination. Returns the tween engine's animator.
-    virtual std::shared_ptr<base::Object> tween(std::optional<double> time, const base::Dynamic& properties,
+    virtual color_tween::Animator tween(std::optional<double> time, const base::Dynamic& properties,
                                                 std::optional<bool> override = {});
     virtual std::shared_ptr<Color> clone() const;
     Color& rgb(std::int32_t value = 0xFFFFFF) {

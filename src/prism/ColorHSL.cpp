@@ -62,7 +62,7 @@ std::string ColorHSL::toString() const {
            " }";
 }
 
-std::shared_ptr<base::Object> ColorHSL::tween(std::optional<double> time, const base::Dynamic& properties,
+color_tween::Animator ColorHSL::tween(std::optional<double> time, const base::Dynamic& properties,
                                               std::optional<bool> override) {
     const double t = time.value_or(0.5);
     const bool ov = override.value_or(true);

@@ -47,7 +47,7 @@ public:
     std::shared_ptr<Color> clone() const override;
     std::string toString() const override;
     // As the HSV colour's, with h, s, l, a in the second animation.
-    std::shared_ptr<base::Object> tween(std::optional<double> time, const base::Dynamic& properties,
+    color_tween::Animator tween(std::optional<double> time, const base::Dynamic& properties,
                                         std::optional<bool> override = {}) override;
 
 protected:

@@ -61,7 +61,7 @@ std::string ColorHSV::toString() const {
            " }";
 }
 
-std::shared_ptr<base::Object> ColorHSV::tween(std::optional<double> time, const base::Dynamic& properties,
+color_tween::Animator ColorHSV::tween(std::optional<double> time, const base::Dynamic& properties,
                                               std::optional<bool> override) {
     const double t = time.value_or(0.5);
     const bool ov = override.value_or(true);

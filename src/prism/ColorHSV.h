@@ -52,7 +52,7 @@ public:
     // animation (all four when the destination is an HSV colour); returns the
     // second animator. With override, the second stops the first wherever both
     // name the same field.
-    std::shared_ptr<base::Object> tween(std::optional<double> time, const base::Dynamic& properties,
+    color_tween::Animator tween(std::optional<double> time, const base::Dynamic& properties,
                                         std::optional<bool> override = {}) override;
     std::shared_ptr<ColorHSL> toColorHSL() override;
     // Refreshes c first, so its r, g, b follow its h, s, l.

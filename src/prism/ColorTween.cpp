@@ -14,11 +14,11 @@ Starter& installed() {
 
 void set_starter(Starter starter) { installed() = std::move(starter); }
 
-std::shared_ptr<base::Object> start(const std::shared_ptr<base::Object>& target, double duration,
-                                    const base::Dynamic& properties, bool overwrite) {
+Animator start(const std::shared_ptr<base::Object>& target, double duration, const base::Dynamic& properties,
+               bool overwrite) {
     const Starter& starter = installed();
-    if (!starter) throw std::runtime_error("Color.tween: no tween engine is installed");
-    return starter(target, duration, properties, overwrite);
+    if (starter) return starter(target, duration, properties, overwrite);
+    return zoro::tween::Animate::tween(base::Dynamic(target), duration, properties, overwrite);
 }
 
 base::Dynamic destination(const base::Dynamic& dest, std::initializer_list<const char*> names, bool take_all) {

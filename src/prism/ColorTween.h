@@ -6,7 +6,8 @@
 //   (target, duration in seconds, record {name: number}, overwrite) -> animator.
 // The engine writes each step through the target's property writes by name, so
 // r, g, b (and h, s, v, l) pass through their setters and both colour models
-// stay in step. The entry point is installed here by the tween engine.
+// stay in step. The entry point is the tween engine's `Animate::tween`; tests
+// may install another.
 
 #include <functional>
 #include <initializer_list>
@@ -14,19 +15,20 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "zoro/tween/Animate.h"
 
 namespace prism::color_tween {
 
-using Starter = std::function<std::shared_ptr<base::Object>(const std::shared_ptr<base::Object>& target,
-                                                            double duration, const base::Dynamic& properties,
-                                                            bool overwrite)>;
+using Animator = zoro::tween::Animate::Handle;
+using Starter = std::function<Animator(const std::shared_ptr<base::Object>& target, double duration,
+                                       const base::Dynamic& properties, bool overwrite)>;
 
-// Installs (or, with an empty function, removes) the engine's entry point.
+// Replaces the entry point; an empty function puts the tween engine back.
 void set_starter(Starter starter);
 
-// Calls the installed entry point; throws std::runtime_error when there is none.
-std::shared_ptr<base::Object> start(const std::shared_ptr<base::Object>& target, double duration,
-                                    const base::Dynamic& properties, bool overwrite);
+// Asks the entry point for the animation and returns its animator.
+Animator start(const std::shared_ptr<base::Object>& target, double duration, const base::Dynamic& properties,
+               bool overwrite);
 
 // The destination record for `names`, in that order: every name when
 // `take_all` (the destination is a colour of the matching kind), otherwise only

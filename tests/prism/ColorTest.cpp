@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "prism/Color.h"
+#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro/tween/easing/Linear.h"
 #include "prism/ColorHSL.h"
 #include "prism/ColorHSV.h"
 #include "prism/ColorTween.h"
@@ -212,7 +214,7 @@ struct TweenCall {
 class TweenEngineFake : public ::testing::Test {
 protected:
     std::vector<TweenCall> calls;
-    std::shared_ptr<base::Object> animator = std::make_shared<Color>();
+    prism::color_tween::Animator animator = zoro::tween::Animate::timer(1);
 
     void SetUp() override {
         prism::color_tween::set_starter([this](const std::shared_ptr<base::Object>& target, double duration,
@@ -287,8 +289,22 @@ TEST_F(TweenEngineFake, ModelTweensAskTwiceAndReturnTheSecondAnimator) {
     expect_rgb(*hsl, 0, 0, 0.5);
 }
 
-TEST(ColorTween, WithoutAnEngineTheRequestFailsClearly) {
-    auto c = std::make_shared<Color>();
-    EXPECT_THROW(c->tween(1.0, base::Dynamic::map({{"a", 0.5}})), std::runtime_error);
-    EXPECT_EQ(c->a, 1);
+TEST(ColorTween, TheTweenEngineMovesTheComponents) {
+    using Driver = zoro::tween::animators::SimpleAnimator;
+    double now = 50;
+    Driver::set_timestamp_source([&now] { return now; });
+    auto c = std::make_shared<Color>(0, 0, 0, 1);
+    auto animator = c->tween(1.0, base::Dynamic(std::make_shared<Color>(1, 0.5, 0, 0)));
+    ASSERT_NE(animator, nullptr);
+    animator->ease(zoro::tween::easing::Linear::get_easeNone());
+    for (int i = 0; i < 4; ++i) {
+        now += 0.25;
+        Driver::on_internal_update(0.25);
+    }
+    EXPECT_NEAR(c->r, 1, TOL);
+    EXPECT_NEAR(c->g, 0.5, TOL);
+    EXPECT_NEAR(c->a, 0, TOL);
+    zoro::tween::Animate::reset();
+    Driver::on_internal_update(0);
+    Driver::set_timestamp_source(nullptr);
 }
