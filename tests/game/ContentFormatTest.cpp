@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -44,8 +45,13 @@ std::vector<std::string> split(const std::string& text, char sep) {
     return parts;
 }
 
+// The tables sit in the source tree. When the test environment does not name
+// it, the tree is found from this file's own path.
 std::string document_path(const std::string& name) {
-    return testsupport::source_dir() + "/assets-src/assets/documents/" + name;
+    namespace fs = std::filesystem;
+    fs::path root = testsupport::source_dir();
+    if (!fs::exists(root / "assets-src")) root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    return (root / "assets-src/assets/documents" / name).string();
 }
 
 // The rows of a table with their cells trimmed; the empty row after the final
