@@ -1,0 +1,177 @@
+#include "game/SalesModel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "base/Numbers.h"
+
+namespace game {
+
+namespace {
+
+// Below 0 gives 0, above `high` gives `high`; a negative `high` gives 0.
+double clamp_to(double value, double high) {
+    if (value > high) value = high;
+    if (value < 0.0) value = 0.0;
+    return value;
+}
+
+}  // namespace
+
+double SalesModel::weekPageWeight(int position, double districtMultiplier) {
+    switch (position) {
+        case 0: return 5.0 * districtMultiplier;
+        case 1: return 4.5 * districtMultiplier;
+        case 2: return 4.0 * districtMultiplier;
+        case 3: return 3.5 * districtMultiplier;
+        default: return 0.0;
+    }
+}
+
+double SalesModel::orientationPageWeight(int position, double districtMultiplier) {
+    switch (position) {
+        case 0: return 1.0 * districtMultiplier;
+        case 1: return 0.9 * districtMultiplier;
+        case 2: return 0.8 * districtMultiplier;
+        case 3: return 0.7 * districtMultiplier;
+        default: return 0.0;
+    }
+}
+
+double SalesModel::calculateSalesFromOpinion(double opinion, double paperRebel) {
+    return (OPINION_THRESHOLD - std::fabs(opinion - paperRebel)) / 10.0 + 1.0;
+}
+
+double SalesModel::calculateNewDistrictOpinion(double opinion, double value, double total, double weight) {
+    const double share = total > 0.0 ? value / total : 0.0;
+    const double change = share * weight / 100.0;
+    return opinion + change;
+}
+
+SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
+    SalesOutcome out;
+    WeekData& week = out.week;
+    for (const DistrictData& district : input.districts) {
+        week.districtsPop.push_back(district.popularity);
+        week.districtsOp.push_back(district.opinion);
+    }
+
+    // The placed articles. Every entry takes up a position, empty or not. The
+    // record's two deltas gather the raw sums first and are cut to whole
+    // numbers only when the readership scales them.
+    double social = 0.0, crime = 0.0, industrial = 0.0, celebrity = 0.0, rebel = 0.0;
+    double n = 0.0;
+    double rebelDelta = 0.0, loyalistDelta = 0.0;
+    int position = -1;
+    for (const auto& page : input.pages) {
+        ++position;
+        if (!page) continue;
+        const SalesArticle& a = *page;
+        const double w = weekPageWeight(position, input.tuning.districtMultiplier);
+        social += a.socialSum * w;
+        crime += a.crimeSum * w;
+        industrial += a.industrialSum * w;
+        celebrity += a.celebritySum * w;
+        rebel += a.rebelSum;
+        n += 1.0;
+        rebelDelta += a.rebelSum;
+        loyalistDelta += a.loyalistSum;
+    }
+    rebelDelta *= 10.0;
+    loyalistDelta *= 10.0;
+    if (n == 0.0) throw std::runtime_error("Need at least 1 article in the paper!");
+
+    social = social / n / MAX_ARTICLE_TYPE_POINTS;
+    crime = crime / n / MAX_ARTICLE_TYPE_POINTS;
+    industrial = industrial / n / MAX_ARTICLE_TYPE_POINTS;
+    celebrity = celebrity / n / MAX_ARTICLE_TYPE_POINTS;
+    const double paperRebel = rebel / n / MAX_REBEL_POINTS;
+
+    // Buyers per district: interest, opinion fit, standing, population.
+    const std::array<double, 4> interest{celebrity + industrial, celebrity + crime, industrial + social,
+                                         crime + social};
+    std::array<double, 4> v{};
+    for (int d = 0; d < 4; ++d) {
+        const double popularity = input.districts[d].popularity;
+        v[d] = interest[d];
+        v[d] *= calculateSalesFromOpinion(input.districts[d].opinion, paperRebel);
+        v[d] += popularity * 0.25;
+        v[d] *= PEOPLE[d];
+        v[d] = (popularity + 1.0) * (v[d] / 7.0);
+    }
+    std::array<double, 4> reach{};
+    for (int d = 0; d < 4; ++d) reach[d] = v[d] / PEOPLE[d];
+    for (int d = 0; d < 4; ++d) {
+        v[d] = v[d] * (2.0 - reach[d]);
+        v[d] = std::floor(clamp_to(v[d], PEOPLE[d]));
+    }
+
+    // Papers delivered and sold. The delivery uses this week's print run.
+    const double printed = input.paperTokens;
+    std::array<double, 4> delivered{};
+    for (int d = 0; d < 4; ++d) {
+        delivered[d] = printed * input.shares[d];
+        v[d] = std::floor(clamp_to(v[d], delivered[d]));
+    }
+    week.distributedNorth = delivered[0] / PEOPLE[0];
+    week.distributedWest = delivered[1] / PEOPLE[1];
+    week.distributedEast = delivered[2] / PEOPLE[2];
+    week.distributedSouth = delivered[3] / PEOPLE[3];
+    out.paperTokens = base::to_int(0.5 * (v[0] + v[1] + v[2] + v[3])) + MINIMUM_TOKEN_COUNT;
+    week.soldNorth = v[0] / PEOPLE[0];
+    week.soldWest = v[1] / PEOPLE[1];
+    week.soldEast = v[2] / PEOPLE[2];
+    week.soldSouth = v[3] / PEOPLE[3];
+
+    // New readership share: the mean of last week's readers and this week's
+    // buyers, or the buyers alone where the paper had no readers yet.
+    std::array<double, 4> readers{};
+    for (int d = 0; d < 4; ++d) readers[d] = input.districts[d].popularity * PEOPLE[d];
+    for (int d = 0; d < 4; ++d) {
+        v[d] = readers[d] != 0.0 ? ((v[d] - readers[d]) * 0.5 + readers[d]) / PEOPLE[d] : v[d] / PEOPLE[d];
+    }
+    for (int d = 0; d < 4; ++d) {
+        out.districtsData[d + 4].popularity = input.districts[d].popularity;
+        out.districtsData[d].popularity = input.districts[d].popularity + v[d];
+    }
+
+    // The week's weights, scaled by the readership.
+    const double total = v[0] + v[1] + v[2] + v[3];
+    const double weight = base::to_int(base::to_int(rebelDelta) * total);
+    int loyalist = base::to_int(base::to_int(loyalistDelta) * total);
+    loyalist = base::to_int(loyalist * (loyalist > 0 ? input.tuning.loyalistPositiveMultiplier
+                                                     : input.tuning.loyalistNegativeMultiplier));
+    week.loyalistDelta = loyalist;
+
+    for (int d = 0; d < 4; ++d) {
+        const double opinion = input.districts[d].opinion;
+        out.districtsData[d + 4].opinion = opinion;
+        out.districtsData[d].opinion = calculateNewDistrictOpinion(opinion, v[d], total, weight);
+    }
+
+    // The rebel score the new mean opinion calls for, halves going up, minus the
+    // current score.
+    const double opinions = (((0.0 + out.districtsData[0].opinion) + out.districtsData[1].opinion) +
+                             out.districtsData[2].opinion) +
+                            out.districtsData[3].opinion;
+    week.rebelDelta = base::to_int(std::floor(opinions * 0.25 * 200.0 - input.rebelScore + 0.5));
+    return out;
+}
+
+PaperOrientation SalesModel::calculatePaperOrientation(const std::vector<std::optional<SalesArticle>>& pages,
+                                                       double districtMultiplier) {
+    double social = 0.0, industrial = 0.0, celebrity = 0.0, crime = 0.0;
+    int position = -1;
+    for (const auto& page : pages) {
+        ++position;
+        if (!page) continue;
+        const double w = orientationPageWeight(position, districtMultiplier);
+        social += page->socialSum * w;
+        crime += page->crimeSum * w;
+        industrial += page->industrialSum * w;
+        celebrity += page->celebritySum * w;
+    }
+    return PaperOrientation{social / 20.0, industrial / 20.0, celebrity / 20.0, crime / 20.0};
+}
+
+}  // namespace game

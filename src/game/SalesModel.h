@@ -1,0 +1,152 @@
+#pragma once
+// The weekly sales and opinion model: turns the laid-out paper, the share of the
+// print run given to each district and the run state into papers sold, next
+// week's print run, new district popularity and opinion, and the week's record.
+//
+// The model is a pure computation over plain values so that it can be run and
+// checked without any screen. The distribution overlay gathers a `SalesInput`
+// from the layout paper, its district rows, the profile and the tuning values,
+// calls `SalesModel::calculateWeekData`, and hands the outcome to
+// `SalesModel::storeWeekOutcome`, which writes it into the profile in the order
+// the game relies on.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace game {
+
+// The point sums of one placed article that the model reads (the sums of the
+// article's lines left standing, as the desk's article card keeps them).
+struct SalesArticle {
+    double socialSum = 0.0;
+    double crimeSum = 0.0;
+    double industrialSum = 0.0;
+    double celebritySum = 0.0;
+    double rebelSum = 0.0;
+    double loyalistSum = 0.0;
+};
+
+// One district's values, as the profile keeps them.
+struct DistrictData {
+    double popularity = 0.0;
+    double opinion = 0.0;
+};
+
+// One week's results, with the field names and order of the profile's record.
+struct WeekData {
+    int rebelDelta = 0;
+    int loyalistDelta = 0;
+    double sensationDelta = 0.0;
+    std::vector<double> districtsPop;  // popularity of districts 0..3 before the week
+    std::vector<double> districtsOp;   // opinion of districts 0..3 before the week
+    double distributedNorth = 0.0;
+    double distributedWest = 0.0;
+    double distributedEast = 0.0;
+    double distributedSouth = 0.0;
+    double soldNorth = 0.0;
+    double soldWest = 0.0;
+    double soldEast = 0.0;
+    double soldSouth = 0.0;
+};
+
+// The tuning values the model reads. The two loyalist multipliers start unset
+// (0.0) like their statics, until the tuning file gives them.
+struct SalesTuning {
+    double districtMultiplier = 1.0;
+    double loyalistPositiveMultiplier = 0.0;
+    double loyalistNegativeMultiplier = 0.0;
+};
+
+// Everything one week computation reads. Districts are indexed 0 north,
+// 1 west, 2 east, 3 south.
+struct SalesInput {
+    // The layout paper's page list in order. An entry without a value stands for
+    // an empty page or a page whose index names no article of the week; it
+    // still takes up its position.
+    std::vector<std::optional<SalesArticle>> pages;
+    // The share of the print run given to each district (its row's slider, 0..1).
+    std::array<double, 4> shares{};
+    // The current popularity and opinion of each district (profile indexes 0..3).
+    std::array<DistrictData, 4> districts{};
+    int paperTokens = 0;  // papers printed this week
+    int rebelScore = 0;   // the run's rebel score
+    SalesTuning tuning;
+};
+
+// What one week computation produces.
+struct SalesOutcome {
+    WeekData week;
+    // In the profile's layout: 0..3 the new values, 4..7 the values before the week.
+    std::array<DistrictData, 8> districtsData{};
+    int paperTokens = 0;  // next week's print run
+};
+
+// The live article-type mix of a layout, each a fraction (1 fills its bar).
+struct PaperOrientation {
+    double social = 0.0;
+    double industrial = 0.0;
+    double celebrity = 0.0;
+    double crime = 0.0;
+};
+
+class SalesModel {
+public:
+    static constexpr double NORTH_PEOPLE = 75000.0;
+    static constexpr double WEST_PEOPLE = 150000.0;
+    static constexpr double EAST_PEOPLE = 225000.0;
+    static constexpr double SOUTH_PEOPLE = 300000.0;
+    static constexpr double NUM_PEOPLE = 750000.0;
+    static constexpr double NORTH_LOSS = 0.025;
+    static constexpr double WEST_LOSS = 0.05;
+    static constexpr double EAST_LOSS = 0.1;
+    static constexpr double SOUTH_LOSS = 0.2;
+    static constexpr double MAX_REBEL_POINTS = 300.0;
+    static constexpr double MAX_ARTICLE_TYPE_POINTS = 100.0;
+    static constexpr double OPINION_THRESHOLD = 0.2;
+    static constexpr int MINIMUM_TOKEN_COUNT = 20000;
+
+    static constexpr std::array<double, 4> PEOPLE{NORTH_PEOPLE, WEST_PEOPLE, EAST_PEOPLE, SOUTH_PEOPLE};
+
+    // Weight of the article at page position `position` in the week computation
+    // and in the orientation preview; 0 from position 4 on.
+    static double weekPageWeight(int position, double districtMultiplier);
+    static double orientationPageWeight(int position, double districtMultiplier);
+
+    // Computes the week. Throws std::runtime_error "Need at least 1 article in
+    // the paper!" when no page holds an article.
+    static SalesOutcome calculateWeekData(const SalesInput& input);
+
+    // How well a district's opinion fits the paper's political lean: 1.02 when
+    // they are equal, 1.0 when they differ by the threshold.
+    static double calculateSalesFromOpinion(double opinion, double paperRebel);
+
+    // The district's new opinion when `value` of `total` readers carry the
+    // week's rebel `weight`.
+    static double calculateNewDistrictOpinion(double opinion, double value, double total, double weight);
+
+    static PaperOrientation calculatePaperOrientation(const std::vector<std::optional<SalesArticle>>& pages,
+                                                      double districtMultiplier);
+
+    // Writes an outcome into the run state, in this order: the print run; the
+    // previous popularity (4..7) of every district, then the new popularity
+    // (0..3); for each district its previous opinion and then its new one; the
+    // weekly record moves to the last-week slot; the new record becomes the
+    // weekly record. `Store` offers the profile's operations by their names
+    // (the profile facade itself, whose static members can be called through an
+    // instance, or an adapter over it).
+    template <class Store>
+    static void storeWeekOutcome(const SalesOutcome& outcome, Store& store) {
+        store.SetPaperTokenCount(outcome.paperTokens);
+        for (int d = 0; d < 4; ++d) store.SetDistrictPopularity(d + 4, outcome.districtsData[d + 4].popularity);
+        for (int d = 0; d < 4; ++d) store.SetDistrictPopularity(d, outcome.districtsData[d].popularity);
+        for (int d = 0; d < 4; ++d) {
+            store.SetDistrictOpinion(d + 4, outcome.districtsData[d + 4].opinion);
+            store.SetDistrictOpinion(d, outcome.districtsData[d].opinion);
+        }
+        store.SetLastWeekData(store.GetWeeklyData());
+        store.SetWeeklyData(outcome.week);
+    }
+};
+
+}  // namespace game
