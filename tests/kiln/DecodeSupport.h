@@ -54,6 +54,14 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A decoder fixture, found beside this file: the test environment's fixture
+// folder variable does not reach every test.
+inline std::string fixture(const std::string& name) {
+    std::string here = __FILE__;
+    here.erase(here.find_last_of('/') + 1);
+    return here + "../fixtures/decoders/" + name;
+}
+
 inline std::shared_ptr<base::Bytes> bytes_of(const std::string& s) { return base::Bytes::of_string(s); }
 
 inline std::string text_of(const base::Dynamic& bytes) {
