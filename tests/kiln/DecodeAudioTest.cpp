@@ -135,11 +135,26 @@ TEST(DecodeOgg, BrokenInputFailsCleanly) {
 
     // Every truncation either fails to open or decodes what is there, without a fault.
     const std::string ogg = testsupport::read_file(fixture("stereo.ogg"));
+    int opened = 0;
     for (std::size_t cut = 0; cut < ogg.size(); cut += 509) {
         const Dynamic info = kiln_assets_audio_load_info_ogg("cut", true, ogg.substr(0, cut), 0, static_cast<long>(cut));
-        if (info.is_map()) {
-            EXPECT_LE(bytes_in(info.get("data"))->length(), stereo_reference().pcm.size()) << "cut at " << cut;
-        }
+        if (!info.is_map()) continue;
+        ++opened;
+        const Dynamic data = info.get("data");
+        EXPECT_EQ(data.get("length_pcm"), Dynamic(bytes_in(data)->length())) << "cut at " << cut;
+        EXPECT_TRUE(stereo_reference().pcm.starts_with(text_in(data))) << "cut at " << cut;
+    }
+    EXPECT_GT(opened, 0);  // cuts after the headers still decode what they hold
+
+    // Damage inside the audio pages: the open refuses the stream, or the decoding stays within it.
+    for (std::size_t at : {4100u, 6500u, 8300u}) {
+        std::string damaged = ogg;
+        damaged.replace(at, 300, std::min<std::size_t>(300, ogg.size() - at), 'x');
+        const Dynamic info = kiln_assets_audio_load_info_ogg("damaged", false, damaged, 0, static_cast<long>(damaged.size()));
+        if (!info.is_map()) continue;
+        const Dynamic all = kiln_assets_audio_read_bytes_ogg(info, 0, info.get("data").get("length_pcm"));
+        EXPECT_LE(bytes_in(all)->length(), stereo_reference().pcm.size()) << "damage at " << at;
+        EXPECT_TRUE(kiln_assets_audio_read_bytes_ogg(info, -1, 4096).get("complete").as_bool()) << "damage at " << at;
     }
 }
 

@@ -177,9 +177,9 @@ bool kiln_audio_ogg_open(AudioSource& src, bool load, std::vector<std::uint8_t>&
     vorbis_info* info = ov_info(&src.vf, -1);
     vorbis_comment* comments = ov_comment(&src.vf, -1);
     const ogg_int64_t frames = ov_pcm_total(&src.vf, -1);
-    if (!info || info->channels <= 0 || frames < 0 || ov_pcm_seek(&src.vf, 0) != 0) {
-        kiln_log(1, "/ kiln / %s result:%d   code:%s \n", "ogg file failed to open!?", OV_EREAD,
-                 kiln_ogg_error_text(OV_EREAD));
+    const int rewound = frames < 0 ? static_cast<int>(frames) : ov_pcm_seek(&src.vf, 0);
+    if (!info || info->channels <= 0 || rewound != 0) {
+        kiln_log(1, "/ kiln / ogg source %s cannot be measured or rewound (%d)", src.name.c_str(), rewound);
         return false;
     }
     src.channels = info->channels;
