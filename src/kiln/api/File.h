@@ -22,7 +22,8 @@ struct ByteView {
     std::size_t byte_length = 0;
 
     ByteView() = default;
-    ByteView(std::shared_ptr<base::Bytes> whole)  // NOLINT: a buffer is a view of itself
+    // Implicit on purpose: a bare buffer is a view of all of itself.
+    ByteView(std::shared_ptr<base::Bytes> whole)
         : buffer(std::move(whole)), byte_length(buffer ? buffer->length() : 0) {}
     ByteView(std::shared_ptr<base::Bytes> b, std::size_t offset, std::size_t length)
         : buffer(std::move(b)), byte_offset(offset), byte_length(length) {}

@@ -3,8 +3,8 @@
 // written, moved in and closed by the registered functions below. The object
 // side is kiln::api::File.
 //
-// Every native function of the platform takes and returns base::Dynamic
-// values, so the object side looks them up with one signature shape.
+// Like the decoders, these take and return base::Dynamic values, so the object
+// side looks every one of them up with the same signature shape.
 
 #include "base/Dynamic.h"
 

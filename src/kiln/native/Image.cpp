@@ -62,7 +62,8 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
     stbi_uc* pixels = stbi_load_from_callbacks(&kiln_stbi_callbacks, rw, &width, &height, &source, bpp);
     kiln_log(2, "/ kiln / image / w:%d h:%d source bpp:%d bpp:%d\n", width, height, source, bpp);
     if (!pixels) {
-        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), stbi_failure_reason());
+        const char* reason = stbi_failure_reason();
+        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason ? reason : "unknown");
         return nullptr;
     }
     const int channels = bpp != 0 ? bpp : source;
