@@ -1,0 +1,110 @@
+#include "kiln/native/Image.h"
+
+#include <stb/stb_image.h>
+
+#include <optional>
+#include <string>
+
+#include "base/Bytes.h"
+#include "kiln/native/Log.h"
+#include "kiln/native/decoders/Streams.h"
+
+namespace kiln::native {
+
+namespace {
+
+using decoders::RWPtr;
+
+// The image decoder reads through these three callbacks; the user value is the SDL stream.
+int kiln_stbi_read(void* user, char* buffer, int size) {
+    auto* rw = static_cast<SDL_RWops*>(user);
+    if (size <= 0) return 0;
+    const Sint64 before = SDL_RWtell(rw);
+    SDL_RWread(rw, buffer, static_cast<size_t>(size), 1);
+    const Sint64 after = SDL_RWtell(rw);
+    // How far the position moved is the byte count, also for a short item.
+    const int got = (before < 0 || after < before) ? 0 : static_cast<int>(after - before);
+    kiln_log(5, "/ kiln / stbi read  %d / %d", size, got);
+    return got;
+}
+
+void kiln_stbi_skip(void* user, int n) {
+    kiln_log(5, "/ kiln / stbi skip %d ", n);
+    SDL_RWseek(static_cast<SDL_RWops*>(user), n, RW_SEEK_CUR);
+}
+
+int kiln_stbi_eof(void* user) {
+    auto* rw = static_cast<SDL_RWops*>(user);
+    const Sint64 position = SDL_RWtell(rw);
+    const Sint64 size = decoders::rw_measure(rw);
+    kiln_log(5, "/ kiln / stbi eof? %d / %d / %d", static_cast<int>(position), static_cast<int>(size),
+             size < position ? 1 : 0);
+    // A stream that cannot say where it is has nothing more to give.
+    return (position < 0 || size < 0 || position >= size) ? 1 : 0;
+}
+
+const stbi_io_callbacks kiln_stbi_callbacks{kiln_stbi_read, kiln_stbi_skip, kiln_stbi_eof};
+
+// The requested channel count, when it is one the decoder accepts.
+std::optional<int> wanted_channels(const Dynamic& bpp) {
+    const auto n = decoders::integer_arg(bpp);
+    if (!n || *n < 0 || *n > 4) {
+        kiln_log(1, "/ kiln / image bpp must be 0 to 4, not %s", bpp.to_string().c_str());
+        return std::nullopt;
+    }
+    return static_cast<int>(*n);
+}
+
+// Decodes the stream into an image-info record, or null; `name` is the path
+// or id for the record and the log.
+Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bpp) {
+    int width = 0, height = 0, source = 0;
+    stbi_uc* pixels = stbi_load_from_callbacks(&kiln_stbi_callbacks, rw, &width, &height, &source, bpp);
+    kiln_log(2, "/ kiln / image / w:%d h:%d source bpp:%d bpp:%d\n", width, height, source, bpp);
+    if (!pixels) {
+        const char* reason = stbi_failure_reason();
+        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason ? reason : "unknown");
+        return nullptr;
+    }
+    const int channels = bpp != 0 ? bpp : source;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                              static_cast<std::size_t>(channels);
+    auto data = base::Bytes::of(std::vector<std::uint8_t>(pixels, pixels + count));
+    stbi_image_free(pixels);
+    return Dynamic::map({{"id", id},
+                         {"width", width},
+                         {"height", height},
+                         {"bpp", channels},
+                         {"bpp_source", source},
+                         {"data", std::move(data)}});
+}
+
+}  // namespace
+
+Dynamic kiln_assets_image_load_info(const Dynamic& path, const Dynamic& bpp) {
+    const std::string name = path.is_string() ? path.as_string() : path.to_string();
+    RWPtr rw = path.is_string() ? decoders::rw_from_file(name, "rb") : nullptr;
+    if (!rw) {
+        kiln_log(1, "/ kiln / cannot open image file from %s", name.c_str());
+        return nullptr;
+    }
+    const auto channels = wanted_channels(bpp);
+    if (!channels) return nullptr;
+    return decode(rw.get(), path, name, *channels);
+}
+
+Dynamic kiln_assets_image_info_from_bytes(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
+                                          const Dynamic& length, const Dynamic& bpp) {
+    const std::string name = id.is_string() ? id.as_string() : id.to_string();
+    const auto slice = decoders::byte_slice(bytes, offset, length);
+    RWPtr rw = slice ? decoders::rw_from_shared(slice->bytes, slice->offset, slice->length) : nullptr;
+    if (!rw) {
+        kiln_log(1, "/ kiln / cannot open bytes from %s", name.c_str());
+        return nullptr;
+    }
+    const auto channels = wanted_channels(bpp);
+    if (!channels) return nullptr;
+    return decode(rw.get(), id, name, *channels);
+}
+
+}  // namespace kiln::native

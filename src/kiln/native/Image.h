@@ -1,0 +1,23 @@
+#pragma once
+// Native image decoding: encoded images (PNG and the other formats the image
+// decoder reads) to raw 8-bit pixels, from a file or from bytes in memory.
+//
+// Both answer the image-info record {id, width, height, bpp, bpp_source, data}
+// (data: a byte array of width x height x bpp bytes, rows top to bottom,
+// channels interleaved), or null after logging why.
+
+#include "base/Dynamic.h"
+
+namespace kiln::native {
+
+using base::Dynamic;
+
+// (path, bpp): bpp is the channel count wanted, 1 to 4, or 0 for the source's own.
+Dynamic kiln_assets_image_load_info(const Dynamic& path, const Dynamic& bpp);
+// (id, bytes, offset, length, bpp): decodes the `length` bytes at `offset` of
+// `bytes` (a byte array, or a text whose characters are the bytes); `id` names
+// the image in the record and the log.
+Dynamic kiln_assets_image_info_from_bytes(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
+                                          const Dynamic& length, const Dynamic& bpp);
+
+}  // namespace kiln::native

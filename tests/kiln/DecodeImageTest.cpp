@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "kiln/DecodeSupport.h"
+#include "kiln/native/Image.h"
+#include "support/Support.h"
+
+using base::Dynamic;
+using decodetest::LogCapture;
+using namespace kiln::native;
+
+namespace {
+
+// The fixtures' pixel values (see make_fixtures.py): RGBA of column x, row y.
+std::array<int, 4> pixel(int x, int y) {
+    return {10 + 40 * x, 20 + 100 * y, 200 - 30 * x - 50 * y, 255 - 60 * x - 30 * y};
+}
+
+using decodetest::fixture;
+
+// Checks an image record's pixels against what `expect(x, y)` gives per pixel.
+template <class F>
+void expect_pixels(const Dynamic& info, int bpp, F expect) {
+    auto data = info.get("data").as<base::Bytes>();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->length(), static_cast<std::size_t>(3 * 2 * bpp));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const std::array<int, 4> want = expect(x, y);
+            for (int c = 0; c < bpp; ++c)
+                EXPECT_EQ(data->data()[(y * 3 + x) * bpp + c], want[static_cast<std::size_t>(c)])
+                    << "pixel " << x << "," << y << " channel " << c;
+        }
+}
+
+TEST(DecodeImage, EveryPngKindDecodesToTheRequestedChannels) {
+    struct Case {
+        const char* file;
+        int source_channels;
+        std::array<int, 4> (*expect)(int, int);
+    };
+    const Case cases[] = {
+        {"rgb.png", 3, [](int x, int y) { auto p = pixel(x, y); return std::array<int, 4>{p[0], p[1], p[2], 255}; }},
+        {"rgba.png", 4, pixel},
+        {"grey.png", 1, [](int x, int y) { auto p = pixel(x, y); return std::array<int, 4>{p[0], p[0], p[0], 255}; }},
+        {"palette.png", 3,
+         [](int x, int y) { auto p = pixel(x, y); return std::array<int, 4>{p[0], p[1], p[2], 255}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Dynamic info = kiln_assets_image_load_info(fixture(c.file), 4);
+        ASSERT_TRUE(info.is_map());
+        EXPECT_EQ(info.get("id"), Dynamic(fixture(c.file)));
+        EXPECT_EQ(info.get("width"), Dynamic(3));
+        EXPECT_EQ(info.get("height"), Dynamic(2));
+        EXPECT_EQ(info.get("bpp"), Dynamic(4));
+        EXPECT_EQ(info.get("bpp_source"), Dynamic(c.source_channels));
+        expect_pixels(info, 4, c.expect);
+    }
+}
+
+TEST(DecodeImage, ZeroKeepsTheSourceChannels) {
+    const Dynamic rgb = kiln_assets_image_load_info(fixture("rgb.png"), 0);
+    ASSERT_TRUE(rgb.is_map());
+    EXPECT_EQ(rgb.get("bpp"), Dynamic(3));
+    EXPECT_EQ(rgb.get("bpp_source"), Dynamic(3));
+    expect_pixels(rgb, 3, pixel);
+
+    const Dynamic grey = kiln_assets_image_load_info(fixture("grey.png"), 0);
+    ASSERT_TRUE(grey.is_map());
+    EXPECT_EQ(grey.get("bpp"), Dynamic(1));
+    expect_pixels(grey, 1, pixel);
+}
+
+TEST(DecodeImage, BytesDecodeExactlyTheirSlice) {
+    const std::string png = testsupport::read_file(fixture("rgba.png"));
+    // The image sits at offset 16 between other bytes; the slice must be all the decoder sees.
+    auto buffer = base::Bytes::of_string(std::string(16, '\x89') + png + "trailing bytes");
+    const Dynamic info = kiln_assets_image_info_from_bytes("sliced", buffer, 16, static_cast<long>(png.size()), 4);
+    ASSERT_TRUE(info.is_map());
+    EXPECT_EQ(info.get("id"), Dynamic("sliced"));
+    expect_pixels(info, 4, pixel);
+
+    // A text's characters serve as the bytes.
+    const Dynamic from_text = kiln_assets_image_info_from_bytes("text", png, 0, static_cast<long>(png.size()), 4);
+    ASSERT_TRUE(from_text.is_map());
+    expect_pixels(from_text, 4, pixel);
+}
+
+TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
+    LogCapture log(1);
+    EXPECT_TRUE(kiln_assets_image_load_info(fixture("no-such.png"), 4).is_null());
+    EXPECT_TRUE(log.has("/ kiln / cannot open image file from " + fixture("no-such.png")));
+
+    auto garbage = base::Bytes::of_string("this is not an image at all, not even close");
+    const long size = static_cast<long>(garbage->length());
+    EXPECT_TRUE(kiln_assets_image_info_from_bytes("junk", garbage, 0, size, 4).is_null());
+    EXPECT_TRUE(log.has_prefix("/ kiln / image unable to be loaded by kiln: junk reason: ")) << log.all();
+
+    // Slices that leave the buffer, or are not slices at all, are refused before any decoding.
+    for (const auto& [offset, length] : std::vector<std::pair<Dynamic, Dynamic>>{
+             {0, size + 1}, {size - 4, 5}, {-1, 4}, {0, -1}, {Dynamic(), 4}, {0, "4"}}) {
+        EXPECT_TRUE(kiln_assets_image_info_from_bytes("slice", garbage, offset, length, 4).is_null());
+    }
+    EXPECT_TRUE(log.has("/ kiln / cannot open bytes from slice"));
+    EXPECT_TRUE(kiln_assets_image_info_from_bytes("none", nullptr, 0, 0, 4).is_null());
+
+    // Channel counts the decoder cannot give are refused, not passed on.
+    for (const Dynamic& bpp : {Dynamic(5), Dynamic(-1), Dynamic("4")})
+        EXPECT_TRUE(kiln_assets_image_load_info(fixture("rgb.png"), bpp).is_null()) << bpp.to_string();
+}
+
+TEST(DecodeImage, TruncatedImagesFailCleanly) {
+    const std::string png = testsupport::read_file(fixture("palette.png"));
+    for (std::size_t cut = 0; cut < png.size(); cut += 7) {
+        auto part = base::Bytes::of_string(png.substr(0, cut));
+        EXPECT_TRUE(kiln_assets_image_info_from_bytes("cut", part, 0, static_cast<long>(cut), 4).is_null())
+            << "cut at " << cut;
+    }
+}
+
+}  // namespace
