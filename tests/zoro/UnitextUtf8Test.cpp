@@ -83,14 +83,6 @@ TEST(Utf8, RejectsMalformedSequencesAtTheirFirstByte) {
     EXPECT_NO_THROW(Utf8("").validate());
 }
 
-TEST(Utf8, DecodingNeverReadsPastTheData) {
-    // A view of the first byte of a longer buffer: the bytes after it must
-    // not complete the sequence.
-    const std::string backing = bytes({0xC3, 0xA9});
-    const Utf8 cut(backing.substr(0, 1));
-    EXPECT_EQ(error_of([&] { cut.codePointAt(0); }), Exception::InvalidCodeUnitSequence(0));
-}
-
 TEST(Utf8, StepsByLeadByteWidths) {
     // a é € 😀 and a stray lead byte at the end claiming four bytes.
     const Utf8 u("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");

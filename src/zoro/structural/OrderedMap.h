@@ -9,7 +9,6 @@
 // one (the key that would have come next is then skipped).
 
 #include <algorithm>
-#include <concepts>
 #include <cstddef>
 #include <map>
 #include <sstream>
@@ -106,11 +105,9 @@ public:
     // not part of the order.
     explicit OrderedMap(Map wrapped = Map{}) : map(std::move(wrapped)) {}
 
-    virtual ~OrderedMap() = default;
-
     // Stores the pair; a key new to the map goes to the end of the order, a key
     // already present keeps its place.
-    virtual void set(const K& key, V value) {
+    void set(const K& key, V value) {
         if (!exists(key)) _keys.push_back(key);
         map.insert_or_assign(key, std::move(value));
     }
@@ -118,7 +115,7 @@ public:
     Iterator iterator() const { return Iterator(*this); }
 
     // False (and nothing changes) when the key is not held.
-    virtual bool remove(const K& key) {
+    bool remove(const K& key) {
         if (map.erase(key) == 0) return false;
         auto it = std::find(_keys.begin(), _keys.end(), key);
         if (it == _keys.end()) return false;
@@ -126,10 +123,10 @@ public:
         return true;
     }
 
-    virtual bool exists(const K& key) const { return map.find(key) != map.end(); }
+    bool exists(const K& key) const { return map.find(key) != map.end(); }
 
     // The stored value, or V{} (null for pointer values) when the key is not held.
-    virtual V get(const K& key) const {
+    V get(const K& key) const {
         auto it = map.find(key);
         return it == map.end() ? V{} : it->second;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide unseeded random source: the draws of the engine that are
 // not meant to repeat (unique ids, the maths and geometry helpers). It is not
-// seeded by the game. Tests may install a source of their own.
+// seeded by the game. Main thread only. Tests may install a source of their own.
 
 #include <cstdint>
 #include <functional>
