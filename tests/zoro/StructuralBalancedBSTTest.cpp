@@ -170,8 +170,9 @@ TEST(BalancedBST, EqualKeyReplacesValueAndKeepsStoredKey) {
 }
 
 TEST(BalancedBST, RemovingInnerNodeKeepsEveryOtherPair) {
+    const auto value = [](int k) { return std::to_string(k) + "v"; };
     IntTree tree(compare_ints);
-    for (int k : {50, 20, 80, 10, 30, 70, 90, 60}) tree.insert(k, "v" + std::to_string(k));
+    for (int k : {50, 20, 80, 10, 30, 70, 90, 60}) tree.insert(k, value(k));
     // Remove whatever key sits at the root with two children.
     const int inner = tree.root()->key;
     ASSERT_TRUE(tree.root()->left && tree.root()->right);
@@ -179,7 +180,7 @@ TEST(BalancedBST, RemovingInnerNodeKeepsEveryOtherPair) {
     check_invariants(tree);
     for (int k : {50, 20, 80, 10, 30, 70, 90, 60}) {
         if (k == inner) continue;
-        EXPECT_EQ(tree.find(k), "v" + std::to_string(k));
+        EXPECT_EQ(tree.find(k), value(k));
     }
     EXPECT_FALSE(tree.contains(inner));
 }

@@ -177,7 +177,9 @@ std::vector<std::string> Utils::find_assets_image_sequence(const std::string& na
                                                            const std::string& first) const {
     // The frame number is one digit ending at a word boundary, after the name,
     // "_" or "-"; the name is matched as literal text, in any case.
-    const std::string quoted = "(" + quote_pattern(name) + ")";
+    std::string quoted = "(";
+    quoted += quote_pattern(name);
+    quoted += ")";
     const struct {
         std::string id, pattern;
     } candidates[] = {
