@@ -1,0 +1,312 @@
+#include "zoro/utils/Utils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <md5.h>
+#include <pcre2.h>
+
+#include "zoro/utils/Maths.h"
+#include "zoro/utils/UnseededRandom.h"
+
+namespace zoro::utils {
+
+namespace {
+
+// One compiled PCRE2 pattern with its match data.
+class Regex {
+public:
+    Regex(std::string_view pattern, std::uint32_t options) {
+        int error = 0;
+        PCRE2_SIZE error_offset = 0;
+        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
+                                  &error_offset, nullptr));
+        if (!code_) throw std::runtime_error("Regexp compilation error : " + message(error));
+        match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+        if (!match_) throw std::bad_alloc();
+    }
+
+    // Looks for the next match at or after offset.
+    bool find(std::string_view subject, std::size_t offset) {
+        const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset, 0,
+                                   match_.get(), nullptr);
+        if (rc == PCRE2_ERROR_NOMATCH) return false;
+        if (rc < 0) throw std::runtime_error("Regexp matching error : " + message(rc));
+        groups_ = static_cast<std::uint32_t>(rc);
+        return true;
+    }
+
+    // Bounds of a group of the last match; an unset group is empty at npos.
+    std::size_t start(std::uint32_t group) const { return group < groups_ ? ovector()[2 * group] : PCRE2_UNSET; }
+    std::size_t end(std::uint32_t group) const { return group < groups_ ? ovector()[2 * group + 1] : PCRE2_UNSET; }
+
+    std::string_view group(std::string_view subject, std::uint32_t g) const {
+        if (start(g) == PCRE2_UNSET) return {};
+        return subject.substr(start(g), end(g) - start(g));
+    }
+
+private:
+    struct CodeFree {
+        void operator()(pcre2_code* c) const { pcre2_code_free(c); }
+    };
+    struct MatchFree {
+        void operator()(pcre2_match_data* m) const { pcre2_match_data_free(m); }
+    };
+
+    static std::string message(int error) {
+        PCRE2_UCHAR buffer[256];
+        const int n = pcre2_get_error_message(error, buffer, sizeof buffer);
+        return n < 0 ? "error " + std::to_string(error) : std::string(reinterpret_cast<const char*>(buffer));
+    }
+
+    const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(match_.get()); }
+
+    std::unique_ptr<pcre2_code, CodeFree> code_;
+    std::unique_ptr<pcre2_match_data, MatchFree> match_;
+    std::uint32_t groups_ = 0;
+};
+
+// The text as a literal inside a pattern.
+std::string quote_pattern(std::string_view text) {
+    std::string out = "\\Q";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'E') {
+            out += "\\E\\\\E\\Q";  // end the quote, a literal \E, quote again
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    out += "\\E";
+    return out;
+}
+
+std::string format_g15(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", v);
+    return buffer;
+}
+
+char base62_digit(int d) {
+    if (d > 9) return static_cast<char>(d + 55 > 90 ? d + 61 : d + 55);
+    return std::to_string(d)[0];  // "-" for a negative remainder
+}
+
+std::string base62(int value) {
+    const int r = value % 62;
+    const int q = value / 62;
+    return q > 0 ? base62(q) + base62_digit(r) : std::string(1, base62_digit(r));
+}
+
+double monotonic_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Utils::Utils(Host host) : host_(std::move(host)) {}
+
+std::string Utils::pos_info(const PosInfos& pos) const {
+    return pos.fileName.value_or("null") + ":" + std::to_string(pos.lineNumber.value_or(0)) + ":(" +
+           pos.className.value_or("null") + ":" + pos.methodName.value_or("null") + ")";
+}
+
+std::string Utils::uniqueid(std::optional<int> value) const {
+    return base62(value ? *value : static_cast<int>(UnseededRandom::next_u32() % 2147483647u));
+}
+
+int Utils::uniquehash() const { return hash(uniqueid()); }
+
+int Utils::hash(std::string_view text) const { return hashdjb2(text); }
+
+int Utils::hashdjb2(std::string_view text) const {
+    int h = 5381;
+    for (unsigned char byte : text) {
+        const auto times33 = static_cast<int>(static_cast<std::uint32_t>(h) * 33u);
+        const std::int64_t sum = static_cast<std::int64_t>(times33) + byte;
+        // The sum is stored by a saturating conversion, not wrapped.
+        h = sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : static_cast<int>(sum);
+    }
+    return h;
+}
+
+std::string Utils::uniqueid2() const {
+    const double stamp = host_.timestamp ? host_.timestamp() : monotonic_seconds();
+    const std::string text = format_g15(stamp * UnseededRandom::draw());
+    char digest[MD5_DIGEST_STRING_LENGTH];
+    MD5Data(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), digest);
+    return digest;
+}
+
+std::string Utils::stacktrace(int depth) const { return format_stacktrace({}, depth); }
+
+std::string Utils::format_stacktrace(const std::vector<PosInfos>& innermost_first, int depth) {
+    std::string out = "\n";
+    // Drop the innermost entry (the call asking for the trace), outermost first.
+    std::vector<PosInfos> entries;
+    if (innermost_first.size() > 1) entries.assign(innermost_first.rbegin(), innermost_first.rend() - 1);
+    const int total = std::min(static_cast<int>(std::min<std::size_t>(entries.size(), 1u << 30)), depth);
+    for (int i = 0; i < total; ++i) {
+        const PosInfos& e = entries[static_cast<std::size_t>(i)];
+        if (e.fileName && e.lineNumber && e.className && e.methodName)
+            out += "   at " + *e.fileName + ":" + std::to_string(*e.lineNumber) + ": " + *e.className + "." + *e.methodName;
+        if (i + 1 < total) out += "\n";
+    }
+    return out;
+}
+
+bool Utils::path_is_relative(std::string_view path) const {
+    if (!path.empty() && (path[0] == '#' || path[0] == '/')) return false;
+    if (path.find(":\\") != std::string_view::npos || path.find(":/") != std::string_view::npos) return false;
+    const auto position = [&path](std::string_view what) -> long {
+        const std::size_t at = path.find(what);
+        return at == std::string_view::npos ? -1 : static_cast<long>(at);
+    };
+    const long s = position("//");
+    if (s < 0) return true;
+    return s > position("#") || s > position("?");
+}
+
+std::vector<std::string> Utils::find_assets_image_sequence(const std::string& name, const std::string& extension,
+                                                           const std::string& first) const {
+    // The frame number is one digit ending at a word boundary, after the name,
+    // "_" or "-"; the name is matched as literal text, in any case.
+    std::string quoted = "(";
+    quoted += quote_pattern(name);
+    quoted += ")";
+    const struct {
+        std::string id, pattern;
+    } candidates[] = {
+        {name + first + extension, quoted + "(\\d\\b)"},
+        {name + "_" + first + extension, quoted + "(_\\d\\b)"},
+        {name + "-" + first + extension, quoted + "(-\\d\\b)"},
+    };
+    const auto cached = [this](const std::string& id) { return host_.resource_cached && host_.resource_cached(id); };
+    const auto chosen = std::find_if(std::begin(candidates), std::end(candidates), [&](const auto& c) { return cached(c.id); });
+    if (chosen == std::end(candidates)) return {};
+
+    Regex regex(chosen->pattern, PCRE2_CASELESS);
+    std::vector<std::string> found;
+    if (host_.asset_ids) {
+        for (const std::string& id : host_.asset_ids())
+            if (regex.find(id, 0)) found.push_back(id);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> Utils::text_wrap_column_knuth_plass(const std::string& text, int column) const {
+    std::vector<std::string> words;
+    Regex word(R"((\b[^\s]+\b))", PCRE2_MULTILINE);
+    for (std::size_t offset = 0; offset < text.size() && word.find(text, offset);) {
+        words.emplace_back(word.group(text, 1));
+        offset = std::max(word.end(0), offset + 1);
+    }
+    if (words.empty()) words.push_back(text);
+
+    // cost[i]: the least total charge of laying out words 1..i; start[i]: the
+    // first word of the last of those lines. Charges are kept as doubles so
+    // that wide columns cannot overflow.
+    const std::size_t n = words.size();
+    std::vector<double> cost(n + 1, 0.0);
+    std::vector<std::size_t> start(n + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        double best = std::numeric_limits<double>::infinity();
+        std::size_t best_k = 0;
+        std::int64_t chars = 0;
+        for (std::size_t k = i; k >= 1; --k) {
+            chars += static_cast<std::int64_t>(words[k - 1].size());
+            const std::int64_t width = chars + static_cast<std::int64_t>(i - k) + 1;
+            if (width > column) break;
+            const double slack = static_cast<double>(column - width);
+            const double candidate = slack * slack * slack + cost[k - 1];
+            if (candidate <= best) {  // on a tie the longer line wins
+                best = candidate;
+                best_k = k;
+            }
+        }
+        if (best_k == 0) {
+            // A word too long for any line stands on a line of its own.
+            best = cost[i - 1];
+            best_k = i;
+        }
+        cost[i] = best;
+        start[i] = best_k;
+    }
+
+    std::vector<std::string> lines;
+    for (std::size_t j = n; j >= 1; j = start[j] - 1) {
+        std::string line;
+        for (std::size_t k = start[j]; k <= j; ++k) {
+            if (k > start[j]) line += ' ';
+            line += words[k - 1];
+        }
+        lines.push_back(std::move(line));
+    }
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+std::string Utils::text_wrap_column(const std::string& text, const std::string& newline, int column) const {
+    if (column < 1) throw std::runtime_error("Regexp compilation error : the column count must be at least 1");
+    const std::string count = std::to_string(column);
+    // Up to `column` characters followed by blanks or a line end (taking the
+    // blanks and one line feed), or else exactly `column` characters of a word
+    // too long for a line. Malformed UTF-8 is never matched and passes through.
+    Regex regex("(.{1," + count + "})(?: +|$)\n?|(.{" + count + "})",
+                PCRE2_CASELESS | PCRE2_MULTILINE | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF);
+    std::string out;
+    std::size_t offset = 0;
+    while (offset < text.size() && regex.find(text, offset)) {
+        const std::size_t at = regex.start(0);
+        out.append(text, offset, at - offset);
+        out += regex.group(text, 1);
+        out += regex.group(text, 2);
+        out += newline;
+        offset = std::max(regex.end(0), at + 1);
+    }
+    if (offset < text.size()) out.append(text, offset);
+    const std::size_t keep = out.find_last_not_of(" \t\n\v\f\r");
+    out.erase(keep == std::string::npos ? 0 : keep + 1);
+    return out;
+}
+
+std::string Utils::bytes_to_string(int count, int precision) const {
+    const int index = Maths::to_int32(std::floor(std::log(static_cast<double>(count)) / 6.931471805599453));
+    double value = count / std::pow(1024.0, index);
+    const double p = std::pow(10.0, precision);
+    value = Maths::to_int32(value * p) / p;
+    const bool known = index >= 0 && index < static_cast<int>(_byte_levels.size());
+    return format_g15(value) + " " + (known ? _byte_levels[static_cast<std::size_t>(index)] : std::string("null"));
+}
+
+std::shared_ptr<base::Bytes> Utils::array_to_bytes(const std::vector<int>* values) const {
+    if (!values) return nullptr;
+    auto bytes = base::Bytes::alloc(values->size());
+    for (std::size_t i = 0; i < values->size(); ++i) bytes->data()[i] = static_cast<std::uint8_t>((*values)[i] & 0xFF);
+    return bytes;
+}
+
+std::span<std::uint8_t> Utils::premultiply_alpha(std::span<std::uint8_t> pixels) const {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const double a = pixels[i + 3] / 255.0;
+        for (std::size_t c = i; c < i + 3; ++c) pixels[c] = static_cast<std::uint8_t>(Maths::to_int32(pixels[c] * a));
+    }
+    return pixels;
+}
+
+std::span<std::uint8_t> Utils::premultiply_alpha_normalized(std::span<std::uint8_t> pixels) const {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        for (std::size_t c = i; c < i + 3; ++c) pixels[c] = static_cast<std::uint8_t>((pixels[c] * a) & 0xFF);
+    }
+    return pixels;
+}
+
+}  // namespace zoro::utils
