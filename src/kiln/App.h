@@ -6,6 +6,8 @@
 //
 // Times are seconds of the platform clock (kiln::Kiln::get_timestamp).
 
+#include <string>
+
 #include "base/Dynamic.h"
 #include "base/Object.h"
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kiln/native/Log.h"
+#include "kiln/native/RW.h"
 #include "kiln/native/Runtime.h"
 #include "support/Support.h"
 
@@ -91,6 +93,65 @@ TEST(NativeLoop, AnErrorRaisedInsideTheLifecycleWatchReachesTheCaller) {
     EXPECT_EQ(updates_seen, 1);  // raised at the next pump, before another pass
     // The runtime was shut down on the way out: a new run starts cleanly.
     EXPECT_EQ(run_native(Dynamic::map({{"has_loop", false}}), [](int, int) {}), (std::vector<int>{1, 2, 4}));
+}
+
+TEST(NativeLoop, ADroppedFileGivesAFileRecord) {
+    Dynamic file;
+    std::vector<int> types;
+    kiln_init(
+        [&](const Dynamic& rec) {
+            const int type = static_cast<int>(rec.get_int("type", -1));
+            if (type != 0) types.push_back(type);
+            if (type == 2) {
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup("/tmp/dropped.txt");  // the pump hands it back to SDL
+                SDL_PushEvent(&drop);
+            }
+            if (type == 14) file = rec.get("file");
+            if (type == 3) kiln_shutdown();
+        },
+        looping());
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 14, 3, 4}));
+    ASSERT_TRUE(file.is_map());
+    EXPECT_EQ(file.get_int("type", 0), 4);
+    EXPECT_EQ(file.get_string("path", ""), "/tmp/dropped.txt");
+    EXPECT_GT(file.get_float("timestamp", 0), 0);
+}
+
+TEST(NativeLoop, AHigherLogLevelIsAnnouncedAndShowsProgressAndDetail) {
+    testing::internal::CaptureStderr();
+    run_native(Dynamic::map({{"has_loop", false}, {"log_level", 3}}), [](int, int) {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    kiln::native::set_log_level(1);
+    EXPECT_NE(err.find("/ kiln / native / log level set to 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("/ kiln / enabled file drop events"), std::string::npos) << err;
+    EXPECT_NE(err.find("/ kiln / no main loop requested"), std::string::npos) << err;
+
+    testing::internal::CaptureStderr();
+    run_native(Dynamic::map({{"has_loop", false}}), [](int, int) {});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // level 1: nothing to say
+}
+
+TEST(NativeStreams, MemoryAndFileStreams) {
+    char text[] = "kestlund";
+    SDL_RWops* mem = kiln_rw_from_mem(text, 8);
+    ASSERT_NE(mem, nullptr);
+    char buf[4] = {};
+    EXPECT_EQ(kiln_rw_seek(mem, 4, RW_SEEK_SET), 4);
+    EXPECT_EQ(kiln_rw_read(mem, buf, 4, 1), 1u);
+    EXPECT_EQ(std::string(buf, 4), "lund");
+    EXPECT_EQ(kiln_rw_tell(mem), 8);
+    EXPECT_EQ(kiln_rw_read(mem, buf, 4, 1), 0u);  // nothing left
+    EXPECT_EQ(kiln_rw_close(mem), 0);
+
+    EXPECT_EQ(kiln_rw_from_file((testsupport::temp_dir() + "/missing").c_str(), "rb"), nullptr);
+    const std::string path = testsupport::temp_dir() + "/written";
+    SDL_RWops* out = kiln_rw_from_file(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(kiln_rw_write(out, "abc", 3, 1), 1u);
+    EXPECT_EQ(kiln_rw_close(out), 0);
+    EXPECT_EQ(testsupport::read_file(path), "abc");
 }
 
 TEST(NativePaths, ThePreferencePathIsFixedByTheFirstRequest) {

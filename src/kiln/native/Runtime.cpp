@@ -100,6 +100,9 @@ void kiln_run_loop(bool has_loop) {
             kiln_platform_update();
             deliver_type(3);
         }
+        // A notice raised outside the pump (while SDL queued an event for the
+        // callback itself) may still hold an error.
+        raise_pending();
         deliver_type(4);
     } else {
         kiln_log(2, "/ kiln / no main loop requested\n");
