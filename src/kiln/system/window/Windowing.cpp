@@ -34,7 +34,9 @@ std::shared_ptr<Window> Window::create(Windowing* system, base::Dynamic config) 
 }
 
 void Window::on_event(const base::Dynamic& event) {
-    if (onevent) onevent(event);
+    if (!onevent) return;
+    auto f = onevent;  // the handler may replace itself
+    f(event);
 }
 
 void Window::update() {}
