@@ -84,6 +84,22 @@ TEST(FrameTiming, RendersCatchUpAfterALateStartThenKeepTheirRate) {
     EXPECT_LE(settled, 13);
 }
 
+TEST(FrameTiming, RendersCatchUpAfterAStallInTheMiddleOfARun) {
+    // Ten passes at the render rate, a half-second stall, then a pass every millisecond.
+    ScriptedLoop loop;
+    loop.every(1.0 / 60.0, 10);
+    loop.every(0.001, 60, 10.0 / 60.0 + 0.5);
+    auto host = std::make_shared<RecordingHost>();
+    std::vector<int> renders_before;
+    host->on_update_hook = [&](double) { renders_before.push_back(host->renders); };
+    run_platform(loop, host);
+    ASSERT_EQ(renders_before.size(), 70u);
+    EXPECT_EQ(host->steps[10], 0.25);  // the stalled pass's step, capped
+    // 0.5 s behind, gaining 1/60 - 0.001 s a pass: every one of the next 30 passes renders.
+    EXPECT_EQ(renders_before[41] - renders_before[11], 30);
+    EXPECT_LE(host->renders - renders_before[59], 2);  // caught up again
+}
+
 TEST(FrameTiming, RenderRateZeroNeverRenders) {
     ScriptedLoop loop;
     loop.every(0.05, 10);
