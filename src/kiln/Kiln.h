@@ -1,0 +1,137 @@
+#pragma once
+// The platform core: the one object that owns the process's run.
+//
+// The program's entry makes it and a host (a kiln::App) and calls `init`,
+// which hands `on_event` to the native run loop and returns only when the
+// process is ending. From the loop's system event records the core starts the
+// host's frame clock (init), creates its systems and runs the start-up chain
+// (ready: the asset list, the runtime configuration, the host's config, the
+// default window, then the host's `ready`), ticks timers, promises, deferred
+// calls and the host's frames (update), hands every record to its systems and
+// the host once ready, and shuts down on quit, on the terminate notice or when
+// the host asks.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/api/Promise.h"
+
+namespace kiln {
+
+class App;
+
+namespace core::native {
+class Core;
+}
+namespace system::io {
+class IO;
+}
+namespace system::input {
+class Input;
+}
+namespace system::audio {
+class Audio;
+}
+namespace system::assets {
+class Assets;
+}
+namespace system::window {
+class Windowing;
+class Window;
+}  // namespace system::window
+
+// System event record types (the `type` of every record from the native side).
+namespace sysevent {
+enum : int {
+    unknown = 0,
+    init = 1,
+    ready = 2,
+    update = 3,
+    shutdown = 4,
+    window = 5,
+    input = 6,
+    quit = 7,
+    app_terminating = 8,
+    app_lowmemory = 9,
+    app_willenterbackground = 10,
+    app_didenterbackground = 11,
+    app_willenterforeground = 12,
+    app_didenterforeground = 13,
+    file = 14,
+};
+}
+
+class Kiln : public base::Object {
+    BASE_REFLECTED(Kiln)
+public:
+    Kiln();
+    ~Kiln() override;
+    Kiln(const Kiln&) = delete;
+    Kiln& operator=(const Kiln&) = delete;
+
+    std::shared_ptr<App> host;
+    base::Dynamic config = base::Dynamic::map();
+    base::Dynamic kiln_config = base::Dynamic::map();
+    bool freeze = false;
+    std::shared_ptr<system::io::IO> io;
+    std::shared_ptr<system::input::Input> input;
+    std::shared_ptr<system::assets::Assets> assets;
+    std::shared_ptr<system::audio::Audio> audio;
+    std::shared_ptr<system::window::Windowing> windowing;
+    std::string platform = "linux";
+    bool shutting_down = false;
+    bool has_shutdown = false;
+    std::shared_ptr<system::window::Window> window;
+    bool was_ready = false;
+    bool is_ready = false;
+
+    // Class-level, one per process: the native core (replaced by every new
+    // platform core) and the deferred calls.
+    static inline std::shared_ptr<core::native::Core> core;
+    static inline std::deque<std::function<void()>> next_queue;
+
+    // The application identifier stored when the start-up record has none.
+    static constexpr const char* default_app_package = "org.kestlund.clarion";
+
+    virtual void shutdown();
+    virtual void render();
+    virtual void dispatch_system_event(const base::Dynamic& event);
+    // Starts everything; returns when the native loop has ended.
+    virtual void init(base::Dynamic start_record, std::shared_ptr<App> app_host);
+    virtual void on_kiln_init();
+    virtual void on_kiln_ready();
+    virtual void do_internal_update(double dt);
+    virtual void on_ready();
+    virtual void on_kiln_update();
+    virtual void on_event(const base::Dynamic& event);
+    virtual void cycle_next_queue();
+    virtual void setup_app_path();
+    virtual api::PromisePtr setup_default_assets();
+    virtual api::PromisePtr setup_configs();
+    virtual void setup_host_config();
+    virtual void setup_default_window();
+    virtual base::Dynamic default_config();
+    virtual api::PromisePtr default_runtime_config();
+    virtual api::PromisePtr default_asset_list();
+    virtual base::Dynamic default_render_config();
+    virtual base::Dynamic default_window_config();
+    virtual bool set_freeze(bool value);
+    virtual double get_time() const;
+    virtual std::string get_uniqueid() const;
+    // Base-62 text of a non-negative integer (digits, then A-Z, then a-z); a
+    // null value takes a random one.
+    virtual std::string make_uniqueid(const base::Dynamic& value) const;
+    // The class name of an object; the type name of any other value.
+    virtual std::string type_name(const base::Dynamic& value) const;
+
+    // Queues a call for the next turn of the deferred calls; null is ignored.
+    static void next(std::function<void()> fn);
+    // The platform clock: seconds since the native core's start (0 before one exists).
+    static double get_timestamp();
+};
+
+}  // namespace kiln

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "KilnHarness.h"
+#include "support/Support.h"
+
+using kilntest::Dynamic;
+using kilntest::RecordingHost;
+using kilntest::ScriptedLoop;
+
+namespace {
+
+// Runs the platform with no files to read and the default window, on the
+// loop's clock.
+template <class Host>
+void run_platform(ScriptedLoop& loop, const std::shared_ptr<Host>& host) {
+    kilntest::reset_platform_state();
+    auto platform = std::make_shared<kiln::Kiln>();
+    loop.install();
+    Dynamic start = kilntest::start_record("", "");
+    start.set("config_custom_runtime", true);
+    start.set("config_custom_assets", true);
+    platform->init(start, host);
+    kilntest::reset_platform_state();
+}
+
+struct StepCase {
+    const char* name;
+    std::function<void(kiln::App&)> settings;
+    std::vector<double> passes;
+    std::vector<double> steps;  // the simulated step of every update that ran
+    double current_time;
+};
+
+class FrameSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(FrameSteps, GiveTheSimulatedStep) {
+    const StepCase& c = GetParam();
+    ScriptedLoop loop;
+    loop.pass_times = c.passes;
+    auto host = std::make_shared<RecordingHost>();
+    c.settings(*host);
+    run_platform(loop, host);
+    ASSERT_EQ(host->steps.size(), c.steps.size());
+    for (std::size_t i = 0; i < c.steps.size(); ++i) EXPECT_NEAR(host->steps[i], c.steps[i], 1e-9) << "update " << i;
+    EXPECT_NEAR(host->current_time, c.current_time, 1e-9);
+}
+
+const StepCase step_cases[] = {
+    {"AStallIsCappedAtAQuarterSecond", [](kiln::App&) {}, {0.1, 0.5}, {0.1, 0.25}, 0.35},
+    {"FixedDeltaTimesTimescale",
+     [](kiln::App& a) {
+         a.fixed_delta = 0.02;
+         a.timescale = 2;
+     },
+     {0.001, 0.5, 0.51},
+     {0.04, 0.04, 0.04},
+     0.12},
+    {"TimescaleZeroStopsTheClockButNotTheUpdates", [](kiln::App& a) { a.timescale = 0; }, {0.1, 0.2}, {0, 0}, 0},
+    // Passes no later than the last accepted update + update_rate do nothing;
+    // the next accepted one measures the whole time since the last.
+    {"TheUpdateGate", [](kiln::App& a) { a.update_rate = 0.1; }, {0.05, 0.12, 0.15, 0.21, 0.3}, {0.05, 0.16}, 0.21},
+    {"TheUpdateGateStillCapsTheStep", [](kiln::App& a) { a.update_rate = 0.1; }, {0.05, 0.6}, {0.05, 0.25}, 0.3},
+};
+
+INSTANTIATE_TEST_SUITE_P(FrameTiming, FrameSteps, testing::ValuesIn(step_cases),
+                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+TEST(FrameTiming, RendersCatchUpAfterALateStartThenKeepTheirRate) {
+    // Ready 3 s after the native start, then a pass every millisecond.
+    ScriptedLoop loop;
+    loop.ready_at = 3.0;
+    loop.every(0.001, 400, 3.0);
+    auto host = std::make_shared<RecordingHost>();
+    std::vector<int> renders_before;  // renders done before each pass's update
+    host->on_update_hook = [&](double) { renders_before.push_back(host->renders); };
+    run_platform(loop, host);
+    ASSERT_EQ(renders_before.size(), 400u);
+    // Every pass renders until next_render has passed the clock: 3 s of
+    // catch-up at 1/60 s a pass, gaining 1/60 - 0.001 s a pass.
+    EXPECT_EQ(renders_before[191], 191);
+    // Then at most one render per 1/60 s: 200 passes make 0.2 s.
+    const int settled = host->renders - renders_before[199];
+    EXPECT_GE(settled, 11);
+    EXPECT_LE(settled, 13);
+}
+
+TEST(FrameTiming, RendersCatchUpAfterAStallInTheMiddleOfARun) {
+    // Ten passes at the render rate, a half-second stall, then a pass every millisecond.
+    ScriptedLoop loop;
+    loop.every(1.0 / 60.0, 10);
+    loop.every(0.001, 60, 10.0 / 60.0 + 0.5);
+    auto host = std::make_shared<RecordingHost>();
+    std::vector<int> renders_before;
+    host->on_update_hook = [&](double) { renders_before.push_back(host->renders); };
+    run_platform(loop, host);
+    ASSERT_EQ(renders_before.size(), 70u);
+    EXPECT_EQ(host->steps[10], 0.25);  // the stalled pass's step, capped
+    // 0.5 s behind, gaining 1/60 - 0.001 s a pass: every one of the next 30 passes renders.
+    EXPECT_EQ(renders_before[41] - renders_before[11], 30);
+    EXPECT_LE(host->renders - renders_before[59], 2);  // caught up again
+}
+
+TEST(FrameTiming, RenderRateZeroNeverRenders) {
+    ScriptedLoop loop;
+    loop.every(0.05, 10);
+    auto host = std::make_shared<RecordingHost>();
+    host->render_rate = 0;
+    run_platform(loop, host);
+    EXPECT_EQ(host->steps.size(), 10u);
+    EXPECT_EQ(host->renders, 0);
+}
+
+struct FixedStepHost : kiln::AppFixedTimestep {
+    std::vector<double> steps;
+    void update(double dt) override { steps.push_back(dt); }
+};
+
+TEST(FrameTiming, FixedTimestepHostRunsWholeStepsAndKeepsTheRemainder) {
+    ScriptedLoop loop;
+    loop.pass_times = {0.06};
+    auto host = std::make_shared<FixedStepHost>();
+    run_platform(loop, host);
+    ASSERT_EQ(host->steps.size(), 3u);
+    for (double s : host->steps) EXPECT_NEAR(s, 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(host->overflow, 0.01, 1e-9);
+    EXPECT_NEAR(host->alpha, 0.6, 1e-6);
+}
+
+}  // namespace

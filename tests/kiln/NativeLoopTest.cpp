@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "kiln/native/Log.h"
+#include "kiln/native/RW.h"
+#include "kiln/native/Runtime.h"
+#include "support/Support.h"
+
+namespace {
+
+using base::Dynamic;
+
+// Runs the real native loop; `on_record` sees every record and may stop the
+// loop. Records of type 0 (every SDL event the converters have no use for)
+// are left out of the returned list.
+std::vector<int> run_native(const Dynamic& start, std::function<void(int type, int update_count)> on_record) {
+    std::vector<int> types;
+    int updates = 0;
+    kiln_init(
+        [&](const Dynamic& rec) {
+            const int type = static_cast<int>(rec.get_int("type", -1));
+            if (type == 3) ++updates;
+            if (type != 0) types.push_back(type);
+            on_record(type, updates);
+        },
+        start);
+    return types;
+}
+
+Dynamic looping() { return Dynamic::map({{"has_loop", true}}); }
+
+TEST(NativeLoop, WithoutALoopInitReadyAndShutdownComeAtOnce) {
+    const auto types = run_native(Dynamic::map({{"has_loop", false}}), [](int, int) {});
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 4}));
+}
+
+TEST(NativeLoop, AShutdownRequestedDuringReadyRunsNoPass) {
+    const auto types = run_native(looping(), [](int type, int) {
+        if (type == 2) kiln_shutdown();
+    });
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 4}));
+}
+
+TEST(NativeLoop, AQuitEventEndsTheLoopAfterTheRestOfItsPass) {
+    const auto types = run_native(looping(), [](int type, int updates) {
+        if (type == 3 && updates == 1) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (type == 7) kiln_shutdown();
+    });
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 7, 3, 4}));
+}
+
+TEST(NativeLoop, ATerminatingNoticeIsDeliveredAsItIsRaised) {
+    std::vector<int> order;
+    const auto types = run_native(looping(), [&](int type, int updates) {
+        if (type == 3 && updates == 1) {
+            SDL_Event notice{};
+            notice.type = SDL_APP_TERMINATING;
+            order.push_back(-1);
+            SDL_PushEvent(&notice);  // the lifecycle watch delivers 8 inside this call
+            order.push_back(-2);
+        }
+        if (type == 8) {
+            order.push_back(8);
+            kiln_shutdown();
+        }
+    });
+    EXPECT_EQ(order, (std::vector<int>{-1, 8, -2}));
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 8, 4}));
+}
+
+TEST(NativeLoop, AnErrorRaisedInsideTheLifecycleWatchReachesTheCaller) {
+    int updates_seen = 0;
+    EXPECT_THROW(run_native(looping(),
+                            [&](int type, int updates) {
+                                updates_seen = updates;
+                                if (type == 3 && updates == 1) {
+                                    SDL_Event notice{};
+                                    notice.type = SDL_APP_LOWMEMORY;
+                                    SDL_PushEvent(&notice);
+                                }
+                                if (type == 9) throw std::runtime_error("out of memory");
+                                if (updates > 5) kiln_shutdown();
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(updates_seen, 1);  // raised at the next pump, before another pass
+    // The runtime was shut down on the way out: a new run starts cleanly.
+    EXPECT_EQ(run_native(Dynamic::map({{"has_loop", false}}), [](int, int) {}), (std::vector<int>{1, 2, 4}));
+}
+
+TEST(NativeLoop, ADroppedFileGivesAFileRecord) {
+    Dynamic file;
+    std::vector<int> types;
+    kiln_init(
+        [&](const Dynamic& rec) {
+            const int type = static_cast<int>(rec.get_int("type", -1));
+            if (type != 0) types.push_back(type);
+            if (type == 2) {
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup("/tmp/dropped.txt");  // the pump hands it back to SDL
+                SDL_PushEvent(&drop);
+            }
+            if (type == 14) file = rec.get("file");
+            if (type == 3) kiln_shutdown();
+        },
+        looping());
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 14, 3, 4}));
+    ASSERT_TRUE(file.is_map());
+    EXPECT_EQ(file.get_int("type", 0), 4);
+    EXPECT_EQ(file.get_string("path", ""), "/tmp/dropped.txt");
+    EXPECT_GT(file.get_float("timestamp", 0), 0);
+}
+
+TEST(NativeLoop, AHigherLogLevelIsAnnouncedAndShowsProgressAndDetail) {
+    testing::internal::CaptureStderr();
+    run_native(Dynamic::map({{"has_loop", false}, {"log_level", 3}}), [](int, int) {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    kiln::native::set_log_level(1);
+    EXPECT_NE(err.find("/ kiln / native / log level set to 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("/ kiln / enabled file drop events"), std::string::npos) << err;
+    EXPECT_NE(err.find("/ kiln / no main loop requested"), std::string::npos) << err;
+
+    testing::internal::CaptureStderr();
+    run_native(Dynamic::map({{"has_loop", false}}), [](int, int) {});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // level 1: nothing to say
+}
+
+TEST(NativeStreams, MemoryAndFileStreams) {
+    char text[] = "kestlund";
+    SDL_RWops* mem = kiln_rw_from_mem(text, 8);
+    ASSERT_NE(mem, nullptr);
+    char buf[4] = {};
+    EXPECT_EQ(kiln_rw_seek(mem, 4, RW_SEEK_SET), 4);
+    EXPECT_EQ(kiln_rw_read(mem, buf, 4, 1), 1u);
+    EXPECT_EQ(std::string(buf, 4), "lund");
+    EXPECT_EQ(kiln_rw_tell(mem), 8);
+    EXPECT_EQ(kiln_rw_read(mem, buf, 4, 1), 0u);  // nothing left
+    EXPECT_EQ(kiln_rw_close(mem), 0);
+
+    EXPECT_EQ(kiln_rw_from_file((testsupport::temp_dir() + "/missing").c_str(), "rb"), nullptr);
+    const std::string path = testsupport::temp_dir() + "/written";
+    SDL_RWops* out = kiln_rw_from_file(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(kiln_rw_write(out, "abc", 3, 1), 1u);
+    EXPECT_EQ(kiln_rw_close(out), 0);
+    EXPECT_EQ(testsupport::read_file(path), "abc");
+}
+
+TEST(NativePaths, ThePreferencePathIsFixedByTheFirstRequest) {
+    setenv("XDG_DATA_HOME", testsupport::temp_dir().c_str(), 1);
+    const std::string first = kiln_pref_path("org.kestlund", "tests");
+    const std::string second = kiln_pref_path("other", "app");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    // The base path is the program's own folder once the runtime has started.
+    run_native(Dynamic::map({{"has_loop", false}}), [](int, int) {});
+    EXPECT_EQ(kiln_app_path(), testsupport::binary_dir() + "/");
+}
+
+}  // namespace
