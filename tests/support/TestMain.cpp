@@ -3,21 +3,25 @@
 #include <cstdlib>
 
 // Sanitizer settings of every test program, whoever starts it (ctest, a
-// debugger, a shell). Driver leaks are suppressed by library name in
-// tools/lsan.supp; our own leaks never are.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1";
-}
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-extern "C" const char* __lsan_default_options() {
-    return "suppressions=" KESTLUND_SOURCE_DIR "/tools/lsan.supp:print_suppressions=0";
-}
+// debugger, a shell), and of the programs the tests start: the same texts are
+// put in the environment, which children inherit. Driver leaks are suppressed
+// by library name in tools/lsan.supp; our own leaks never are.
+#define KESTLUND_ASAN_OPTIONS "detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
+#define KESTLUND_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1"
+#define KESTLUND_LSAN_OPTIONS "suppressions=" KESTLUND_SOURCE_DIR "/tools/lsan.supp:print_suppressions=0"
+
+extern "C" const char* __asan_default_options() { return KESTLUND_ASAN_OPTIONS; }
+extern "C" const char* __ubsan_default_options() { return KESTLUND_UBSAN_OPTIONS; }
+extern "C" const char* __lsan_default_options() { return KESTLUND_LSAN_OPTIONS; }
 
 int main(int argc, char** argv) {
     // Defaults that a caller may override from the environment.
     setenv("KESTLUND_SOURCE_DIR", KESTLUND_SOURCE_DIR, 0);
     setenv("KESTLUND_FIXTURES", KESTLUND_SOURCE_DIR "/tests/fixtures", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);  // OpenAL Soft's silent output
+    setenv("ASAN_OPTIONS", KESTLUND_ASAN_OPTIONS, 0);
+    setenv("UBSAN_OPTIONS", KESTLUND_UBSAN_OPTIONS, 0);
+    setenv("LSAN_OPTIONS", KESTLUND_LSAN_OPTIONS, 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
