@@ -187,7 +187,7 @@ TEST_F(GLContext, DrawsATextureIntoAFramebufferAndReadsItBack) {
     for (int i = 0; i < 3; ++i) GL::enableVertexAttribArray(i);
     EXPECT_EQ(GL::getVertexAttribOffset(2, GL::VERTEX_ATTRIB_ARRAY_POINTER), 20);
 
-    // Indices from the second half of a view, to draw with an offset.
+    // Three unused indices first, so the draw starts at a byte offset.
     Uint16Array indices({7, 7, 7, 0, 1, 2, 0, 2, 3});
     auto ibo = GL::createBuffer();
     GL::bindBuffer(GL::ELEMENT_ARRAY_BUFFER, ibo);
