@@ -444,6 +444,20 @@ TEST(GLBinding, AMissingPrimitiveFailsOnlyWhenCalled) {
     EXPECT_EQ(fake.rec().calls, Strings{"glClear(16384)"});
     GL::primitives().kiln_gl_uniform_matrix = saved;
     GL::primitives().kiln_gl_attach_shader = saved_attach;
+
+    // A lookup that fails in any way gives an empty slot, never an error.
+    EXPECT_FALSE(GL::load<base::Dynamic(const base::Dynamic&)>("kiln_gl_no_such_call", 1));
+    EXPECT_FALSE(GL::load<int(int)>("kiln_gl_clear", 1));  // registered with another signature
+
+    // A primitive answering null reads as 0.
+    auto saved_error = GL::primitives().kiln_gl_get_error;
+    auto saved_create = GL::primitives().kiln_gl_create_shader;
+    GL::primitives().kiln_gl_get_error = GL::P0(+[]() { return base::Dynamic(nullptr); });
+    GL::primitives().kiln_gl_create_shader = GL::P1(+[](const base::Dynamic&) { return base::Dynamic(nullptr); });
+    EXPECT_EQ(GL::getError(), 0);
+    EXPECT_EQ(GL::createShader(GL::VERTEX_SHADER)->id, 0);
+    GL::primitives().kiln_gl_get_error = saved_error;
+    GL::primitives().kiln_gl_create_shader = saved_create;
 }
 
 TEST(GLBinding, EveryNativeFunctionIsRegisteredAndFound) {
