@@ -54,6 +54,14 @@ TEST_F(OpenALBinding, BufferDataHandsOverTheViewsByteRange) {
     EXPECT_EQ(seen.size, 100);
     EXPECT_EQ(seen.freq, 44100);
 
+    // A view hands over its own byte range.
+    auto view = kiln::api::buffers::ArrayBufferView::make({}, 4);  // Uint8
+    view->initBuffer(storage, 8, 50);
+    AL::bufferData(3, AL::FORMAT_MONO16, *view, 22050);
+    EXPECT_EQ(seen.data, storage->data() + 8);
+    EXPECT_EQ(seen.size, view->byteLength);
+    seen.calls = 1;
+
     // A range outside the storage never reaches OpenAL.
     EXPECT_THROW(AL::bufferData(3, AL::FORMAT_MONO16, storage, 150, 51, 44100), std::out_of_range);
     EXPECT_THROW(AL::bufferData(3, AL::FORMAT_MONO16, storage, 201, 0, 44100), std::out_of_range);

@@ -117,6 +117,10 @@ void AL::bufferData(int buffer, int format, const std::shared_ptr<base::Bytes>& 
     slots().kiln_al_BufferData(base::Array{buffer, format, base::Dynamic(storage), byte_offset, byte_length,
                                            frequency});
 }
+void AL::bufferData(int buffer, int format, const api::buffers::ArrayBufferView& data, int frequency) {
+    slots().kiln_al_BufferData(base::Array{buffer, format, base::Dynamic(data.buffer), data.byteOffset,
+                                           data.byteLength, frequency});
+}
 void AL::bufferf(int b, int p, double v) { slots().kiln_al_Bufferf(b, p, v); }
 void AL::buffer3f(int b, int p, double x, double y, double z) { slots().kiln_al_Buffer3f(b, p, x, y, z); }
 void AL::bufferfv(int b, int p, const NumArray* v) { slots().kiln_al_Bufferfv(b, p, v); }

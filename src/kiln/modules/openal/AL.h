@@ -14,6 +14,7 @@
 #include <AL/alc.h>
 
 #include "base/Bytes.h"
+#include "kiln/api/buffers/ArrayBufferView.h"
 #include "kiln/native/al/ALNatives.h"
 
 namespace kiln::modules::openal {
@@ -167,6 +168,8 @@ public:
     static bool isBuffer(int buffer);
     static void bufferData(int buffer, int format, const std::shared_ptr<base::Bytes>& storage,
                            std::size_t byte_offset, std::size_t byte_length, int frequency);
+    // The view's own bytes: its buffer from its byte offset, for its byte length.
+    static void bufferData(int buffer, int format, const api::buffers::ArrayBufferView& data, int frequency);
     static void bufferf(int buffer, int param, double value);
     static void buffer3f(int buffer, int param, double a, double b, double c);
     static void bufferfv(int buffer, int param, const NumArray* values);
