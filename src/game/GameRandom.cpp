@@ -1,0 +1,28 @@
+#include "game/GameRandom.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+GameRandom::Source& installed() {
+    static GameRandom::Source s;
+    return s;
+}
+
+std::uint32_t processDraw() {
+    static std::mt19937 engine(static_cast<std::uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^ std::random_device{}()));
+    return static_cast<std::uint32_t>(engine());
+}
+
+}  // namespace
+
+int GameRandom::below(int n) {
+    if (n <= 0) return 0;
+    const Source source = installed();
+    const std::uint32_t draw = source ? source() : processDraw();
+    return static_cast<int>(draw % static_cast<std::uint32_t>(n));
+}
+
+void GameRandom::setSource(Source source) { installed() = std::move(source); }
