@@ -1,12 +1,15 @@
 #include "game/GameRandom.h"
 
 #include <chrono>
+#include <memory>
 #include <random>
 
 namespace {
 
-GameRandom::Source& installed() {
-    static GameRandom::Source s;
+// Held by a shared pointer so that a call survives the source being replaced
+// meanwhile, while a stateful source keeps its state between calls.
+std::shared_ptr<GameRandom::Source>& installed() {
+    static std::shared_ptr<GameRandom::Source> s;
     return s;
 }
 
@@ -20,9 +23,11 @@ std::uint32_t processDraw() {
 
 int GameRandom::below(int n) {
     if (n <= 0) return 0;
-    const Source source = installed();
-    const std::uint32_t draw = source ? source() : processDraw();
+    const std::shared_ptr<Source> source = installed();
+    const std::uint32_t draw = source ? (*source)() : processDraw();
     return static_cast<int>(draw % static_cast<std::uint32_t>(n));
 }
 
-void GameRandom::setSource(Source source) { installed() = std::move(source); }
+void GameRandom::setSource(Source source) {
+    installed() = source ? std::make_shared<Source>(std::move(source)) : nullptr;
+}
