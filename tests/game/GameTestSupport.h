@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -33,9 +34,12 @@ protected:
         importers::TableText::setFinder({});
     }
 
-    // Serves the fixture file tests/fixtures/game/<file> as table `id`.
+    // Serves the fixture file tests/fixtures/game/<file> as table `id`. The path
+    // is taken from this header's own place, so it holds whatever environment
+    // the test runs in.
     void useFixture(const std::string& id, const std::string& file) {
-        tables[id] = testsupport::read_file(testsupport::fixture("game/" + file));
+        const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "game";
+        tables[id] = testsupport::read_file((folder / file).string());
     }
 
     std::map<std::string, std::string> tables;
