@@ -11,7 +11,7 @@ void Jukebox::addPlaylist(const std::string& name, const std::vector<std::string
     const std::weak_ptr<Jukebox> self = weak_from_this();
     for (const auto& track : tracks) {
         SoundPlayer::Current().on(track, "end",
-                                  SoundPlayer::SoundHandler::keyed(this, 0, [self](const std::string& sound) {
+                                  SoundPlayer::SoundHandler::keyed(this, m_handlerKey, [self](const std::string& sound) {
                                       if (const auto jukebox = self.lock()) jukebox->nextSong(sound);
                                   }));
     }

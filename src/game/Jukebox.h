@@ -3,11 +3,14 @@
 // goes on to the next whenever one ends and starts again after the last, until
 // it is stopped.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/Handler.h"
 
 class Jukebox : public std::enable_shared_from_this<Jukebox> {
 public:
@@ -37,5 +40,8 @@ private:
     std::optional<std::string> m_currentPlaylist;
     int m_currentTrack = 0;
     bool m_stopping = false;
+    // Identifies this jukebox's "end" handlers to the audio system, also when a
+    // later jukebox reuses the address.
+    std::uint64_t m_handlerKey = base::HandlerIdentity::fresh_token();
     static inline std::shared_ptr<Jukebox> m_instance;
 };

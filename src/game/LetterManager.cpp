@@ -27,7 +27,8 @@ int LetterManager::getEmployeeFromSender(const std::string& sender) {
 bool LetterManager::passes(const LetterData& l) const {
     // A letter from a journalist the table does not hold is treated like one
     // from a reader: its journalist checks do not apply.
-    const auto journalist = JournalistManager::Get(getEmployeeFromSender(l.sender));
+    const int index = getEmployeeFromSender(l.sender);
+    const auto journalist = index == -1 ? nullptr : JournalistManager::Get(index);
     if (l.week_check != -1 && l.week_check != WeekManager::getWeek()) return false;
     if (journalist && l.comfort_check != -1 && !(journalist->get_happiness() <= l.comfort_check)) return false;
     if (l.rebel_check != -1 && !(Profile::GetRebelScore() >= l.rebel_check)) return false;
