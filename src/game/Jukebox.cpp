@@ -1,0 +1,67 @@
+#include "game/Jukebox.h"
+
+#include <stdexcept>
+
+#include "game/SoundPlayer.h"
+
+void Jukebox::addPlaylist(const std::string& name, const std::vector<std::string>& tracks) {
+    if (m_playlists.count(name)) throw std::runtime_error("Playlist " + name + " already exists!");
+    m_playlists[name] = tracks;
+    // The audio system holds the handlers longer than it may hold this jukebox.
+    const std::weak_ptr<Jukebox> self = weak_from_this();
+    for (const auto& track : tracks) {
+        SoundPlayer::Current().on(track, "end",
+                                  SoundPlayer::SoundHandler::keyed(this, m_handlerKey, [self](const std::string& sound) {
+                                      if (const auto jukebox = self.lock()) jukebox->nextSong(sound);
+                                  }));
+    }
+}
+
+void Jukebox::playPlaylist(const std::string& name) {
+    const auto it = m_playlists.find(name);
+    if (it == m_playlists.end()) throw std::runtime_error("Playlist " + name + " does not exist!");
+    m_currentPlaylist = name;
+    m_currentTrack = 0;
+    if (!it->second.empty()) SoundPlayer::Current().play(it->second.front());
+}
+
+const std::vector<std::string>* Jukebox::current() const {
+    if (!m_currentPlaylist) return nullptr;
+    const auto it = m_playlists.find(*m_currentPlaylist);
+    return it == m_playlists.end() ? nullptr : &it->second;
+}
+
+void Jukebox::nextSong(const std::string& /*sound*/) {
+    if (m_stopping) {
+        m_stopping = false;
+        return;
+    }
+    const auto* tracks = current();
+    if (!tracks || tracks->empty()) return;
+    const int n = static_cast<int>(tracks->size());
+    m_currentTrack = m_currentTrack < n - 1 ? m_currentTrack + 1 : 0;
+    SoundPlayer::Current().play((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
+}
+
+void Jukebox::stopPlaylist() {
+    const auto* tracks = current();
+    if (!tracks) return;
+    m_stopping = true;
+    if (static_cast<std::size_t>(m_currentTrack) < tracks->size())
+        SoundPlayer::Current().stop((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
+}
+
+bool Jukebox::exists(const std::string& name) const { return m_playlists.count(name) > 0; }
+
+std::shared_ptr<Jukebox> Jukebox::Instance() {
+    if (!m_instance) m_instance = std::make_shared<Jukebox>();
+    return m_instance;
+}
+
+void Jukebox::AddPlaylist(const std::string& name, const std::vector<std::string>& tracks) {
+    Instance()->addPlaylist(name, tracks);
+}
+void Jukebox::PlayPlaylist(const std::string& name) { Instance()->playPlaylist(name); }
+void Jukebox::StopPlaylist() { Instance()->stopPlaylist(); }
+bool Jukebox::Exists(const std::string& name) { return Instance()->exists(name); }
+void Jukebox::Reset() { m_instance = nullptr; }

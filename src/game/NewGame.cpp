@@ -1,0 +1,31 @@
+#include "game/NewGame.h"
+
+#include "base/Numbers.h"
+#include "game/ArticleManager.h"
+#include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
+#include "game/LetterManager.h"
+#include "game/Profile.h"
+#include "game/WeekManager.h"
+
+void NewGame::BeginRun() {
+    Profile::Reset(true);
+    if (GlobalVars::START_STATE == "test") return;
+    for (const auto& id : GlobalVars::StartIds()) Profile::PushID(id);
+}
+
+void NewGame::SetUp() {
+    Profile::Reset();
+    ArticleManager::Reset();
+    LetterManager::Reset();
+    WeekManager::Reset();
+    WeekManager::MAX_NUM_WEEKS = NUM_WEEKS;
+    JournalistManager::Reset(NUM_JOURNALISTS);
+    ProfileData& p = Profile::Instance()->profileData;
+    p.currency = STARTING_CURRENCY;
+    double opinions = 0.0;
+    for (int d = 0; d < 4; ++d) opinions += Profile::GetDistrictOpinion(d);
+    p.rebelScore = base::to_int(opinions * 0.25 * 200);
+    p.loyalistScore = GlobalVars::LOYALIST_SUSPICION;
+    p.sensationScore = 1.0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Named sound events: the game plays an event such as "press_button", and the
+// sound table says which loaded sound it plays and at what volume.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/SoundEntry.h"
+
+class Sounds {
+public:
+    static inline const std::string TABLE = "assets/documents/sounds.csv";
+
+    static inline const std::string HOVER_BUTTON = "hover_button";
+    static inline const std::string PRESS_BUTTON = "press_button";
+    static inline const std::string TURN_PAGE = "turn_page";
+    static inline const std::string HOVER_OVER_LETTERS = "hover_over_letters";
+    static inline const std::string PICK_UP_NOTES = "pick_up_notes";
+    static inline const std::string PUT_DOWN_NOTES = "put_down_notes";
+    static inline const std::string PICK_UP_LETTER = "pick_up_letter";
+    static inline const std::string PUT_DOWN_LETTER = "put_down_letter";
+    static inline const std::string PICK_UP_ARTICLE_FROM_DESK = "pick_up_article_from_desk";
+    static inline const std::string PICK_UP_ARTICLE_FROM_ARTICLES_FOLDER = "pick_up_article_from_articles_folder";
+    static inline const std::string PUT_ARTICLE_IN_ARTICLE_FOLDER = "put_article_in_article_folder";
+    static inline const std::string PUT_ARTICLE_ON_DESK = "put_article_on_desk";
+    static inline const std::string PUT_ARTICLE_IN_EMPLOYEE_FOLDER = "put_article_in_employee_folder";
+    static inline const std::string PUT_ARTICLE_IN_DENIED_ARTICLES = "put_article_in_denied_articles";
+    static inline const std::string HOVER_OVER_EMPLOYEES_FOLDER = "hover_over_employees_folder";
+    static inline const std::string HOVER_SEND_TO_PRINT = "hover_send_to_print";
+    static inline const std::string PRESS_SEND_TO_PRINT = "press_send_to_print";
+    static inline const std::string ARTICLE_DRAWER_OPEN = "article_drawer_open";
+    static inline const std::string ARTICLE_DRAWER_CLOSE = "article_drawer_close";
+    static inline const std::string CLICK_SLIDER = "click_slider";
+    static inline const std::string SLIDE_SLIDER = "slide_slider";
+    static inline const std::string HOVER_DISTRICT = "hover_district";
+    static inline const std::string TWEEN_IN_LAST_WEEK = "tween_in_last_week";
+    static inline const std::string TWEEN_OUT_LAST_WEEK = "tween_out_last_week";
+    static inline const std::string HOVER_OVER_ARTICLES_FOLDER = "hover_over_articles_folder";
+    static inline const std::string HOVER_OVER_DIFFERENT_EMPLOYEES_FOLDER = "hover_over_different_employees_folder";
+    static inline const std::string SALES_ENTER = "sales_enter";
+    static inline const std::string SALES_LEAVE = "sales_leave";
+
+    // Reads the sound table.
+    Sounds();
+
+    const std::map<std::string, SoundEntry>& sounds() const { return m_sounds; }
+
+    static std::shared_ptr<Sounds> Instance();
+    // Sets the event's sound to the table's volume and plays it; throws for an
+    // event the table lacks.
+    static void Play(const std::string& event);
+    // Drops the instance; the next use reads the table again.
+    static void Reset();
+
+private:
+    std::map<std::string, SoundEntry> m_sounds;
+    static inline std::shared_ptr<Sounds> m_instance;
+};
