@@ -289,8 +289,11 @@ const std::shared_ptr<Vector>& Camera::set_target(std::shared_ptr<Vector> v) {
 double Camera::set_fov(double v) {
     projection_dirty = true;
     options.set("fov", v);
-    fov_y_ = fov_type_ == FOVType::horizontal ? 2 * std::atan((1 / aspect_) * std::tan((PI / 180) * v * 0.5)) * (180 / PI)
-                                              : v;
+    if (fov_type_ == FOVType::horizontal) {
+        fov_y_ = 2 * std::atan((1 / aspect_) * std::tan((PI / 180) * v * 0.5)) * (180 / PI);
+    } else {
+        fov_y_ = v;
+    }
     fov_ = v;
     return fov_;
 }
@@ -366,7 +369,9 @@ const std::shared_ptr<Quaternion>& Camera::set_rotation(std::shared_ptr<Quaterni
     return transform_->set_rotation(std::move(q));
 }
 
-const std::shared_ptr<Vector>& Camera::set_scale(std::shared_ptr<Vector> v) { return transform_->set_scale(std::move(v)); }
+const std::shared_ptr<Vector>& Camera::set_scale(std::shared_ptr<Vector> v) {
+    return transform_->set_scale(std::move(v));
+}
 
 const std::shared_ptr<Vector>& Camera::set_pos(std::shared_ptr<Vector> v) {
     if (!v) return pos_;

@@ -84,7 +84,8 @@ TEST_F(CameraTest, ADefaultCameraShowsTheWholeWindow) {
 }
 
 TEST_F(CameraTest, OptionsAreTheCallersRecord) {
-    Dynamic record = Dynamic::map({{"camera_name", "ui"}, {"viewport", std::make_shared<Rectangle>(100, 50, 320, 240)}});
+    Dynamic record =
+        Dynamic::map({{"camera_name", "ui"}, {"viewport", std::make_shared<Rectangle>(100, 50, 320, 240)}});
     auto camera = std::make_shared<Camera>(record);
     EXPECT_EQ(camera->name, "ui");
     expect_xyz(*camera->get_center(), 160, 120, 0);  // pos (0, 0) plus half the viewport, not the window
