@@ -22,6 +22,12 @@ const base::Reflection& Ray::static_reflection() {
 
 void Ray::set_screen_size_source(ScreenSize source) { screen_size_source() = std::move(source); }
 
+std::optional<std::pair<int, int>> Ray::screen_size() {
+    const ScreenSize& source = screen_size_source();
+    if (!source) return std::nullopt;
+    return source();
+}
+
 Ray::Ray(const Vector& screen_point, std::shared_ptr<Unprojector> camera_, std::shared_ptr<Rectangle> viewport_) {
     if (!viewport_) {
         const ScreenSize& source = screen_size_source();

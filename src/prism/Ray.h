@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/Object.h"
@@ -45,6 +46,8 @@ public:
     // viewport. The engine core installs it once it has a screen.
     using ScreenSize = std::function<std::pair<int, int>()>;
     static void set_screen_size_source(ScreenSize source);
+    // The size the installed source gives now; nothing without a source.
+    static std::optional<std::pair<int, int>> screen_size();
 };
 
 }  // namespace prism

@@ -1,0 +1,119 @@
+#include "prism/Spatial.h"
+
+#include "prism/Matrix.h"
+#include "prism/MatrixTransform.h"
+#include "prism/Quaternion.h"
+#include "prism/Vector.h"
+
+namespace prism {
+
+namespace {
+
+// A listener that runs `change` on the frame while the frame lives.
+Listener change_listener(const std::shared_ptr<Spatial*>& self, void (*change)(Spatial&)) {
+    return [weak = std::weak_ptr<Spatial*>(self), change](double) {
+        if (const auto frame = weak.lock()) change(**frame);
+    };
+}
+
+// Calls a copy: the callback may replace itself while it runs.
+template <class Callback, class Value>
+void report(const Callback& callback, bool ignored, const Value& value) {
+    if (!callback || ignored) return;
+    const Callback keep = callback;
+    keep(value);
+}
+
+}  // namespace
+
+const base::Reflection& Spatial::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Spatial", &base::Object::static_reflection());
+        r.property("pos", &Spatial::get_pos, &Spatial::set_pos)
+            .property("rotation", &Spatial::get_rotation, &Spatial::set_rotation)
+            .property("scale", &Spatial::get_scale, &Spatial::set_scale)
+            .property("matrix", &Spatial::get_matrix, &Spatial::set_matrix)
+            .field("ignore_listeners", &Spatial::ignore_listeners)
+            .field("auto_decompose", &Spatial::auto_decompose);
+        return r;
+    }();
+    return r;
+}
+
+Spatial::Spatial() : self_(std::make_shared<Spatial*>(this)) {
+    pos_listener_ = change_listener(self_, [](Spatial& s) { s.pos_change(); });
+    rotation_listener_ = change_listener(self_, [](Spatial& s) { s.rotation_change(); });
+    scale_listener_ = change_listener(self_, [](Spatial& s) { s.scale_change(); });
+    set_matrix(std::make_shared<Matrix>());
+    set_pos(std::make_shared<Vector>());
+    set_rotation(std::make_shared<Quaternion>());
+    set_scale(std::make_shared<Vector>(1, 1, 1));
+}
+
+Spatial::~Spatial() = default;
+
+const std::shared_ptr<Vector>& Spatial::set_pos(std::shared_ptr<Vector> v) {
+    pos_ = std::move(v);
+    if (pos_) {
+        Vector::Listen(*pos_, pos_listener_);
+        report(pos_changed, ignore_listeners, std::shared_ptr<Vector>(pos_));
+    }
+    return pos_;
+}
+
+const std::shared_ptr<Quaternion>& Spatial::set_rotation(std::shared_ptr<Quaternion> q) {
+    rotation_ = std::move(q);
+    if (rotation_) {
+        Quaternion::Listen(*rotation_, rotation_listener_);
+        report(rotation_changed, ignore_listeners, std::shared_ptr<Quaternion>(rotation_));
+    }
+    return rotation_;
+}
+
+const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
+    scale_ = std::move(v);
+    if (scale_) {
+        Vector::Listen(*scale_, scale_listener_);
+        report(scale_changed, ignore_listeners, std::shared_ptr<Vector>(scale_));
+    }
+    return scale_;
+}
+
+const std::shared_ptr<Matrix>& Spatial::set_matrix(std::shared_ptr<Matrix> m) {
+    matrix_ = std::move(m);
+    if (matrix_) floats_ = matrix_->float32array();
+    return matrix_;
+}
+
+void Spatial::propagate_pos(const std::shared_ptr<Vector>& v) const { report(pos_changed, ignore_listeners, v); }
+void Spatial::propagate_rotation(const std::shared_ptr<Quaternion>& q) const {
+    report(rotation_changed, ignore_listeners, q);
+}
+void Spatial::propagate_scale(const std::shared_ptr<Vector>& v) const { report(scale_changed, ignore_listeners, v); }
+
+Spatial& Spatial::decompose(bool force) {
+    if ((force || auto_decompose) && matrix_) {
+        const auto parts = matrix_->decompose();
+        // Copies: the matrix's record is refilled by its next decomposition.
+        std::shared_ptr<Vector> pos = parts->pos, scale = parts->scale;
+        std::shared_ptr<Quaternion> rotation = parts->rotation;
+        set_pos(std::move(pos));
+        set_rotation(std::move(rotation));
+        set_scale(std::move(scale));
+    }
+    return *this;
+}
+
+void Spatial::destroy() {
+    floats_.reset();
+    matrix_.reset();
+    scale_.reset();
+    rotation_.reset();
+    pos_.reset();
+}
+
+void Spatial::pos_change() { set_pos(pos_); }
+void Spatial::rotation_change() { set_rotation(rotation_); }
+void Spatial::scale_change() { set_scale(scale_); }
+
+}  // namespace prism

@@ -1,0 +1,109 @@
+#pragma once
+// One coordinate frame: a position, a rotation, a scale and a 4x4 matrix with a
+// single-precision copy of it. A frame is a value holder that reports changes;
+// it knows nothing of hierarchies (Transform builds those from two frames).
+//
+// Sharing: the setters keep the very object they are given, and install this
+// frame's change function on it, replacing the listeners it had. Writes through
+// any holder therefore reach the frame, and an object reports to the last frame
+// that took it. An object the frame has let go keeps the change function, which
+// then reports the frame's current object; it does nothing once the frame is
+// gone (the function only holds the frame weakly).
+//
+// Every change is reported, also a write of the value a component already has:
+// one call of the callback per listened component written (two for a vector's
+// `set_xy`, none for its `w`), each with the whole object.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/Object.h"
+#include "prism/Listener.h"
+
+namespace prism {
+
+class Matrix;
+class Quaternion;
+class Vector;
+
+// Sixteen matrix elements in single precision, column-major: what shaders get.
+using MatrixFloats = std::array<float, 16>;
+
+class Spatial final : public base::Object {
+    BASE_REFLECTED(Spatial)
+
+public:
+    using VectorCallback = std::function<void(const std::shared_ptr<Vector>&)>;
+    using RotationCallback = std::function<void(const std::shared_ptr<Quaternion>&)>;
+
+    // While true, none of the three callbacks runs (objects are still stored
+    // and listened to).
+    bool ignore_listeners = false;
+    // While true, `decompose(false)` splits the matrix as `decompose()` does.
+    bool auto_decompose = false;
+    // Told the current object after every change of that quantity.
+    VectorCallback pos_changed;
+    RotationCallback rotation_changed;
+    VectorCallback scale_changed;
+
+    // Position (0, 0, 0, 0), identity rotation, scale (1, 1, 1, 0), identity
+    // matrix; no callback is set yet, so nothing is reported.
+    Spatial();
+    Spatial(const Spatial&) = delete;
+    Spatial& operator=(const Spatial&) = delete;
+    ~Spatial() override;
+
+    const std::shared_ptr<Vector>& get_pos() const { return pos_; }
+    const std::shared_ptr<Quaternion>& get_rotation() const { return rotation_; }
+    const std::shared_ptr<Vector>& get_scale() const { return scale_; }
+    const std::shared_ptr<Matrix>& get_matrix() const { return matrix_; }
+    // The copy `set_matrix` took; later writes into the same matrix object do
+    // not reach it. Empty after `destroy`.
+    const std::optional<MatrixFloats>& get_floats() const { return floats_; }
+
+    // Store the object; a non-null one gets this frame's change function and is
+    // reported. Null is stored and not reported. Each returns the new value.
+    const std::shared_ptr<Vector>& set_pos(std::shared_ptr<Vector> v);
+    const std::shared_ptr<Quaternion>& set_rotation(std::shared_ptr<Quaternion> q);
+    const std::shared_ptr<Vector>& set_scale(std::shared_ptr<Vector> v);
+    // Stores the matrix and, when it is not null, a fresh single-precision copy
+    // of it (null keeps the old copy). Reports nothing.
+    const std::shared_ptr<Matrix>& set_matrix(std::shared_ptr<Matrix> m);
+
+    // Call the callback with the given object, unless unset or ignored.
+    void propagate_pos(const std::shared_ptr<Vector>& v) const;
+    void propagate_rotation(const std::shared_ptr<Quaternion>& q) const;
+    void propagate_scale(const std::shared_ptr<Vector>& v) const;
+
+    // When `force` or `auto_decompose`: position, rotation and scale become new
+    // objects split from the matrix (translation, rotation, column lengths),
+    // assigned through the setters in that order. The former objects keep their
+    // values. Nothing happens without a matrix.
+    Spatial& decompose(bool force = true);
+
+    // Lets go of position, rotation, scale, matrix and its copy, reporting
+    // nothing; callbacks and flags stay.
+    void destroy();
+
+private:
+    void pos_change();
+    void rotation_change();
+    void scale_change();
+
+    // The change functions hold this cell weakly, so an object that outlives
+    // the frame calls nothing.
+    std::shared_ptr<Spatial*> self_;
+    Listener pos_listener_;
+    Listener rotation_listener_;
+    Listener scale_listener_;
+
+    std::shared_ptr<Vector> pos_;
+    std::shared_ptr<Quaternion> rotation_;
+    std::shared_ptr<Vector> scale_;
+    std::shared_ptr<Matrix> matrix_;
+    std::optional<MatrixFloats> floats_;
+};
+
+}  // namespace prism

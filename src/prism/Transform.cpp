@@ -1,0 +1,275 @@
+#include "prism/Transform.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "prism/Quaternion.h"
+#include "prism/Spatial.h"
+#include "prism/Vector.h"
+
+namespace prism {
+
+namespace {
+
+// Short ids unique within the run, in base 36.
+std::string next_id() {
+    static std::uint64_t count = 0;
+    std::uint64_t n = ++count;
+    std::string id;
+    do {
+        id.insert(id.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+        n /= 36;
+    } while (n);
+    return id;
+}
+
+template <class T>
+const std::shared_ptr<T>& none() {
+    static const std::shared_ptr<T> empty;
+    return empty;
+}
+
+template <class List, class Handler>
+void append(std::shared_ptr<List>& list, Handler h) {
+    if (!list) list = std::make_shared<List>();
+    list->add(std::move(h));
+}
+
+template <class List, class Handler>
+bool take_out(const std::shared_ptr<List>& list, const Handler& h) {
+    return list && list->remove(h);
+}
+
+// Runs a list through a reference of its own: a handler may drop the list.
+template <class List, class Arg>
+void run(const std::shared_ptr<List>& list, Arg&& arg) {
+    if (const std::shared_ptr<List> keep = list) keep->run(std::forward<Arg>(arg));
+}
+
+// Clears a flag when the scope ends, also by an exception from a handler.
+struct Lowered {
+    bool& flag;
+    ~Lowered() { flag = false; }
+};
+
+}  // namespace
+
+const base::Reflection& Transform::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Transform", &base::Object::static_reflection());
+        r.field("id", &Transform::id)
+            .field("name", &Transform::name)
+            .property("dirty", &Transform::get_dirty, &Transform::set_dirty)
+            .property("local", &Transform::get_local, &Transform::set_local)
+            .property("origin", &Transform::get_origin, &Transform::set_origin)
+            .property("parent", &Transform::get_parent, &Transform::set_parent)
+            .property("pos", &Transform::get_pos, &Transform::set_pos)
+            .property("rotation", &Transform::get_rotation, &Transform::set_rotation)
+            .property("scale", &Transform::get_scale, &Transform::set_scale);
+        return r;
+    }();
+    return r;
+}
+
+Transform::Transform() : id(next_id()), self_(std::make_shared<Transform*>(this)) {
+    const std::weak_ptr<Transform*> weak = self_;
+    parent_entry_ = TransformHandler::keyed(this, 1, [weak](Transform& parent) {
+        if (const auto self = weak.lock()) (*self)->on_parent_cleaned(parent);
+    });
+    set_local(std::make_shared<Spatial>());
+    set_world(std::make_shared<Spatial>());
+    set_origin(std::make_shared<Vector>());
+    setup_ = false;
+}
+
+Transform::~Transform() {
+    // Leave no entry behind that a later transform at this address would match.
+    if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
+}
+
+bool Transform::set_dirty(bool v) {
+    dirty_ = v;
+    if (v && !setup_) propagate_dirty();
+    return dirty_;
+}
+
+const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s) {
+    if (!s) {
+        local_.reset();
+        return local_;
+    }
+    set_dirty(true);
+    const std::weak_ptr<Transform*> weak = self_;
+    s->pos_changed = [weak](const std::shared_ptr<Vector>& v) {
+        if (const auto self = weak.lock()) (*self)->on_local_pos_change(v);
+    };
+    s->rotation_changed = [weak](const std::shared_ptr<Quaternion>& q) {
+        if (const auto self = weak.lock()) (*self)->on_local_rotation_change(q);
+    };
+    s->scale_changed = [weak](const std::shared_ptr<Vector>& v) {
+        if (const auto self = weak.lock()) (*self)->on_local_scale_change(v);
+    };
+    local_ = std::move(s);
+    return local_;
+}
+
+const std::shared_ptr<Spatial>& Transform::get_world() {
+    if (!destroying_) clean_check();
+    return world_;
+}
+
+const std::shared_ptr<Spatial>& Transform::set_world(std::shared_ptr<Spatial> s) {
+    if (s) set_dirty(true);
+    world_ = std::move(s);
+    return world_;
+}
+
+const std::shared_ptr<Vector>& Transform::set_origin(std::shared_ptr<Vector> v) {
+    set_dirty(true);
+    origin_ = std::move(v);
+    propagate_origin(origin_);
+    return origin_;
+}
+
+Transform::Ptr Transform::set_parent(Ptr p) {
+    for (Ptr t = p; t; t = t->get_parent()) {
+        if (t.get() == this) throw std::runtime_error("Transform:: a transform cannot be its own ancestor");
+    }
+    set_dirty(true);
+    if (const Ptr old = parent_.lock()) take_out(old->_clean_handlers, parent_entry_);
+    parent_ = p;
+    propagate_parent(p);
+    if (p) p->listen(parent_entry_);
+    return p;
+}
+
+const std::shared_ptr<Vector>& Transform::get_pos() const { return local_ ? local_->get_pos() : none<Vector>(); }
+const std::shared_ptr<Quaternion>& Transform::get_rotation() const {
+    return local_ ? local_->get_rotation() : none<Quaternion>();
+}
+const std::shared_ptr<Vector>& Transform::get_scale() const { return local_ ? local_->get_scale() : none<Vector>(); }
+
+const std::shared_ptr<Vector>& Transform::set_pos(std::shared_ptr<Vector> v) {
+    return local_ ? local_->set_pos(std::move(v)) : none<Vector>();
+}
+const std::shared_ptr<Quaternion>& Transform::set_rotation(std::shared_ptr<Quaternion> q) {
+    return local_ ? local_->set_rotation(std::move(q)) : none<Quaternion>();
+}
+const std::shared_ptr<Vector>& Transform::set_scale(std::shared_ptr<Vector> v) {
+    return local_ ? local_->set_scale(std::move(v)) : none<Vector>();
+}
+
+void Transform::clean_check() {
+    // The whole chain, top down: an ancestor's recomputation makes its
+    // children dirty through their clean entries, level by level.
+    if (const Ptr parent = parent_.lock()) parent->clean_check();
+    if (dirty_ && !cleaning_) clean();
+}
+
+void Transform::clean() {
+    if (!dirty_) return;
+    cleaning_ = true;
+    {
+        const Lowered lower{cleaning_};
+
+        // The parent first: its recomputation may run handlers that change this
+        // transform, and those changes belong in the result.
+        std::shared_ptr<Matrix> parent_matrix;
+        if (const Ptr parent = parent_.lock()) {
+            if (const auto& world = parent->get_world()) parent_matrix = world->get_matrix();
+            if (!parent_matrix) return;
+        }
+
+        const std::shared_ptr<Spatial> local = local_, world = world_;
+        const std::shared_ptr<Vector> origin = origin_;
+        if (!local || !world || !origin) return;
+        const std::shared_ptr<Vector> pos = local->get_pos(), scale = local->get_scale();
+        const std::shared_ptr<Quaternion> rotation = local->get_rotation();
+        const std::shared_ptr<Matrix> matrix = local->get_matrix();
+        if (!pos || !scale || !rotation || !matrix) return;
+
+        // L = T(pos) x S(scale) x R x T(-origin), element by element, summed in
+        // the order the matrix products would sum.
+        rotation_matrix_.makeRotationFromQuaternion(*rotation);
+        const auto& r = rotation_matrix_.elements;
+        auto& l = matrix->elements;
+        const double s[3] = {scale->x, scale->y, scale->z};
+        const double o[3] = {-origin->x, -origin->y, -origin->z};
+        const double p[3] = {pos->x, pos->y, pos->z};
+        for (int c = 0; c < 3; ++c)
+            for (int row = 0; row < 3; ++row) l[4 * c + row] = s[row] * r[4 * c + row];
+        for (int row = 0; row < 3; ++row) l[12 + row] = l[row] * o[0] + l[4 + row] * o[1] + l[8 + row] * o[2] + p[row];
+        l[3] = l[7] = l[11] = 0;
+        l[15] = 1;
+
+        if (parent_matrix) {
+            // Written in place: the world matrix object stays the same.
+            std::shared_ptr<Matrix> w = world->get_matrix();
+            if (!w) w = std::make_shared<Matrix>();
+            w->multiplyMatrices(*parent_matrix, *matrix);
+            world->set_matrix(std::move(w));
+        } else {
+            world->set_matrix(std::make_shared<Matrix>(*matrix));
+        }
+        world->decompose(false);  // only when the world frame asks for it
+        dirty_ = false;
+    }
+    propagate_clean();
+}
+
+void Transform::on_local_pos_change(const std::shared_ptr<Vector>& v) {
+    set_dirty(true);
+    propagate_pos(v);
+}
+void Transform::on_local_rotation_change(const std::shared_ptr<Quaternion>& q) {
+    set_dirty(true);
+    propagate_rotation(q);
+}
+void Transform::on_local_scale_change(const std::shared_ptr<Vector>& v) {
+    set_dirty(true);
+    propagate_scale(v);
+}
+void Transform::on_parent_cleaned(Transform&) { set_dirty(true); }
+
+void Transform::propagate_clean() { run(_clean_handlers, *this); }
+void Transform::propagate_dirty() { run(_dirty_handlers, *this); }
+void Transform::propagate_pos(std::shared_ptr<Vector> v) { run(_pos_handlers, v); }
+void Transform::propagate_rotation(std::shared_ptr<Quaternion> q) { run(_rotation_handlers, q); }
+void Transform::propagate_scale(std::shared_ptr<Vector> v) { run(_scale_handlers, v); }
+void Transform::propagate_origin(std::shared_ptr<Vector> v) { run(_origin_handlers, v); }
+void Transform::propagate_parent(Ptr p) { run(_parent_handlers, p); }
+
+void Transform::listen(TransformHandler h) { append(_clean_handlers, std::move(h)); }
+bool Transform::unlisten(const TransformHandler& h) { return take_out(_clean_handlers, h); }
+void Transform::listen_dirty(TransformHandler h) { append(_dirty_handlers, std::move(h)); }
+bool Transform::unlisten_dirty(const TransformHandler& h) { return take_out(_dirty_handlers, h); }
+void Transform::listen_pos(VectorHandler h) { append(_pos_handlers, std::move(h)); }
+bool Transform::unlisten_pos(const VectorHandler& h) { return take_out(_pos_handlers, h); }
+void Transform::listen_scale(VectorHandler h) { append(_scale_handlers, std::move(h)); }
+bool Transform::unlisten_scale(const VectorHandler& h) { return take_out(_scale_handlers, h); }
+void Transform::listen_rotation(RotationHandler h) { append(_rotation_handlers, std::move(h)); }
+bool Transform::unlisten_rotation(const RotationHandler& h) { return take_out(_rotation_handlers, h); }
+void Transform::listen_origin(VectorHandler h) { append(_origin_handlers, std::move(h)); }
+bool Transform::unlisten_origin(const VectorHandler& h) { return take_out(_origin_handlers, h); }
+void Transform::listen_parent(ParentHandler h) { append(_parent_handlers, std::move(h)); }
+bool Transform::unlisten_parent(const ParentHandler& h) { return take_out(_parent_handlers, h); }
+
+void Transform::destroy() {
+    if (destroying_) return;
+    destroying_ = true;
+    if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
+    _parent_handlers.reset();
+    _origin_handlers.reset();
+    _scale_handlers.reset();
+    _rotation_handlers.reset();
+    _pos_handlers.reset();
+    _dirty_handlers.reset();
+    _clean_handlers.reset();
+    if (local_) local_->destroy();
+    if (world_) world_->destroy();
+    world_.reset();
+    local_.reset();
+    set_origin(nullptr);
+}
+
+}  // namespace prism

@@ -1,0 +1,260 @@
+#pragma once
+// The node of the transform hierarchy: a local frame, an origin pivot, an
+// optional parent, and a world frame computed only when it is read.
+//
+//   local = T(position) x S(scale) x R(rotation) x T(-origin)
+//   world = parent's world x local
+//
+// so the rotation acts first, about the origin, then the scale along the
+// parent's axes, then the move to the position; the origin point lands on the
+// position.
+//
+// Changes only mark the transform dirty and run handlers; `get_world` does the
+// work. A read walks up the parent chain first, so a world frame read after any
+// ancestor moved is current however far up the change was, and a read when
+// nothing changed costs a flag test per level. Children are made dirty when
+// their parent is recomputed, through the entry each child keeps in its
+// parent's clean list (a parent knows its children only through those).
+//
+// Ownership: transforms live in std::shared_ptr. The parent link is weak; the
+// local and world frames are owned. Objects of the local frame (position,
+// rotation, scale) may be shared with whoever set them.
+//
+// The handler lists are public by name: entities append to them directly.
+// Each stays null until its first listen.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Handler.h"
+#include "base/Object.h"
+#include "prism/Matrix.h"
+
+namespace prism {
+
+class Quaternion;
+class Spatial;
+class Vector;
+
+// Callbacks of one argument, run in registration order; duplicates allowed.
+// A pass over the list survives handlers that add or remove handlers: an entry
+// removed during the pass is not called once removed, every other entry that
+// was there when the pass reached it is called exactly once, and an entry
+// appended during the pass is called in that same pass. Removals during a pass
+// leave a hole that is dropped when the outermost pass ends.
+template <class Sig>
+class HandlerList;
+
+template <class A>
+class HandlerList<void(A)> {
+public:
+    using Handler = base::Handler<void(A)>;
+
+    // Appends; an empty handler is ignored.
+    void add(Handler h) {
+        if (!h) return;
+        entries_.push_back(std::move(h));
+        ++live_;
+    }
+    // Removes the first entry equal to h; false when there is none.
+    bool remove(const Handler& h) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (!entries_[i] || entries_[i] != h) continue;
+            if (running_ > 0) {
+                entries_[i] = Handler();
+                holes_ = true;
+            } else {
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            --live_;
+            return true;
+        }
+        return false;
+    }
+    bool contains(const Handler& h) const {
+        for (const Handler& e : entries_)
+            if (e && e == h) return true;
+        return false;
+    }
+    std::size_t size() const { return live_; }
+    bool empty() const { return live_ == 0; }
+
+    void run(A a) {
+        Pass pass(*this);
+        // By index, the length read again each step: the vector may grow (and
+        // move) while a handler runs; the handler calls a copy of itself.
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i]) entries_[i](a);
+        }
+    }
+
+private:
+    struct Pass {
+        HandlerList& list;
+        explicit Pass(HandlerList& l) : list(l) { ++list.running_; }
+        ~Pass() {
+            if (--list.running_ == 0 && list.holes_) {
+                std::erase_if(list.entries_, [](const Handler& h) { return !h; });
+                list.holes_ = false;
+            }
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+    };
+
+    std::vector<Handler> entries_;
+    std::size_t live_ = 0;
+    int running_ = 0;
+    bool holes_ = false;
+};
+
+class Transform : public base::Object {
+    BASE_REFLECTED(Transform)
+
+public:
+    using Ptr = std::shared_ptr<Transform>;
+    using TransformHandler = base::Handler<void(Transform&)>;
+    using VectorHandler = base::Handler<void(const std::shared_ptr<Vector>&)>;
+    using RotationHandler = base::Handler<void(const std::shared_ptr<Quaternion>&)>;
+    using ParentHandler = base::Handler<void(const Ptr&)>;
+    using TransformHandlers = HandlerList<void(Transform&)>;
+    using VectorHandlers = HandlerList<void(const std::shared_ptr<Vector>&)>;
+    using RotationHandlers = HandlerList<void(const std::shared_ptr<Quaternion>&)>;
+    using ParentHandlers = HandlerList<void(const Ptr&)>;
+
+    // Identity (the named-object base will take these over): every transform
+    // is named "transform" and gets an id unique within the run.
+    std::string id;
+    std::string name = "transform";
+
+    // Clean handlers: this transform, after each world computation of it.
+    std::shared_ptr<TransformHandlers> _clean_handlers;
+    // Dirty handlers: this transform, each time it is made dirty.
+    std::shared_ptr<TransformHandlers> _dirty_handlers;
+    // The local position, rotation or scale object, after it changed.
+    std::shared_ptr<VectorHandlers> _pos_handlers;
+    std::shared_ptr<RotationHandlers> _rotation_handlers;
+    std::shared_ptr<VectorHandlers> _scale_handlers;
+    // The new origin after `set_origin`; the new parent (maybe null) after `set_parent`.
+    std::shared_ptr<VectorHandlers> _origin_handlers;
+    std::shared_ptr<ParentHandlers> _parent_handlers;
+
+    // Identity local frame, a world frame, origin (0, 0, 0, 0), no parent, dirty.
+    Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+    ~Transform() override;
+
+    bool get_dirty() const { return dirty_; }
+    // Stores the flag; storing true (also when already dirty) runs the dirty
+    // handlers, outside construction. Storing false runs nothing.
+    bool set_dirty(bool v);
+
+    const std::shared_ptr<Spatial>& get_local() const { return local_; }
+    // A non-null frame makes the transform dirty (with the old frame still in
+    // place), gets this transform's change callbacks and becomes the local
+    // frame; the replaced frame keeps its callbacks. Null is stored as it is.
+    const std::shared_ptr<Spatial>& set_local(std::shared_ptr<Spatial> s);
+    // The world frame, brought up to date first (null after `destroy`).
+    const std::shared_ptr<Spatial>& get_world();
+    // A non-null frame makes the transform dirty, then is stored; null is stored.
+    const std::shared_ptr<Spatial>& set_world(std::shared_ptr<Spatial> s);
+
+    const std::shared_ptr<Vector>& get_origin() const { return origin_; }
+    // Makes the transform dirty (also for null), stores, runs the origin
+    // handlers. No listener goes on the vector: writing its components later
+    // changes nothing until the next `set_origin`.
+    const std::shared_ptr<Vector>& set_origin(std::shared_ptr<Vector> v);
+
+    Ptr get_parent() const { return parent_.lock(); }
+    // Makes the transform dirty (old parent still in place), leaves the old
+    // parent's clean list, stores p, runs the parent handlers with p, and joins
+    // p's clean list at its end. Setting the same parent again repeats all of
+    // it. Throws, changing nothing, when p is this transform or one of its
+    // descendants (a cycle would make every read walk forever).
+    Ptr set_parent(Ptr p);
+
+    // The local frame's objects (null without a local frame).
+    const std::shared_ptr<Vector>& get_pos() const;
+    const std::shared_ptr<Quaternion>& get_rotation() const;
+    const std::shared_ptr<Vector>& get_scale() const;
+    // Assign through the local frame, which listens to the object and reports
+    // it: the transform becomes dirty and runs the matching handlers (unless
+    // the frame ignores listeners; null is stored without a reaction).
+    const std::shared_ptr<Vector>& set_pos(std::shared_ptr<Vector> v);
+    const std::shared_ptr<Quaternion>& set_rotation(std::shared_ptr<Quaternion> q);
+    const std::shared_ptr<Vector>& set_scale(std::shared_ptr<Vector> v);
+
+    // Brings the parent chain up to date, then this transform when it is dirty
+    // and not already being computed.
+    void clean_check();
+    // Recomputes the local and world matrices when dirty, then runs the clean
+    // handlers; does nothing when not dirty. A transform missing a part it
+    // needs (after `destroy`, a null frame, origin or frame object, a parent
+    // without a world frame) is left dirty and not computed.
+    void clean();
+
+    // Reactions to the local frame and to the parent's recomputation.
+    void on_local_pos_change(const std::shared_ptr<Vector>& v);
+    void on_local_rotation_change(const std::shared_ptr<Quaternion>& q);
+    void on_local_scale_change(const std::shared_ptr<Vector>& v);
+    void on_parent_cleaned(Transform& parent);
+
+    // Run a list with the argument (a null list counts as empty).
+    void propagate_clean();
+    void propagate_dirty();
+    void propagate_pos(std::shared_ptr<Vector> v);
+    void propagate_rotation(std::shared_ptr<Quaternion> q);
+    void propagate_scale(std::shared_ptr<Vector> v);
+    void propagate_origin(std::shared_ptr<Vector> v);
+    void propagate_parent(Ptr p);
+
+    // listen*: create the list when missing, append (duplicates allowed).
+    // unlisten*: remove the first equal entry; false when none or no list.
+    void listen(TransformHandler h);
+    bool unlisten(const TransformHandler& h);
+    void listen_dirty(TransformHandler h);
+    bool unlisten_dirty(const TransformHandler& h);
+    void listen_pos(VectorHandler h);
+    bool unlisten_pos(const VectorHandler& h);
+    void listen_scale(VectorHandler h);
+    bool unlisten_scale(const VectorHandler& h);
+    void listen_rotation(RotationHandler h);
+    bool unlisten_rotation(const RotationHandler& h);
+    void listen_origin(VectorHandler h);
+    bool unlisten_origin(const VectorHandler& h);
+    void listen_parent(ParentHandler h);
+    bool unlisten_parent(const ParentHandler& h);
+
+    // Dismantles the transform without telling anyone: leaves the parent's
+    // clean list, drops the handler lists, destroys both frames, drops the
+    // origin (dirty stays true). `parent`, `id` and `name` keep their values;
+    // children still name this transform. A second call does nothing.
+    void destroy();
+    bool is_destroyed() const { return destroying_; }
+
+    std::string toString() const { return "Transform (" + id + ")"; }
+
+private:
+    // Local callbacks and the parent entry hold this cell weakly, so frames and
+    // parents that outlive the transform call nothing.
+    std::shared_ptr<Transform*> self_;
+    // The entry this transform keeps in its parent's clean list; one identity
+    // for its whole life, so it can be found again.
+    TransformHandler parent_entry_;
+
+    std::weak_ptr<Transform> parent_;
+    std::shared_ptr<Spatial> local_;
+    std::shared_ptr<Spatial> world_;
+    std::shared_ptr<Vector> origin_;
+    Matrix rotation_matrix_;  // work matrix of the computation
+
+    bool dirty_ = true;
+    bool setup_ = true;
+    bool cleaning_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace prism

@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "prism/Matrix.h"
+#include "prism/Quaternion.h"
+#include "prism/Spatial.h"
+#include "prism/Transform.h"
+#include "prism/Vector.h"
+
+using prism::Matrix;
+using prism::Quaternion;
+using prism::Spatial;
+using prism::Transform;
+using prism::Vector;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// local = T(pos) x S(scale) x R(rotation) x T(-origin), built from separate
+// matrices; world = the parent's world x local, all the way up.
+Matrix direct_local(const Transform& t) {
+    const Vector &p = *t.get_pos(), &s = *t.get_scale(), &o = *t.get_origin();
+    Matrix m, scale, rotation, undo;
+    m.makeTranslation(p.x, p.y, p.z);
+    scale.makeScale(s.x, s.y, s.z);
+    rotation.makeRotationFromQuaternion(*t.get_rotation());
+    undo.makeTranslation(-o.x, -o.y, -o.z);
+    m.multiply(scale).multiply(rotation).multiply(undo);
+    return m;
+}
+
+Matrix direct_world(const Transform& t) {
+    Matrix local = direct_local(t);
+    const auto parent = t.get_parent();
+    if (!parent) return local;
+    Matrix world = direct_world(*parent);
+    world.multiply(local);
+    return world;
+}
+
+void expect_matrix_near(const Matrix& actual, const Matrix& expected) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.elements[i], expected.elements[i], 1e-9) << "element " << i;
+}
+
+const Matrix& world_matrix(Transform& t) { return *t.get_world()->get_matrix(); }
+
+// Counts the world computations of a transform (each one runs the clean list).
+struct Computations {
+    int count = 0;
+    explicit Computations(Transform& t) {
+        t.listen([this](Transform&) { ++count; });
+    }
+};
+
+Quaternion turn(double x, double y, double z, double angle) {
+    Quaternion q;
+    const double l = std::sqrt(x * x + y * y + z * z);
+    q.setFromAxisAngle(Vector(x / l, y / l, z / l), angle);
+    return q;
+}
+
+const double QUARTER = std::sqrt(0.5);
+
+}  // namespace
+
+TEST(Transform, StartsDirtyWithAnIdentityFrameAndNoLists) {
+    auto t = std::make_shared<Transform>();
+    auto u = std::make_shared<Transform>();
+    EXPECT_TRUE(t->get_dirty());
+    EXPECT_EQ(t->name, "transform");
+    EXPECT_FALSE(t->id.empty());
+    EXPECT_NE(t->id, u->id);
+    EXPECT_EQ(t->toString(), "Transform (" + t->id + ")");
+    EXPECT_FALSE(t->get_parent());
+    EXPECT_TRUE(t->get_origin()->equals(Vector(0, 0, 0, 0)));
+    EXPECT_TRUE(t->get_pos()->equals(Vector()));
+    EXPECT_TRUE(t->get_scale()->equals(Vector(1, 1, 1)));
+    EXPECT_TRUE(t->get_rotation()->equals(Quaternion()));
+    EXPECT_FALSE(t->_clean_handlers || t->_dirty_handlers || t->_pos_handlers || t->_rotation_handlers ||
+                 t->_scale_handlers || t->_origin_handlers || t->_parent_handlers);
+}
+
+TEST(Transform, WorldMatricesOfHandWorkedFrames) {
+    // Scale after rotation, about the origin, then the move to the position.
+    auto t = std::make_shared<Transform>();
+    t->set_pos(std::make_shared<Vector>(10, 20, 0));
+    t->set_origin(std::make_shared<Vector>(5, 5, 0));
+    t->set_scale(std::make_shared<Vector>(2, 3, 1));
+    const Matrix& w = world_matrix(*t);
+    const std::array<double, 16> scaled{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 5, 0, 1};
+    EXPECT_EQ(w.elements, scaled);
+    EXPECT_EQ(t->get_local()->get_matrix()->elements, scaled);
+    Vector origin(5, 5, 0);
+    EXPECT_TRUE(origin.transform(w).equals(Vector(10, 20, 0)));
+
+    auto turned = std::make_shared<Transform>();
+    turned->set_rotation(std::make_shared<Quaternion>(0, 0, QUARTER, QUARTER));
+    turned->set_scale(std::make_shared<Vector>(2, 1, 1));
+    const Matrix& r = world_matrix(*turned);
+    EXPECT_NEAR(r.elements[0], 0, 1e-12);
+    EXPECT_NEAR(r.elements[1], 1, 1e-12);
+    EXPECT_NEAR(r.elements[4], -2, 1e-12);
+    EXPECT_NEAR(r.elements[5], 0, 1e-12);
+
+    auto parent = std::make_shared<Transform>(), child = std::make_shared<Transform>();
+    parent->set_pos(std::make_shared<Vector>(100, 0, 0));
+    child->set_pos(std::make_shared<Vector>(10, 0, 0));
+    child->set_parent(parent);
+    EXPECT_TRUE(world_matrix(*child).getPosition().equals(Vector(110, 0, 0, 1)));
+    parent->set_rotation(std::make_shared<Quaternion>(0, 0, QUARTER, QUARTER));
+    EXPECT_NEAR(world_matrix(*child).elements[12], 100, 1e-12);
+    EXPECT_NEAR(world_matrix(*child).elements[13], 10, 1e-12);
+}
+
+// Moves, turns and scales each of three levels, the levels in every order,
+// reading after every single change in three patterns (the child alone, all
+// bottom up, all top down); every read must equal the direct product.
+TEST(TransformHierarchy, WorldMatricesFollowEveryChangeAtEveryLevel) {
+    enum Pattern { ChildOnly, BottomUp, TopDown };
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        for (Pattern pattern : {ChildOnly, BottomUp, TopDown}) {
+            std::array<std::shared_ptr<Transform>, 3> level;  // grandparent, parent, child
+            for (int i = 0; i < 3; ++i) {
+                level[i] = std::make_shared<Transform>();
+                level[i]->set_pos(std::make_shared<Vector>(10 * (i + 1), -5 * i, i));
+                level[i]->set_origin(std::make_shared<Vector>(2 + i, 3, 0));
+                if (i > 0) level[i]->set_parent(level[i - 1]);
+            }
+            int step = 0;
+            const auto check = [&] {
+                std::vector<int> reads;
+                if (pattern == ChildOnly) reads = {2};
+                if (pattern == BottomUp) reads = {2, 1, 0};
+                if (pattern == TopDown) reads = {0, 1, 2};
+                for (int i : reads) {
+                    SCOPED_TRACE("order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                                 std::to_string(order[2]) + " pattern " + std::to_string(pattern) + " step " +
+                                 std::to_string(step) + " reading " + std::to_string(i));
+                    expect_matrix_near(world_matrix(*level[i]), direct_world(*level[i]));
+                }
+            };
+            check();
+            for (int i : order) {
+                Transform& t = *level[i];
+                ++step;
+                t.get_pos()->set_xy(3.0 * step, -2.0 * step + i);  // component writes
+                check();
+                ++step;
+                t.set_rotation(std::make_shared<Quaternion>(turn(1, 2, 2, 0.3 * step)));  // a new object
+                check();
+                ++step;
+                t.get_scale()->set_xyz(1 + 0.1 * step, 2 - 0.05 * step, 1.5);
+                check();
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(TransformHierarchy, ReadsRecomputeOnlyWhatChanged) {
+    auto root = std::make_shared<Transform>(), mid = std::make_shared<Transform>(),
+         leaf = std::make_shared<Transform>();
+    mid->set_parent(root);
+    leaf->set_parent(mid);
+    Computations r(*root), m(*mid), l(*leaf);
+    const auto counts = [&] { return std::array<int, 3>{r.count, m.count, l.count}; };
+
+    for (int i = 0; i < 3; ++i) world_matrix(*leaf);
+    EXPECT_EQ(counts(), (std::array<int, 3>{1, 1, 1}));
+    world_matrix(*root);
+    world_matrix(*mid);
+    EXPECT_EQ(counts(), (std::array<int, 3>{1, 1, 1}));
+
+    root->get_pos()->set_x(4);  // a change computes nothing until read
+    EXPECT_EQ(counts(), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_FALSE(leaf->get_dirty());
+    world_matrix(*leaf);
+    world_matrix(*leaf);
+    EXPECT_EQ(counts(), (std::array<int, 3>{2, 2, 2}));
+
+    leaf->get_pos()->set_x(1);
+    world_matrix(*leaf);
+    world_matrix(*mid);
+    EXPECT_EQ(counts(), (std::array<int, 3>{2, 2, 3}));
+
+    // Without a parent every computation installs a new world matrix; with
+    // one, the matrix is rewritten in place. Unchanged reads keep it.
+    const Matrix* root_matrix = &world_matrix(*root);
+    const Matrix* leaf_matrix = &world_matrix(*leaf);
+    EXPECT_EQ(&world_matrix(*root), root_matrix);
+    root->get_pos()->set_x(5);
+    EXPECT_NE(&world_matrix(*root), root_matrix);
+    EXPECT_EQ(&world_matrix(*leaf), leaf_matrix);
+    EXPECT_EQ(world_matrix(*leaf).elements[12], 6);
+}
+
+TEST(TransformHierarchy, ChildrenBecomeDirtyWhenTheirParentIsRecomputed) {
+    auto parent = std::make_shared<Transform>(), child = std::make_shared<Transform>();
+    child->set_parent(parent);
+    world_matrix(*child);
+    Calls calls;
+    child->listen_dirty([&calls](Transform&) { calls.push_back("child dirty"); });
+    parent->listen([&calls](Transform&) { calls.push_back("parent computed"); });
+    child->listen([&calls](Transform&) { calls.push_back("child computed"); });
+
+    parent->get_pos()->set_x(100);
+    EXPECT_FALSE(child->get_dirty());
+    EXPECT_EQ(calls, Calls{});
+    EXPECT_EQ(world_matrix(*child).elements[12], 100);
+    // The parent's clean list runs in attachment order: the child's entry
+    // (from set_parent) before the test's handler.
+    EXPECT_EQ(calls, (Calls{"child dirty", "parent computed", "child computed"}));
+}
+
+TEST(TransformHierarchy, SetParentMovesTheEntryAndRefusesCycles) {
+    auto parent = std::make_shared<Transform>(), a = std::make_shared<Transform>(), b = std::make_shared<Transform>();
+    a->set_parent(parent);
+    b->set_parent(parent);
+    a->set_parent(parent);  // again: one entry, now the last
+    ASSERT_EQ(parent->_clean_handlers->size(), 2u);
+    world_matrix(*a);
+    world_matrix(*b);
+    Calls order;
+    a->listen_dirty([&order](Transform&) { order.push_back("a"); });
+    b->listen_dirty([&order](Transform&) { order.push_back("b"); });
+    parent->set_dirty(true);
+    world_matrix(*parent);
+    EXPECT_EQ(order, (Calls{"b", "a"}));
+
+    a->set_parent(nullptr);
+    EXPECT_EQ(parent->_clean_handlers->size(), 1u);
+
+    // A cycle is refused before anything changes.
+    b->set_parent(a);
+    world_matrix(*b);
+    int reactions = 0;
+    parent->listen_dirty([&reactions](Transform&) { ++reactions; });
+    parent->listen_parent([&reactions](const Transform::Ptr&) { ++reactions; });
+    EXPECT_THROW(parent->set_parent(parent), std::runtime_error);
+    a->set_parent(parent);
+    EXPECT_THROW(parent->set_parent(b), std::runtime_error);
+    EXPECT_EQ(reactions, 0);
+    EXPECT_FALSE(parent->get_parent());
+}
+
+// Which handlers each kind of change runs, in order, and whether each got the
+// transform's current object.
+TEST(TransformHandlers, CallTablesForEveryKindOfChange) {
+    struct Fixture {
+        std::shared_ptr<Transform> t = std::make_shared<Transform>();
+        std::shared_ptr<Transform> other = std::make_shared<Transform>();
+        Calls log;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Fixture&)> change;
+        Calls expected;
+    } cases[] = {
+        {"x with its present value", [](Fixture& f) { f.t->get_pos()->set_x(0); }, {"dirty", "pos"}},
+        {"set_xy", [](Fixture& f) { f.t->get_pos()->set_xy(1, 2); }, {"dirty", "pos", "dirty", "pos"}},
+        {"w of the position", [](Fixture& f) { f.t->get_pos()->w = 3; }, {}},
+        {"set_pos", [](Fixture& f) { f.t->set_pos(std::make_shared<Vector>(1)); }, {"dirty", "pos"}},
+        {"set_pos(null)", [](Fixture& f) { f.t->set_pos(nullptr); }, {}},
+        {"rotation z", [](Fixture& f) { f.t->get_rotation()->set_z(0.5); }, {"dirty", "rotation"}},
+        {"set_rotation", [](Fixture& f) { f.t->set_rotation(std::make_shared<Quaternion>()); }, {"dirty", "rotation"}},
+        {"scale set_xyz", [](Fixture& f) { f.t->get_scale()->set_xyz(2, 2, 2); },
+         {"dirty", "scale", "dirty", "scale", "dirty", "scale"}},
+        {"set_scale", [](Fixture& f) { f.t->set_scale(std::make_shared<Vector>(1, 1, 1)); }, {"dirty", "scale"}},
+        {"set_origin", [](Fixture& f) { f.t->set_origin(std::make_shared<Vector>(1, 1)); }, {"dirty", "origin"}},
+        {"set_origin with the same vector", [](Fixture& f) { f.t->set_origin(f.t->get_origin()); },
+         {"dirty", "origin"}},
+        {"set_origin(null)", [](Fixture& f) { f.t->set_origin(nullptr); }, {"dirty", "origin"}},
+        {"an origin component", [](Fixture& f) { f.t->get_origin()->set_x(9); }, {}},
+        {"set_parent", [](Fixture& f) { f.t->set_parent(f.other); }, {"dirty", "parent"}},
+        {"set_parent(null) without a parent", [](Fixture& f) { f.t->set_parent(nullptr); }, {"dirty", "parent"}},
+        {"set_dirty(true) twice", [](Fixture& f) {
+             f.t->set_dirty(true);
+             f.t->set_dirty(true);
+         }, {"dirty", "dirty"}},
+        {"set_dirty(false)", [](Fixture& f) { f.t->set_dirty(false); }, {}},
+        {"set_local", [](Fixture& f) { f.t->set_local(std::make_shared<Spatial>()); }, {"dirty"}},
+        {"set_local(null)", [](Fixture& f) { f.t->set_local(nullptr); }, {}},
+        {"set_world", [](Fixture& f) { f.t->set_world(std::make_shared<Spatial>()); }, {"dirty"}},
+        {"a read after a change", [](Fixture& f) {
+             f.t->get_pos()->set_x(1);
+             f.t->get_world();
+         },
+         {"dirty", "pos", "clean"}},
+        {"a read without a change", [](Fixture& f) { f.t->get_world(); }, {}},
+        {"clean without a change", [](Fixture& f) { f.t->clean(); }, {}},
+        {"an ignoring local frame",
+         [](Fixture& f) {
+             f.t->get_local()->ignore_listeners = true;
+             f.t->set_pos(std::make_shared<Vector>(4));
+             f.t->get_pos()->set_x(5);
+         },
+         {}},
+        {"a write to a replaced local frame",
+         [](Fixture& f) {
+             const auto old = f.t->get_local();
+             f.t->set_local(std::make_shared<Spatial>());
+             old->get_pos()->set_x(1);
+         },
+         {"dirty", "dirty", "pos(other)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        Transform& t = *f.t;
+        t.get_world();  // clean to begin with
+        Calls& log = f.log;
+        const auto mark = [&log](bool current, const char* name) {
+            log.push_back(current ? name : std::string(name) + "(other)");
+        };
+        t.listen([&](Transform& arg) { mark(&arg == &t, "clean"); });
+        t.listen_dirty([&](Transform& arg) { mark(&arg == &t, "dirty"); });
+        t.listen_pos([&](const std::shared_ptr<Vector>& v) { mark(v == t.get_pos(), "pos"); });
+        t.listen_rotation([&](const std::shared_ptr<Quaternion>& q) { mark(q == t.get_rotation(), "rotation"); });
+        t.listen_scale([&](const std::shared_ptr<Vector>& v) { mark(v == t.get_scale(), "scale"); });
+        t.listen_origin([&](const std::shared_ptr<Vector>& v) { mark(v == t.get_origin(), "origin"); });
+        t.listen_parent([&](const Transform::Ptr& p) { mark(p == t.get_parent(), "parent"); });
+        c.change(f);
+        EXPECT_EQ(f.log, c.expected);
+    }
+}
+
+TEST(TransformHandlers, DirtyHandlersSeeTheOldValueAndOthersTheNew) {
+    auto t = std::make_shared<Transform>(), p = std::make_shared<Transform>();
+    const auto old_origin = t->get_origin();
+    bool dirty_saw_old = false, parent_saw_new = false;
+    t->listen_dirty([&](Transform& x) { dirty_saw_old = x.get_origin() == old_origin && !x.get_parent(); });
+    t->listen_parent([&](const Transform::Ptr& np) { parent_saw_new = np == p && !p->_clean_handlers; });
+    t->set_origin(std::make_shared<Vector>(1));
+    EXPECT_TRUE(dirty_saw_old);
+    t->set_origin(old_origin);
+    t->set_parent(p);
+    EXPECT_TRUE(parent_saw_new);  // before the entry in p's clean list
+    EXPECT_EQ(p->_clean_handlers->size(), 1u);
+}
+
+// A pass over a list survives handlers that change the list: nothing is skipped
+// or called twice, removed entries are not called, appended ones are.
+TEST(TransformHandlers, ListsSurviveHandlersThatChangeThem) {
+    struct Fixture {
+        std::shared_ptr<Transform> t = std::make_shared<Transform>();
+        Calls log;
+        Transform::TransformHandler a, b, c, d;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Fixture&)> in_a;  // what handler a does when it runs
+        Calls first_pass, second_pass;
+    } cases[] = {
+        {"a removes itself", [](Fixture& f) { f.t->unlisten_dirty(f.a); }, {"a", "b", "c"}, {"b", "c"}},
+        {"a removes b", [](Fixture& f) { f.t->unlisten_dirty(f.b); }, {"a", "c"}, {"a", "c"}},
+        {"a removes c and adds it again", [](Fixture& f) {
+             f.t->unlisten_dirty(f.c);
+             f.t->listen_dirty(f.c);
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a appends d", [](Fixture& f) {
+             f.t->listen_dirty(f.d);
+             f.t->unlisten_dirty(f.a);
+         }, {"a", "b", "c", "d"},
+         {"b", "c", "d"}},
+        {"a runs the list again",
+         [](Fixture& f) {
+             f.t->unlisten_dirty(f.a);
+             f.t->set_dirty(true);
+         },
+         {"a", "b", "c", "b", "c"}, {"b", "c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const auto named = [&f](const char* n) {
+            return Transform::TransformHandler([&f, n](Transform&) { f.log.push_back(n); });
+        };
+        f.a = Transform::TransformHandler([&f, &c](Transform&) {
+            f.log.push_back("a");
+            c.in_a(f);
+        });
+        f.b = named("b");
+        f.c = named("c");
+        f.d = named("d");
+        f.t->listen_dirty(f.a);
+        f.t->listen_dirty(f.b);
+        f.t->listen_dirty(f.c);
+        f.t->set_dirty(true);
+        EXPECT_EQ(f.log, c.first_pass);
+        f.log.clear();
+        f.t->propagate_dirty();
+        EXPECT_EQ(f.log, c.second_pass);
+    }
+
+    // b removes a (an earlier entry): c is still reached.
+    Fixture f;
+    f.a = Transform::TransformHandler([&f](Transform&) { f.log.push_back("a"); });
+    f.b = Transform::TransformHandler([&f](Transform&) {
+        f.log.push_back("b");
+        f.t->unlisten_dirty(f.a);
+    });
+    f.c = Transform::TransformHandler([&f](Transform&) { f.log.push_back("c"); });
+    f.t->listen_dirty(f.a);
+    f.t->listen_dirty(f.b);
+    f.t->listen_dirty(f.c);
+    f.t->propagate_dirty();
+    EXPECT_EQ(f.log, (Calls{"a", "b", "c"}));
+}
+
+TEST(TransformHandlers, DuplicatesAndBoundMethodsUnlistenOneAtATime) {
+    struct Watcher {
+        int calls = 0;
+        void moved(const std::shared_ptr<Vector>&) { ++calls; }
+    } w;
+    auto t = std::make_shared<Transform>();
+    using H = Transform::VectorHandler;
+    EXPECT_FALSE(t->unlisten_pos(H::method(&w, &Watcher::moved)));  // no list yet
+    t->listen_pos(H::method(&w, &Watcher::moved));
+    t->listen_pos(H::method(&w, &Watcher::moved));
+    t->get_pos()->set_x(1);
+    EXPECT_EQ(w.calls, 2);
+    EXPECT_TRUE(t->unlisten_pos(H::method(&w, &Watcher::moved)));  // made anew, equal
+    t->get_pos()->set_x(1);
+    EXPECT_EQ(w.calls, 3);
+    EXPECT_TRUE(t->unlisten_pos(H::method(&w, &Watcher::moved)));
+    EXPECT_FALSE(t->unlisten_pos(H::method(&w, &Watcher::moved)));
+    EXPECT_TRUE(t->_pos_handlers);  // the list stays, empty
+    EXPECT_TRUE(t->_pos_handlers->empty());
+}
+
+TEST(TransformWorld, ReadsDuringAndAfterAComputationDoNotNest) {
+    auto parent = std::make_shared<Transform>(), child = std::make_shared<Transform>();
+    child->set_parent(parent);
+    world_matrix(*child);
+    Computations computed(*child);
+
+    // A clean handler reading the world gets the new frame at once.
+    double seen = -1;
+    child->listen([&](Transform& t) { seen = t.get_world()->get_matrix()->elements[12]; });
+    child->get_pos()->set_x(7);
+    world_matrix(*child);
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(computed.count, 1);
+
+    // The child's computation brings its moved parent up to date; the
+    // parent's clean entry makes the child dirty again, and a dirty handler
+    // reading the child then gets its frame without a nested computation.
+    child->get_pos()->set_x(8);
+    parent->get_pos()->set_x(100);
+    int nested_reads = 0;
+    child->listen_dirty([&](Transform& t) {
+        ++nested_reads;
+        t.get_world();
+    });
+    child->clean();
+    EXPECT_EQ(nested_reads, 1);
+    EXPECT_EQ(computed.count, 2);
+    EXPECT_FALSE(child->get_dirty());
+    EXPECT_EQ(world_matrix(*child).elements[12], 108);
+    EXPECT_EQ(computed.count, 2);
+}
+
+TEST(TransformWorld, FloatsFollowTheWorldAndDecompositionIsOptIn) {
+    auto t = std::make_shared<Transform>();
+    t->set_pos(std::make_shared<Vector>(1.25, 2, 3));
+    t->get_world();
+    const auto& world = t->get_world();
+    EXPECT_EQ(*world->get_floats(), world->get_matrix()->float32array());
+    EXPECT_NE(world->get_matrix(), t->get_local()->get_matrix());
+    EXPECT_EQ(*t->get_local()->get_floats(), Matrix().float32array());  // untouched by computing
+    EXPECT_TRUE(world->get_pos()->equals(Vector()));                    // not decomposed
+
+    world->auto_decompose = true;
+    t->get_pos()->set_x(4);
+    EXPECT_TRUE(t->get_world()->get_pos()->equals(Vector(4, 2, 3)));
+    EXPECT_EQ((*t->get_world()->get_floats())[12], 4.0f);
+}
+
+TEST(TransformLifetime, DestroyDismantlesSilently) {
+    auto parent = std::make_shared<Transform>(), t = std::make_shared<Transform>();
+    t->set_parent(parent);
+    t->get_world();
+    int reactions = 0;
+    t->listen_dirty([&](Transform&) { ++reactions; });
+    t->listen_origin([&](const std::shared_ptr<Vector>&) { ++reactions; });
+    t->listen([&](Transform&) { ++reactions; });
+    const auto old_pos = t->get_pos();
+
+    t->destroy();
+    t->destroy();  // a second call does nothing
+    EXPECT_EQ(reactions, 0);
+    EXPECT_FALSE(t->get_world());
+    EXPECT_TRUE(t->get_dirty());
+    EXPECT_EQ(t->get_parent(), parent);
+    EXPECT_TRUE(parent->_clean_handlers->empty());
+    EXPECT_FALSE(t->get_local() || t->get_origin() || t->_dirty_handlers);
+
+    // Nothing of it computes or reacts any more, and nothing crashes.
+    t->clean_check();
+    t->clean();
+    old_pos->set_x(3);
+    EXPECT_FALSE(t->get_pos());
+    EXPECT_EQ(reactions, 0);
+
+    // A child of a destroyed parent is left dirty, not computed.
+    auto child = std::make_shared<Transform>();
+    child->set_parent(t);
+    EXPECT_TRUE(child->get_world());
+    EXPECT_TRUE(child->get_dirty());
+}
+
+TEST(TransformLifetime, ATransformThatGoesLeavesItsParentsList) {
+    auto parent = std::make_shared<Transform>();
+    std::shared_ptr<Spatial> frame;
+    {
+        auto child = std::make_shared<Transform>();
+        child->set_parent(parent);
+        frame = child->get_local();
+    }
+    EXPECT_TRUE(parent->_clean_handlers->empty());
+    parent->get_world();
+    frame->get_pos()->set_x(1);  // the frame outlived its transform: nothing to tell
+}
