@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 
 #include "base/Json.h"
@@ -28,6 +30,12 @@ struct ProgramFolder {
         prefix.push_back(program);
         return testsupport::run_process(prefix, testsupport::temp_dir(), {{"XDG_DATA_HOME", dir + "/prefs"}}, 60);
     }
+    // Runs the program and sends it `signal` once it has made its preference folder.
+    testsupport::ProcessResult run_until_started(int signal) const {
+        const std::string prefs = dir + "/prefs/org.kestlund/clarion";
+        return testsupport::run_process_until({program}, testsupport::temp_dir(), {{"XDG_DATA_HOME", dir + "/prefs"}},
+                                              [prefs] { return fs::is_directory(prefs); }, signal, 60);
+    }
 };
 
 std::map<std::string, std::string> good_files() {
@@ -38,7 +46,7 @@ std::map<std::string, std::string> good_files() {
 TEST(Executable, EndsWithZeroAfterTheQuitRequestOfATermSignal) {
     ProgramFolder folder(good_files());
     // SDL turns the signal into its quit event; the wrapper passes the program's status on.
-    const auto r = folder.run({"/usr/bin/timeout", "--preserve-status", "-s", "TERM", "3"});
+    const auto r = folder.run_until_started(SIGTERM);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
     // The preference directory was made from the application identifier.

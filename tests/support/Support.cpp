@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +81,12 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
                           const std::map<std::string, std::string>& env, double timeout_seconds) {
+    return run_process_until(argv, cwd, env, nullptr, 0, timeout_seconds);
+}
+
+ProcessResult run_process_until(const std::vector<std::string>& argv, const std::string& cwd,
+                                const std::map<std::string, std::string>& env, const std::function<bool()>& ready,
+                                int signal, double timeout_seconds) {
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -122,13 +129,19 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     int open_fds = 2;
     const double deadline = now() + timeout_seconds;
     bool killed = false;
+    bool signalled = false;
     while (open_fds > 0) {
+        if (ready && !signalled && ready()) {
+            kill(pid, signal);
+            signalled = true;
+        }
         int left_ms = static_cast<int>((deadline - now()) * 1000);
         if (left_ms <= 0) {
             if (!killed) kill(pid, SIGKILL);
             killed = true;
             left_ms = 1000;
         }
+        if (ready && !signalled) left_ms = std::min(left_ms, 20);
         if (poll(fds, 2, left_ms) < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ struct ProcessResult {
 // environment entries, killing it after `timeout_seconds`.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd = "",
                           const std::map<std::string, std::string>& env = {}, double timeout_seconds = 60);
+
+// The same, sending `signal` once `ready()` answers true (polled every 20 ms),
+// so a test can stop a long-running program once it has really started.
+ProcessResult run_process_until(const std::vector<std::string>& argv, const std::string& cwd,
+                                const std::map<std::string, std::string>& env, const std::function<bool()>& ready,
+                                int signal, double timeout_seconds = 60);
 
 // A fresh empty folder under the system's temporary folder, removed at exit.
 std::string temp_dir();
