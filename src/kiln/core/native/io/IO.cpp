@@ -98,10 +98,13 @@ void IO::url_open(const Dynamic& url) {
 }
 
 std::shared_ptr<base::Bytes> IO::_data_load(const std::string& path, const Dynamic& options) {
+    // A folder opens for reading here and claims a size of no real meaning.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return nullptr;
     const bool binary = options.get_bool("binary", false);
     std::shared_ptr<api::File> file = api::File::from_file(path, binary ? "rb" : "r");
     if (!file) return nullptr;
-    // A file that cannot be measured (a folder, for one) cannot be loaded.
+    // A file that cannot be measured cannot be loaded.
     const std::int64_t size = file->seek(0, api::File::seek_end) >= 0 ? file->tell() : -1;
     if (size < 0 || file->seek(0, api::File::seek_set) != 0) {
         file->close();
