@@ -22,9 +22,18 @@ struct Tag {
 
 struct Log {
     static inline int _level = 1;
+    static inline const char* _filter = nullptr;
+    static inline const char* _exclude = nullptr;
     static inline int _log_width = 16;
     // Padding that lines a file name up in a column of _log_width.
     static std::string _get_spacing(const std::string& file);
+};
+
+// The engine log's error values; declared, never raised.
+struct LogError {
+    enum class Kind { RequireString = 0 };
+    Kind kind = Kind::RequireString;
+    std::string text;
 };
 
 namespace macros {

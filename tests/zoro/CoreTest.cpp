@@ -314,3 +314,45 @@ TEST(GameFacade, VersionTimingAndEmitterReachTheCore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The relays' records, driven straight on an initialised core.
+TEST(CoreRelay, RecordsCarryTheCursorAndTouchPositionsAndDropUnknownTextTypes) {
+    auto core = std::make_shared<zoro::Core>(std::make_shared<zoro::Game>(), Dynamic::map());
+    core->screen = std::make_shared<zoro::Screen>(core.get(), 100, 100);
+    core->inited = true;
+    std::vector<Dynamic> seen;
+    for (int id : {12, 17, 18, 19, 21})
+        core->on(id, zoro::EventHandler([&](const Dynamic& d) { seen.push_back(d); }));
+
+    core->onmousemove(5, 6, 1, 2, 0.5, 1);
+    core->onmousewheel(0, -3, 0.6, 1);
+    ASSERT_EQ(seen.size(), 2u);
+    const auto move = seen[0].as<zoro::EngineMouseEvent>();
+    const auto wheel = seen[1].as<zoro::EngineMouseEvent>();
+    EXPECT_EQ(move->xrel, 1);
+    EXPECT_EQ(move->button, 0);
+    EXPECT_EQ(wheel->pos, core->screen->cursor->pos);  // the very vector the cursor holds
+    EXPECT_EQ(wheel->pos->x, 5);                       // the wheel does not move the cursor
+    EXPECT_EQ(wheel->y, -3);
+    EXPECT_EQ(wheel->yrel, -3);
+    EXPECT_EQ(wheel->get_field("state").as_int(), static_cast<int>(zoro::InteractState::wheel));
+
+    core->ontouchdown(0.25, 0.5, 7, 0.7);
+    core->ontouchmove(0.3, 0.6, 0.05, 0.1, 7, 0.8);
+    const auto down = seen[2].as<zoro::EngineTouchEvent>();
+    const auto tmove = seen[3].as<zoro::EngineTouchEvent>();
+    EXPECT_EQ(down->dx, 0.25);
+    EXPECT_EQ(tmove->dx, 0.05);
+    EXPECT_EQ(tmove->pos, core->_touch_pos);
+    EXPECT_NE(down->pos, tmove->pos);
+
+    core->ontextinput("a", 0, 1, 3, 0.9, 1);  // neither edit nor input
+    EXPECT_EQ(seen.size(), 4u);
+    core->ontextinput("b", 0, 1, 2, 0.9, 1);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[4].as<zoro::EngineTextEvent>()->type, zoro::TextEventType::input);
+}
+
+}  // namespace
