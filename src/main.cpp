@@ -1,15 +1,16 @@
 #include <memory>
 
 #include "base/Dynamic.h"
-#include "kiln/App.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"
+#include "zoro/Core.h"
+#include "zoro/Game.h"
 
 namespace {
 
-// The host until the engine takes over: it asks for no window of its own and
-// lets the platform run its loop until the quit request.
-class StartupHost : public kiln::App {
+// The game object until the game's own arrives: it names the window and
+// leaves every other hook empty.
+class StartupGame : public zoro::Game {
 public:
     base::Dynamic config(base::Dynamic config) override {
         config.get("window").set("title", "The Kestlund Clarion");
@@ -17,18 +18,48 @@ public:
     }
 };
 
+// The application's statics, set in start-up order.
+struct ZoroApp {
+    static inline base::Dynamic _conf;
+    static inline std::shared_ptr<kiln::Kiln> _kiln;
+    static inline std::shared_ptr<zoro::Game> _game;
+    static inline std::shared_ptr<zoro::Core> _core;
+
+    static void main() {
+        _conf = base::Dynamic::map({{"window", base::Dynamic::map({{"width", 960},
+                                                                   {"height", 640},
+                                                                   {"fullscreen", false},
+                                                                   {"resizable", true},
+                                                                   {"borderless", false},
+                                                                   {"title", "zoro app"}})}});
+        // Released before the process's statics go, the engine's facade among them.
+        struct Release {
+            ~Release() {
+                _core.reset();
+                _game.reset();
+                _kiln.reset();
+            }
+        } release;
+        _kiln = std::make_shared<kiln::Kiln>();
+        _game = std::make_shared<StartupGame>();
+        _core = std::make_shared<zoro::Core>(_game, _conf);
+        _kiln->init(base::Dynamic::map({
+                        {"has_loop", true},
+                        {"config_custom_assets", false},
+                        {"config_custom_runtime", false},
+                        {"config_runtime_path", "config.json"},
+                        {"config_assets_path", "manifest"},
+                        {"app_package", "org.kestlund.clarion"},
+                    }),
+                    _core);
+    }
+};
+
 }  // namespace
 
 int main() {
     return kiln::run_entry([] {
-        auto platform = std::make_shared<kiln::Kiln>();
-        platform->init(base::Dynamic::map({
-                           {"has_loop", true},
-                           {"config_runtime_path", "config.json"},
-                           {"config_assets_path", "manifest"},
-                           {"app_package", "org.kestlund.clarion"},
-                       }),
-                       std::make_shared<StartupHost>());
+        ZoroApp::main();
         return 0;
     });
 }

@@ -1,0 +1,121 @@
+#pragma once
+// The debug system: captures every trace line of the program (prints it and
+// hands it to the registered trace listeners), keeps an average of the frame
+// time, and is the switchboard of the debug console. This build keeps the
+// console and the profiler inert: no view is ever registered, `visible` stays
+// false, `start` answers 0 and `end` does nothing.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+
+namespace zoro {
+
+class Core;
+
+// The source position that travels with a trace line.
+struct TracePos {
+    std::string fileName;
+    int lineNumber = 0;
+    std::string className;
+    std::string methodName;
+    base::Array customParams;
+};
+
+using TraceListener = std::function<void(const base::Dynamic& value, const TracePos* pos)>;
+using TraceFunction = void (*)(const base::Dynamic& value, const TracePos* pos);
+
+// The program's trace statement: hands the value to the installed trace
+// function (until the debug system is initialised, one that only prints).
+void trace(const base::Dynamic& value, const TracePos* pos = nullptr);
+// Replaces the trace function; null restores the printing default.
+void set_trace_function(TraceFunction f);
+
+#define ZORO_TRACE(value)                                                      \
+    do {                                                                       \
+        const ::zoro::TracePos zoro_trace_pos_{__FILE__, __LINE__, "", __func__, {}}; \
+        ::zoro::trace((value), &zoro_trace_pos_);                              \
+    } while (0)
+
+// A console view; none is built in this build.
+class DebugView : public base::Object {
+    BASE_REFLECTED(DebugView)
+public:
+    std::string name;
+
+    virtual void onmouseup(const base::Dynamic& /*event*/) {}
+    virtual void onmousedown(const base::Dynamic& /*event*/) {}
+    virtual void onmousewheel(const base::Dynamic& /*event*/) {}
+    virtual void onmousemove(const base::Dynamic& /*event*/) {}
+    virtual void onkeyup(const base::Dynamic& /*event*/) {}
+    virtual void onkeydown(const base::Dynamic& /*event*/) {}
+    virtual void process() {}
+    virtual void refresh() {}
+    virtual void show() {}
+    virtual void hide() {}
+};
+
+class Debug : public base::Object {
+    BASE_REFLECTED(Debug)
+public:
+    explicit Debug(Core* core);
+
+    Core* core = nullptr;  // the engine core that owns this; not owned
+    bool visible = false;
+    double dt_average = 0;
+    double dt_average_accum = 0;
+    int dt_average_span = 60;
+    int dt_average_count = 0;
+    int current_view_index = 0;
+    int last_view_index = 0;
+    std::shared_ptr<DebugView> current_view;
+    bool started = false;
+    std::string profile_path = "profile.txt";
+    bool profiling = false;
+    bool last_cursor_shown = true;
+    bool last_cursor_grab = false;
+
+    // Class-wide, as the trace function is.
+    static inline std::map<std::string, TraceListener> trace_callbacks;
+    static inline std::vector<std::shared_ptr<DebugView>> views;
+    static inline bool shut_down = false;
+
+    // Clears the listeners and views and installs the capturing trace function.
+    virtual void init();
+    virtual std::shared_ptr<DebugView> get_view(const std::string& name) const;
+    virtual double start(const std::string& name, double max = 0);
+    virtual void end(const std::string& name);
+    virtual bool remove_trace_listener(const std::string& name);
+    virtual void add_trace_listener(const std::string& name, TraceListener listener);
+    virtual void create_debug_console();
+    virtual void mouseup(const base::Dynamic& event);
+    virtual void mousedown(const base::Dynamic& event);
+    virtual void mousewheel(const base::Dynamic& event);
+    virtual void mousemove(const base::Dynamic& event);
+    virtual void keyup(const base::Dynamic& event);
+    virtual void keydown(const base::Dynamic& event);
+    virtual void refresh();
+    virtual void switch_view();
+    virtual void show_console(bool show);
+    // Unbinds the input forwarders and silences the listeners; traces still print.
+    virtual void destroy();
+    // The frame-time average; once a frame, last in the engine update.
+    virtual void process();
+
+    // Prints the line, then (unless shut down) calls every listener.
+    static void internal_trace(const base::Dynamic& value, const TracePos* pos);
+    // Prints "file:line: message\n" on standard output.
+    static void default_cpp_trace(const base::Dynamic& value, const TracePos* pos);
+    // The printed line without its line break.
+    static std::string format_trace(const base::Dynamic& value, const TracePos* pos);
+
+private:
+    void forward(const base::Dynamic& event, void (DebugView::*hook)(const base::Dynamic&));
+};
+
+}  // namespace zoro

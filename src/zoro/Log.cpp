@@ -1,0 +1,23 @@
+#include "zoro/Log.h"
+
+#include <map>
+
+namespace zoro {
+
+std::string Log::_get_spacing(const std::string& file) {
+    const long n = static_cast<long>(_log_width) - 4 - static_cast<long>(file.size());
+    return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string();
+}
+
+namespace compiled {
+const std::string* text(const std::string& name) {
+    static const std::map<std::string, std::string> texts = {
+        {"version", "1.0.0-alpha.1"},
+        {"build", "+0000000000"},
+    };
+    auto it = texts.find(name);
+    return it == texts.end() ? nullptr : &it->second;
+}
+}  // namespace compiled
+
+}  // namespace zoro
