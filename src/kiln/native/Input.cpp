@@ -40,3 +40,4 @@ void kiln_input_text_rect(int x, int y, int w, int h) {
 std::size_t kiln::native::open_gamepad_count() { return controllers().size(); }
 
 void kiln::native::forget_gamepads() { controllers().clear(); }
+bool kiln::native::gamepad_is_open(int instance_id) { return controllers().count(instance_id) > 0; }

@@ -22,6 +22,7 @@ void kiln_input_text_rect(int x, int y, int w, int h);
 namespace kiln::native {
 // Number of controllers kept open (tests).
 std::size_t open_gamepad_count();
+bool gamepad_is_open(int instance_id);
 // Forgets every kept controller without closing it: SDL closes them when it
 // quits, and a later run starts with none.
 void forget_gamepads();
