@@ -279,7 +279,8 @@ void Windowing::remove(Window& window) {
     window_handles.erase(window.handle);
     --window_count;
     module->unlisten(window);
-    if (app && app->input && takes_input(window.config)) app->input->unlisten(window);
+    // `no_input` is a host-side key: only the asked config holds it.
+    if (app && app->input && takes_input(window.asked_config)) app->input->unlisten(window);
 }
 
 std::shared_ptr<Window> Windowing::window_from_handle(std::int64_t handle) const {
