@@ -145,7 +145,7 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
         s.video_inited = true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             kiln_log(1, "/ kiln / could not initialize Video for SDL : %s\n", SDL_GetError());
-            fail(handle);
+            fail();
             return;
         }
     }
@@ -186,7 +186,7 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     window_ = SDL_CreateWindow(config.title.c_str(), config.x, config.y, config.width, config.height, flags);
     if (!window_) {
         kiln_log(1, "/ kiln / window failed to create for platform, cannot recover : %s\n", SDL_GetError());
-        fail(handle);
+        fail();
         return;
     }
     SDL_GetWindowPosition(window_, &config.x, &config.y);
@@ -194,7 +194,7 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     id = static_cast<int>(SDL_GetWindowID(window_));
 
     if (!s.context && !create_context()) {
-        fail(handle);
+        fail();
         return;
     }
 
@@ -275,7 +275,7 @@ bool WindowSDL2::create_context() {
     return true;
 }
 
-void WindowSDL2::fail(std::int64_t) {
+void WindowSDL2::fail() {
     closed = true;
     // The host never learns of a window that failed, so none is left behind.
     if (window_) {

@@ -121,7 +121,7 @@ public:
 
 private:
     bool create_context();
-    void fail(std::int64_t handle);
+    void fail();
 
     SDL_Window* window_ = nullptr;
 };
