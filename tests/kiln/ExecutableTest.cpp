@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "base/Json.h"
 #include "support/Support.h"
@@ -82,6 +89,44 @@ TEST(Executable, EndsWithMinusOneAfterAnErrorThatReachedTheEntry) {
     const auto m = no_manifest.run();
     EXPECT_EQ(m.status, 255);
     EXPECT_EQ(m.out, "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened manifest))\n");
+}
+
+// The program's window, as the X server lists it: its line of the window
+// tree, or "" when it is not there.
+std::string window_line(const std::string& title) {
+    const auto r = testsupport::run_process({"/usr/bin/xwininfo", "-root", "-tree"}, "", {}, 10);
+    const std::size_t at = r.out.find("\"" + title + "\"");
+    if (at == std::string::npos) return "";
+    const std::size_t end = r.out.find('\n', at);
+    return r.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST(Executable, OpensItsWindowAndEndsWithZeroOnATermSignal) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ProgramFolder folder(good_files());
+    // The child's environment: this one with its own preference folder.
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env_text.emplace_back(*e);
+    env_text.push_back("XDG_DATA_HOME=" + folder.dir + "/prefs");
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    char* argv[] = {folder.program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, folder.program.c_str(), nullptr, nullptr, argv, env.data()), 0);
+
+    std::string line;
+    for (int i = 0; i < 300 && line.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        line = window_line("The Kestlund Clarion");
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_NE(line.find("960x640"), std::string::npos) << line;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "kiln/api/Timer.h"
 #include "kiln/core/native/Core.h"
 #include "kiln/system/window/Windowing.h"
+#include "WindowFakes.h"
 
 namespace kilntest {
 
@@ -40,7 +41,10 @@ struct ScriptedLoop {
         for (std::size_t i = 1; i <= count; ++i) pass_times.push_back(from + step * static_cast<double>(i));
     }
 
+    std::shared_ptr<FakeWindows> windows;
+
     void install() {
+        windows = FakeWindows::install();  // no display needed
         kiln::core::native::Core& core = *kiln::Kiln::core;
         core.kiln_init = [this](kiln::core::native::EventCallback cb, const Dynamic& rec) {
             cb(record(kiln::sysevent::init));

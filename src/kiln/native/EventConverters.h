@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "base/Dynamic.h"
+
 // Input records (system event 6) from keyboard, text, mouse, touch, joystick
 // and controller events.
 void kiln_event_input(const SDL_Event& event);
@@ -13,3 +15,5 @@ void kiln_event_window(const SDL_Event& event);
 // only logged.
 void kiln_input_init();
 void kiln_input_shutdown();
+// Sends an input record {type: kind, window_id, timestamp, event} as system event 6.
+void kiln_input_event_dispatch(int kind, int window_id, double timestamp, const base::Dynamic& event);

@@ -11,6 +11,7 @@
 #include "kiln/native/FileWatch.h"
 #include "kiln/native/Log.h"
 #include "kiln/native/Registry.h"
+#include "kiln/native/Window.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ int kiln_sdl_init() {
 
 void kiln_runtime_shutdown() {
     kiln_input_shutdown();
+    kiln::window::shutdown_windows();
     state().sdl_started = false;
     SDL_DelEventWatch(kiln_event_watch_lifecycle, nullptr);
     SDL_Quit();

@@ -48,6 +48,8 @@ public:
     }
 
     std::size_t size() const { return items_.size(); }
+    // Drops every entry (the process-wide state of a run that ends).
+    void clear() { items_.clear(); }
 
 private:
     std::unordered_map<std::int64_t, std::unique_ptr<T>> items_;

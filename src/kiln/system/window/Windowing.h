@@ -4,15 +4,18 @@
 // it every record once ready, and calls `update` once per rendered frame,
 // which updates and renders every window.
 //
-// This is the frame the platform core drives. Windows here have no native
-// window behind them yet: creation hands out an opaque handle for any config
-// asking for a positive size and fails (no handle) otherwise, and rendering
-// calls the window's render callback.
+// A Window mirrors its native window's geometry and flags on this side, holds
+// the two callbacks through which the engine hears the window's records and
+// draws into it, and pushes every property change to the native window
+// through the native windowing module. Changes the native side reports (moves,
+// resizes) update the fields without being sent back.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
@@ -20,10 +23,40 @@
 namespace kiln {
 class Kiln;
 }
+namespace kiln::modules::sdl {
+class Windowing;
+}
 
 namespace kiln::system::window {
 
 class Windowing;
+
+// SDL's "place it anywhere" window position.
+constexpr int position_undefined = 0x1FFF0000;
+
+// Window record types (SDL's window event id plus one; 1 and 16 are sent by
+// this system's own creation and destruction).
+namespace winevent {
+enum : int {
+    unknown = 0,
+    created = 1,
+    shown = 2,
+    hidden = 3,
+    exposed = 4,
+    moved = 5,
+    resized = 6,
+    size_changed = 7,
+    minimized = 8,
+    maximized = 9,
+    restored = 10,
+    enter = 11,
+    leave = 12,
+    focus_gained = 13,
+    focus_lost = 14,
+    close = 15,
+    destroyed = 16,
+};
+}
 
 class Window : public base::Object {
     BASE_REFLECTED(Window)
@@ -31,7 +64,7 @@ class Window : public base::Object {
 
 public:
     Window(Key, Windowing* system, base::Dynamic config);
-    // Creates the window; check `handle` for success.
+    // Creates the window, natively too; check `handle` for success.
     static std::shared_ptr<Window> create(Windowing* system, base::Dynamic config);
 
     int id = 0;
@@ -41,39 +74,90 @@ public:
     std::int64_t handle = 0;  // 0: no native window
     std::function<void(const base::Dynamic&)> onevent;
     std::function<void(Window&)> onrender;
+    std::string title = "kiln window";
+    bool bordered = true;
+    bool grab = false;
+    bool fullscreen = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    base::Dynamic max_size;
+    base::Dynamic min_size;
     bool auto_swap = true;
     bool auto_render = true;
     bool closed = true;
     bool minimized = false;
+    bool internal_position = false;
+    bool internal_resize = false;
 
+    // The native side's creation callback; configs = {config, render_config},
+    // absent (with handle 0) on failure.
+    virtual void on_window_created(std::int64_t handle, int id, const base::Dynamic& configs);
     virtual void on_event(const base::Dynamic& event);
     virtual void update();
     virtual void render();
     virtual void swap();
     virtual void destroy();
     virtual void close();
+    virtual void show();
+    virtual void simple_message(const std::string& message, const std::string& title = "");
+    virtual bool get_fullscreen() const { return fullscreen; }
+    virtual bool set_fullscreen(bool value);
+    virtual bool get_bordered() const { return bordered; }
+    virtual bool get_grab() const { return grab; }
+    virtual base::Dynamic get_max_size() const { return max_size; }
+    virtual base::Dynamic get_min_size() const { return min_size; }
+    virtual std::string get_title() const { return title; }
+    virtual std::string set_title(const std::string& value);
+    virtual int set_x(int value);
+    virtual int set_y(int value);
+    virtual int set_width(int value);
+    virtual int set_height(int value);
+    virtual void set_cursor_position(int x, int y);
+    virtual void set_position(int x, int y);
+    virtual void set_size(int w, int h);
+    // {x, y}; absent is allowed and turns the limit's native updates off.
+    virtual base::Dynamic set_max_size(const base::Dynamic& value);
+    virtual base::Dynamic set_min_size(const base::Dynamic& value);
+    virtual bool set_bordered(bool value);
+    virtual bool set_grab(bool value);
+
+private:
+    modules::sdl::Windowing& module() const;
 };
 
 class Windowing : public base::Object {
     BASE_REFLECTED(Windowing)
 public:
     explicit Windowing(Kiln* app);
+    ~Windowing() override;
 
-    std::map<int, std::shared_ptr<Window>> window_list;
+    std::unordered_map<int, std::shared_ptr<Window>> window_list;
+    std::map<std::int64_t, int> window_handles;  // native handle -> window id
     int window_count = 0;
     Kiln* app = nullptr;  // the owning platform core; not owned
+    std::shared_ptr<modules::sdl::Windowing> module;
 
-    // The window, whether or not its creation succeeded.
+    // The window, whether or not its native creation succeeded.
     virtual std::shared_ptr<Window> create(const base::Dynamic& config);
     virtual void remove(Window& window);
+    virtual std::shared_ptr<Window> window_from_handle(std::int64_t handle) const;
     virtual std::shared_ptr<Window> window_from_id(int id) const;
+    // 0 on success, -1 when the driver refuses.
+    virtual int enable_vsync(bool enable);
+    virtual void enable_cursor(bool enable);
+    virtual void enable_cursor_lock(bool enable);
+    virtual int display_count();
+    virtual int display_mode_count(int display);
+    virtual base::Dynamic display_native_mode(int display);
+    virtual base::Dynamic display_current_mode(int display);
+    virtual base::Dynamic display_mode(int display, int index);
+    virtual base::Dynamic display_bounds(int display);
+    virtual std::string display_name(int display);
     virtual void on_event(const base::Dynamic& event);
     virtual void update();
     virtual void destroy();
-
-private:
-    friend class Window;
-    int next_id_ = 1;
 };
 
 }  // namespace kiln::system::window
