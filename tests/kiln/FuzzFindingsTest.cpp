@@ -126,8 +126,15 @@ TEST(FuzzFindings, PngDeclaringMoreDataThanItHoldsFailsUpFront) {
     std::string bomb = small;
     bomb.replace(16, 8, be32(16000) + be32(16000));  // the dimensions in the header chunk
     EXPECT_TRUE(image_from("bomb", bomb).is_null());
-    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: bomb reason: its pixel data is far too short "
-                        "for its dimensions")) << log.all();
+    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: bomb reason: its data is far too short for its "
+                        "dimensions")) << log.all();
+
+    // Another format the decoder reads, whose missing pixels it would fill
+    // with zeros: 64 bytes that declared a 20480 x 2126 picture took seconds.
+    const std::string zeros = testsupport::read_file(testsupport::fixture("fuzz/image-zero-filled.tga"));
+    EXPECT_TRUE(image_from("zeros", zeros).is_null());
+    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: zeros reason: its data is far too short for its "
+                        "dimensions")) << log.all();
 
     // The most compressible image there is (all one value) still decodes.
     const std::uint32_t side = 3000;

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -62,57 +63,44 @@ std::uint32_t be32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
-// Why a PNG stream cannot hold the image it declares, or null when it may.
-// The decoder sizes its buffers from the declared numbers before it finds the
-// data missing: a pixel-data chunk's length, and the image's dimensions,
-// which a few dozen corrupt bytes can set to gigabytes. Both are checked here
-// against what the stream holds, so such a file fails as it would anyway,
-// only without taking the memory first. A deflate stream cannot expand more
-// than about a thousandfold; the bound leaves room to spare. Other formats,
-// and streams that break off elsewhere, are left to the decoder.
-const char* png_cannot_hold(SDL_RWops* rw) {
+// Why the stream cannot hold the image it declares, or null when it may. The
+// decoder trusts declared numbers before it finds the data missing: it sizes
+// a PNG pixel-data chunk's buffer from the chunk's declared length, and some
+// formats fill whatever the data lacks with zeros, so a few dozen corrupt
+// bytes could ask for gigabytes and seconds of work. A pixel-data chunk that
+// runs past the end, or dimensions no data this short can fill (no format
+// here packs more than about a thousand bytes of pixels into one; the bound
+// leaves room to spare), fail before decoding.
+const char* cannot_hold(SDL_RWops* rw, int bpp) {
     static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     constexpr std::uint64_t max_expansion = 4096;
     const std::int64_t size = decoders::rw_measure(rw);
     const Sint64 start = SDL_RWtell(rw);
-    std::uint8_t header[8];
-    if (size < 0 || start < 0 || SDL_RWread(rw, header, sizeof header, 1) != 1 ||
-        std::memcmp(header, signature, sizeof signature) != 0) {
-        SDL_RWseek(rw, start, RW_SEEK_SET);
-        return nullptr;
-    }
+    if (size < 0 || start < 0) return nullptr;
     const char* reason = nullptr;
-    std::int64_t at = start + 8;
-    std::uint64_t width = 0, height = 0, bits_per_pixel = 0, pixel_data = 0;
-    bool ended = false;
-    while (!ended && SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, header, sizeof header, 1) == 1) {
-        const std::uint32_t length = be32(header);
-        const std::int64_t body = at + 8;
-        if (std::memcmp(header + 4, "IHDR", 4) == 0 && width == 0) {
-            std::uint8_t ihdr[13];
-            if (length < 13 || SDL_RWread(rw, ihdr, sizeof ihdr, 1) != 1) break;
-            static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
-            width = be32(ihdr);
-            height = be32(ihdr + 4);
-            bits_per_pixel = ihdr[9] < 7 ? static_cast<std::uint64_t>(channels[ihdr[9]]) * ihdr[8] : 0;
-        } else if (std::memcmp(header + 4, "IDAT", 4) == 0) {
-            if (length > size - body) {
+    std::uint8_t header[8];
+    if (SDL_RWread(rw, header, sizeof header, 1) == 1 && std::memcmp(header, signature, sizeof signature) == 0) {
+        std::int64_t at = start + 8;
+        while (SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, header, sizeof header, 1) == 1) {
+            const std::uint32_t length = be32(header);
+            const std::int64_t body = at + 8;
+            if (std::memcmp(header + 4, "IDAT", 4) == 0 && length > size - body) {
                 reason = "a pixel-data chunk runs past the end of the data";
                 break;
             }
-            pixel_data += length;
-        } else if (std::memcmp(header + 4, "IEND", 4) == 0) {
-            ended = true;
+            if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+            at = body + static_cast<std::int64_t>(length) + 4;  // and the checksum
         }
-        at = body + static_cast<std::int64_t>(length) + 4;  // and the checksum
     }
-    // Each row is a filter byte and its packed pixels (interlacing only adds bytes).
-    const std::uint64_t row = 1 + (width * bits_per_pixel + 7) / 8;
-    // (Beyond 2^24 pixels a side the decoder refuses the image itself.)
-    constexpr std::uint64_t max_side = std::uint64_t{1} << 24;
-    if (!reason && ended && width > 0 && height > 0 && width <= max_side && height <= max_side &&
-        bits_per_pixel > 0 && height * row > (pixel_data + 1) * max_expansion)
-        reason = "its pixel data is far too short for its dimensions";
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    int width = 0, height = 0, channels = 0;
+    if (!reason && stbi_info_from_callbacks(&kiln_stbi_callbacks, rw, &width, &height, &channels) && width > 0 &&
+        height > 0) {
+        const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
+                                     static_cast<std::uint64_t>(std::max(channels, bpp));
+        if (pixels > (static_cast<std::uint64_t>(size) + 256) * max_expansion)
+            reason = "its data is far too short for its dimensions";
+    }
     SDL_RWseek(rw, start, RW_SEEK_SET);
     return reason;
 }
@@ -120,7 +108,7 @@ const char* png_cannot_hold(SDL_RWops* rw) {
 // Decodes the stream into an image-info record, or null; `name` is the path
 // or id for the record and the log.
 Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bpp) {
-    if (const char* reason = png_cannot_hold(rw)) {
+    if (const char* reason = cannot_hold(rw, bpp)) {
         kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason);
         return nullptr;
     }
