@@ -1,6 +1,7 @@
 #include "base/Json.h"
 
 #include <cmath>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "base/Object.h"
@@ -9,6 +10,11 @@ namespace base::json {
 
 namespace {
 using nlohmann::json;
+
+// Reading a document into Dynamic values recurses once per level, and so does
+// releasing them: a document nested deeper than this is refused rather than
+// let run the stack out. Real documents stay within a handful of levels.
+constexpr int max_depth = 512;
 
 Dynamic from_json(const json& j) {
     switch (j.type()) {
@@ -75,7 +81,13 @@ json to_json(const Dynamic& d, int depth) {
 
 Dynamic parse(std::string_view text) {
     try {
-        return from_json(json::parse(text.begin(), text.end()));
+        const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
+            if (depth >= max_depth &&
+                (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+                throw JsonError("JSON nested deeper than " + std::to_string(max_depth) + " levels");
+            return true;
+        };
+        return from_json(json::parse(text.begin(), text.end(), limit));
     } catch (const json::exception& e) {
         throw JsonError(e.what());
     }

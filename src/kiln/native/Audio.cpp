@@ -124,9 +124,25 @@ std::vector<std::uint8_t> kiln_audio_ogg_read(AudioSource& src, std::int64_t sta
                                               bool& complete) {
     if (start != -1) kiln_audio_ogg_seek(src, start);
     std::vector<std::uint8_t> out;
-    // The buffer grows with what is decoded, so an outsized request costs nothing.
-    out.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, std::max<std::int64_t>(src.length_pcm, 0))));
     complete = false;
+    // The record promises length_pcm bytes; a corrupt stream whose positions
+    // disagree with its samples could decode more, so that is where reading
+    // stops: a buffer sized from the record is never overrun.
+    const ogg_int64_t frame = ov_pcm_tell(&src.vf);
+    std::int64_t at = 0;
+    if (frame > 0 && __builtin_mul_overflow(static_cast<std::int64_t>(frame), std::int64_t{src.channels} * 2, &at))
+        at = src.length_pcm;
+    const std::int64_t left = std::max<std::int64_t>(src.length_pcm - at, 0);
+    if (left == 0) {
+        complete = length > 0;
+        return out;
+    }
+    // Asking past the promised end ends the stream there, as the decoder's own end would.
+    const bool past_end = length > left;
+    length = std::min(length, left);
+    // The buffer grows with what is decoded, so an outsized request (or a
+    // forged length_pcm) costs nothing up front.
+    out.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, std::int64_t{1} << 20)));
     std::int64_t total = 0;
     int broken = 0;
     while (total < length) {
@@ -150,6 +166,7 @@ std::vector<std::uint8_t> kiln_audio_ogg_read(AudioSource& src, std::int64_t sta
         }
         total += std::min<long>(got, want);
     }
+    if (past_end && total == length) complete = true;
     out.resize(static_cast<std::size_t>(total));
     return out;
 }
@@ -186,7 +203,11 @@ bool kiln_audio_ogg_open(AudioSource& src, bool load, std::vector<std::uint8_t>&
     src.rate = info->rate;
     src.bitrate = info->bitrate_nominal;
     src.bits_per_sample = 16;
-    src.length_pcm = static_cast<std::int64_t>(frames) * src.channels * 2;
+    // A forged final position can claim more samples than any count can hold.
+    if (__builtin_mul_overflow(static_cast<std::int64_t>(frames), std::int64_t{src.channels} * 2, &src.length_pcm)) {
+        kiln_log(1, "/ kiln / ogg source %s cannot be measured or rewound (%d)", src.name.c_str(), OV_EINVAL);
+        return false;
+    }
 
     kiln_log(3, "/ kiln /       version         %d \n", info->version);
     kiln_log(3, "/ kiln /       channels        %d \n", info->channels);
@@ -292,6 +313,13 @@ bool wav_parse(AudioSource& src, std::string& reason) {
     }
 }
 
+// The stream position `offset` (>= 0) bytes into the data. An offset past the
+// data's end stops there: nothing is read beyond it either way, and the sum
+// cannot overflow however large a position the caller asks for.
+std::int64_t data_position(const AudioSource& src, std::int64_t offset) {
+    return src.data_start + std::min(offset, src.length_pcm);
+}
+
 // Reads up to `length` bytes of the data from `start` (-1: from the current
 // position); shared by WAV and raw PCM, whose data are the stored bytes.
 std::vector<std::uint8_t> stored_read(AudioSource& src, std::int64_t start, std::int64_t length, bool& complete) {
@@ -302,7 +330,7 @@ std::vector<std::uint8_t> stored_read(AudioSource& src, std::int64_t start, std:
         if (src.format == format_wav)
             kiln_log(3, "/ kiln / wav jumping to %lld+%lld/%lld", static_cast<long long>(src.data_start),
                      static_cast<long long>(start), static_cast<long long>(src.length_pcm));
-        SDL_RWseek(rw, src.data_start + start, RW_SEEK_SET);
+        SDL_RWseek(rw, data_position(src, start), RW_SEEK_SET);
     }
     std::vector<std::uint8_t> out;
     const Sint64 position = SDL_RWtell(rw);
@@ -331,7 +359,7 @@ bool stored_seek(AudioSource& src, std::int64_t position) {
     if (src.format == format_wav)
         kiln_log(3, "/ kiln / wav jumping to %lld+%lld/%lld", static_cast<long long>(src.data_start),
                  static_cast<long long>(position), static_cast<long long>(src.length_pcm));
-    return SDL_RWseek(src.rw.get(), src.data_start + position, RW_SEEK_SET) >= 0;
+    return SDL_RWseek(src.rw.get(), data_position(src, position), RW_SEEK_SET) >= 0;
 }
 
 // Common tail of the WAV and raw PCM opens: the size actually present bounds
@@ -477,5 +505,7 @@ Dynamic kiln_assets_audio_seek_bytes_pcm(const Dynamic& info, const Dynamic& pos
 }
 
 std::size_t audio_source_count() { return sources().size(); }
+
+bool audio_source_release(const Dynamic& info) { return sources().take(info.get("handle")) != nullptr; }
 
 }  // namespace kiln::native

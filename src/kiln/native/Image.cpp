@@ -2,6 +2,9 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -55,9 +58,60 @@ std::optional<int> wanted_channels(const Dynamic& bpp) {
     return static_cast<int>(*n);
 }
 
+std::uint32_t be32(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// Why the stream cannot hold the image it declares, or null when it may. The
+// decoder trusts declared numbers before it finds the data missing: it sizes
+// a PNG pixel-data chunk's buffer from the chunk's declared length, and some
+// formats fill whatever the data lacks with zeros, so a few dozen corrupt
+// bytes could ask for gigabytes and seconds of work. A pixel-data chunk that
+// runs past the end, or dimensions no data this short can fill (no format
+// here packs more than about a thousand bytes of pixels into one; the bound
+// leaves room to spare), fail before decoding.
+const char* cannot_hold(SDL_RWops* rw, int bpp) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    constexpr std::uint64_t max_expansion = 4096;
+    const std::int64_t size = decoders::rw_measure(rw);
+    const Sint64 start = SDL_RWtell(rw);
+    if (size < 0 || start < 0) return nullptr;
+    const char* reason = nullptr;
+    std::uint8_t header[8];
+    if (SDL_RWread(rw, header, sizeof header, 1) == 1 && std::memcmp(header, signature, sizeof signature) == 0) {
+        std::int64_t at = start + 8;
+        while (SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, header, sizeof header, 1) == 1) {
+            const std::uint32_t length = be32(header);
+            const std::int64_t body = at + 8;
+            if (std::memcmp(header + 4, "IDAT", 4) == 0 && length > size - body) {
+                reason = "a pixel-data chunk runs past the end of the data";
+                break;
+            }
+            if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+            at = body + static_cast<std::int64_t>(length) + 4;  // and the checksum
+        }
+    }
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    int width = 0, height = 0, channels = 0;
+    if (!reason && stbi_info_from_callbacks(&kiln_stbi_callbacks, rw, &width, &height, &channels) && width > 0 &&
+        height > 0) {
+        const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
+                                     static_cast<std::uint64_t>(std::max(channels, bpp));
+        if (pixels > (static_cast<std::uint64_t>(size) + 256) * max_expansion)
+            reason = "its data is far too short for its dimensions";
+    }
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    return reason;
+}
+
 // Decodes the stream into an image-info record, or null; `name` is the path
 // or id for the record and the log.
 Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bpp) {
+    if (const char* reason = cannot_hold(rw, bpp)) {
+        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason);
+        return nullptr;
+    }
     int width = 0, height = 0, source = 0;
     stbi_uc* pixels = stbi_load_from_callbacks(&kiln_stbi_callbacks, rw, &width, &height, &source, bpp);
     kiln_log(2, "/ kiln / image / w:%d h:%d source bpp:%d bpp:%d\n", width, height, source, bpp);

@@ -1,0 +1,10 @@
+// Raw 16-bit PCM through the native audio decoder; see AudioFuzz.h.
+
+#include "AudioFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kiln::native;
+    static const fuzz::AudioFormat format{kiln_assets_audio_load_info_pcm, kiln_assets_audio_read_bytes_pcm,
+                                          kiln_assets_audio_seek_bytes_pcm};
+    return fuzz::fuzz_audio(format, data, size);
+}
