@@ -2,7 +2,8 @@
 // decides at random: strikes lines, hands articles to journalists, forces
 // refused articles or gives in, lays the paper out in any order and splits the
 // print run any way. Every run must fill each week, get through every coffee
-// break and reach one of the four endings without an error.
+// break and reach one of the four endings without an error; over all runs
+// each of the four endings must be reached.
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,18 @@ struct RunResult {
     int weeksPlayed = 0;
     int dialogues = 0;
     int coffeeBreaks = 0;
+    int rebel = 0;
+    int loyalist = 0;
     std::vector<std::string> problems;
 };
 
+// Each run's editor has a leaning: -1 sides with the government, 1 with the
+// rebels, 0 with neither; a leaning editor mostly strikes the lines that pull
+// the other way.
 class Editor {
 public:
-    explicit Editor(unsigned seed) : m_rng(seed) {}
+    explicit Editor(unsigned seed) : m_rng(seed), m_leaning(static_cast<int>(seed % 3) - 1) {}
+    int leaning() const { return m_leaning; }
     bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng) < p; }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
     double share() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
@@ -53,6 +60,7 @@ public:
 
 private:
     std::mt19937 m_rng;
+    int m_leaning;
 };
 
 bool present(int i) {
@@ -65,8 +73,11 @@ bool present(int i) {
 std::vector<int> workTheDesk(Editor& editor) {
     const ArticleList& articles = ArticleManager::getActiveArticleArray();
     for (const ArticleRef& a : articles) {
-        for (const auto& line : a->content)
-            if (line->type == "content" && editor.chance(0.25)) line->scratched = !line->scratched;
+        for (const auto& line : a->content) {
+            if (line->type != "content") continue;
+            const bool against = editor.leaning() * line->rebel < 0;
+            if (editor.chance(editor.leaning() == 0 ? 0.25 : against ? 0.9 : 0.05)) line->scratched = !line->scratched;
+        }
         WeekFlow::recountArticle(*a);
     }
     std::vector<int> free(articles.size());
@@ -131,6 +142,8 @@ RunResult playRun(unsigned seed) {
         }
         if (visit > 0 && WeekFlow::isGameOver()) {
             result.ending = WeekFlow::chooseEnding();
+            result.rebel = Profile::GetRebelScore();
+            result.loyalist = Profile::GetLoyalistScore();
             return result;
         }
         WeekFlow::deliverLetters();
@@ -183,6 +196,7 @@ TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
                                        {WeekFlow::BAD_WEEKS_OUT, 0},
                                        {WeekFlow::BAD_EARLY, 0}};
     int dialogues = 0, breaks = 0;
+    int rebelLow = 1 << 30, rebelHigh = -1, loyalistLow = 1 << 30, loyalistHigh = -1;
     for (unsigned seed = 1; seed <= RUNS; ++seed) {
         RunResult r;
         try {
@@ -199,14 +213,21 @@ TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
             EXPECT_EQ(r.weeksPlayed, NewGame::NUM_WEEKS) << "seed " << seed;
         else
             EXPECT_LT(r.weeksPlayed, NewGame::NUM_WEEKS) << "seed " << seed;
+        rebelLow = std::min(rebelLow, r.rebel);
+        rebelHigh = std::max(rebelHigh, r.rebel);
+        loyalistLow = std::min(loyalistLow, r.loyalist);
+        loyalistHigh = std::max(loyalistHigh, r.loyalist);
         dialogues += r.dialogues;
         breaks += r.coffeeBreaks;
     }
     std::ostringstream line;
     line << "endings:";
     for (const auto& [name, count] : endings) line << " " << name << "=" << count;
-    line << " (dialogues in " << dialogues << " of " << breaks << " coffee breaks)";
+    line << " (final rebel " << rebelLow << ".." << rebelHigh << ", loyalist " << loyalistLow << ".."
+         << loyalistHigh << "; dialogues in " << dialogues << " of " << breaks << " coffee breaks)";
     std::cout << line.str() << "\n";
+    // The content must leave every ending within an editor's reach.
+    for (const auto& [name, count] : endings) EXPECT_GT(count, 0) << name << " was never reached";
 }
 
 }  // namespace
