@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "base/Numbers.h"
+#include "game/ArticleManager.h"
+#include "game/GlobalVars.h"
+#include "game/Profile.h"
 
 namespace game {
 
@@ -156,6 +159,38 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
                             out.districtsData[3].opinion;
     week.rebelDelta = base::to_int(std::floor(opinions * 0.25 * 200.0 - input.rebelScore + 0.5));
     return out;
+}
+
+SalesInput SalesModel::gatherInput(const std::vector<std::optional<int>>& pageIndexes,
+                                   const std::array<double, 4>& shares) {
+    SalesInput in;
+    for (const auto& index : pageIndexes) {
+        const ArticleRef a = index ? ArticleManager::getActiveArticleDataByIndex(*index) : nullptr;
+        if (!a) {
+            in.pages.emplace_back();
+            continue;
+        }
+        in.pages.emplace_back(SalesArticle{static_cast<double>(a->socialSum), static_cast<double>(a->crimeSum),
+                                           static_cast<double>(a->industrialSum),
+                                           static_cast<double>(a->celebritySum), static_cast<double>(a->rebelSum),
+                                           static_cast<double>(a->loyalistSum)});
+    }
+    in.shares = shares;
+    for (int d = 0; d < 4; ++d)
+        in.districts[static_cast<std::size_t>(d)] =
+            DistrictData{Profile::GetDistrictPopularity(d), Profile::GetDistrictOpinion(d)};
+    in.paperTokens = Profile::GetPaperTokenCount();
+    in.rebelScore = Profile::GetRebelScore();
+    in.tuning = SalesTuning{GlobalVars::DISTRICT_MULTIPLIER, GlobalVars::LOYALIST_POSITIVE_MULTIPLIER,
+                            GlobalVars::LOYALIST_NEGATIVE_MULTIPLIER};
+    return in;
+}
+
+WeekRef SalesModel::runWeek(const std::vector<std::optional<int>>& pageIndexes, const std::array<double, 4>& shares) {
+    const SalesOutcome outcome = calculateWeekData(gatherInput(pageIndexes, shares));
+    Profile& profile = *Profile::Instance();
+    storeWeekOutcome(outcome, profile);
+    return Profile::GetWeeklyData();
 }
 
 PaperOrientation SalesModel::calculatePaperOrientation(const std::vector<std::optional<SalesArticle>>& pages,

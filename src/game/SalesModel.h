@@ -3,16 +3,20 @@
 // print run given to each district and the run state into papers sold, next
 // week's print run, new district popularity and opinion, and the week's record.
 //
-// The model is a pure computation over plain values so that it can be run and
-// checked without any screen. The distribution overlay gathers a `SalesInput`
-// from the layout paper, its district rows, the profile and the tuning values,
-// calls `SalesModel::calculateWeekData`, and hands the outcome to
-// `SalesModel::storeWeekOutcome`, which writes it into the profile in the order
-// the game relies on.
+// The computation itself is pure, over plain values, so that it can be run and
+// checked without any screen: `calculateWeekData` turns a `SalesInput` into a
+// `SalesOutcome`, and `storeWeekOutcome` writes that into a run state in the
+// order the game relies on. `runWeek` does both against the live run: it
+// gathers the input from the week's active articles, the profile and the
+// tuning values, and stores the outcome in the profile. The records are the
+// profile's own (game/ProfileData.h).
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "game/ProfileData.h"
 
 namespace game {
 
@@ -25,29 +29,6 @@ struct SalesArticle {
     double celebritySum = 0.0;
     double rebelSum = 0.0;
     double loyalistSum = 0.0;
-};
-
-// One district's values, as the profile keeps them.
-struct DistrictData {
-    double popularity = 0.0;
-    double opinion = 0.0;
-};
-
-// One week's results, with the field names and order of the profile's record.
-struct WeekData {
-    int rebelDelta = 0;
-    int loyalistDelta = 0;
-    double sensationDelta = 0.0;
-    std::vector<double> districtsPop;  // popularity of districts 0..3 before the week
-    std::vector<double> districtsOp;   // opinion of districts 0..3 before the week
-    double distributedNorth = 0.0;
-    double distributedWest = 0.0;
-    double distributedEast = 0.0;
-    double distributedSouth = 0.0;
-    double soldNorth = 0.0;
-    double soldWest = 0.0;
-    double soldEast = 0.0;
-    double soldSouth = 0.0;
 };
 
 // The tuning values the model reads. The two loyalist multipliers start unset
@@ -125,6 +106,18 @@ public:
     // week's rebel `weight`.
     static double calculateNewDistrictOpinion(double opinion, double value, double total, double weight);
 
+    // The live run's input: the sums of the active articles that `pageIndexes`
+    // names (an empty entry, or an index naming no active article, is an empty
+    // page), the shares, and the profile's districts, print run and rebel score
+    // with the current tuning values.
+    static SalesInput gatherInput(const std::vector<std::optional<int>>& pageIndexes,
+                                  const std::array<double, 4>& shares);
+
+    // The end-of-turn week computation: gathers the input, computes the week and
+    // stores it in the profile. Returns the new weekly record. Throws, leaving
+    // the profile unchanged, when no page holds an article.
+    static WeekRef runWeek(const std::vector<std::optional<int>>& pageIndexes, const std::array<double, 4>& shares);
+
     static PaperOrientation calculatePaperOrientation(const std::vector<std::optional<SalesArticle>>& pages,
                                                       double districtMultiplier);
 
@@ -145,7 +138,7 @@ public:
             store.SetDistrictOpinion(d, outcome.districtsData[d].opinion);
         }
         store.SetLastWeekData(store.GetWeeklyData());
-        store.SetWeeklyData(outcome.week);
+        store.SetWeeklyData(std::make_shared<WeekData>(outcome.week));
     }
 };
 

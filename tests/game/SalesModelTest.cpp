@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "ArticleTables.h"
+#include "GameTestSupport.h"
+#include "game/ArticleManager.h"
+
 namespace {
 
-using game::DistrictData;
 using game::SalesArticle;
 using game::SalesInput;
 using game::SalesModel;
 using game::SalesOutcome;
-using game::WeekData;
 
 SalesArticle article(double social, double crime, double industrial, double celebrity, double rebel,
                      double loyalist) {
@@ -211,25 +213,25 @@ TEST(SalesModel, PaperOrientationUsesThePreviewWeights) {
 TEST(SalesModel, StoringAnOutcomeWritesTheProfileInOrder) {
     struct Recorder {
         std::vector<std::string> calls;
-        WeekData weekly;
-        WeekData last;
+        WeekRef weekly = std::make_shared<WeekData>();
+        WeekRef last;
         void SetPaperTokenCount(int n) { calls.push_back("tokens " + std::to_string(n)); }
         void SetDistrictPopularity(int i, double) { calls.push_back("pop " + std::to_string(i)); }
         void SetDistrictOpinion(int i, double) { calls.push_back("op " + std::to_string(i)); }
-        WeekData GetWeeklyData() {
+        WeekRef GetWeeklyData() {
             calls.push_back("get weekly");
             return weekly;
         }
-        void SetLastWeekData(const WeekData& w) {
+        void SetLastWeekData(WeekRef w) {
             calls.push_back("set last");
             last = w;
         }
-        void SetWeeklyData(const WeekData& w) {
+        void SetWeeklyData(WeekRef w) {
             calls.push_back("set weekly");
             weekly = w;
         }
     } store;
-    store.weekly.rebelDelta = 7;
+    store.weekly->rebelDelta = 7;
     SalesOutcome out = SalesModel::calculateWeekData(
         input_for({article(20, 0, 10, 0, 30, 4)}, {0.25, 0.25, 0.25, 0.25}, {}, 80000, 0));
     SalesModel::storeWeekOutcome(out, store);
@@ -237,8 +239,81 @@ TEST(SalesModel, StoringAnOutcomeWritesTheProfileInOrder) {
                                                      "pop 6", "pop 7", "pop 0", "pop 1", "pop 2", "pop 3", "op 4",
                                                      "op 0", "op 5", "op 1", "op 6", "op 2", "op 7", "op 3",
                                                      "get weekly", "set last", "set weekly"}));
-    EXPECT_EQ(store.last.rebelDelta, 7);
-    EXPECT_EQ(store.weekly.rebelDelta, out.week.rebelDelta);
+    EXPECT_EQ(store.last->rebelDelta, 7);
+    EXPECT_EQ(store.weekly->rebelDelta, out.week.rebelDelta);
+}
+
+}  // namespace
+
+// --- Against the live run -----------------------------------------------------
+
+
+namespace {
+
+class SalesModelRun : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string text = articletables::row({{articletables::Col::A, "Type"}});
+        for (const char* title : {"one", "two", "three", "four"})
+            text += articletables::story(title, 's', {}, 3);
+        tables[ArticleManager::TABLE] = text;
+        GlobalVars::LOYALIST_POSITIVE_MULTIPLIER = 0.5;
+        GlobalVars::LOYALIST_NEGATIVE_MULTIPLIER = 2.0;
+        ArticleManager::Reset();
+        ArticleManager::randomizeActiveArticles(4);
+        for (int d = 0; d < 4; ++d) {
+            Profile::SetDistrictPopularity(d, 0.1 * d);
+            Profile::SetDistrictOpinion(d, 0.2 + 0.1 * d);
+        }
+        Profile::SetRebelScore(40);
+    }
+};
+
+// One call reads the week's articles by index, the profile and the tuning
+// values, and stores exactly what the pure computation gives for them.
+TEST_F(SalesModelRun, RunningTheWeekStoresThePureOutcomeInTheProfile) {
+    const std::array<double, 4> shares{0.1, 0.2, 0.3, 0.4};
+    const std::vector<std::optional<int>> pages{2, std::nullopt, 99, 0};  // 99 names no article: an empty page
+
+    SalesInput expected;
+    for (const auto& index : pages) {
+        const ArticleRef a = index ? ArticleManager::getActiveArticleDataByIndex(*index) : nullptr;
+        if (a) expected.pages.emplace_back(article(a->socialSum, a->crimeSum, a->industrialSum, a->celebritySum,
+                                                   a->rebelSum, a->loyalistSum));
+        else expected.pages.emplace_back();
+    }
+    expected.shares = shares;
+    for (int d = 0; d < 4; ++d) expected.districts[d] = {0.1 * d, 0.2 + 0.1 * d};
+    expected.paperTokens = Profile::GetPaperTokenCount();
+    expected.rebelScore = 40;
+    expected.tuning = {1.0, 0.5, 2.0};
+    const SalesOutcome want = SalesModel::calculateWeekData(expected);
+    ASSERT_GT(want.week.soldSouth, 0.0);
+
+    const WeekRef before = Profile::GetWeeklyData();
+    const WeekRef week = SalesModel::runWeek(pages, shares);
+    EXPECT_EQ(week, Profile::GetWeeklyData());
+    EXPECT_EQ(Profile::GetLastWeekData(), before);  // the same record, moved
+    EXPECT_EQ(week->rebelDelta, want.week.rebelDelta);
+    EXPECT_EQ(week->loyalistDelta, want.week.loyalistDelta);
+    EXPECT_DOUBLE_EQ(week->soldSouth, want.week.soldSouth);
+    EXPECT_DOUBLE_EQ(week->distributedWest, want.week.distributedWest);
+    EXPECT_EQ(week->districtsOp, want.week.districtsOp);
+    EXPECT_EQ(Profile::GetPaperTokenCount(), want.paperTokens);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(i), want.districtsData[i].popularity) << i;
+        EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(i), want.districtsData[i].opinion) << i;
+    }
+}
+
+TEST_F(SalesModelRun, AnEmptyPaperLeavesTheProfileAsItWas) {
+    const WeekRef before = Profile::GetWeeklyData();
+    const int tokens = Profile::GetPaperTokenCount();
+    EXPECT_THROW(SalesModel::runWeek({std::nullopt, 42}, {0.25, 0.25, 0.25, 0.25}), std::runtime_error);
+    EXPECT_EQ(Profile::GetWeeklyData(), before);
+    EXPECT_EQ(Profile::GetPaperTokenCount(), tokens);
+    EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(4), GlobalVars::NORTH_REBEL);
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// Checks the content tables as the game reads them: through the table finder
+// and the game's own readers, over the files in assets-src. Every problem is
+// reported with its table and row.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ContentTables.h"
+#include "game/ArticleManager.h"
+#include "game/DialogManager.h"
+#include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
+#include "game/LetterManager.h"
+#include "game/Sounds.h"
+#include "game/importers/ArticleCSVImporter.h"
+#include "game/importers/DialogCSVImporter.h"
+#include "game/importers/JournalistCSVImporter.h"
+#include "game/importers/LetterCSVImporter.h"
+#include "game/importers/SoundCSVImporter.h"
+
+namespace {
+
+using importers::TableRow;
+
+// A table with the row kinds it may hold (in `kindColumn`); an empty set
+// means every row is data.
+struct TableSpec {
+    std::string id;
+    std::size_t kindColumn;
+    std::set<std::string> kinds;
+};
+
+const std::vector<TableSpec>& tables() {
+    static const std::vector<TableSpec> specs{
+        {ArticleManager::TABLE, importers::ArticleCSVImporter::A, {"Title", "headline", "content"}},
+        {LetterManager::TABLE, 0, {"letter"}},
+        {DialogManager::TABLE, importers::DialogCSVImporter::LINES, {"Dialog", "Line"}},
+        {JournalistManager::TABLE, 0, {}},
+        {Sounds::TABLE, 0, {}},
+    };
+    return specs;
+}
+
+bool blank(const TableRow& row) {
+    for (const auto& cell : row.cells)
+        if (!importers::trimCell(cell).empty()) return false;
+    return true;
+}
+
+// The data rows of a table, trimmed: the header and blank rows left out.
+std::vector<TableRow> dataRows(const std::string& id) {
+    const auto text = importers::TableText::find(id);
+    if (!text) throw std::runtime_error("no table " + id);
+    std::vector<TableRow> rows;
+    bool header = true;
+    for (TableRow row : importers::splitTable(*text)) {
+        if (blank(row)) continue;
+        row.trim();
+        if (header) {
+            header = false;
+            continue;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::size_t headerWidth(const std::string& id) { return importers::splitTable(*importers::TableText::find(id))[0].size(); }
+
+class ContentCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        contenttables::serveAssets();
+        GlobalVars::RestoreDefaults();
+    }
+    void TearDown() override {
+        importers::TableText::setFinder({});
+        GlobalVars::RestoreDefaults();
+    }
+};
+
+// Every row has all the columns of its table's header and a kind the reader
+// knows: a row the reader skips or cuts short would silently drop content.
+// The readers themselves then accept every table.
+TEST_F(ContentCheck, EveryRowHasItsColumnsAndAKnownKind) {
+    for (const TableSpec& t : tables()) {
+        const std::size_t width = headerWidth(t.id);
+        for (const TableRow& row : dataRows(t.id)) {
+            EXPECT_GE(row.size(), width) << importers::where(t.id, row) << ": missing columns";
+            if (!t.kinds.empty()) {
+                EXPECT_TRUE(t.kinds.count(row.text(t.kindColumn)))
+                    << importers::where(t.id, row) << ": unknown row kind \"" << row.text(t.kindColumn) << "\"";
+            }
+        }
+    }
+    EXPECT_NO_THROW(importers::ArticleCSVImporter::LoadFromCSV(ArticleManager::TABLE));
+    EXPECT_NO_THROW(importers::LetterCSVImporter::LoadFromCSV(LetterManager::TABLE));
+    EXPECT_NO_THROW(importers::DialogCSVImporter::LoadFromCSV(DialogManager::TABLE));
+    EXPECT_EQ(importers::JournalistCSVImporter::LoadFromCSV(JournalistManager::TABLE).size(), 4u);
+    EXPECT_NO_THROW(importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE));
+}
+
+// Ids of stories, lines, dialogues and dialogue lines share one space (the
+// profile's list of what happened); letters have their own, and sound events
+// theirs.
+TEST_F(ContentCheck, IdsAreUnique) {
+    std::map<std::string, std::string> seen;  // id -> where first
+    const auto claim = [&](const std::string& id, const std::string& table, const TableRow& row) {
+        if (id.empty()) {
+            ADD_FAILURE() << importers::where(table, row) << ": no id";
+            return;
+        }
+        const auto [it, fresh] = seen.emplace(id, importers::where(table, row));
+        EXPECT_TRUE(fresh) << importers::where(table, row) << ": id " << id << " already used at " << it->second;
+    };
+    for (const TableRow& row : dataRows(ArticleManager::TABLE))
+        claim(row.text(importers::ArticleCSVImporter::N), ArticleManager::TABLE, row);
+    for (const TableRow& row : dataRows(DialogManager::TABLE))
+        claim(row.text(importers::DialogCSVImporter::ID), DialogManager::TABLE, row);
+
+    for (const auto& [table, column] : {std::pair{LetterManager::TABLE, std::size_t{importers::LetterCSVImporter::ID}},
+                                        std::pair{Sounds::TABLE, std::size_t{importers::SoundCSVImporter::EVENT}}}) {
+        std::map<std::string, std::size_t> own;
+        for (const TableRow& row : dataRows(table)) {
+            const auto [it, fresh] = own.emplace(row.text(column), row.number);
+            EXPECT_TRUE(fresh) << importers::where(table, row) << ": " << row.text(column) << " already at row "
+                               << it->second;
+        }
+    }
+}
+
+// Every sound event names a sound file. Where the sound sources exist in
+// assets-src the file must be among them; until then (no sounds are authored
+// yet) the name must at least be a file of a kind the sound loader reads.
+TEST_F(ContentCheck, EverySoundRowNamesASoundFile) {
+    const auto soundDir = contenttables::assetRoot() / "assets" / "sounds";
+    const bool haveSounds = std::filesystem::is_directory(soundDir);
+    if (!haveSounds) std::cout << "no sound assets in assets-src yet: checking file names only\n";
+    for (const TableRow& row : dataRows(Sounds::TABLE)) {
+        const std::filesystem::path file = row.text(importers::SoundCSVImporter::SOUND);
+        const std::string ext = file.extension().string();
+        EXPECT_TRUE(ext == ".wav" || ext == ".ogg") << importers::where(Sounds::TABLE, row) << ": " << file
+                                                    << " is no sound file";
+        EXPECT_FALSE(file.stem().empty()) << importers::where(Sounds::TABLE, row);
+        if (haveSounds) {
+            EXPECT_TRUE(std::filesystem::exists(contenttables::assetRoot() / file))
+                << importers::where(Sounds::TABLE, row) << ": " << file << " does not exist";
+        }
+    }
+}
+
+// The ids in the requirement parts of story ids ("a && b", "a || b"), the
+// reader's requirement expression grammar.
+std::vector<std::string> requiredIds(const std::string& expression) {
+    for (const std::string op : {"&&", "||"}) {
+        const auto at = expression.find(op);
+        if (at != std::string::npos)
+            return {importers::trimCell(expression.substr(0, at)), importers::trimCell(expression.substr(at + 2))};
+    }
+    return {importers::trimCell(expression)};
+}
+
+// Every id something waits for can be set by something: a story or line that
+// went to print (a struck line as "!" + its id), a dialogue or dialogue line
+// played (a skipped line as "!" + its id), or the ids a run starts with.
+TEST_F(ContentCheck, EveryRequiredIdCanBeSet) {
+    using A = importers::ArticleCSVImporter;
+    using D = importers::DialogCSVImporter;
+    using L = importers::LetterCSVImporter;
+    std::set<std::string> settable;
+    for (const TableRow& row : dataRows(ArticleManager::TABLE)) {
+        settable.insert(row.text(A::N));
+        if (row.text(A::A) != "Title") settable.insert("!" + row.text(A::N));
+    }
+    for (const TableRow& row : dataRows(DialogManager::TABLE)) {
+        settable.insert(row.text(D::ID));
+        if (row.text(D::LINES) == "Line") settable.insert("!" + row.text(D::ID));
+    }
+    contenttables::loadVariables();
+    for (const std::string& id : GlobalVars::StartIds()) settable.insert(id);
+
+    struct Need {
+        std::string table;
+        std::size_t column;
+        bool expression;
+    };
+    const std::vector<Need> needs{{ArticleManager::TABLE, A::O, true},
+                                  {LetterManager::TABLE, L::ID_CHECK, false},
+                                  {DialogManager::TABLE, D::ID_CHECK, false}};
+    int checked = 0;
+    for (const Need& need : needs) {
+        for (const TableRow& row : dataRows(need.table)) {
+            const std::string cell = row.text(need.column);
+            if (cell.empty()) continue;
+            for (const std::string& id : need.expression ? requiredIds(cell) : std::vector<std::string>{cell}) {
+                ++checked;
+                EXPECT_TRUE(settable.count(id)) << importers::where(need.table, row) << ": requires unknown id \""
+                                                << id << "\"";
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "the tables require no id at all";
+}
+
+}  // namespace

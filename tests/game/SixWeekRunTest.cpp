@@ -1,0 +1,233 @@
+// Whole runs over the shipped content and the real model, with an editor who
+// decides at random: strikes lines, hands articles to journalists, forces
+// refused articles or gives in, lays the paper out in any order and splits the
+// print run any way. Every run must fill each week, get through every coffee
+// break and reach one of the four endings without an error; over all runs
+// each of the four endings must be reached.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "ContentTables.h"
+#include "base/Numbers.h"
+#include "game/ArticleManager.h"
+#include "game/DialogManager.h"
+#include "game/GameRandom.h"
+#include "game/JournalistManager.h"
+#include "game/LetterManager.h"
+#include "game/NewGame.h"
+#include "game/Profile.h"
+#include "game/SalesModel.h"
+#include "game/WeekFlow.h"
+#include "game/WeekManager.h"
+#include "zoro/utils/Random.h"
+
+namespace {
+
+struct RunResult {
+    std::string ending;
+    int weeksPlayed = 0;
+    int dialogues = 0;
+    int coffeeBreaks = 0;
+    int rebel = 0;
+    int loyalist = 0;
+    std::vector<std::string> problems;
+};
+
+// Each run's editor has a leaning: -1 sides with the government, 1 with the
+// rebels, 0 with neither; a leaning editor mostly strikes the lines that pull
+// the other way.
+class Editor {
+public:
+    explicit Editor(unsigned seed) : m_rng(seed), m_leaning(static_cast<int>(seed % 3) - 1) {}
+    int leaning() const { return m_leaning; }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng) < p; }
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    double share() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
+    template <class T>
+    void shuffle(std::vector<T>& v) {
+        std::shuffle(v.begin(), v.end(), m_rng);
+    }
+
+private:
+    std::mt19937 m_rng;
+    int m_leaning;
+};
+
+bool present(int i) {
+    const auto j = JournalistManager::Get(i);
+    return j && !j->get_resigned();
+}
+
+// The desk: strike lines, then hand articles out. Returns the indexes of the
+// articles the journalists hold.
+std::vector<int> workTheDesk(Editor& editor) {
+    const ArticleList& articles = ArticleManager::getActiveArticleArray();
+    for (const ArticleRef& a : articles) {
+        for (const auto& line : a->content) {
+            if (line->type != "content") continue;
+            const bool against = editor.leaning() * line->rebel < 0;
+            if (editor.chance(editor.leaning() == 0 ? 0.25 : against ? 0.9 : 0.05)) line->scratched = !line->scratched;
+        }
+        WeekFlow::recountArticle(*a);
+    }
+    std::vector<int> free(articles.size());
+    for (std::size_t i = 0; i < free.size(); ++i) free[i] = static_cast<int>(i);
+    editor.shuffle(free);
+    std::vector<int> order{0, 1, 2, 3};
+    editor.shuffle(order);
+    for (int j : order) {
+        if (!present(j) || free.empty() || editor.chance(0.1)) continue;
+        // A few drops until one sticks or the editor stops.
+        for (int attempt = 0; attempt < 3 && !free.empty(); ++attempt) {
+            const int a = free.back();
+            const WeekFlow::Offer offer = WeekFlow::offerArticle(j, a);
+            if (offer == WeekFlow::Offer::Refused && editor.chance(0.5)) {
+                WeekFlow::forceArticle(j, a);
+            } else if (offer != WeekFlow::Offer::Taken) {
+                editor.shuffle(free);
+                continue;
+            }
+            free.pop_back();
+            break;
+        }
+    }
+    // The paper cannot go out with nobody holding an article: the editor then
+    // forces one on the first journalist present.
+    std::vector<int> held;
+    for (int j = 0; j < 4; ++j)
+        if (present(j) && JournalistManager::Get(j)->get_articleIndex() != -1)
+            held.push_back(JournalistManager::Get(j)->get_articleIndex());
+    if (held.empty()) {
+        for (int j = 0; j < 4 && held.empty() && !free.empty(); ++j)
+            if (present(j)) {
+                WeekFlow::forceArticle(j, free.back());
+                held.push_back(free.back());
+            }
+    }
+    return held;
+}
+
+RunResult playRun(unsigned seed) {
+    RunResult result;
+    auto random = std::make_shared<zoro::utils::Random>(seed + 1.0);
+    GameRandom::setSource([random] {
+        return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0)));
+    });
+    Editor editor(seed);
+    contenttables::loadVariables();
+    NewGame::BeginRun();
+    NewGame::SetUp();
+    const auto problem = [&](const std::string& what) {
+        result.problems.push_back("week " + std::to_string(WeekManager::getWeek()) + ": " + what);
+    };
+
+    for (int visit = 0; visit <= NewGame::NUM_WEEKS + 1; ++visit) {
+        // The desk.
+        if (visit > 0) WeekFlow::applyWeeklyScore();
+        WeekFlow::openDesk();
+        if (visit > 0) JournalistManager::ResetJournalistArticles();
+        const std::size_t wanted = WeekManager::getWeek() == 0 ? 4 : 7;
+        if (ArticleManager::getActiveArticleArray().size() != wanted) {
+            problem(std::to_string(ArticleManager::getActiveArticleArray().size()) + " articles");
+        }
+        if (visit > 0 && WeekFlow::isGameOver()) {
+            result.ending = WeekFlow::chooseEnding();
+            result.rebel = Profile::GetRebelScore();
+            result.loyalist = Profile::GetLoyalistScore();
+            return result;
+        }
+        WeekFlow::deliverLetters();
+        const std::vector<int> held = workTheDesk(editor);
+        if (held.empty()) {
+            problem("nobody can take an article");
+            return result;
+        }
+
+        // Layout and distribution: one page per article held, some left empty.
+        std::vector<std::optional<int>> pages(held.begin(), held.end());
+        editor.shuffle(pages);
+        for (std::size_t p = 1; p < pages.size(); ++p)
+            if (editor.chance(0.1)) pages[p].reset();
+        std::array<double, 4> shares{};
+        double total = 0.0;
+        for (double& s : shares) total += (s = editor.share());
+        const double spread = editor.chance(0.2) ? editor.share() : 1.0;  // sometimes not all of it
+        for (double& s : shares) s = s / total * std::max(0.05, spread);
+        const WeekRef week = game::SalesModel::runWeek(pages, shares);
+        const double sold = week->soldNorth + week->soldWest + week->soldEast + week->soldSouth;
+        if (!(sold >= 0.0) || week->soldSouth > week->distributedSouth) problem("sales out of bounds");
+        WeekFlow::recordPrintedIds();
+        ++result.weeksPlayed;
+
+        // The coffee break.
+        ++result.coffeeBreaks;
+        if (WeekFlow::playCoffeeBreak()) ++result.dialogues;
+    }
+    problem("no ending after " + std::to_string(result.weeksPlayed) + " weeks");
+    return result;
+}
+
+class SixWeekRun : public ::testing::Test {
+protected:
+    void SetUp() override { contenttables::serveAssets(); }
+    void TearDown() override {
+        GameRandom::setSource({});
+        GlobalVars::RestoreDefaults();
+        WeekManager::MAX_NUM_WEEKS = 10;
+        Profile::Reset(true);
+        importers::TableText::setFinder({});
+    }
+};
+
+TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
+    constexpr unsigned RUNS = 200;
+    std::map<std::string, int> endings{{WeekFlow::GOOD_WEEKS_OUT, 0},
+                                       {WeekFlow::GOOD_EARLY, 0},
+                                       {WeekFlow::BAD_WEEKS_OUT, 0},
+                                       {WeekFlow::BAD_EARLY, 0}};
+    int dialogues = 0, breaks = 0;
+    int rebelLow = 1 << 30, rebelHigh = -1, loyalistLow = 1 << 30, loyalistHigh = -1;
+    for (unsigned seed = 1; seed <= RUNS; ++seed) {
+        RunResult r;
+        try {
+            r = playRun(seed);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "seed " << seed << ": " << e.what();
+            continue;
+        }
+        for (const auto& p : r.problems) ADD_FAILURE() << "seed " << seed << ": " << p;
+        EXPECT_TRUE(endings.count(r.ending)) << "seed " << seed << " ended with \"" << r.ending << "\"";
+        ++endings[r.ending];
+        // The weeks run out after six, unless the loyalists win first.
+        if (r.ending == WeekFlow::GOOD_WEEKS_OUT || r.ending == WeekFlow::BAD_WEEKS_OUT)
+            EXPECT_EQ(r.weeksPlayed, NewGame::NUM_WEEKS) << "seed " << seed;
+        else
+            EXPECT_LT(r.weeksPlayed, NewGame::NUM_WEEKS) << "seed " << seed;
+        rebelLow = std::min(rebelLow, r.rebel);
+        rebelHigh = std::max(rebelHigh, r.rebel);
+        loyalistLow = std::min(loyalistLow, r.loyalist);
+        loyalistHigh = std::max(loyalistHigh, r.loyalist);
+        dialogues += r.dialogues;
+        breaks += r.coffeeBreaks;
+    }
+    std::ostringstream line;
+    line << "endings:";
+    for (const auto& [name, count] : endings) line << " " << name << "=" << count;
+    line << " (final rebel " << rebelLow << ".." << rebelHigh << ", loyalist " << loyalistLow << ".."
+         << loyalistHigh << "; dialogues in " << dialogues << " of " << breaks << " coffee breaks)";
+    std::cout << line.str() << "\n";
+    // The content must leave every ending within an editor's reach.
+    for (const auto& [name, count] : endings) EXPECT_GT(count, 0) << name << " was never reached";
+}
+
+}  // namespace
