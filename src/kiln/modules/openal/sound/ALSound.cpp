@@ -172,8 +172,15 @@ void ALStream::init_queue(std::int64_t start) {
 }
 
 void ALStream::flush_queue() {
-    const int queued = AL::getSourcei(source, AL::BUFFERS_QUEUED);
-    for (int i = 0; i < queued; ++i) AL::sourceUnqueueBuffer(source);
+    const int state = AL::getSourcei(source, AL::SOURCE_STATE);
+    if (state == AL::STOPPED || state == AL::INITIAL) {
+        // A source that has never played counts none of its buffers as
+        // processed; detaching the queue takes them all back either way.
+        AL::sourcei(source, AL::BUFFER, 0);
+    } else {
+        const int processed = AL::getSourcei(source, AL::BUFFERS_PROCESSED);
+        for (int i = 0; i < processed; ++i) AL::sourceUnqueueBuffer(source);
+    }
     ALHelper::check("flushing the queue");
 }
 
