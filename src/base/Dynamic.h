@@ -40,6 +40,20 @@ public:
     };
 
     Dynamic() = default;  // absent
+    Dynamic(const Dynamic&) = default;
+    Dynamic(Dynamic&&) noexcept = default;
+    // The source may live inside this value (v = v.at(0)): take it first, then
+    // replace, so releasing the old content cannot free the source mid-copy.
+    Dynamic& operator=(const Dynamic& o) {
+        Dynamic taken(o);
+        v_ = std::move(taken.v_);
+        return *this;
+    }
+    Dynamic& operator=(Dynamic&& o) noexcept {
+        Dynamic taken(std::move(o));
+        v_ = std::move(taken.v_);
+        return *this;
+    }
     Dynamic(std::nullptr_t) : v_(nullptr) {}
     Dynamic(bool b) : v_(b) {}
     Dynamic(int i) : v_(static_cast<std::int64_t>(i)) {}

@@ -129,3 +129,12 @@ TEST(Numbers, FormatIsShortestExact) {
     EXPECT_EQ(base::format_number(-2.5), "-2.5");
     EXPECT_EQ(base::format_number(std::nan("")), "NaN");
 }
+
+TEST(Dynamic, AssigningAValueFromInsideItselfKeepsTheValue) {
+    Dynamic v = Dynamic::array({Dynamic::map({{"k", "inner"}}), 2});
+    v = v.at(0);  // the only owner of the array is v itself
+    EXPECT_EQ(v.get("k"), "inner");
+    Dynamic w = Dynamic::map({{"a", Dynamic::array({"x"})}});
+    w = std::move(w.as_map().at("a"));
+    EXPECT_EQ(w.at(0), "x");
+}
