@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,6 +90,48 @@ TEST(Executable, EndsWithMinusOneAfterAnErrorThatReachedTheEntry) {
     const auto m = no_manifest.run();
     EXPECT_EQ(m.status, 255);
     EXPECT_EQ(m.out, "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened manifest))\n");
+}
+
+// Broken start-up files end with the system's error line and status -1, or
+// fall back as documented (no "config.json" at all means no runtime config);
+// never a crash or a hang.
+TEST(Executable, BrokenStartupFilesEndCleanly) {
+    const std::string config = good_files().at("config.json");
+    const std::string manifest = good_files().at("manifest");
+    const std::string config_error =
+        "Error : init(config / failed / default runtime config failed to parse as JSON. cannot recover. parse(";
+    const std::string manifest_error = "Error : init(kiln / cannot recover from error: ";
+    struct Case {
+        const char* name;
+        std::optional<std::string> config;    // absent: no file
+        std::optional<std::string> manifest;  // absent: no file
+        int status;                           // 0: the program ran until stopped
+        std::string out_prefix;
+    };
+    const Case cases[] = {
+        {"config missing", std::nullopt, manifest, 0, ""},
+        {"config empty", std::string(), manifest, 255, config_error},
+        {"config truncated", config.substr(0, config.size() / 2), manifest, 255, config_error},
+        {"config garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff{{{", 14), manifest, 255, config_error},
+        {"manifest missing", config, std::nullopt, 255, manifest_error},
+        {"manifest empty", config, std::string(), 255, manifest_error},
+        {"manifest truncated", config, manifest.substr(0, manifest.size() / 2), 255, manifest_error},
+        {"manifest garbage", config, std::string("\0\xfe\xff garbage ]", 13), 255, manifest_error},
+        {"manifest not a list", config, std::string("{\"a\": 1}"), 255, manifest_error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> files;
+        if (c.config) files["config.json"] = *c.config;
+        if (c.manifest) files["manifest"] = *c.manifest;
+        ProgramFolder folder(files);
+        const auto r = c.status == 0 ? folder.run_until_started(SIGTERM) : folder.run();
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_EQ(r.out.substr(0, c.out_prefix.size()), c.out_prefix) << r.out;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out.back(), '\n');
+        }
+    }
 }
 
 // The program's window, as the X server lists it: its line of the window
