@@ -58,11 +58,11 @@ std::shared_ptr<Timer> Timer::delay(double time, std::function<void()> f) {
     return t;
 }
 
-base::Dynamic Timer::measure(const std::function<base::Dynamic()>& f, std::source_location pos) {
+base::Dynamic Timer::measure(const std::function<base::Dynamic()>& f, const char* file, int line) {
     const double start = Kiln::get_timestamp();
     base::Dynamic result = f();
     const double elapsed = Kiln::get_timestamp() - start;
-    std::printf("%s:%d: %s\n", pos.file_name(), static_cast<int>(pos.line()),
+    std::printf("%s:%d: %s\n", file, line,
                 (base::format_number(elapsed) + "s").c_str());
     std::fflush(stdout);
     return result;

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -39,9 +38,11 @@ public:
     static void update();
     // A timer that stops itself and calls f once; stop it to cancel the call.
     static std::shared_ptr<Timer> delay(double time, std::function<void()> f);
-    // Calls f and writes a trace line with the seconds it took.
-    static base::Dynamic measure(const std::function<base::Dynamic()>& f,
-                                 std::source_location pos = std::source_location::current());
+    // Calls f and writes a trace line with the seconds it took, placed at the
+    // caller's file and line (compiler built-ins: clang 14 with this standard
+    // library has no std::source_location).
+    static base::Dynamic measure(const std::function<base::Dynamic()>& f, const char* file = __builtin_FILE(),
+                                 int line = __builtin_LINE());
 
     // Stops every timer (tests only).
     static void reset();
