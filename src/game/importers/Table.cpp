@@ -104,6 +104,13 @@ std::string trimCell(std::string_view cell) {
     return std::string(cell.substr(b, e - b));
 }
 
+// Moves i past leading blanks and one sign; answers whether the sign was '-'.
+static bool skipBlanksAndSign(std::string_view s, std::size_t& i) {
+    while (i < s.size() && isTrimmed(s[i])) ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) return s[i++] == '-';
+    return false;
+}
+
 int readInt(std::string_view s) { return tryReadInt(s).value_or(0); }
 
 std::optional<int> tryReadInt(std::string_view s) {
@@ -117,12 +124,7 @@ std::optional<int> tryReadInt(std::string_view s) {
         return saturate(v);
     }
     std::size_t i = 0;
-    while (i < s.size() && isTrimmed(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(s, i);
     const std::size_t firstDigit = i;
     std::int64_t v = 0;
     for (; i < s.size() && isDigit(s[i]); ++i) {
@@ -135,12 +137,7 @@ std::optional<int> tryReadInt(std::string_view s) {
 double readDecimal(std::string_view s) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     std::size_t i = 0;
-    while (i < s.size() && isTrimmed(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(s, i);
     const std::size_t begin = i;
     std::size_t digits = 0;
     bool wholeNonZero = false;
