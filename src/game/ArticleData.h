@@ -3,6 +3,9 @@
 // the desk, layout and distribution components hold references to the same
 // records and change `scratched` and the sums in place.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +65,13 @@ struct ArticleData {
     // The week the article is due in; negative for none.
     int weekReq = -1;
 };
+
+// Adds a line's value to an article's sum. A table can hold any integer in a
+// cell, so the sum stops at the ends of the int range instead of wrapping.
+inline void addScore(int& sum, int value) {
+    const std::int64_t total = std::int64_t{sum} + value;
+    sum = static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
+}
 
 using ArticleRef = std::shared_ptr<ArticleData>;
 using ArticleList = std::vector<ArticleRef>;

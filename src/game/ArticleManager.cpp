@@ -75,13 +75,13 @@ void ArticleManager::sortArticlesByReq(const ArticleList& articles) {
         for (const auto& article : *pool) {
             for (const auto& line : article->content) {
                 if (line->scratched) continue;
-                article->rebelSum += line->rebel;
-                article->loyalistSum += line->loyalist;
-                article->crimeSum += line->crime;
-                article->celebritySum += line->celebrity;
-                article->industrialSum += line->industrial;
-                article->socialSum += line->social;
-                article->politicalSum += line->political;
+                addScore(article->rebelSum, line->rebel);
+                addScore(article->loyalistSum, line->loyalist);
+                addScore(article->crimeSum, line->crime);
+                addScore(article->celebritySum, line->celebrity);
+                addScore(article->industrialSum, line->industrial);
+                addScore(article->socialSum, line->social);
+                addScore(article->politicalSum, line->political);
             }
         }
     }

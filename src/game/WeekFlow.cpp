@@ -32,16 +32,16 @@ void WeekFlow::recountArticle(ArticleData& a) {
     a.sensationSum = 0.0;
     for (const auto& line : a.content) {
         if (line->scratched) continue;
-        a.rebelSum += line->rebel;
-        a.loyalistSum += line->loyalist;
-        a.crimeSum += line->crime;
-        a.celebritySum += line->celebrity;
-        a.industrialSum += line->industrial;
-        a.socialSum += line->social;
-        a.northSum += line->north;
-        a.westSum += line->west;
-        a.eastSum += line->east;
-        a.southSum += line->south;
+        addScore(a.rebelSum, line->rebel);
+        addScore(a.loyalistSum, line->loyalist);
+        addScore(a.crimeSum, line->crime);
+        addScore(a.celebritySum, line->celebrity);
+        addScore(a.industrialSum, line->industrial);
+        addScore(a.socialSum, line->social);
+        addScore(a.northSum, line->north);
+        addScore(a.westSum, line->west);
+        addScore(a.eastSum, line->east);
+        addScore(a.southSum, line->south);
         a.sensationSum += line->sensation;
     }
 }

@@ -1,10 +1,12 @@
 // Filing, requirement tests and the weekly choice of articles.
 
 #include <algorithm>
+#include <climits>
 
 #include "ArticleTables.h"
 #include "GameTestSupport.h"
 #include "game/ArticleManager.h"
+#include "game/WeekFlow.h"
 
 using namespace articletables;
 
@@ -68,6 +70,21 @@ TEST_F(Articles, SumsCountOnlyLinesLeftStanding) {
     EXPECT_EQ(a.politicalSum, 7);
     EXPECT_EQ(a.northSum, 0);  // district and sensation sums are the desk's
     EXPECT_DOUBLE_EQ(a.sensationSum, 0.0);
+}
+
+// Found by fuzzing the articles table: cells near the int limits summed past
+// them. Filing and the desk's recount both stop at the ends of the range.
+TEST_F(Articles, SumsOfExtremeCellsStopAtTheIntRange) {
+    ArticleManager& m = load(row({{Col::A, "Title"}, {Col::B, "T"}}) +
+                             row({{Col::A, "content"}, {Col::C, "2147483647"}, {Col::D, "-2147483648"}, {Col::I, "6"}}) +
+                             row({{Col::A, "content"}, {Col::C, "6"}, {Col::D, "-6"}, {Col::I, "2147483647"}}));
+    ArticleData& a = *m.noReqArticles().at(0);
+    EXPECT_EQ(a.rebelSum, INT_MAX);
+    EXPECT_EQ(a.loyalistSum, INT_MIN);
+    WeekFlow::recountArticle(a);
+    EXPECT_EQ(a.rebelSum, INT_MAX);
+    EXPECT_EQ(a.loyalistSum, INT_MIN);
+    EXPECT_EQ(a.northSum, INT_MAX);
 }
 
 TEST_F(Articles, StoryIdExpressions) {
