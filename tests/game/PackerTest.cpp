@@ -1,0 +1,203 @@
+// The asset container: its text form, its compression and its reader's
+// errors, and the container the build packs from assets-src.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "game/Packer.h"
+#include "support/Support.h"
+
+namespace {
+
+// A container named "x" holding "hi" as "a.txt".
+const std::string kExample =
+    "oy2:idy1:xy5:itemsby5:a.txtcy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:byteOffsetzy10:"
+    "byteLengthi2y6:lengthi2y15:bytesPerElementi1ghg";
+
+std::string item_text(const PackContainer& pack, const std::string& path) {
+    const auto& view = pack.items.at(path);
+    return view->buffer->to_string().substr(static_cast<std::size_t>(view->byteOffset),
+                                            static_cast<std::size_t>(view->byteLength));
+}
+
+class ZipSetting : public ::testing::Test {
+protected:
+    void TearDown() override { Packer::use_zip = true; }
+};
+
+}  // namespace
+
+TEST(Packer, TheExampleContainerReadsAndWritesTheSameText) {
+    const PackContainer pack = Packer::unserialize(kExample);
+    EXPECT_EQ(pack.id, base::Dynamic("x"));
+    ASSERT_EQ(pack.items.size(), 1u);
+    EXPECT_EQ(item_text(pack, "a.txt"), "hi");
+    EXPECT_EQ(pack.items.at("a.txt")->type, 4);
+    EXPECT_EQ(Packer::serialize(pack), kExample);
+}
+
+TEST(Packer, LaterItemsReferToTextsWrittenBefore) {
+    PackContainer pack;
+    pack.id = "x";
+    pack.items.emplace("a.txt", Packer::item_of("hi"));
+    pack.items.emplace("b.txt", Packer::item_of(""));
+    const std::string text = Packer::serialize(pack);
+    EXPECT_NE(text.find("y5:b.txtcR4R5i4R6s0:R7zR8zR9zR10i1g"), std::string::npos) << text;
+    EXPECT_EQ(item_text(Packer::unserialize(text), "b.txt"), "");
+}
+
+TEST(Packer, ValueForms) {
+    const struct {
+        base::Dynamic value;
+        std::string text;
+    } cases[] = {
+        {base::Bytes::of_string("Man"), "s4:TWFu"},
+        {base::Bytes::of_string("M"), "s2:TQ"},
+        {base::Bytes::of_string("Ma"), "s3:TWE"},
+        {"a b%", "y8:a%20b%25"},
+        {"A-z_0.9", "y7:A-z_0.9"},
+        {0, "z"},
+        {-12, "i-12"},
+        {true, "t"},
+        {false, "f"},
+        {base::Dynamic::null(), "n"},
+        {1.5, "d1.5"},
+        {base::Dynamic::array({1, base::Dynamic::null(), base::Dynamic::null(), base::Dynamic::null(), "q",
+                               base::Dynamic::null()}),
+         "ai1u3y1:qnh"},
+        {base::Dynamic::map({{"k", "k"}}), "oy1:kR0g"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Packer::serialize_value(c.value), c.text);
+        const base::Dynamic back = Packer::unserialize_value(c.text);
+        if (const auto bytes = c.value.as<base::Bytes>())
+            EXPECT_EQ(back.as<base::Bytes>()->to_string(), bytes->to_string()) << c.text;
+        else
+            EXPECT_EQ(back, c.value) << c.text;
+    }
+    EXPECT_THROW(Packer::serialize_value(base::Dynamic::function([](const base::Array&) { return base::Dynamic(); })),
+                 std::runtime_error);
+}
+
+TEST(Packer, ReaderOnlyForms) {
+    EXPECT_EQ(Packer::unserialize_value("y3:a+b"), base::Dynamic("a b"));
+    EXPECT_EQ(Packer::unserialize_value("y2:%4"), base::Dynamic("%4"));  // not an escape: kept
+    EXPECT_TRUE(std::isnan(Packer::unserialize_value("k").as_float()));
+    EXPECT_EQ(Packer::unserialize_value("m").as_float(), -INFINITY);
+    EXPECT_EQ(Packer::unserialize_value("p").as_float(), INFINITY);
+    EXPECT_EQ(Packer::unserialize_value("li1i2h"), base::Dynamic::array({1, 2}));
+    EXPECT_EQ(Packer::unserialize_value("q:3y1:a:-1zh"), base::Dynamic::map({{"3", "a"}, {"-1", 0}}));
+    EXPECT_EQ(Packer::unserialize_value("by1:ai1h"), base::Dynamic::map({{"a", 1}}));
+    EXPECT_EQ(Packer::unserialize_value("v1500"), base::Dynamic(1500.0));
+    // "r" names an earlier record, map, array or block: the same shared value.
+    const base::Dynamic shared = Packer::unserialize_value("aoy1:ai1gr1h");
+    EXPECT_EQ(shared.at(1), base::Dynamic::map({{"a", 1}}));
+    shared.at(0).set("b", 2);
+    EXPECT_TRUE(shared.at(1).has("b"));
+    // A character outside the byte alphabet counts as 0; one leftover gives nothing.
+    EXPECT_EQ(Packer::unserialize_value("s5:TW!uQ").as<base::Bytes>()->length(), 3u);
+}
+
+TEST(Packer, BrokenTextRaisesTheReadersMessage) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "Invalid char  at position 0"},
+        {"?", "Invalid char ? at position 0"},
+        {"ai1", "Invalid char  at position 3"},
+        {"y5:ab", "Invalid string length"},
+        {"y2ab", "Invalid string length"},
+        {"y-1:", "Invalid string length"},
+        {"R0", "Invalid string reference"},
+        {"ay1:aR-1h", "Invalid string reference"},
+        {"s9:TQ", "Invalid bytes length"},
+        {"s2TQ", "Invalid bytes length"},
+        {"oi1i2g", "Invalid object key"},
+        {"oy1:a", "Invalid object"},
+        {"o", "Invalid object"},
+        {"cy3:Fooy1:azg", "Class not found Foo"},
+        {"r0", "Invalid reference"},
+        {"ar5h", "Invalid reference"},
+        {"q1zh", "Invalid IntMap format"},
+        {"xy4:boom", "boom"},
+        {"au99999999999h", "Invalid null run 99999999999"},
+        {"cy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:byteOffsetzy10:byteLengthi9y6:lengthi2g",
+         "Invalid kiln.api.buffers.ArrayBufferView"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Packer::unserialize_value(c.text);
+            ADD_FAILURE() << c.text << " read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.text;
+        }
+    }
+    // A view over a block claiming more elements than the block has is refused
+    // by the view's own range check.
+    EXPECT_THROW(Packer::unserialize_value("cy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:"
+                                           "byteOffseti1y10:byteLengthi2y6:lengthi2g"),
+                 std::range_error);
+    // Nesting is bounded, not a stack overflow.
+    EXPECT_THROW(Packer::unserialize_value(std::string(100000, 'a')), std::runtime_error);
+    EXPECT_THROW(Packer::unserialize("i1"), std::runtime_error);
+}
+
+TEST_F(ZipSetting, PackedContainersUnpackAndPrintTheirSizes) {
+    PackContainer pack;
+    pack.id = "kestlund";
+    pack.items.emplace("assets/a.csv", Packer::item_of(std::string(3000, 'a')));
+    pack.items.emplace("assets/b.bin", Packer::item_of(std::string("\0\1\2\xff", 4)));
+
+    testing::internal::CaptureStdout();
+    const auto bytes = Packer::compress_pack(pack);
+    const PackContainer back = Packer::uncompress_pack(*bytes);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(item_text(back, "assets/a.csv"), std::string(3000, 'a'));
+    EXPECT_EQ(item_text(back, "assets/b.bin"), std::string("\0\1\2\xff", 4));
+    EXPECT_EQ(bytes->data()[0], 0x78);  // a zlib header
+    const std::size_t text = Packer::serialize(pack).size();
+    EXPECT_GT(text, bytes->length());
+    const auto sizes = [&](const char* verb) {
+        return std::string("kestlund: ") + verb + " 2 items / before:";
+    };
+    EXPECT_EQ(out.find(sizes("packed")), 0u) << out;
+    EXPECT_NE(out.find("\n" + sizes("unpacked")), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
+
+    Packer::use_zip = false;
+    testing::internal::CaptureStdout();
+    const auto bare = Packer::compress_pack(pack);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bare->to_string(), Packer::serialize(pack));
+
+    Packer::use_zip = true;
+    auto cut = base::Bytes::of(std::vector<std::uint8_t>(bytes->data(), bytes->data() + bytes->length() / 2));
+    EXPECT_THROW(Packer::uncompress_pack(*cut), std::runtime_error);
+    EXPECT_THROW(Packer::uncompress_pack(*base::Bytes::of_string("not zlib")), std::runtime_error);
+}
+
+// The build packs assets-src/assets beside the program.
+TEST(Packer, TheBuiltContainerHoldsEveryAssetSource) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(testsupport::binary_dir()).parent_path() / "assets" / "data.parcel";
+    testing::internal::CaptureStdout();
+    const PackContainer pack = Packer::uncompress_pack(*base::Bytes::of_string(testsupport::read_file(built)));
+    testing::internal::GetCapturedStdout();
+    const fs::path sources = fs::path(testsupport::source_dir()) / "assets-src";
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sources / "assets")) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string key = entry.path().lexically_relative(sources).generic_string();
+        ASSERT_EQ(pack.items.count(key), 1u) << key;
+        EXPECT_EQ(item_text(pack, key), testsupport::read_file(entry.path())) << key;
+    }
+    EXPECT_EQ(pack.items.size(), files);
+    EXPECT_EQ(item_text(pack, "assets/documents/variables.json").front(), '{');
+}
