@@ -2,7 +2,7 @@
 // rest is a zlib stream (as shipped) or the bare serialised text, which
 // Packer::uncompress_pack inflates and reads into a container or rejects
 // with std::runtime_error. Whatever reads must write and read back to the
-// same container.
+// same text.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         return 0;
     }
-    const PackContainer back = Packer::unserialize(Packer::serialize(pack));
-    if (back.items.size() != pack.items.size() || back.id != pack.id) std::abort();
-    for (const auto& [path, view] : pack.items) {
-        const auto& other = back.items.at(path);
-        if (other->type != view->type || other->byteLength != view->byteLength || other->length != view->length)
-            std::abort();
-    }
+    // Written again, read back and written once more, the text is the same.
+    const std::string text = Packer::serialize(pack);
+    if (Packer::serialize(Packer::unserialize(text)) != text) std::abort();
     return 0;
 }

@@ -219,12 +219,15 @@ public:
             case 's': return byte_block();
             case 'v': {
                 Dynamic date = floating();
-                refs_.push_back(date);
+                remember(date, false);
                 return date;
             }
             case 'r': {
                 const std::int64_t index = integer();
                 if (index < 0 || index >= static_cast<std::int64_t>(refs_.size())) fail("Invalid reference");
+                // Values are shared by reference count, so a value holding
+                // itself would never be freed.
+                if (open_[static_cast<std::size_t>(index)]) fail("Invalid reference: a value cannot contain itself");
                 return refs_[static_cast<std::size_t>(index)];
             }
             case 'x': fail(value(depth + 1).to_string());
@@ -246,6 +249,14 @@ private:
     }
 
     bool next_is(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+
+    // Registers a value for "r"; a container stays open until its end tag.
+    std::size_t remember(const Dynamic& value, bool open) {
+        refs_.push_back(value);
+        open_.push_back(open);
+        return refs_.size() - 1;
+    }
+    void close(std::size_t slot) { open_[slot] = false; }
 
     // Decimal digits with an optional leading minus; none reads as 0. Values
     // past the 64-bit range stop at its ends.
@@ -341,26 +352,28 @@ private:
 
     Dynamic record(int depth) {
         Dynamic result = Dynamic::map();
-        refs_.push_back(result);
+        const std::size_t slot = remember(result, true);
         fields(result.as_map(), depth);
+        close(slot);
         return result;
     }
 
     Dynamic text_map(int depth) {
         Dynamic result = Dynamic::map();
-        refs_.push_back(result);
+        const std::size_t slot = remember(result, true);
         while (!next_is('h')) {
             const Dynamic key = value(depth + 1);
             if (!key.is_string()) fail("Invalid object key");
             result.as_map()[key.as_string()] = value(depth + 1);
         }
         ++pos_;
+        close(slot);
         return result;
     }
 
     Dynamic int_map(int depth) {
         Dynamic result = Dynamic::map();
-        refs_.push_back(result);
+        const std::size_t slot = remember(result, true);
         while (!next_is('h')) {
             if (!next_is(':')) fail("Invalid IntMap format");
             ++pos_;
@@ -368,24 +381,26 @@ private:
             result.as_map()[std::to_string(key)] = value(depth + 1);
         }
         ++pos_;
+        close(slot);
         return result;
     }
 
     Dynamic object_map(int depth) {
         Dynamic result = Dynamic::array();
-        refs_.push_back(result);
+        const std::size_t slot = remember(result, true);
         while (!next_is('h')) {
             Dynamic key = value(depth + 1);
             Dynamic entry = Dynamic::array({key, value(depth + 1)});
             result.push(std::move(entry));
         }
         ++pos_;
+        close(slot);
         return result;
     }
 
     Dynamic array(int depth, bool null_runs) {
         Dynamic result = Dynamic::array();
-        refs_.push_back(result);
+        const std::size_t slot = remember(result, true);
         std::int64_t elements = 0;
         while (!next_is('h')) {
             if (null_runs && next_is('u')) {
@@ -400,6 +415,7 @@ private:
             ++elements;
         }
         ++pos_;
+        close(slot);
         return result;
     }
 
@@ -425,7 +441,7 @@ private:
         if (rest >= 2) *out++ = static_cast<std::uint8_t>((six(i) << 2) | (six(i + 1) >> 4));
         if (rest == 3) *out++ = static_cast<std::uint8_t>((six(i + 1) << 4) | (six(i + 2) >> 2));
         Dynamic block(bytes);
-        refs_.push_back(block);
+        remember(block, false);
         return block;
     }
 
@@ -435,8 +451,7 @@ private:
     Dynamic instance(int depth) {
         const std::string cls = name(depth);
         if (cls != kViewClass) fail("Class not found " + cls);
-        const std::size_t slot = refs_.size();
-        refs_.push_back(Dynamic::null());
+        const std::size_t slot = remember(Dynamic::null(), true);
         base::Map f;
         fields(f, depth);
         const auto number = [&](const char* key) -> std::int64_t {
@@ -461,6 +476,7 @@ private:
             bad();
         Dynamic result(view);
         refs_[slot] = result;
+        close(slot);
         return result;
     }
 
@@ -468,6 +484,7 @@ private:
     std::size_t pos_ = 0;
     std::vector<std::string> texts_;
     std::vector<Dynamic> refs_;
+    std::vector<bool> open_;
 };
 
 // ---- zlib ----

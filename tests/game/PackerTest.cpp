@@ -124,6 +124,9 @@ TEST(Packer, BrokenTextRaisesTheReadersMessage) {
         {"r0", "Invalid reference"},
         {"ar5h", "Invalid reference"},
         {"q1zh", "Invalid IntMap format"},
+        // Found by fuzzing: a value naming itself made a reference cycle that was never freed.
+        {"ar0h", "Invalid reference: a value cannot contain itself"},
+        {"oy1:aai1r0hg", "Invalid reference: a value cannot contain itself"},
         {"xy4:boom", "boom"},
         {"au99999999999h", "Invalid null run 99999999999"},
         {"cy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:byteOffsetzy10:byteLengthi9y6:lengthi2g",
