@@ -186,7 +186,7 @@ struct CoreRun : ::testing::Test {
 };
 
 TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
-    loop.every(0.02, 12);
+    loop.every(0.02, 24);  // the start-up parcel starts loading 0.2 s in
     game->on_update = [&](int n) {
         if (n == 1) {
             // The first update sees every system created, initialised and published.
@@ -235,7 +235,7 @@ TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
 }
 
 TEST_F(CoreRun, NothingRunsBeforeInitAndAGameThatQuitsInReadyNeverGetsTheInitEvent) {
-    loop.every(0.02, 6);
+    loop.every(0.02, 16);
     loop.extra[1] = {Dynamic::map({{"type", kiln::sysevent::file}})};
     game->on_ready = [&] {
         // Input before the engine is up is dropped.
@@ -256,7 +256,7 @@ TEST_F(CoreRun, NothingRunsBeforeInitAndAGameThatQuitsInReadyNeverGetsTheInitEve
 }
 
 TEST_F(CoreRun, RelaysEmitBeforeTheGameHookAndStopWithTheShutdownRequest) {
-    loop.every(0.02, 6);
+    loop.every(0.02, 16);
     game->on_update = [&](int n) {
         if (n != 1) return;
         log.push_back("relays");
