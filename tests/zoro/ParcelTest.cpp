@@ -133,6 +133,28 @@ TEST(Parcel, RequestsAreSpacedByTheReportsAlreadyMade) {
     EXPECT_EQ(reports.take(), (Log{"progress 3/4 " + d, "progress 4/4 " + c, "complete"}));
 }
 
+TEST(Parcel, OverlappingPassesEachCountTheirOwnReports) {
+    Engine e;
+    const std::string x = e.file("x.bin", "x"), t = e.file("t.txt", "t");
+    auto p = zoro::Parcel::create(
+        Dynamic::map({{"bytes", entries({x})}, {"texts", entries({t, t})}, {"load_time_spacing", 1.0}}));
+    Reports reports(*p);
+    p->load();
+    // The repeated text is reported at once, before its first listing's request has even been made.
+    e.frame(0.21);
+    EXPECT_EQ(reports.take(), (Log{"progress 1/3 -"}));
+    e.frame(0.22);
+    EXPECT_EQ(reports.take(), (Log{"progress 2/3 " + t}));
+
+    // A second pass while the bytes request waits: everything is reported from the cache.
+    p->load();
+    e.frame(0.5);
+    EXPECT_EQ(reports.take(), (Log{"progress 1/3 -", "progress 2/3 " + t, "progress 3/3 " + t, "complete"}));
+    // The first pass still finishes, with its own count.
+    e.frame(1.3);
+    EXPECT_EQ(reports.take(), (Log{"progress 3/3 " + x, "complete"}));
+}
+
 TEST(Parcel, FailuresAreReportedAndOnlyALoadedLastReportCompletes) {
     Engine e;
     const std::string good = e.file("g.txt", "g"), bad = e.path("nothere.txt");
