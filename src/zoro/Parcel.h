@@ -35,7 +35,9 @@ enum : int { progress = 1, complete = 2, failed = 3 };
 
 class Parcel : public base::Object {
     BASE_REFLECTED(Parcel)
-    struct Key {};
+
+private:
+    struct Key {};  // construction goes through `create`
 
 public:
     using CompleteFn = std::function<void(const std::shared_ptr<Parcel>&)>;

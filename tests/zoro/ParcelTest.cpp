@@ -174,7 +174,8 @@ TEST(Parcel, FailuresAreReportedAndOnlyALoadedLastReportCompletes) {
     // The failure comes first: the last report still completes.
     {
         const std::string other = e.file("o.bin", "o");
-        auto p = zoro::Parcel::create(Dynamic::map({{"texts", entries({e.path("gone.txt")})}, {"bytes", entries({other})}}));
+        auto p = zoro::Parcel::create(
+            Dynamic::map({{"texts", entries({e.path("gone.txt")})}, {"bytes", entries({other})}}));
         Reports reports(*p);
         p->load();
         for (double t = 0.51; t < 0.8; t += 0.01) e.frame(t);
@@ -216,7 +217,8 @@ TEST(Parcel, FromJsonAppendsTheDocumentsListsAndNamesTextureOptions) {
     const Dynamic odd = own_textures.at(2);
     EXPECT_EQ(odd.get("id"), Dynamic("7"));
     EXPECT_EQ(odd.get_int("clamp_s", 0), 10497);
-    for (const char* k : {"filter_min", "filter_mag", "clamp_t", "load_premultiply_alpha"}) EXPECT_FALSE(odd.has(k)) << k;
+    for (const char* k : {"filter_min", "filter_mag", "clamp_t", "load_premultiply_alpha"})
+        EXPECT_FALSE(odd.has(k)) << k;
     EXPECT_EQ(p->list.get("texts").at(0).get_int("extra", 0), 1);  // other entries go in as they are
 
     // A document that is not an object, or a key that holds no list, is refused whole.

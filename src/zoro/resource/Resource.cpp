@@ -12,14 +12,8 @@ const base::Reflection& Resource::static_reflection() {
         base::Reflection r("zoro.resource.Resource", &base::Object::static_reflection());
         r.field("id", &Resource::id)
             .field("resource_type", &Resource::resource_type)
-            .custom(
-                "state", [](const base::Object& o) { return Dynamic(static_cast<const Resource&>(o).get_state()); },
-                [](base::Object& o, const Dynamic& v) {
-                    static_cast<Resource&>(o).set_state(static_cast<int>(v.as_int()));
-                })
-            .custom(
-                "ref", [](const base::Object& o) { return Dynamic(static_cast<const Resource&>(o).get_ref()); },
-                [](base::Object& o, const Dynamic& v) { static_cast<Resource&>(o).set_ref(static_cast<int>(v.as_int())); });
+            .property("state", &Resource::get_state, &Resource::set_state)
+            .property("ref", &Resource::get_ref, &Resource::set_ref);
         return r;
     }();
     return r;

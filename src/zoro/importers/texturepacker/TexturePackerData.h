@@ -2,7 +2,6 @@
 // A loaded texture atlas: its optional description of the page, every packed
 // frame sorted by file name, and the frames by name without extension.
 
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -42,7 +41,7 @@ struct AtlasFrame {
     bool trimmed = false;
     prism::Rectangle uv;  // the page rectangle (not turned for rotated frames)
     prism::Vector size;   // the trimmed size
-    prism::Vector origin; // untrimmed size minus trimmed size
+    prism::Vector origin;  // untrimmed size minus trimmed size
 };
 
 using AtlasFramePtr = std::shared_ptr<const AtlasFrame>;

@@ -80,7 +80,8 @@ std::optional<AtlasMeta> TexturePackerJSON::parse_meta(const Dynamic& m) {
 
 AtlasFramePtr TexturePackerJSON::parse_frame(const std::optional<std::string>& filename, const Dynamic& f) {
     if (f.is_nothing()) return nullptr;
-    if (!f.is_map()) throw std::runtime_error("TexturePackerJSON:: frame " + frame_label(filename) + " is not an object");
+    if (!f.is_map())
+        throw std::runtime_error("TexturePackerJSON:: frame " + frame_label(filename) + " is not an object");
     for (const char* key : {"frame", "spriteSourceSize", "sourceSize"}) {
         if (!f.get(key).is_map())
             throw std::runtime_error("TexturePackerJSON:: frame " + frame_label(filename) + " has no " + key);
