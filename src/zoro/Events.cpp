@@ -91,7 +91,6 @@ private:
 // While a walk runs over the list, removals only mark the connection dead;
 // the outermost walk drops the dead ones when it ends.
 struct Events::Slot {
-    std::string name;
     std::vector<std::shared_ptr<Connection>> list;
     std::unique_ptr<Pattern> pattern;  // filters only
     int walking = 0;
@@ -197,7 +196,6 @@ std::string Events::listen(const std::string& event_name, EventListener listener
     std::shared_ptr<Slot>& slot = table[event_name];
     if (!slot) {
         slot = std::make_shared<Slot>();
-        slot->name = event_name;
         if (filter) {
             try {
                 slot->pattern = std::make_unique<Pattern>(event_name);
@@ -239,13 +237,17 @@ std::string Events::queue(const std::string& event_name, const Dynamic& properti
 bool Events::dequeue(const std::string& id) {
     auto it = queued_.find(id);
     if (it == queued_.end()) return false;
-    it->second->cancelled = true;
+    // Marked for a batch that process may be walking, and dropped from the queue.
+    const std::shared_ptr<Queued> q = it->second;
+    q->cancelled = true;
     queued_.erase(it);
+    std::erase(queue_, q);
     return true;
 }
 
 void Events::process() {
     if (queue_.empty()) return;
+    const std::shared_ptr<Object> hold = weak_from_this().lock();  // a listener may drop the bus's last owner
     const std::uint64_t generation = generation_;
     // The batch is what was queued before this call; whatever the listeners
     // queue lands in the fresh queue for the next process.
@@ -291,6 +293,7 @@ void Events::call_slot(Slot& slot, const std::string& event_name, Dynamic& prope
 }
 
 bool Events::fire(const std::string& event_name, Dynamic properties, bool tag) {
+    const std::shared_ptr<Object> hold = weak_from_this().lock();  // a listener may drop the bus's last owner
     bool fired = false;
     const std::uint64_t generation = generation_;
     for (std::size_t i = 0; i < filter_order_.size(); ++i) {

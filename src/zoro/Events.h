@@ -88,7 +88,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Slot>> filters_;
     std::vector<std::shared_ptr<Slot>> filter_order_;  // first subscription first
     std::unordered_map<std::string, std::shared_ptr<Queued>> queued_;
-    std::vector<std::shared_ptr<Queued>> queue_;  // queueing order; dequeued ones only marked
+    std::vector<std::shared_ptr<Queued>> queue_;  // queueing order
     // Fired or stopped timers go away; their ids stay known to unschedule.
     std::unordered_map<std::string, std::weak_ptr<kiln::api::Timer>> schedules_;
     // Bumped by clear: a fire that a listener cleared the bus under stops.

@@ -21,7 +21,8 @@ const base::Reflection& PhysicsEngine::static_reflection() {
         base::Reflection r("zoro.PhysicsEngine", &base::Object::static_reflection());
         r.field("name", &PhysicsEngine::name)
             .custom(
-                "paused", [](const base::Object& o) { return Dynamic(static_cast<const PhysicsEngine&>(o).get_paused()); },
+                "paused",
+                [](const base::Object& o) { return Dynamic(static_cast<const PhysicsEngine&>(o).get_paused()); },
                 [](base::Object& o, const Dynamic& v) { static_cast<PhysicsEngine&>(o).set_paused(v); })
             .property("draw", &PhysicsEngine::get_draw, &PhysicsEngine::set_draw)
             .property("gravity", &PhysicsEngine::get_gravity, &PhysicsEngine::set_gravity);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "kiln/api/Debug.h"
 #include "zoro/Core.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
@@ -123,7 +124,7 @@ bool States::unlist(const std::shared_ptr<State>& state) {
 // Registration
 
 std::shared_ptr<State> States::add(const std::shared_ptr<State>& state) {
-    if (!state) throw std::runtime_error("state was null");
+    kiln::api::assert_not_null(state, "state");
     std::weak_ptr<Object> self = weak_from_this();
     if (self.expired()) throw std::runtime_error("States:: a machine must be owned by a shared_ptr");
     auto same = std::find_if(states_.begin(), states_.end(),
@@ -228,10 +229,12 @@ void States::destroy() {
 template <class F>
 void States::each_active(F&& call) {
     if (active_states.empty()) return;
+    const std::shared_ptr<Object> hold = weak_from_this().lock();  // a hook may drop the machine's last owner
     const std::vector<std::shared_ptr<State>> walk = active_states;
     for (std::size_t i = 0; i < walk.size(); ++i) {
         const std::shared_ptr<State>& s = walk[i];
-        const auto earlier = static_cast<std::size_t>(std::count(walk.begin(), walk.begin() + static_cast<std::ptrdiff_t>(i), s));
+        const auto first = walk.begin();
+        const auto earlier = static_cast<std::size_t>(std::count(first, first + static_cast<std::ptrdiff_t>(i), s));
         if (listings(s) > earlier) call(*s);
     }
 }
@@ -258,7 +261,8 @@ void States::update_event(const Dynamic& dt) { update(dt.is_number() ? dt.as_flo
 void States::init(const Dynamic&) {
     // One state at a time, looked up afresh: an `init` may add or remove states.
     for (;;) {
-        auto it = std::find_if(states_.begin(), states_.end(), [](const std::shared_ptr<State>& s) { return !s->inited; });
+        auto it = std::find_if(states_.begin(), states_.end(),
+                               [](const std::shared_ptr<State>& s) { return !s->inited; });
         if (it == states_.end()) return;
         const std::shared_ptr<State> s = *it;
         s->inited = true;
