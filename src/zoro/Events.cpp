@@ -93,15 +93,19 @@ private:
 struct Events::Slot {
     std::vector<std::shared_ptr<Connection>> list;
     std::unique_ptr<Pattern> pattern;  // filters only
+    int live = 0;  // the connections of `list` not yet removed
     int walking = 0;
     bool has_dead = false;
 
-    int live_count() const {
-        return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& c) { return c->live; }));
+    void add(std::shared_ptr<Connection> c) {
+        list.push_back(std::move(c));
+        ++live;
     }
+    // Called once per connection, when it stops being live.
     void remove(const std::shared_ptr<Connection>& c) {
         auto it = std::find(list.begin(), list.end(), c);
         if (it == list.end()) return;
+        --live;
         if (walking > 0)
             has_dead = true;
         else
@@ -206,7 +210,7 @@ std::string Events::listen(const std::string& event_name, EventListener listener
             filter_order_.push_back(slot);
         }
     }
-    slot->list.push_back(connection);
+    slot->add(connection);
     connections_[id] = std::move(connection);
     return id;
 }
@@ -274,7 +278,7 @@ void Events::process() {
 }
 
 void Events::call_slot(Slot& slot, const std::string& event_name, Dynamic& properties, bool tag) {
-    if (tag) properties = tag_properties(properties, event_name, slot.live_count());
+    if (tag) properties = tag_properties(properties, event_name, slot.live);
     struct Walk {
         Slot& s;
         explicit Walk(Slot& slot) : s(slot) { ++s.walking; }
@@ -298,7 +302,7 @@ bool Events::fire(const std::string& event_name, Dynamic properties, bool tag) {
     const std::uint64_t generation = generation_;
     for (std::size_t i = 0; i < filter_order_.size(); ++i) {
         const std::shared_ptr<Slot> slot = filter_order_[i];
-        if (slot->live_count() == 0 || !slot->pattern->found_in(event_name)) continue;
+        if (slot->live == 0 || !slot->pattern->found_in(event_name)) continue;
         call_slot(*slot, event_name, properties, tag);
         fired = true;
         if (generation != generation_) return true;  // a listener cleared the bus

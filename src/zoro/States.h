@@ -8,8 +8,9 @@
 //
 // Hooks may change the machine while it forwards (`set` from a hook is how a
 // screen changes): each forward walks the states that were active when the
-// event arrived and still are, once each, so a state entered or enabled by a
-// hook first hears the next event, and none is skipped or called twice.
+// event arrived and still are, once per listing, so a state entered or enabled
+// by a hook first hears the next event, and none is skipped or called twice
+// because of such a change.
 //
 // A machine must be owned by a std::shared_ptr (its states refer back to it).
 
