@@ -1,17 +1,98 @@
 #pragma once
-// The named-event bus. Stand-in: no listeners, queues or schedules yet; the
-// lifecycle is the real one.
+// The engine's string-named event bus. Listeners subscribe a one-argument
+// function to a name and get a text id back; a name fires now (`fire`), at
+// the bus's next `process` (`queue`) or after a delay (`schedule`, on the
+// engine timer). A name containing "*" subscribes a filter: every "*" stands
+// for any run of characters, every other character for itself, compared
+// without regard to case and found anywhere in the fired name ("mouse.*"
+// hears "MOUSE.ON_DROP" but neither "mousetrap" nor "mouse"). Filters hear a
+// fire before the listeners of the exact (case-sensitive) name.
+//
+// The core owns one global bus, processed once a frame; every entity owns one
+// as its `events`. Listeners may listen, unlisten, fire, queue, schedule and
+// clear on the same bus while it fires: a listener subscribed during a fire is
+// called in that fire, one removed before its turn is not, and none is skipped
+// or called twice because of such a change. An event queued while the bus
+// processes waits for the next `process`.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+
+namespace kiln::api {
+class Timer;
+}
 
 namespace zoro {
 
-class Events {
-public:
-    Events() = default;
-    virtual ~Events() = default;
+using EventListener = std::function<void(const base::Dynamic&)>;
 
-    // Fires the queued events; once a frame for the global bus.
-    virtual void process() {}
-    virtual void destroy() {}
+class Events : public base::Object {
+    BASE_REFLECTED(Events)
+public:
+    Events();
+    // Stops the bus's scheduled timers: they refer to the bus.
+    ~Events() override;
+    Events(const Events&) = delete;
+    Events& operator=(const Events&) = delete;
+
+    // Calls clear. The bus may be used again afterwards.
+    virtual void destroy();
+    // Stops every scheduled timer (their ids stay known to `unschedule`),
+    // drops every listener and every queued event.
+    virtual void clear();
+    // Whether the filter's pattern occurs anywhere in the event name.
+    virtual bool does_filter_event(const std::string& filter, const std::string& event);
+    virtual std::string listen(const std::string& event_name, EventListener listener);
+    // True when the id is known and its name still has a list (also on a
+    // second call for the same id); false for an unknown id.
+    virtual bool unlisten(const std::string& id);
+    virtual std::string queue(const std::string& event_name, const base::Dynamic& properties = {});
+    virtual bool dequeue(const std::string& id);
+    // Fires the events queued before the call, in queueing order.
+    virtual void process();
+    // Calls the matching filters' listeners, then the exact name's, with
+    // `properties` (tagged first when `tag`). True when any filter matched or
+    // the exact name has a list, even an empty one.
+    virtual bool fire(const std::string& event_name, base::Dynamic properties = {}, bool tag = false);
+    // Fires once after `time` seconds of the platform clock.
+    virtual std::string schedule(double time, const std::string& event_name, const base::Dynamic& properties = {});
+    virtual bool unschedule(const std::string& id);
+    // Writes "_event_name_" and "_event_connection_count_" into the record (a
+    // new one for none) and returns it; the caller's record changes in place.
+    virtual base::Dynamic tag_properties(base::Dynamic properties, const std::string& name, int count);
+
+    // Read-outs of the bus's tables.
+    std::size_t queued_count() const { return queued_.size(); }
+    std::size_t connection_count() const { return connections_.size(); }
+    std::size_t schedule_count() const { return schedules_.size(); }
+
+private:
+    struct Connection;
+    struct Slot;
+    struct Queued;
+    class Pattern;
+
+    void call_slot(Slot& slot, const std::string& event_name, base::Dynamic& properties, bool tag);
+    void stop_schedules();
+    std::string fresh_id(const std::function<bool(const std::string&)>& taken) const;
+
+    std::unordered_map<std::string, std::shared_ptr<Connection>> connections_;
+    std::unordered_map<std::string, std::shared_ptr<Slot>> slots_;
+    std::unordered_map<std::string, std::shared_ptr<Slot>> filters_;
+    std::vector<std::shared_ptr<Slot>> filter_order_;  // first subscription first
+    std::unordered_map<std::string, std::shared_ptr<Queued>> queued_;
+    std::vector<std::shared_ptr<Queued>> queue_;  // queueing order
+    // Fired or stopped timers go away; their ids stay known to unschedule.
+    std::unordered_map<std::string, std::weak_ptr<kiln::api::Timer>> schedules_;
+    // Bumped by clear: a fire that a listener cleared the bus under stops.
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace zoro

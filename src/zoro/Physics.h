@@ -1,22 +1,72 @@
 #pragma once
-// The physics system: physics engines stepped at a fixed rate.
-// Stand-in: holds no engines yet; the lifecycle is the real one.
+// The physics system: a list of physics engines, stepped at a fixed rate by a
+// repeating engine timer (`fixed_update` -> every engine's `update`), once a
+// frame (`process`) and on request (`render`). The engine ships only the base
+// class of engines; the fixed step runs from the core's ready step to
+// shutdown all the same.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "zoro/PhysicsEngine.h"
+
+namespace kiln::api {
+class Timer;
+}
 
 namespace zoro {
 
 class Core;
 
-class Physics {
+class Physics : public base::Object {
+    BASE_REFLECTED(Physics)
 public:
-    explicit Physics(Core* core) : core(core) {}
-    virtual ~Physics() = default;
+    static inline const std::string tag_physics = "physics";  // the fixed step's profiler section
+
+    explicit Physics(Core* core);
+    // Stops the fixed step: its timer calls into this object.
+    ~Physics() override;
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
 
     Core* core = nullptr;  // not owned
+    std::vector<std::shared_ptr<PhysicsEngine>> engines;
+    double step_rate = 1.0 / 60.0;   // seconds between fixed steps; 0 for none
+    double step_delta = 1.0 / 60.0;  // follows step_rate
+    std::shared_ptr<kiln::api::Timer> timer;  // the fixed step's, on `Zoro::timer`
 
-    virtual void init() {}
-    virtual void process() {}
-    virtual void reset() {}
-    virtual void destroy() {}
+    // Starts with an empty engine list.
+    virtual void init();
+    // Restarts the fixed step at `step_rate` (none for 0, or without an engine timer).
+    virtual void reset();
+    virtual void fixed_update();
+    virtual void update();
+    virtual void process();
+    virtual void render();
+    // Stops the fixed step and destroys every engine (once); the list stays.
+    virtual void destroy();
+    virtual double set_step_rate(double rate);
+
+    // Constructs E with `data`, initialises it and appends it.
+    template <class E, class = std::enable_if_t<std::is_base_of_v<PhysicsEngine, E>>>
+    std::shared_ptr<E> add_engine(const base::Dynamic& data = {}) {
+        require_init();
+        std::shared_ptr<E> engine = std::make_shared<E>(data);
+        engine->init();
+        engines.push_back(engine);
+        return engine;
+    }
+
+private:
+    void require_init() const;
+    void stop_timer();
+
+    bool inited_ = false;
+    bool engines_destroyed_ = false;
 };
 
 }  // namespace zoro
