@@ -2,20 +2,17 @@
 // The engine camera: an entity that drives a renderer camera (its view).
 // Stand-in: keeps its name and view; following, focus and shake come later.
 
-#include <string>
-
 #include "base/Dynamic.h"
-#include "base/Object.h"
+#include "zoro/Entity.h"
 
 namespace zoro {
 
-class Camera : public base::Object {
+class Camera : public Entity {
     BASE_REFLECTED(Camera)
 public:
-    // Options: `name` (text), `view` (the renderer camera to drive).
+    // Options: the entity's (`name`, ...), and `view` (the renderer camera to drive).
     explicit Camera(const base::Dynamic& options);
 
-    std::string name;
     base::Dynamic view;
 };
 

@@ -165,7 +165,7 @@ void Core::init(const Dynamic& font_image) {
             Dynamic::map({{"name", "default camera"}, {"view", renderer ? renderer->camera : Dynamic()}}));
     }
     Zoro::physics = physics;
-    scene = std::make_shared<Scene>("default scene");
+    scene = Scene::create("default scene");
     Zoro::scene = scene;
     if (!headless) {
         scene->add(Zoro::camera);
