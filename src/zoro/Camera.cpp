@@ -145,7 +145,7 @@ SizeMode Camera::set_size_mode(SizeMode m) {
 // ---------------------------------------------------------------------------
 // Virtual size
 
-std::shared_ptr<Vector> Camera::set_size(const std::shared_ptr<Vector>& v) {
+std::shared_ptr<Vector> Camera::set_size(std::shared_ptr<Vector> v) {
     if (!view) return size;
     const auto vp = view->get_viewport();
     if (!v) {
@@ -178,10 +178,8 @@ std::shared_ptr<Vector> Camera::set_size(const std::shared_ptr<Vector>& v) {
     const auto scale = view->get_scale();
     scale->set_x(1 / (zoom * _size_factor->x));
     scale->set_y(1 / (zoom * _size_factor->y));
-    // Read before the centre moves: v may be the stored size itself.
-    const auto copy = std::make_shared<Vector>(v->x, v->y, v->z, v->w);
     set_center(std::make_shared<Vector>(v->x * 0.5, v->y * 0.5));
-    size = copy;
+    size = std::make_shared<Vector>(v->x, v->y, v->z, v->w);
     return size;
 }
 

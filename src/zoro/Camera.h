@@ -58,8 +58,6 @@ public:
     std::shared_ptr<prism::Vector> _final_pos;
     bool _connected = false;  // whether the window-size handler is bound
 
-    void init() override {}
-    void ondestroy() override {}
     // Runs the shake, then pushes a waiting position into the view.
     void update(double dt) override;
 
@@ -79,7 +77,7 @@ public:
     void _onwindowsized(const base::Dynamic& event);
     // Fits the virtual size v (copied) to the viewport and centres on it;
     // none goes back to plain pixels centred on the viewport.
-    std::shared_ptr<prism::Vector> set_size(const std::shared_ptr<prism::Vector>& v);
+    std::shared_ptr<prism::Vector> set_size(std::shared_ptr<prism::Vector> v);
     // Moves the view's centre to pos over t seconds (quadratic in and out).
     void focus(const prism::Vector& pos, double t = 0.6, std::function<void()> oncomplete = {});
     prism::Vector screen_point_to_world(const prism::Vector& p) const;

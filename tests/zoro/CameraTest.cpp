@@ -66,7 +66,7 @@ struct CameraRig : ::testing::Test {
         now() += dt;
         Driver::on_internal_update(dt);
     }
-    void resize(double w, double h) {
+    void resize(int w, int h) {  // whole pixels, as the window record carries them
         core->emit(zoro::EngineEvent::windowsized,
                    Dynamic::map({{"type", 7}, {"event", Dynamic::map({{"x", w}, {"y", h}})}}));
     }
