@@ -1,6 +1,5 @@
 #include "prism/Transform.h"
 
-#include <cstdint>
 #include <stdexcept>
 
 #include "prism/Quaternion.h"
@@ -10,18 +9,6 @@
 namespace prism {
 
 namespace {
-
-// Short ids unique within the run, in base 36.
-std::string next_id() {
-    static std::uint64_t count = 0;
-    std::uint64_t n = ++count;
-    std::string id;
-    do {
-        id.insert(id.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
-        n /= 36;
-    } while (n);
-    return id;
-}
 
 template <class T>
 const std::shared_ptr<T>& none() {
@@ -56,10 +43,8 @@ struct Lowered {
 
 const base::Reflection& Transform::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("Transform", &base::Object::static_reflection());
-        r.field("id", &Transform::id)
-            .field("name", &Transform::name)
-            .property("dirty", &Transform::get_dirty, &Transform::set_dirty)
+        base::Reflection r("Transform", &zoro::ID::static_reflection());
+        r.property("dirty", &Transform::get_dirty, &Transform::set_dirty)
             .property("local", &Transform::get_local, &Transform::set_local)
             .property("origin", &Transform::get_origin, &Transform::set_origin)
             .property("parent", &Transform::get_parent, &Transform::set_parent)
@@ -71,7 +56,7 @@ const base::Reflection& Transform::static_reflection() {
     return r;
 }
 
-Transform::Transform() : id(next_id()), self_(std::make_shared<Transform*>(this)) {
+Transform::Transform() : zoro::ID("transform"), self_(std::make_shared<Transform*>(this)) {
     const std::weak_ptr<Transform*> weak = self_;
     parent_entry_ = TransformHandler::keyed(this, 1, [weak](Transform& parent) {
         if (const auto self = weak.lock()) (*self)->on_parent_cleaned(parent);

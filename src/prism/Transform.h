@@ -31,6 +31,7 @@
 #include "base/Handler.h"
 #include "base/Object.h"
 #include "prism/Matrix.h"
+#include "zoro/ID.h"
 
 namespace prism {
 
@@ -110,7 +111,7 @@ private:
     bool holes_ = false;
 };
 
-class Transform : public base::Object {
+class Transform : public zoro::ID {
     BASE_REFLECTED(Transform)
 
 public:
@@ -124,10 +125,8 @@ public:
     using RotationHandlers = HandlerList<void(const std::shared_ptr<Quaternion>&)>;
     using ParentHandlers = HandlerList<void(const Ptr&)>;
 
-    // Identity (the named-object base will take these over): every transform
-    // is named "transform" and gets an id unique within the run.
-    std::string id;
-    std::string name = "transform";
+    // Identity (`id`, `name`) comes from the engine's id record: every
+    // transform is named "transform" and draws a fresh id.
 
     // Clean handlers: this transform, after each world computation of it.
     std::shared_ptr<TransformHandlers> _clean_handlers;

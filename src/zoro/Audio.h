@@ -1,21 +1,74 @@
 #pragma once
-// The engine's audio facade over the platform audio system.
-// Stand-in: forwards nothing yet; the lifecycle is the real one.
+// The engine's audio facade. It owns no sounds and keeps no state: each call
+// goes to the operation of the same name of the platform audio system, found
+// afresh through the core at every call, which keeps the sounds by name.
+//
+// Without a platform audio system (a headless core) playback calls do
+// nothing, queries answer none or 0 and `create` rejects: a game that makes
+// sounds keeps running, and a load it waits for reports why it failed.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/api/Promise.h"
+#include "kiln/api/buffers/ArrayBufferView.h"
+#include "kiln/system/audio/Sound.h"
+
+namespace kiln::system::audio {
+class Audio;
+}
 
 namespace zoro {
 
 class Core;
 
-class Audio {
+class Audio : public base::Object {
+    BASE_REFLECTED(Audio)
 public:
+    using SoundPtr = kiln::system::audio::SoundPtr;
+    using SoundHandler = kiln::system::audio::SoundHandler;
+
     explicit Audio(Core* core) : core(core) {}
-    virtual ~Audio() = default;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
 
     Core* core = nullptr;  // not owned
 
     virtual void init() {}
-    virtual void process() {}
     virtual void destroy() {}
+    // A promise of the sound, registered under `name` (an empty name lets the
+    // platform make one up).
+    virtual kiln::api::PromisePtr create(const std::string& id, const std::string& name = "", bool is_stream = false);
+    virtual SoundPtr create_from_bytes(const std::string& name, const kiln::api::buffers::ArrayBufferViewPtr& bytes,
+                                       std::optional<int> format);
+    virtual void uncreate(const std::string& name);
+    virtual void add(const SoundPtr& sound);
+    virtual void on(const std::string& name, const std::string& event, const SoundHandler& handler);
+    virtual void off(const std::string& name, const std::string& event, const SoundHandler& handler);
+    virtual SoundPtr get(const std::string& name) const;
+    virtual bool exists(const std::string& name) const { return get(name) != nullptr; }
+    // A hook for subclasses; the facade does nothing with it.
+    virtual void on_complete(const SoundPtr& /*sound*/, const base::Dynamic& /*data*/) {}
+    virtual void loop(const std::string& name);
+    virtual void stop(const std::string& name);
+    virtual void play(const std::string& name);
+    virtual void pause(const std::string& name);
+    virtual void toggle(const std::string& name);
+    // With a value each sets the property; either way each answers its value.
+    virtual double volume(const std::string& name, std::optional<double> value = std::nullopt);
+    virtual double pan(const std::string& name, std::optional<double> value = std::nullopt);
+    virtual double pitch(const std::string& name, std::optional<double> value = std::nullopt);
+    // The playing position in seconds.
+    virtual double position(const std::string& name, std::optional<double> value = std::nullopt);
+    virtual double duration(const std::string& name);
+    // The platform loop updates the audio system itself.
+    virtual void process() {}
+
+private:
+    kiln::system::audio::Audio* platform() const;
 };
 
 }  // namespace zoro

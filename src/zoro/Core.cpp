@@ -161,11 +161,12 @@ void Core::init(const Dynamic& font_image) {
     Zoro::timer = timer;
     Zoro::input = input;
     if (!headless) {
-        Zoro::camera = std::make_shared<Camera>(
-            Dynamic::map({{"name", "default camera"}, {"view", renderer ? renderer->camera : Dynamic()}}));
+        // Without a renderer camera the default camera has no view (it is never made up here).
+        const Dynamic view = renderer && renderer->camera.is_object() ? renderer->camera : Dynamic::null();
+        Zoro::camera = Entity::create<Camera>(Dynamic::map({{"name", "default camera"}, {"view", view}}));
     }
     Zoro::physics = physics;
-    scene = std::make_shared<Scene>("default scene");
+    scene = Scene::create("default scene");
     Zoro::scene = scene;
     if (!headless) {
         scene->add(Zoro::camera);

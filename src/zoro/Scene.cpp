@@ -1,45 +1,279 @@
 #include "zoro/Scene.h"
 
+#include <regex>
+#include <stdexcept>
+
+#include "zoro/Core.h"
+#include "zoro/Debug.h"
+#include "zoro/Entity.h"
 #include "zoro/Zoro.h"
 
 namespace zoro {
 
+using base::Dynamic;
+
+namespace {
+
+// The core's events a scene hears, in the order it subscribes to them.
+constexpr int core_events[] = {
+    EngineEvent::init,          EngineEvent::destroy,         EngineEvent::update,        EngineEvent::prerender,
+    EngineEvent::postrender,    EngineEvent::render,          EngineEvent::keydown,       EngineEvent::keyup,
+    EngineEvent::textinput,     EngineEvent::inputup,         EngineEvent::inputdown,     EngineEvent::mouseup,
+    EngineEvent::mousedown,     EngineEvent::mousemove,       EngineEvent::mousewheel,    EngineEvent::touchup,
+    EngineEvent::touchdown,     EngineEvent::touchmove,       EngineEvent::gamepadup,     EngineEvent::gamepaddown,
+    EngineEvent::gamepadaxis,   EngineEvent::gamepaddevice,   EngineEvent::windowmoved,   EngineEvent::windowresized,
+    EngineEvent::windowsized,   EngineEvent::windowminimized, EngineEvent::windowrestored,
+};
+
+void warn(const std::string& text) { trace(Dynamic("warning: " + text)); }
+
+}  // namespace
+
 const base::Reflection& Scene::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("zoro.Scene", &Emitter::static_reflection());
-        r.field("name", &Scene::name).field("destroyed", &Scene::destroyed);
+        base::Reflection r("zoro.Scene", &Objects::static_reflection());
+        r.field("inited", &Scene::inited)
+            .field("started", &Scene::started)
+            .field("_has_changed", &Scene::_has_changed)
+            .field("destroyed", &Scene::destroyed)
+            .property("length", &Scene::get_length);
         return r;
     }();
     return r;
 }
 
-Scene::Scene(std::string scene_name) : name(std::move(scene_name)) {
-    Zoro::on(EngineEvent::update, EventHandler::method(this, &Scene::on_update));
+Scene::Scene(const std::string& name) : Objects(name) {}
+
+Scene::~Scene() { unsubscribe(); }
+
+std::shared_ptr<Scene> Scene::create(const std::string& name) {
+    auto scene = std::make_shared<Scene>(name);
+    scene->subscribe();
+    if (Zoro::core && Zoro::core->inited) scene->init();
+    return scene;
 }
 
-Scene::~Scene() { destroy(); }
+std::shared_ptr<Scene> Scene::self() { return std::static_pointer_cast<Scene>(shared_from_this()); }
 
-void Scene::add(const std::shared_ptr<base::Object>& entity) {
-    if (!entity || destroyed) return;
-    entities[entity->get_field("name").to_string()] = entity;
+std::string Scene::toString() const {
+    return "zoro Scene: " + get_name() + " / " + std::to_string(get_length()) + " entities / id: " + get_id();
 }
 
-std::shared_ptr<base::Object> Scene::get(const std::string& entity_name) const {
-    auto it = entities.find(entity_name);
+// ---------------------------------------------------------------------------
+// The core's events
+
+void Scene::subscribe() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    for (int event : core_events) {
+        Zoro::on(event, EventHandler::keyed(this, static_cast<std::uint64_t>(event),
+                                            [this, event](const Dynamic& e) { on_core(event, e); }));
+    }
+}
+
+void Scene::unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    for (int event : core_events) {
+        Zoro::off(event, EventHandler::keyed(this, static_cast<std::uint64_t>(event), [](const Dynamic&) {}));
+    }
+}
+
+void Scene::on_core(int event, const Dynamic& e) {
+    switch (event) {
+        case EngineEvent::init: init(e); break;
+        case EngineEvent::destroy: destroy(); break;
+        case EngineEvent::update: update(e.is_number() ? e.as_float() : 0); break;
+        case EngineEvent::prerender: prerender(e); break;
+        case EngineEvent::render: render(e); break;
+        case EngineEvent::postrender: postrender(e); break;
+        default: repeat(event, e); break;
+    }
+}
+
+void Scene::prerender(const Dynamic&) { emit(EngineEvent::prerender); }
+void Scene::render(const Dynamic&) { emit(EngineEvent::render); }
+void Scene::postrender(const Dynamic&) { emit(EngineEvent::postrender); }
+
+// ---------------------------------------------------------------------------
+// Membership
+
+void Scene::handle_duplicate_warning(const std::string& name) {
+    if (entities.contains(name)) warn("scene " + get_name() + " already holds an entity named " + name);
+}
+
+void Scene::unregister(const std::shared_ptr<Entity>& entity, const std::string& key) {
+    entities.erase(key);
+    if (entity->get_scene().get() == this) entity->set_scene(nullptr);
+}
+
+void Scene::add(const std::shared_ptr<Entity>& entity, const SourcePos& /*site*/) {
+    if (!entity) throw std::runtime_error("can't put entity in a scene if the entity is null.");
+    const std::string name = entity->get_name();
+    auto it = entities.find(name);
+    // Already a member under its name: joining again would bring it up twice.
+    if (it != entities.end() && it->second == entity && entity->get_scene().get() == this) return;
+
+    handle_duplicate_warning(name);
+    if (const std::shared_ptr<Scene> previous = entity->get_scene(); previous && previous.get() != this)
+        previous->remove(entity);
+    if (it != entities.end()) {
+        // The displaced entity leaves this scene entirely; it is not destroyed.
+        const std::shared_ptr<Entity> displaced = it->second;
+        unregister(displaced, name);
+    }
+    entity->set_scene(self());
+    entities[name] = entity;
+    if (inited) queue(_delayed_init_entities, entity, entity->init_runs());
+    if (started) queue(_delayed_reset_entities, entity, entity->reset_runs());
+    _has_changed = true;
+}
+
+bool Scene::remove(const std::shared_ptr<Entity>& entity) {
+    if (!entity) throw std::runtime_error("can't remove entity from a scene if the entity is null.");
+    _has_changed = true;
+    if (entity->get_scene().get() != this) return false;
+    entity->set_scene(nullptr);
+    auto it = entities.find(entity->get_name());
+    if (it == entities.end() || it->second != entity) return false;
+    entities.erase(it);
+    return true;
+}
+
+void Scene::_rename(Entity& entity, const std::string& old_name, const std::string& new_name) {
+    _has_changed = true;
+    auto it = entities.find(old_name);
+    if (it == entities.end() || it->second.get() != &entity) return;
+    // Held here while the entry moves, so the entity outlives the re-keying.
+    const std::shared_ptr<Entity> moving = it->second;
+    entities.erase(it);
+    if (auto clash = entities.find(new_name); clash != entities.end()) {
+        warn("renaming in scene " + get_name() + " displaces the entity named " + new_name);
+        const std::shared_ptr<Entity> displaced = clash->second;
+        unregister(displaced, new_name);
+    }
+    entities[new_name] = moving;
+}
+
+std::shared_ptr<Entity> Scene::get(const std::string& name) const {
+    auto it = entities.find(name);
     return it == entities.end() ? nullptr : it->second;
 }
 
-void Scene::update(double /*dt*/) {}
+void Scene::empty() {
+    // Until nothing is left: destroy hooks may add members.
+    while (!entities.empty()) {
+        std::vector<std::shared_ptr<Entity>> snapshot;
+        snapshot.reserve(entities.size());
+        for (const auto& [name, e] : entities) snapshot.push_back(e);
+        for (const std::shared_ptr<Entity>& e : snapshot) {
+            if (e->get_scene().get() != this) continue;  // an earlier destroy took it out
+            remove(e);
+            e->destroy();
+        }
+    }
+}
 
-void Scene::on_update(const base::Dynamic& dt) {
-    if (!destroyed) update(dt.is_number() ? dt.as_float() : 0);
+std::vector<std::shared_ptr<Entity>>& Scene::get_named_like(const std::string& name,
+                                                            std::vector<std::shared_ptr<Entity>>& into) const {
+    if (entities.empty()) return into;
+    const std::regex pattern("^((?:" + name + ")[.]{1})");
+    std::vector<std::shared_ptr<Entity>> snapshot;
+    for (const auto& [key, e] : entities) snapshot.push_back(e);
+    for (const std::shared_ptr<Entity>& e : snapshot) {
+        if (std::regex_search(e->get_name(), pattern)) into.push_back(e);
+    }
+    return into;
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+void Scene::init(const Dynamic& /*value*/) {
+    while (_do_init()) {
+    }
+    inited = true;
+    emit(EngineEvent::init);
+    reset();
+}
+
+bool Scene::_do_init() {
+    bool any = false;
+    std::vector<std::shared_ptr<Entity>> snapshot;
+    snapshot.reserve(entities.size());
+    for (const auto& [name, e] : entities) snapshot.push_back(e);
+    for (const std::shared_ptr<Entity>& e : snapshot) {
+        if (e->inited || e->destroyed || e->get_scene().get() != this) continue;
+        e->_init();
+        any = true;
+    }
+    return any;
+}
+
+void Scene::reset() {
+    started = false;
+    emit(EngineEvent::reset);
+    started = true;
+}
+
+void Scene::update(double dt) {
+    const std::string label = "scene." + get_name();
+    if (Zoro::debug) Zoro::debug->start(label);
+    handle_delayed_additions();
+    emit(EngineEvent::update, dt);
+    std::vector<std::shared_ptr<Entity>> snapshot;
+    snapshot.reserve(entities.size());
+    for (const auto& [name, e] : entities) snapshot.push_back(e);
+    for (const std::shared_ptr<Entity>& e : snapshot) e->_update(dt);
+    if (Zoro::debug) Zoro::debug->end(label);
+}
+
+void Scene::queue(std::vector<Pending>& list, const std::shared_ptr<Entity>& entity, unsigned runs) {
+    for (Pending& p : list) {
+        // Already waiting: it is brought up once, counting from now.
+        if (p.entity.lock() == entity) {
+            p.runs = runs;
+            return;
+        }
+    }
+    list.push_back({entity, runs});
+}
+
+bool Scene::still_pending(const Pending& p, const std::shared_ptr<Entity>& e, bool init_list) const {
+    if (!e || e->destroyed || e->get_scene().get() != this) return false;
+    return (init_list ? e->init_runs() : e->reset_runs()) == p.runs;
+}
+
+void Scene::run_delayed(std::vector<Pending>& list, bool init_list) {
+    // By position with the length read again: entities queued by the hooks
+    // run in this same step.
+    std::size_t i = 0;
+    for (; i < list.size(); ++i) {
+        const Pending p = list[i];
+        const std::shared_ptr<Entity> e = p.entity.lock();
+        if (!still_pending(p, e, init_list)) continue;
+        if (init_list) e->_init();
+        else e->_reset();
+    }
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void Scene::handle_delayed_additions() {
+    run_delayed(_delayed_init_entities, true);
+    run_delayed(_delayed_reset_entities, false);
 }
 
 void Scene::destroy() {
     if (destroyed) return;
     destroyed = true;
-    Zoro::off(EngineEvent::update, EventHandler::method(this, &Scene::on_update));
-    entities.clear();
+    unsubscribe();
+    // Each member hears the destroy event through its own binding; a member
+    // that the emit did not reach (taken out and put back, or unbound by
+    // another member's hook) is destroyed by the sweep.
+    emit(EngineEvent::destroy);
+    empty();
+    _delayed_init_entities.clear();
+    _delayed_reset_entities.clear();
 }
 
 }  // namespace zoro

@@ -194,7 +194,7 @@ TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
     game->on_update = [&](int n) {
         if (n == 1) {
             // The first update sees every system created, initialised and published.
-            EXPECT_EQ(zoro::Zoro::scene->name, "default scene");
+            EXPECT_EQ(zoro::Zoro::scene->get_name(), "default scene");
             EXPECT_NE(zoro::Zoro::scene->get("default camera"), nullptr);
             EXPECT_TRUE(zoro::Zoro::debug && zoro::Zoro::io && zoro::Zoro::audio && zoro::Zoro::timer &&
                         zoro::Zoro::input && zoro::Zoro::events && zoro::Zoro::physics && zoro::Zoro::resources &&

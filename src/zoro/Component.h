@@ -1,0 +1,114 @@
+#pragma once
+// Behaviour attached to one entity and found there by name. The engine calls
+// only the lifecycle hooks (`onadded`, `init`, `onreset`, `update`,
+// `onfixedupdate`, `onremoved`, `ondestroy`) and the handlers of the entity's
+// transform changes (`entity_pos_change` and its siblings), always through the
+// entity; the input and window hooks are for game code to call.
+//
+// Ownership: the entity's component set owns the component; `entity` is a
+// weak back reference, empty while the component is detached.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "zoro/EngineEvents.h"
+#include "zoro/ID.h"
+
+namespace prism {
+class Quaternion;
+class Transform;
+class Vector;
+}  // namespace prism
+
+namespace zoro {
+
+class Entity;
+
+class Component : public ID {
+    BASE_REFLECTED(Component)
+public:
+    // Reads only `name` from the options (its text form); an absent or empty
+    // name becomes a fresh id, so unnamed components never collide.
+    explicit Component(const base::Dynamic& options = {});
+
+    // Never written by the engine; the transform proxies below reach the
+    // entity's transform instead.
+    std::shared_ptr<prism::Transform> transform;
+
+    // ---- lifecycle hooks, empty here ----
+    virtual void init() {}
+    virtual void update(double /*dt*/) {}
+    virtual void onadded() {}
+    virtual void onremoved() {}
+    virtual void onfixedupdate(double /*rate*/) {}
+    virtual void onreset() {}
+    virtual void ondestroy() {}
+
+    // ---- input and window hooks, empty here; the engine never calls them ----
+    virtual void onkeyup(const EngineKeyEvent& /*event*/) {}
+    virtual void onkeydown(const EngineKeyEvent& /*event*/) {}
+    virtual void ontextinput(const EngineTextEvent& /*event*/) {}
+    virtual void oninputdown(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
+    virtual void oninputup(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
+    virtual void onmousedown(const EngineMouseEvent& /*event*/) {}
+    virtual void onmouseup(const EngineMouseEvent& /*event*/) {}
+    virtual void onmousemove(const EngineMouseEvent& /*event*/) {}
+    virtual void onmousewheel(const EngineMouseEvent& /*event*/) {}
+    virtual void ontouchdown(const EngineTouchEvent& /*event*/) {}
+    virtual void ontouchup(const EngineTouchEvent& /*event*/) {}
+    virtual void ontouchmove(const EngineTouchEvent& /*event*/) {}
+    virtual void ongamepadup(const EngineGamepadEvent& /*event*/) {}
+    virtual void ongamepaddown(const EngineGamepadEvent& /*event*/) {}
+    virtual void ongamepadaxis(const EngineGamepadEvent& /*event*/) {}
+    virtual void ongamepaddevice(const EngineGamepadEvent& /*event*/) {}
+    virtual void onwindowmoved(const base::Dynamic& /*event*/) {}
+    virtual void onwindowresized(const base::Dynamic& /*event*/) {}
+    virtual void onwindowsized(const base::Dynamic& /*event*/) {}
+    virtual void onwindowminimized(const base::Dynamic& /*event*/) {}
+    virtual void onwindowrestored(const base::Dynamic& /*event*/) {}
+
+    // ---- the entity's component operations, on this component's entity ----
+    // These and the transform proxies need an attached component: on a
+    // detached one they throw.
+    virtual std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);
+    virtual bool remove(const std::string& name);
+    virtual std::shared_ptr<Component> get(const std::string& name, bool in_children = false) const;
+    virtual std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
+                                                            bool first_only = true) const;
+    virtual bool has(const std::string& name) const;
+
+    // Extension points around a change of entity; no effect here.
+    virtual void _detach_entity() {}
+    virtual void _attach_entity() {}
+    virtual std::shared_ptr<Entity> set_entity(const std::shared_ptr<Entity>& entity);
+    std::shared_ptr<Entity> get_entity() const { return entity_.lock(); }
+
+    // ---- proxies of the entity's transform ----
+    virtual std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
+    virtual std::shared_ptr<prism::Vector> get_pos() const;
+    virtual std::shared_ptr<prism::Quaternion> set_rotation(std::shared_ptr<prism::Quaternion> q);
+    virtual std::shared_ptr<prism::Quaternion> get_rotation() const;
+    virtual std::shared_ptr<prism::Vector> set_scale(std::shared_ptr<prism::Vector> v);
+    virtual std::shared_ptr<prism::Vector> get_scale() const;
+    virtual std::shared_ptr<prism::Vector> set_origin(std::shared_ptr<prism::Vector> v);
+    virtual std::shared_ptr<prism::Vector> get_origin() const;
+    virtual std::shared_ptr<prism::Transform> set_transform(std::shared_ptr<prism::Transform> t);
+    virtual std::shared_ptr<prism::Transform> get_transform() const;
+
+    // ---- the entity's transform changed; empty here ----
+    virtual void entity_pos_change(const std::shared_ptr<prism::Vector>& /*v*/) {}
+    virtual void entity_scale_change(const std::shared_ptr<prism::Vector>& /*v*/) {}
+    virtual void entity_rotation_change(const std::shared_ptr<prism::Quaternion>& /*q*/) {}
+    virtual void entity_origin_change(const std::shared_ptr<prism::Vector>& /*v*/) {}
+    virtual void entity_parent_change(const std::shared_ptr<prism::Transform>& /*t*/) {}
+
+private:
+    // The attached entity or a clear error.
+    std::shared_ptr<Entity> attached() const;
+
+    std::weak_ptr<Entity> entity_;
+};
+
+}  // namespace zoro

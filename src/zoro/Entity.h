@@ -1,0 +1,260 @@
+#pragma once
+// The node of the scene graph: a named emitter with a transform, a parent and
+// children, named components in insertion order, its own named-event bus, an
+// active flag and an optional fixed update rate.
+//
+// Lifecycle. Five cascades, each running the entity's hook, telling its
+// emitter, its components in insertion order, then its children in order:
+// `_init`, `_reset` (the start), `_update` (every frame), `_fixed_update` (on
+// a platform timer) and `destroy`. `inited`, `started` and `destroyed` record
+// where the entity stands; with `active` they gate updates and input.
+//
+// Membership. A root entity lives in a scene, which registers it by name and
+// drives it; a child lives in no scene and is driven by its parent. Giving a
+// scene member a parent takes it out of its scene.
+//
+// Ownership (entities always live in std::shared_ptr, made with `create`):
+// the scene owns its members and a parent owns its children; `parent` and
+// `scene` are weak back references. The entity owns its transform, its
+// components and its bus. Every binding it makes on a scene's emitter holds
+// the entity weakly, so a binding that outlives the entity calls nothing.
+//
+// Two-phase construction: the constructor builds the fields, the transform
+// and the name; `construct` then joins the parent or the scene, which needs
+// the entity's own shared pointer. `create` runs both.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "zoro/EngineEvents.h"
+#include "zoro/ID.h"
+#include "zoro/components/Components.h"
+
+namespace kiln::api {
+class Timer;
+}
+namespace prism {
+class Quaternion;
+class Transform;
+class Vector;
+}  // namespace prism
+
+namespace zoro {
+
+class Component;
+class Events;
+class Scene;
+
+class Entity : public Objects {
+    BASE_REFLECTED(Entity)
+public:
+    // The options record (a map, or nothing) is kept as given and read:
+    //  name (any value, its text form), name_unique (bool: append "." and the
+    //  id; written false into the record when absent), pos and scale (vectors,
+    //  copied), no_scene (the boolean true: join no scene), parent (an entity:
+    //  become its child, join no scene), scene (a scene to join instead of
+    //  `Zoro::scene`), transform (use this transform instead of a new one).
+    //  The entity keeps the caller's record, except that a record naming a
+    //  parent or a scene is kept as a copy without those two entries (they
+    //  would make the entity own its owner).
+    explicit Entity(base::Dynamic options = {});
+    ~Entity() override;
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    // Makes the entity and runs its `construct`.
+    template <class T = Entity, class... Args>
+    static std::shared_ptr<T> create(Args&&... args) {
+        auto entity = std::make_shared<T>(std::forward<Args>(args)...);
+        entity->construct();
+        return entity;
+    }
+    // The second phase: the parent from the options, else the scene (the
+    // options' scene, else `Zoro::scene`, unless no_scene), which registers
+    // the entity. Runs once; later calls do nothing.
+    virtual void construct();
+
+    std::shared_ptr<Events> events;  // the entity's own bus; null after destroy
+    std::vector<std::shared_ptr<Entity>> children;
+    bool destroyed = false;
+    bool inited = false;
+    bool started = false;
+    base::Dynamic options;
+    std::shared_ptr<kiln::api::Timer> fixed_rate_timer;
+
+    // ---- hooks for subclasses, empty here ----
+    virtual void init() {}
+    virtual void update(double /*dt*/) {}
+    virtual void onfixedupdate(double /*rate*/) {}
+    virtual void onreset() {}
+    virtual void ondestroy() {}
+
+    // ---- input and window hooks, empty here (see `_listen`) ----
+    virtual void onkeyup(const EngineKeyEvent& /*event*/) {}
+    virtual void onkeydown(const EngineKeyEvent& /*event*/) {}
+    virtual void ontextinput(const EngineTextEvent& /*event*/) {}
+    virtual void oninputdown(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
+    virtual void oninputup(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
+    virtual void onmousedown(const EngineMouseEvent& /*event*/) {}
+    virtual void onmouseup(const EngineMouseEvent& /*event*/) {}
+    virtual void onmousemove(const EngineMouseEvent& /*event*/) {}
+    virtual void onmousewheel(const EngineMouseEvent& /*event*/) {}
+    virtual void ontouchdown(const EngineTouchEvent& /*event*/) {}
+    virtual void ontouchup(const EngineTouchEvent& /*event*/) {}
+    virtual void ontouchmove(const EngineTouchEvent& /*event*/) {}
+    virtual void ongamepadup(const EngineGamepadEvent& /*event*/) {}
+    virtual void ongamepaddown(const EngineGamepadEvent& /*event*/) {}
+    virtual void ongamepadaxis(const EngineGamepadEvent& /*event*/) {}
+    virtual void ongamepaddevice(const EngineGamepadEvent& /*event*/) {}
+    virtual void onwindowmoved(const base::Dynamic& /*event*/) {}
+    virtual void onwindowresized(const base::Dynamic& /*event*/) {}
+    virtual void onwindowsized(const base::Dynamic& /*event*/) {}
+    virtual void onwindowminimized(const base::Dynamic& /*event*/) {}
+    virtual void onwindowrestored(const base::Dynamic& /*event*/) {}
+
+    // ---- components ----
+    virtual std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);
+    virtual bool remove(const std::string& name);
+    virtual std::shared_ptr<Component> get(const std::string& name, bool in_children = false) const;
+    virtual std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
+                                                            bool first_only = true) const;
+    virtual bool has(const std::string& name) const;
+    const components::Components::Map& get_components() const { return components_.components; }
+    // The number of components attached.
+    std::size_t component_count() const { return components_.size(); }
+
+    // ---- lifecycle ----
+    // No flag is tested: a second call runs the cascade again.
+    void _init();
+    void _reset(const base::Dynamic& data = {});
+    // Only while not destroyed, active, initialised and started.
+    void _update(double dt);
+    void _fixed_update();
+    // The destroy cascade; from_parent is true when a parent destroys its
+    // children. A second call returns at once. Overrides call this one.
+    virtual void destroy(bool from_parent = false);
+    // How many init and reset cascades have run on this entity.
+    unsigned init_runs() const { return init_runs_; }
+    unsigned reset_runs() const { return reset_runs_; }
+
+    // ---- input and window events (ids 10 to 25, 27 to 31) ----
+    // The scene that repeats the events to this entity: its own, else the
+    // nearest ancestor's; null when there is none.
+    std::shared_ptr<Scene> _find_emit_source() const;
+    // Binds handler for the event on this entity's emitter (unless own_hook
+    // says it is the entity's own hook, which the forwarder calls anyway) and
+    // subscribes the entity's forwarder on the source scene's emitter. The
+    // forwarder passes an event on only while the entity is active,
+    // initialised and started: it calls the hook, then re-emits the record.
+    void _listen(int event, const EventHandler& handler = {}, bool own_hook = false);
+    void _unlisten(int event, const EventHandler& handler = {}, bool own_hook = false);
+    // The forwarders, as the scene's emitter calls them.
+    void _keyup(const base::Dynamic& e);
+    void _keydown(const base::Dynamic& e);
+    void _textinput(const base::Dynamic& e);
+    void _mousedown(const base::Dynamic& e);
+    void _mouseup(const base::Dynamic& e);
+    void _mousewheel(const base::Dynamic& e);
+    void _mousemove(const base::Dynamic& e);
+    void _touchdown(const base::Dynamic& e);
+    void _touchup(const base::Dynamic& e);
+    void _touchmove(const base::Dynamic& e);
+    void _gamepadaxis(const base::Dynamic& e);
+    void _gamepaddown(const base::Dynamic& e);
+    void _gamepadup(const base::Dynamic& e);
+    void _gamepaddevice(const base::Dynamic& e);
+    void _windowmoved(const base::Dynamic& e);
+    void _windowresized(const base::Dynamic& e);
+    void _windowsized(const base::Dynamic& e);
+    void _windowminimized(const base::Dynamic& e);
+    void _windowrestored(const base::Dynamic& e);
+    void _inputdown(const base::Dynamic& e);
+    void _inputup(const base::Dynamic& e);
+    // Whether the id is one that scenes repeat to entities.
+    static bool is_forwarded(int event);
+
+    // ---- fixed rate ----
+    double get_fixed_rate() const { return fixed_rate_; }
+    // Stores the rate; on a started entity the timer is re-armed at once.
+    double set_fixed_rate(double rate);
+    void _stop_fixed_rate_timer();
+    // Stops the timer, then arms a new one when rate is not 0 and the entity
+    // is a root that is not destroyed.
+    void _set_fixed_rate_timer(double rate);
+
+    // ---- hierarchy and membership ----
+    // Leaves the old parent, joins the new one (leaving its scene) and
+    // re-parents the transform; null leaves the entity alone, in no scene.
+    // Throws, changing nothing, when the parent is this entity or one of its
+    // descendants.
+    virtual std::shared_ptr<Entity> set_parent(const std::shared_ptr<Entity>& parent);
+    std::shared_ptr<Entity> get_parent() const { return parent_.lock(); }
+    void _add_child(const std::shared_ptr<Entity>& child);
+    void _remove_child(const Entity* child);
+    // Changes the subscriptions only; the scene's `add` and `remove` register.
+    virtual std::shared_ptr<Scene> set_scene(const std::shared_ptr<Scene>& scene);
+    std::shared_ptr<Scene> get_scene() const { return scene_.lock(); }
+    // Bind `_reset` and `destroy` to the scene's reset and destroy events;
+    // detaching also drops every forwarder subscribed on that scene.
+    void _attach_scene();
+    void _detach_scene();
+    // Keeps the scene's registry keyed by the new name.
+    std::string set_name(const std::string& name) override;
+    virtual bool set_active(bool value);
+    virtual bool get_active() const { return active_; }
+
+    // ---- transform ----
+    // The local frame's objects, shared with the caller: later writes to the
+    // vector's x, y or z move the entity.
+    std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_pos() const;
+    std::shared_ptr<prism::Quaternion> set_rotation(std::shared_ptr<prism::Quaternion> q);
+    std::shared_ptr<prism::Quaternion> get_rotation() const;
+    std::shared_ptr<prism::Vector> set_scale(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_scale() const;
+    std::shared_ptr<prism::Vector> set_origin(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_origin() const;
+    // A plain store: the entity keeps listening to the transform it had at
+    // construction.
+    std::shared_ptr<prism::Transform> set_transform(std::shared_ptr<prism::Transform> t);
+    const std::shared_ptr<prism::Transform>& get_transform() const { return transform_; }
+
+    // The transform's reports, passed to every component in insertion order.
+    // Overrides call these.
+    virtual void set_pos_from_transform(const std::shared_ptr<prism::Vector>& v);
+    virtual void set_rotation_from_transform(const std::shared_ptr<prism::Quaternion>& q);
+    virtual void set_scale_from_transform(const std::shared_ptr<prism::Vector>& v);
+    virtual void set_origin_from_transform(const std::shared_ptr<prism::Vector>& v);
+    virtual void set_parent_from_transform(const std::shared_ptr<prism::Transform>& t);
+
+private:
+    // A handler on a scene's emitter that holds this entity weakly; equal
+    // for the same entity and key, so it can be unbound again.
+    EventHandler scene_handler(int key, void (Entity::*method)(const base::Dynamic&));
+    void forward(int event, const base::Dynamic& e);
+    void on_scene_reset(const base::Dynamic& data);
+    void on_scene_destroy(const base::Dynamic& data);
+    template <class F>
+    void each_component(F&& f);
+
+    components::Components components_{this};
+    std::weak_ptr<Entity> parent_;
+    std::weak_ptr<Scene> scene_;
+    std::shared_ptr<prism::Transform> transform_;
+    // The transform the entity's handlers are on (unbound when the entity goes).
+    std::shared_ptr<prism::Transform> listened_transform_;
+    double fixed_rate_ = 0;
+    unsigned init_runs_ = 0;
+    unsigned reset_runs_ = 0;
+    bool active_ = true;
+    bool constructed_ = false;
+    // The options' parent, scene and no_scene, until `construct` joins.
+    base::Dynamic join_parent_;
+    base::Dynamic join_scene_;
+    base::Dynamic join_no_scene_;
+    bool destroying_ = false;
+};
+
+}  // namespace zoro
