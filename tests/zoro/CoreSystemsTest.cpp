@@ -30,8 +30,10 @@ struct StepCounter : zoro::PhysicsEngine {
 struct SchedulingGame : zoro::Game {
     Log log;
     std::shared_ptr<StepCounter> counter;
+    double ready_at = 0;
 
     void ready() override {
+        ready_at = zoro::Zoro::time();
         zoro::Zoro::events->listen("ding", [this](const Dynamic& p) { log.push_back("ding " + p.to_string()); });
         zoro::Zoro::events->schedule(0.05, "ding", Dynamic("now"));
         zoro::Zoro::events->listen("queued", [this](const Dynamic&) { log.push_back("queued"); });
@@ -40,7 +42,7 @@ struct SchedulingGame : zoro::Game {
     }
     void update(double) override {
         log.push_back("update");
-        if (zoro::Zoro::time() >= 1 && !app->shutting_down) zoro::Zoro::shutdown();
+        if (zoro::Zoro::time() - ready_at >= 1 && !app->shutting_down) zoro::Zoro::shutdown();
     }
 };
 
@@ -49,7 +51,7 @@ TEST(CoreSystems, ScheduledEventsAndTheFixedStepRunFromThePlatformTimerStepOnceT
     kilntest::ScriptedLoop loop;
     auto platform = std::make_shared<kiln::Kiln>();
     loop.install();
-    loop.every(1.0 / 128, 160);  // passes shorter than the fixed step; the game quits after a second
+    loop.every(1.0 / 128, 256);  // passes shorter than the fixed step; the game quits a second after ready
     auto game = std::make_shared<SchedulingGame>();
     auto core = std::make_shared<zoro::Core>(game, Dynamic::map());
     platform->init(
