@@ -300,8 +300,18 @@ TEST_F(FixedRate, TheTimerDrivesTheFixedCascadeOfARootOnly) {
     EXPECT_EQ(child->fixed_rate_timer, nullptr);
     EXPECT_DOUBLE_EQ(e->fixed_rate_timer->time, 0.1);
     take();
-    e->fixed_rate_timer->run();
-    EXPECT_EQ(take(), (Log{"e.fixed", "e/c.fixed", "child.fixed"}));
+    // One fixed step per pass at most, on the grid of the interval: a pass
+    // that lags behind the grid steps once, and so does the next.
+    for (double t : {0.05, 0.11, 0.15, 0.5, 0.52}) {
+        log.push_back("pass");
+        pass(t);
+    }
+    EXPECT_EQ(take(), (Log{"pass", "pass", "e.fixed", "e/c.fixed", "child.fixed", "pass", "pass", "e.fixed",
+                           "e/c.fixed", "child.fixed", "pass", "e.fixed", "e/c.fixed", "child.fixed"}));
+    e->set_active(false);
+    pass(0.9);
+    EXPECT_EQ(take(), Log{});
+    e->set_active(true);
 
     const auto timer = e->fixed_rate_timer;
     e->set_fixed_rate(0);
