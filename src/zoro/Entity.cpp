@@ -124,7 +124,7 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
         options = kept;
     }
     const Dynamic name = options.get("name");
-    if (!name.is_absent()) {
+    if (!name.is_nothing()) {
         Entity::set_name(name.to_string());
         const Dynamic unique = options.get("name_unique");
         if (unique.is_bool() && unique.as_bool()) Entity::set_name(get_name() + "." + get_id());
