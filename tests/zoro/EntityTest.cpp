@@ -326,6 +326,32 @@ TEST_F(FixedRate, TheTimerDrivesTheFixedCascadeOfARootOnly) {
     EXPECT_EQ(e->fixed_rate_timer, nullptr);
 }
 
+// A bus that logs its processing.
+struct RecBus : zoro::Events {
+    Log& log;
+    std::string tag;
+    RecBus(Log& l, std::string t) : log(l), tag(std::move(t)) {}
+    void process() override { log.push_back(tag + " bus"); }
+    void destroy() override { log.push_back(tag + " bus destroyed"); }
+};
+
+using Frame = SceneFixture;
+
+TEST_F(Frame, EachUpdateRunsTheHookTheBusTheComponentsThenTheChildren) {
+    auto e = make("e");
+    auto child = make("child", Dynamic::map({{"parent", Dynamic(e)}}));
+    attach(e, "c");
+    e->events = std::make_shared<RecBus>(log, "e");
+    child->events = std::make_shared<RecBus>(log, "child");
+    scene->init();
+    take();
+    scene->update(0.1);
+    EXPECT_EQ(take(), (Log{"e.update", "e bus", "e/c.update", "child.update", "child bus"}));
+    e->destroy();
+    EXPECT_EQ(take(), (Log{"child.destroy", "child bus destroyed", "e/c.onremoved", "e/c.destroy", "e.destroy",
+                           "e bus destroyed"}));
+}
+
 using Destroy = SceneFixture;
 
 TEST_F(Destroy, TheCascadeLeavesNothingBehind) {
