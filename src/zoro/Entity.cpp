@@ -1,6 +1,7 @@
 #include "zoro/Entity.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -123,7 +124,7 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
         options = kept;
     }
     const Dynamic name = options.get("name");
-    if (!name.is_absent()) {
+    if (!name.is_nothing()) {
         Entity::set_name(name.to_string());
         const Dynamic unique = options.get("name_unique");
         if (unique.is_bool() && unique.as_bool()) Entity::set_name(get_name() + "." + get_id());
@@ -378,8 +379,12 @@ void Entity::_detach_scene() {
     if (!s) return;
     s->off(EngineEvent::reset, scene_handler(reset_key, &Entity::on_scene_reset));
     s->off(EngineEvent::destroy, scene_handler(destroy_key, &Entity::on_scene_destroy));
-    for (int event = EngineEvent::keydown; event <= EngineEvent::windowrestored; ++event) {
-        if (const Forwarder f = forwarder_of(event)) s->off(event, scene_handler(event, f));
+    // Only the forwarders that `_listen` bound here: most entities have none.
+    for (int event = EngineEvent::keydown; own_scene_forwarders_ != 0; ++event) {
+        const std::uint32_t bit = std::uint32_t(1) << event;
+        if (!(own_scene_forwarders_ & bit)) continue;
+        own_scene_forwarders_ &= ~bit;
+        s->off(event, scene_handler(event, forwarder_of(event)));
     }
 }
 
@@ -412,14 +417,20 @@ void Entity::_listen(int event, const EventHandler& handler, bool own_hook) {
     if (!own_hook && handler) on(event, handler);
     const std::shared_ptr<Scene> source = _find_emit_source();
     if (!source) return;
-    if (const Forwarder f = forwarder_of(event)) source->on(event, scene_handler(event, f));
+    const Forwarder f = forwarder_of(event);
+    if (!f) return;
+    source->on(event, scene_handler(event, f));
+    if (source == get_scene()) own_scene_forwarders_ |= std::uint32_t(1) << event;
 }
 
 void Entity::_unlisten(int event, const EventHandler& handler, bool own_hook) {
     const std::shared_ptr<Scene> source = _find_emit_source();
     if (!own_hook && handler) off(event, handler);
     if (!source) return;
-    if (const Forwarder f = forwarder_of(event)) source->off(event, scene_handler(event, f));
+    const Forwarder f = forwarder_of(event);
+    if (!f) return;
+    source->off(event, scene_handler(event, f));
+    if (source == get_scene()) own_scene_forwarders_ &= ~(std::uint32_t(1) << event);
 }
 
 void Entity::forward(int event, const Dynamic& e) {

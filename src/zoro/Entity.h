@@ -23,6 +23,7 @@
 // and the name; `construct` then joins the parent or the scene, which needs
 // the entity's own shared pointer. `create` runs both.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,8 @@ private:
     unsigned init_runs_ = 0;
     unsigned reset_runs_ = 0;
     bool active_ = true;
+    // The forwarders bound on the entity's own scene, one bit per event id.
+    std::uint32_t own_scene_forwarders_ = 0;
     bool constructed_ = false;
     // The options' parent, scene and no_scene, until `construct` joins.
     base::Dynamic join_parent_;

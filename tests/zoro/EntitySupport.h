@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "kiln/Kiln.h"
+#include "kiln/KilnHarness.h"
+#include "kiln/core/native/Core.h"
 #include "kiln/api/Timer.h"
 #include "prism/Transform.h"
 #include "zoro/Component.h"
@@ -105,13 +108,24 @@ struct SceneFixture : ::testing::Test {
     Log log;
     std::shared_ptr<zoro::Scene> scene = zoro::Scene::create("test scene");
 
+    // The platform clock that fixed-rate timers run on, set by the test.
+    std::shared_ptr<double> clock = std::make_shared<double>(0);
+    std::shared_ptr<kiln::Kiln> platform;
+
     void SetUp() override {
-        kiln::api::Timer::reset();
+        kilntest::reset_platform_state();
+        platform = std::make_shared<kiln::Kiln>();
+        kiln::Kiln::core->kiln_timestamp = [c = clock] { return *c; };
         zoro::Zoro::scene = scene;
     }
     void TearDown() override {
         zoro::Zoro::scene.reset();
-        kiln::api::Timer::reset();
+        kilntest::reset_platform_state();
+    }
+    // One pass of the platform's timers at time t.
+    void pass(double t) {
+        *clock = t;
+        kiln::api::Timer::update();
     }
 
     // An entity named `tag` in this scene (or per the extra options).
