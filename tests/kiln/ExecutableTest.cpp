@@ -134,14 +134,27 @@ TEST(Executable, BrokenStartupFilesEndCleanly) {
     }
 }
 
-// The program's window, as the X server lists it: its line of the window
-// tree, or "" when it is not there.
-std::string window_line(const std::string& title) {
-    const auto r = testsupport::run_process({"/usr/bin/xwininfo", "-root", "-tree"}, "", {}, 10);
-    const std::size_t at = r.out.find("\"" + title + "\"");
-    if (at == std::string::npos) return "";
-    const std::size_t end = r.out.find('\n', at);
-    return r.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+// The window of process `pid`, as the X server lists it: its line of the
+// window tree, or "" when it is not there. Other tests may run the program on
+// the same display at the same time, so the title alone does not tell whose
+// window it is: the window's _NET_WM_PID does.
+std::string window_line(const std::string& title, pid_t pid) {
+    const auto tree = testsupport::run_process({"/usr/bin/xwininfo", "-root", "-tree"}, "", {}, 10);
+    std::size_t line_start = 0;
+    while (line_start < tree.out.size()) {
+        std::size_t line_end = tree.out.find('\n', line_start);
+        if (line_end == std::string::npos) line_end = tree.out.size();
+        const std::string line = tree.out.substr(line_start, line_end - line_start);
+        line_start = line_end + 1;
+        const std::size_t at = line.find("\"" + title + "\"");
+        if (at == std::string::npos) continue;
+        const std::size_t id_at = line.find("0x");
+        if (id_at == std::string::npos) continue;
+        const std::string id = line.substr(id_at, line.find(' ', id_at) - id_at);
+        const auto prop = testsupport::run_process({"/usr/bin/xprop", "-id", id, "_NET_WM_PID"}, "", {}, 10);
+        if (prop.out.find("= " + std::to_string(pid) + "\n") != std::string::npos) return line.substr(at);
+    }
+    return "";
 }
 
 TEST(Executable, OpensItsWindowAndEndsWithZeroOnATermSignal) {
@@ -162,7 +175,7 @@ TEST(Executable, OpensItsWindowAndEndsWithZeroOnATermSignal) {
     std::string line;
     for (int i = 0; i < 300 && line.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        line = window_line("The Kestlund Clarion");
+        line = window_line("The Kestlund Clarion", pid);
     }
     kill(pid, SIGTERM);
     int status = 0;
