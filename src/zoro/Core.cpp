@@ -7,6 +7,7 @@
 #include "kiln/system/input/Keys.h"
 #include "kiln/system/window/Windowing.h"
 #include "kiln/types/Error.h"
+#include "prism/Camera.h"
 #include "prism/Renderer.h"
 #include "zoro/Audio.h"
 #include "zoro/Camera.h"
@@ -162,7 +163,7 @@ void Core::init(const Dynamic& font_image) {
     Zoro::input = input;
     if (!headless) {
         Zoro::camera = std::make_shared<Camera>(
-            Dynamic::map({{"name", "default camera"}, {"view", renderer ? renderer->camera : Dynamic()}}));
+            Dynamic::map({{"name", "default camera"}, {"view", renderer ? Dynamic(renderer->camera) : Dynamic()}}));
     }
     Zoro::physics = physics;
     scene = std::make_shared<Scene>("default scene");
