@@ -160,7 +160,9 @@ Dynamic Shader::location(const std::string& name) {
     // Without a program there is no location to find; the record then stays
     // silent rather than writing into whatever uniform sits at location 0.
     if (!program) return nullptr;
-    return GL::getUniformLocation(program, name);
+    Dynamic l = GL::getUniformLocation(program, name);
+    if (!l.is_number() || l.as_float() < 0) return nullptr;
+    return l;
 }
 
 void Shader::apply_uniforms() {
