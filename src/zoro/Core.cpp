@@ -181,19 +181,17 @@ void Core::internal_pre_ready() {
         return;
     }
     const Dynamic preload = appconfig.get("preload");
-    Parcel::Options options;
-    options.id = "default_parcel";
-    options.system = resources.get();
-    options.bytes = preload.get("bytes");
-    options.texts = preload.get("texts");
-    options.jsons = preload.get("jsons");
-    options.textures = preload.get("textures");
-    options.fonts = preload.get("fonts");
-    options.shaders = preload.get("shaders");
-    options.sounds = preload.get("sounds");
-    options.oncomplete = [this](const std::shared_ptr<Parcel>& parcel) { internal_ready(parcel); };
-    options.onfailed = [](const Dynamic& failure) { throw kiln::types::Error::error(failure.to_string()); };
-    startup_parcel_ = std::make_shared<Parcel>(std::move(options));
+    Dynamic options = Dynamic::map({{"id", "default_parcel"}, {"system", resources}});
+    for (const char* kind : {"bytes", "texts", "jsons", "textures", "fonts", "shaders", "sounds"})
+        if (preload.has(kind)) options.set(kind, preload.get(kind));
+    startup_parcel_ = Parcel::create(options);
+    startup_parcel_->oncomplete = [this](const std::shared_ptr<Parcel>& parcel) { internal_ready(parcel); };
+    startup_parcel_->onfailed = [](const Dynamic& failure) {
+        // The report with its error as text: an error value prints as its class name only.
+        Dynamic shown = failure.clone();
+        shown.set("error", kiln::api::text_of(failure.get("error")));
+        throw kiln::types::Error::error(shown.to_string());
+    };
     startup_parcel_->load();
 }
 

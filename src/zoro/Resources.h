@@ -1,20 +1,115 @@
 #pragma once
-// The reference-counted resource registry. Stand-in: an empty registry that
-// only answers whether an id is registered; the resource kinds come later.
+// The engine's registry of loaded things: every resource under its id, counted
+// by kind, the parcels that registered with it, and an emitter that announces
+// every change (the `ResourceEvent` ids; each event is preceded by `any` with
+// the same data).
+//
+// The typed loaders are the one road by which bytes, texts, JSON documents,
+// textures, fonts and shaders are loaded by id: a load of an id already held
+// as that kind only adds a reference. Textures, fonts and shaders are kinds of
+// the renderer; it installs their makers in `makers`, and until it has, their
+// loads reject.
 
-#include <set>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/api/Promise.h"
+#include "zoro/Emitter.h"
+#include "zoro/resource/Resource.h"
 
 namespace zoro {
 
-class Resources {
+class Parcel;
+
+namespace resource {
+class BytesResource;
+class TextResource;
+class JSONResource;
+}  // namespace resource
+
+struct ResourceStats {
+    int total = 0;
+    int fonts = 0;
+    int textures = 0;
+    int render_textures = 0;
+    int shaders = 0;
+    int texts = 0;
+    int jsons = 0;
+    int bytes = 0;
+    int unknown = 0;
+
+    void reset() { *this = ResourceStats{}; }
+    // The counter of a kind; null for a kind that only counts in `total`.
+    int* counter(int resource_type);
+    std::string toString() const;
+};
+
+class Resources : public base::Object {
+    BASE_REFLECTED(Resources)
 public:
-    Resources() = default;
-    virtual ~Resources() = default;
+    // Builds a resource of a renderer kind from the loader's options record.
+    using Maker = std::function<resource::ResourcePtr(const base::Dynamic& options)>;
 
-    std::set<std::string> ids;
+    Resources();
 
-    virtual bool has(const std::string& id) const { return ids.count(id) > 0; }
+    std::vector<std::shared_ptr<Parcel>> parcels;
+    std::shared_ptr<Emitter> emitter;
+    std::unordered_map<std::string, resource::ResourcePtr> cache;
+    ResourceStats stats;
+    // By `ResourceType`: texture, font and shader.
+    std::map<int, Maker> makers;
+
+    virtual void track(const std::shared_ptr<Parcel>& parcel);
+    virtual void untrack(const std::shared_ptr<Parcel>& parcel);
+    virtual void add(const resource::ResourcePtr& resource);
+    // True when the map held this resource under its id.
+    virtual bool remove(const resource::ResourcePtr& resource);
+    virtual bool destroy(const std::string& id, bool force = false);
+    virtual bool invalidate(const std::string& id);
+    virtual void on(int event, const EventHandler& handler);
+    virtual void off(int event, const EventHandler& handler);
+    virtual void emit(int event, const base::Dynamic& data);
+
+    // Each answers a promise of the resource; none fails synchronously.
+    virtual kiln::api::PromisePtr load_bytes(const std::string& id);
+    virtual kiln::api::PromisePtr load_text(const std::string& id);
+    virtual kiln::api::PromisePtr load_json(const std::string& id);
+    // Options: filter_min, filter_mag, clamp_s, clamp_t, load_premultiply_alpha.
+    virtual kiln::api::PromisePtr load_texture(const std::string& id, const base::Dynamic& options = {});
+    // Options: texture_path.
+    virtual kiln::api::PromisePtr load_font(const std::string& id, const base::Dynamic& options = {});
+    // Options (required): frag_id, vert_id.
+    virtual kiln::api::PromisePtr load_shader(const std::string& id, const base::Dynamic& options);
+
+    virtual bool has(const std::string& id) const;
+    virtual resource::ResourcePtr get(const std::string& id) const;
+    virtual std::shared_ptr<resource::BytesResource> bytes(const std::string& id) const;
+    virtual std::shared_ptr<resource::TextResource> text(const std::string& id) const;
+    virtual std::shared_ptr<resource::JSONResource> json(const std::string& id) const;
+    // A render texture counts as a texture.
+    virtual resource::ResourcePtr texture(const std::string& id) const;
+    virtual resource::ResourcePtr font(const std::string& id) const;
+    virtual resource::ResourcePtr shader(const std::string& id) const;
+    template <class T>
+    std::shared_ptr<T> fetch(const std::string& id) const {
+        return std::dynamic_pointer_cast<T>(get(id));
+    }
+    virtual void update_stats(const resource::ResourcePtr& resource, int amount);
+
+private:
+    std::shared_ptr<Resources> self_ptr() { return std::static_pointer_cast<Resources>(shared_from_this()); }
+    template <class T>
+    kiln::api::PromisePtr load_asset(const std::string& id);
+    kiln::api::PromisePtr load_made(int type, const std::string& id, base::Dynamic options);
+    // The resource held under id when it is of the renderer kind `type`.
+    resource::ResourcePtr held_kind(const std::string& id, int type) const;
+    kiln::api::PromisePtr add_ref(const resource::ResourcePtr& held);
 };
 
 }  // namespace zoro

@@ -23,6 +23,7 @@
 #include "zoro/Screen.h"
 #include "zoro/Timer.h"
 #include "zoro/Zoro.h"
+#include "zoro/resource/TextResource.h"
 
 namespace {
 
@@ -115,8 +116,11 @@ struct RecGame : zoro::Game {
     int updates = 0;
     explicit RecGame(Log& l) : log(l) {}
 
+    std::function<void(Dynamic&)> on_config;
+
     Dynamic config(Dynamic c) override {
         log.push_back("game config " + c.get("window").get_string("title", "?"));
+        if (on_config) on_config(c);
         return c;
     }
     void ready() override {
@@ -186,7 +190,7 @@ struct CoreRun : ::testing::Test {
 };
 
 TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
-    loop.every(0.02, 12);
+    loop.every(0.02, 24);  // the start-up parcel starts loading 0.2 s in
     game->on_update = [&](int n) {
         if (n == 1) {
             // The first update sees every system created, initialised and published.
@@ -235,7 +239,7 @@ TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
 }
 
 TEST_F(CoreRun, NothingRunsBeforeInitAndAGameThatQuitsInReadyNeverGetsTheInitEvent) {
-    loop.every(0.02, 6);
+    loop.every(0.02, 16);
     loop.extra[1] = {Dynamic::map({{"type", kiln::sysevent::file}})};
     game->on_ready = [&] {
         // Input before the engine is up is dropped.
@@ -256,7 +260,7 @@ TEST_F(CoreRun, NothingRunsBeforeInitAndAGameThatQuitsInReadyNeverGetsTheInitEve
 }
 
 TEST_F(CoreRun, RelaysEmitBeforeTheGameHookAndStopWithTheShutdownRequest) {
-    loop.every(0.02, 6);
+    loop.every(0.02, 16);
     game->on_update = [&](int n) {
         if (n != 1) return;
         log.push_back("relays");
@@ -281,6 +285,33 @@ TEST_F(CoreRun, RelaysEmitBeforeTheGameHookAndStopWithTheShutdownRequest) {
                           "game onmousedown 12,34",   "emit 26", "renderer resized 800x600",
                           "emit 29",       "game onwindowsized",  "emit 26", "after request", "end"};
     EXPECT_EQ(slice("relays", "process debug"), expected) << kilntest::joined(log);
+}
+
+TEST_F(CoreRun, TheGameIsReadyOnceThePreloadListsHaveLoaded) {
+    loop.every(0.02, 24);
+    const std::string config = testsupport::fixture("kiln/config.json");
+    game->on_config = [&](Dynamic& c) { c.get("preload").get("texts").push(Dynamic::map({{"id", config}})); };
+    game->on_ready = [&] {
+        auto text = zoro::Zoro::resources->text(config);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->text());
+        zoro::Zoro::shutdown();
+    };
+    run();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "game ready"), 1);
+}
+
+TEST_F(CoreRun, APreloadThatFailsEndsTheStartUpWithItsError) {
+    loop.every(0.02, 24);
+    const std::string missing = testsupport::temp_dir() + "/missing.json";
+    game->on_config = [&](Dynamic& c) { c.get("preload").get("jsons").push(Dynamic::map({{"id", missing}})); };
+    try {
+        run();
+        ADD_FAILURE() << "the start-up went on";
+    } catch (const kiln::types::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("file cannot be opened " + missing), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "game ready"), 0);
 }
 
 TEST(GameHooks, ABareGameTakesEveryHookAndHandsItsConfigBack) {

@@ -1,0 +1,19 @@
+#include "zoro/resource/AssetResource.h"
+
+#include "kiln/Kiln.h"
+#include "zoro/Zoro.h"
+
+namespace zoro::resource {
+
+kiln::system::assets::Assets* engine_assets() {
+    kiln::Kiln* platform = Zoro::kiln();
+    return platform ? platform->assets.get() : nullptr;
+}
+
+base::Dynamic with_type(base::Dynamic options, int type) {
+    if (!options.is_map()) options = base::Dynamic::map();
+    options.set("resource_type", type);
+    return options;
+}
+
+}  // namespace zoro::resource
