@@ -7,6 +7,7 @@
 #include "prism/RenderState.h"
 #include "prism/Renderer.h"
 #include "prism/utils/Rendering.h"
+#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
 
 namespace prism {
@@ -77,6 +78,11 @@ RenderTexture::RenderTexture(Dynamic options) : Texture(with_type(options)) {
     }
     unbindBuffer();
     unbindRenderBuffer();
+}
+
+void RenderTexture::construct() {
+    Texture::construct();
+    if (auto cache = system.lock()) cache->add(self());
 }
 
 void RenderTexture::clear() {

@@ -2,7 +2,7 @@
 // A texture that is also a drawing target: a framebuffer whose colour
 // attachment is the texture, with a 16-bit depth buffer. Set it as the
 // renderer's target to draw into it; set the target to null to draw into the
-// window again.
+// window again. Make it with `zoro::resource::Resource::make<RenderTexture>`.
 
 #include "prism/Texture.h"
 
@@ -22,6 +22,8 @@ public:
     GLRenderbuffer renderbuffer;
 
     void clear() override;
+    // The second phase: the first reference, then the resource cache.
+    void construct() override;
     virtual void bindBuffer();
     virtual void unbindBuffer(const GLFramebuffer& other = nullptr);
     virtual void bindRenderBuffer();

@@ -15,7 +15,9 @@
 #include "prism/Shader.h"
 #include "prism/Texture.h"
 #include "zoro/Core.h"
+#include "kiln/system/assets/Assets.h"
 #include "zoro/Debug.h"
+#include "zoro/Resources.h"
 #include "zoro/Screen.h"
 #include "zoro/Zoro.h"
 
@@ -162,6 +164,16 @@ void Renderer::init() {
             r->state->disable(cap);
     });
 
+    // Textures and shaders are the renderer's kinds of resource.
+    if (const auto& cache = zoro::Zoro::resources) {
+        cache->makers[zoro::resource::ResourceType::texture] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+            return zoro::resource::Resource::make<Texture>(options);
+        };
+        cache->makers[zoro::resource::ResourceType::shader] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+            return zoro::resource::Resource::make<Shader>(options);
+        };
+    }
+
     camera = std::make_shared<Camera>();
     default_render_path = std::make_shared<RenderPath>(this);
     render_path = default_render_path;
@@ -190,7 +202,7 @@ void Renderer::create_default_shaders() {
                    {shaders.textured, "zoro.shader_textured", "textured", "default.frag.textured.glsl"},
                    {shaders.bitmapfont, "zoro.shader_bitmapfont", "bitmapfont", "default.frag.bitmapfont.glsl"}};
     for (Entry& e : entries)
-        e.slot.shader = std::make_shared<Shader>(Dynamic::map({{"id", e.id}, {"frag_id", e.frag_id}, {"vert_id", "default"}}));
+        e.slot.shader = zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", e.id}, {"frag_id", e.frag_id}, {"vert_id", "default"}}));
     for (Entry& e : entries) {
         e.slot.vert = vert;
         e.slot.frag = source(e.frag);
@@ -199,13 +211,15 @@ void Renderer::create_default_shaders() {
 }
 
 void Renderer::create_default_font() {
-    // The page image comes as an image record or as an asset holding one.
-    Dynamic image = font_image.is_map() && font_image.has("image") ? font_image.get("image") : font_image;
-    if (!image.is_map()) return;
-    font_texture = std::make_shared<Texture>(Dynamic::map({{"id", "zoro.font.png"},
-                                                           {"width", image.get("width_actual")},
-                                                           {"height", image.get("height_actual")},
-                                                           {"pixels", image.get("pixels")}}));
+    // Without a decoded page there is nothing to build the font from; text
+    // that names no font then has none.
+    auto asset = font_image.as<kiln::system::assets::AssetImage>();
+    if (!asset || !asset->image) return;
+    const auto& image = asset->image;
+    font_texture = zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", "zoro.font.png"},
+                                                                         {"width", image->width_actual},
+                                                                         {"height", image->height_actual},
+                                                                         {"pixels", Dynamic(image->pixels)}}));
 }
 
 int Renderer::sort_batchers(const Batcher& a, const Batcher& b) {

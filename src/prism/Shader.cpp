@@ -8,7 +8,12 @@
 #include "prism/RenderState.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
+#include "prism/Renderer.h"
 #include "prism/utils/Rendering.h"
+#include "kiln/system/assets/Assets.h"
+#include "kiln/types/Error.h"
+#include "zoro/Zoro.h"
+#include "zoro/resource/AssetResource.h"
 
 namespace prism {
 
@@ -29,20 +34,25 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+Dynamic shader_options(Dynamic& options) {
+    if (!options.is_map()) options = Dynamic::map();
+    options.set("resource_type", zoro::resource::ResourceType::shader);
+    return options;
+}
+
 }  // namespace
 
 const base::Reflection& Shader::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("Shader", &base::Object::static_reflection());
-        r.field("id", &Shader::id).field("log", &Shader::log).field("vert_id", &Shader::vert_id).field(
+        base::Reflection r("Shader", &zoro::resource::Resource::static_reflection());
+        r.field("log", &Shader::log).field("vert_id", &Shader::vert_id).field(
             "frag_id", &Shader::frag_id);
         return r;
     }();
     return r;
 }
 
-Shader::Shader(const Dynamic& options) {
-    id = options.get("id").is_string() ? options.get("id").as_string() : std::string();
+Shader::Shader(Dynamic options) : Resource(shader_options(options)) {
     frag_id = options.get("frag_id").is_string() ? options.get("frag_id").as_string() : std::string();
     vert_id = options.get("vert_id").is_string() ? options.get("vert_id").as_string() : std::string();
 }
@@ -63,7 +73,7 @@ void Shader::deactivate() {
 }
 
 std::shared_ptr<Shader> Shader::clone(const std::string& new_id) {
-    auto copy = std::make_shared<Shader>(Dynamic::map({{"id", new_id}, {"frag_id", frag_id}, {"vert_id", vert_id}}));
+    auto copy = Resource::make<Shader>(Dynamic::map({{"id", new_id}, {"frag_id", frag_id}, {"vert_id", vert_id}}));
     copy->from_string(vert_source.value_or(""), frag_source.value_or(""));
     return copy;
 }
@@ -216,6 +226,50 @@ void Shader::clear() {
     if (program && !program->get_invalidated()) GL::deleteProgram(program);
     vert_source.reset();
     frag_source.reset();
+}
+
+kiln::api::PromisePtr Shader::reload() {
+    clear();
+    auto me = std::static_pointer_cast<Shader>(self());
+    return kiln::api::Promise::create([me](const kiln::api::Reaction& resolve, const kiln::api::Reaction& reject) {
+        me->set_state(zoro::resource::ResourceState::loading);
+        auto fail = [me, reject](const std::string& message) {
+            me->set_state(zoro::resource::ResourceState::failed);
+            reject(kiln::api::error_value(kiln::types::Error::error(message)));
+        };
+        if (const auto& r = zoro::Zoro::renderer) {
+            if (me->frag_id == "textured")
+                me->frag_source = r->shaders.textured.frag;
+            else if (me->frag_id == "default")
+                me->frag_source = r->shaders.plain.frag;
+            if (me->vert_id == "default") me->vert_source = r->shaders.plain.vert;
+        }
+        std::vector<kiln::api::PromisePtr> loads = {kiln::api::Promise::resolve(true)};
+        kiln::system::assets::Assets* assets = zoro::resource::engine_assets();
+        auto load = [&](const std::string& asset_id, std::optional<std::string> Shader::*into) {
+            if ((*me).*into) return;
+            if (!assets) {
+                loads.push_back(kiln::api::Promise::reject(
+                    kiln::api::error_value(kiln::types::Error::error("no asset system for " + asset_id))));
+                return;
+            }
+            loads.push_back(kiln::system::assets::AssetText::load(assets, asset_id)->then([me, into](const Dynamic& v) {
+                if (auto text = v.as<kiln::system::assets::AssetText>()) (*me).*into = text->text;
+            }));
+        };
+        load(me->frag_id, &Shader::frag_source);
+        load(me->vert_id, &Shader::vert_source);
+        kiln::api::Promise::all(loads)->then(
+            [me, resolve, fail](const Dynamic&) {
+                if (me->from_string(me->vert_source.value_or(""), me->frag_source.value_or(""))) {
+                    me->set_state(zoro::resource::ResourceState::loaded);
+                    resolve(Dynamic(me));
+                } else {
+                    fail("`" + me->id + "` failed to create :\n\n" + me->log);
+                }
+            },
+            [me, fail](const Dynamic& why) { fail("`" + me->id + "` failed to create :\n\t\t" + why.to_string() + "\n"); });
+    });
 }
 
 std::string Shader::toString() const { return "Shader(" + id + ") vert:" + vert_id + " / frag: " + frag_id; }

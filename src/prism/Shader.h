@@ -5,6 +5,9 @@
 // "projectionMatrix", "modelViewMatrix" and the samplers "tex0".."tex7"
 // (sampler i reads texture unit i). Compile and link failures are collected as
 // text in `log`; GL's error state is never read.
+//
+// A shader is a resource of the engine's cache (kind 7); make it with
+// `zoro::resource::Resource::make<Shader>(options)`.
 
 #include <array>
 #include <map>
@@ -15,6 +18,7 @@
 #include "base/Dynamic.h"
 #include "base/Object.h"
 #include "kiln/modules/opengl/native/GLObject.h"
+#include "zoro/resource/Resource.h"
 
 namespace prism {
 
@@ -23,7 +27,7 @@ class Matrix;
 class Texture;
 class Vector;
 
-class Shader : public base::Object {
+class Shader : public zoro::resource::Resource {
     BASE_REFLECTED(Shader)
 public:
     using GLShader = kiln::modules::opengl::native::GLShader;
@@ -42,10 +46,9 @@ public:
         base::Dynamic location;  // null: the program has no such active uniform
     };
 
-    // Options: id, vert_id, frag_id. Creates no GL object.
-    explicit Shader(const base::Dynamic& options = {});
+    // Options: id, system, vert_id, frag_id. Creates no GL object.
+    explicit Shader(base::Dynamic options = {});
 
-    std::string id;
     std::string log;
     std::optional<std::string> vert_source;
     std::optional<std::string> frag_source;
@@ -89,8 +92,11 @@ public:
     virtual void push(const Uniform& u);
     virtual void add_log(const std::string& text) { log += text; }
     // Deletes the GL objects; the invalidated handles, uniforms and log stay.
-    virtual void clear();
-    virtual std::string toString() const;
+    void clear() override;
+    // Takes the built-in sources for the ids "default" and "textured" and
+    // loads the others as text assets, then compiles and links.
+    kiln::api::PromisePtr reload() override;
+    std::string toString() const override;
 
 private:
     void store(const std::string& name, base::Dynamic value, int type);

@@ -5,7 +5,9 @@
 #include "prism/RenderState.h"
 #include "prism/utils/Rendering.h"
 #include "zoro/Zoro.h"
+#include "zoro/resource/AssetResource.h"
 #include "zoro/utils/Utils.h"
+#include "kiln/system/assets/Assets.h"
 
 namespace prism {
 
@@ -28,15 +30,21 @@ int int_of(const Dynamic& v) {
     return 0;
 }
 
+// Makes the options a map with the texture's kind unless one is named.
+Dynamic texture_options(Dynamic& options) {
+    if (!options.is_map()) options = Dynamic::map();
+    if (!options.has("resource_type")) options.set("resource_type", zoro::resource::ResourceType::texture);
+    return options;
+}
+
 std::string name_or_null(const std::optional<std::string>& s) { return s ? *s : "null"; }
 
 }  // namespace
 
 const base::Reflection& Texture::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("Texture", &base::Object::static_reflection());
-        r.field("id", &Texture::id)
-            .field("slot", &Texture::slot)
+        base::Reflection r("Texture", &zoro::resource::Resource::static_reflection());
+        r.field("slot", &Texture::slot)
             .field("format", &Texture::format)
             .field("type", &Texture::type)
             .field("width", &Texture::width)
@@ -48,9 +56,7 @@ const base::Reflection& Texture::static_reflection() {
     return r;
 }
 
-Texture::Texture(Dynamic options) {
-    if (!options.is_map()) options = Dynamic::map();
-    id = options.get("id").is_string() ? options.get("id").as_string() : std::string();
+Texture::Texture(Dynamic options) : Resource(texture_options(options)) {
     if (!options.get("texture").as<GLTO>()) options.set("texture", Dynamic(create_texture_id()));
     texture = options.get("texture").as<GLTO>();
     bind();
@@ -124,22 +130,20 @@ void Texture::submit(const View& pixels, std::optional<int> target, int level) {
         GL::compressedTexImage2D(t, level, format, width_actual, height_actual, border, pixels);
 }
 
-void Texture::from_asset(const Dynamic& image, bool release) {
-    width = int_of(image.get("width"));
-    height = int_of(image.get("height"));
-    width_actual = int_of(image.get("width_actual"));
-    height_actual = int_of(image.get("height_actual"));
-    auto pixels = image.get("pixels").as<kiln::api::buffers::ArrayBufferView>();
+void Texture::from_asset(const kiln::core::native::assets::ImageInfoPtr& image, bool release) {
+    if (!image) return;
+    width = image->width;
+    height = image->height;
+    width_actual = image->width_actual;
+    height_actual = image->height_actual;
+    const auto& pixels = image->pixels;
     if (load_premultiply_alpha && pixels && pixels->buffer && zoro::Zoro::utils) {
         // Only the part of the buffer the view covers.
         std::uint8_t* data = pixels->buffer->data() + pixels->byteOffset;
         zoro::Zoro::utils->premultiply_alpha(std::span<std::uint8_t>(data, static_cast<std::size_t>(pixels->byteLength)));
     }
     submit(pixels);
-    if (release && image.is_map()) {
-        Dynamic record = image;  // maps are shared: this clears the caller's record
-        record.set("pixels", nullptr);
-    }
+    if (release) image->pixels.reset();
     GL::texParameteri(type, MIN_FILTER, filter_min);
     GL::texParameteri(type, MAG_FILTER, filter_mag);
     GL::texParameteri(type, WRAP_S, clamp_s);
@@ -165,6 +169,29 @@ void Texture::clear() {
     if (!texture) return;
     if (texture->get_invalidated()) return;
     GL::deleteTexture(texture);
+}
+
+kiln::api::PromisePtr Texture::reload() {
+    clear();
+    auto me = std::static_pointer_cast<Texture>(self());
+    return kiln::api::Promise::create([me](const kiln::api::Reaction& resolve, const kiln::api::Reaction& reject) {
+        me->set_state(zoro::resource::ResourceState::loading);
+        kiln::system::assets::Assets* assets = zoro::resource::engine_assets();
+        if (!assets) {
+            reject(kiln::api::error_value(kiln::types::Error::error("Texture:: no asset system for " + me->id)));
+            return;
+        }
+        kiln::system::assets::AssetImage::load(assets, me->id)
+            ->then(
+                [me, resolve](const Dynamic& value) {
+                    auto asset = value.as<kiln::system::assets::AssetImage>();
+                    me->texture = me->create_texture_id();
+                    if (asset) me->from_asset(asset->image, true);
+                    me->set_state(zoro::resource::ResourceState::loaded);
+                    resolve(Dynamic(me));
+                },
+                reject);
+    });
 }
 
 void Texture::generate_mipmaps() {

@@ -6,6 +6,10 @@
 // binding go through the renderer's state cache.
 //
 // Nothing pads a texture to a power of two: the actual sizes equal the image's.
+//
+// A texture is a resource of the engine's cache (kind 4); make it with
+// `zoro::resource::Resource::make<Texture>(options)`, which reports its first
+// reference.
 
 #include <memory>
 #include <optional>
@@ -15,10 +19,12 @@
 #include "base/Object.h"
 #include "kiln/api/buffers/ArrayBufferView.h"
 #include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/native/assets/NativeAssets.h"
+#include "zoro/resource/Resource.h"
 
 namespace prism {
 
-class Texture : public base::Object {
+class Texture : public zoro::resource::Resource {
     BASE_REFLECTED(Texture)
 public:
     using GLTexture = kiln::modules::opengl::native::GLTexture;
@@ -39,13 +45,12 @@ public:
     static inline int default_clamp = 33071;  // CLAMP_TO_EDGE
 
     // Options (a map; missing keys are written back with their defaults):
-    // id, texture (a GL texture handle), width, height, pixels (a byte view),
+    // id, system, resource_type (4), texture (a GL texture handle), width, height, pixels (a byte view),
     // load_premultiply_alpha, compressed, format, type, data_type, filter_min,
     // filter_mag, clamp_s, clamp_t. Uploads when pixels come with a size.
     explicit Texture(base::Dynamic options = {});
     ~Texture() override = default;
 
-    std::string id;
     int slot = 0;
     int border = 0;
     GLTexture texture;
@@ -63,18 +68,20 @@ public:
     int clamp_t = 0;
     bool load_premultiply_alpha = false;
 
-    virtual int memory_use() const { return width_actual * height_actual * 4; }
+    double memory_use() const override { return static_cast<double>(width_actual) * height_actual * 4; }
+    // Loads the image named by the id again; a failed load rejects with the
+    // asset layer's value and leaves the texture loading.
+    kiln::api::PromisePtr reload() override;
     // Reads a rectangle (default: the whole image) back into `into` as RGBA bytes.
     virtual View fetch(const View& into, int x = 0, int y = 0, std::optional<int> w = {}, std::optional<int> h = {});
     // Null pixels allocate storage only. No target: TEXTURE_2D for a 2D texture.
     virtual void submit(const View& pixels, std::optional<int> target = {}, int level = 0);
     virtual void generate_mipmaps();
     virtual void bind();
-    // Fills the texture from a decoded image record (width, height,
-    // width_actual, height_actual, pixels); `release` drops the record's pixels.
-    virtual void from_asset(const base::Dynamic& image, bool release = true);
+    // Fills the texture from a decoded image; `release` drops its pixels.
+    virtual void from_asset(const kiln::core::native::assets::ImageInfoPtr& image, bool release = true);
     // Deletes the GL texture; the invalidated handle stays.
-    virtual void clear();
+    void clear() override;
     virtual GLTexture create_texture_id();
     virtual void apply_props();
     virtual void apply_default_options(base::Dynamic& options);
@@ -84,7 +91,7 @@ public:
     virtual int set_filter_mag(int v);
     virtual void apply_clamp(int value, int parameter);
     virtual void apply_filter(int value, int parameter);
-    virtual std::string toString() const;
+    std::string toString() const override;
 
     static int max_size();
     static std::optional<std::string> type_name(int v);

@@ -29,7 +29,7 @@ struct BatchRig : RenderRig {
         return take({"glDrawArrays", "glBindTexture", "glUseProgram", "glEnable", "glDisable", "glScissor"});
     }
     std::shared_ptr<Texture> texture(const std::string& id) {
-        return std::make_shared<Texture>(Dynamic::map({{"id", id}}));
+        return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}}));
     }
     std::string program(const std::shared_ptr<prism::Shader>& s) {
         return "glUseProgram(" + std::to_string(s->program->id) + ")";

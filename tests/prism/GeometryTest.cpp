@@ -23,12 +23,13 @@ using base::Dynamic;
 
 namespace {
 
-std::shared_ptr<Texture> texture(const std::string& id) { return std::make_shared<Texture>(Dynamic::map({{"id", id}})); }
-std::shared_ptr<Shader> shader(const std::string& id) { return std::make_shared<Shader>(Dynamic::map({{"id", id}})); }
+std::shared_ptr<Texture> texture(const std::string& id) { return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}})); }
+std::shared_ptr<Shader> shader(const std::string& id) { return zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", id}})); }
 
 }  // namespace
 
 TEST(GeometryState, DirtyFollowsEverySortFieldButDepth) {
+    RenderRig rig;
     GeometryState a, b;
     EXPECT_FALSE(a.dirty);
     a.set_group(0);
@@ -68,6 +69,7 @@ TEST(GeometryState, DirtyFollowsEverySortFieldButDepth) {
 }
 
 TEST(Batcher, KeysSortAsTheDrawingOrderSays) {
+    RenderRig rig;
     auto s_a = shader("a"), s_b = shader("b");
     auto t_a = texture("a"), t_ab = texture("ab");
     const double nan = std::numeric_limits<double>::quiet_NaN();

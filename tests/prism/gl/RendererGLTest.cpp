@@ -120,7 +120,7 @@ TEST_F(RendererGL, AClipRectangleCutsTheQuad) {
 }
 
 TEST_F(RendererGL, ARenderTextureIsDrawnIntoAndReadBack) {
-    auto target = std::make_shared<prism::RenderTexture>(Dynamic::map({{"width", 32}, {"height", 32}}));
+    auto target = zoro::resource::Resource::make<prism::RenderTexture>(Dynamic::map({{"width", 32}, {"height", 32}}));
     renderer->set_target(target);
     renderer->batcher->view->set_viewport(std::make_shared<prism::Rectangle>(0, 0, 32, 32));
     quad(0, 0, 16, 32, std::make_shared<prism::Color>(0, 0, 1, 1));
