@@ -1,11 +1,20 @@
 #pragma once
-// The renderer: draws each frame through its ordered batchers.
-//
-// Stand-in: the batchers, shaders and default font come later; it keeps the
-// core, the default font page and the default render target's size, and its
-// draw pass draws nothing yet.
+// The renderer: the one object that draws a frame. It owns the ordered list of
+// batchers (one drawing layer each), the GL state cache, the default camera,
+// the default shaders and batcher, the render target and the frame statistics.
+// The engine core makes it when there is a window, calls `init` once the
+// screen exists, `process` once per rendered frame, `internal_resized` after a
+// resize and `destroy` at shutdown.
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/modules/opengl/native/GLObject.h"
+#include "prism/Color.h"
+#include "prism/Vector.h"
 
 namespace zoro {
 class Core;
@@ -13,25 +22,122 @@ class Core;
 
 namespace prism {
 
-class Renderer {
+class Batcher;
+class Camera;
+class RenderState;
+class RenderTexture;
+class Shader;
+class Texture;
+class Renderer;
+
+// The counters of the last frame's pass.
+class RendererStats : public base::Object {
+    BASE_REFLECTED(RendererStats)
 public:
-    Renderer(zoro::Core* core, base::Dynamic font_image) : core(core), font_image(std::move(font_image)) {}
-    virtual ~Renderer() = default;
+    int batchers = 0;
+    int geometry_count = 0;
+    int dynamic_batched_count = 0;
+    int static_batched_count = 0;
+    int visible_count = 0;
+    int draw_calls = 0;
+    int group_count = 0;
+    int vert_count = 0;
 
+    // Zeroes every counter but `batchers`.
+    virtual void reset();
+    virtual std::string toString() const;
+};
+
+// The replaceable walk over the batchers of a frame.
+class RenderPath : public base::Object {
+    BASE_REFLECTED(RenderPath)
+public:
+    explicit RenderPath(Renderer* r) : renderer(r) {}
+    Renderer* renderer = nullptr;  // not owned: the renderer owns its paths
+    virtual void render(const std::vector<std::shared_ptr<Batcher>>& batchers, RendererStats& stats);
+};
+
+// One default shader with the sources it was built from.
+struct DefaultShader {
+    std::shared_ptr<Shader> shader;
+    std::string vert;
+    std::string frag;
+};
+
+struct DefaultShaders {
+    DefaultShader plain;
+    DefaultShader textured;
+    DefaultShader bitmapfont;
+};
+
+class Renderer : public base::Object {
+    BASE_REFLECTED(Renderer)
+public:
+    using GLFramebuffer = kiln::modules::opengl::native::GLFramebuffer;
+    using GLRenderbuffer = kiln::modules::opengl::native::GLRenderbuffer;
+
+    // Records the framebuffer and renderbuffer bound now as the defaults; no
+    // other GL state changes. `font_image` is the decoded page of the default
+    // font (an image record or asset), absent when it did not decode.
+    Renderer(zoro::Core* core, base::Dynamic font_image);
+    ~Renderer() override;
+
+    std::vector<std::shared_ptr<Batcher>> batchers;
     zoro::Core* core = nullptr;  // not owned
-    base::Dynamic font_image;    // the default font page; absent when it failed to load
-    base::Dynamic camera;        // the renderer's default camera
-    int target_width = 0;
-    int target_height = 0;
+    std::shared_ptr<RenderState> state;
+    GLFramebuffer default_fbo;
+    GLRenderbuffer default_rbo;
+    DefaultShaders shaders;
+    std::shared_ptr<Batcher> batcher;
+    std::shared_ptr<Camera> camera;
+    // The default font's page texture; the font itself is built over it by
+    // the bitmap-font layer.
+    std::shared_ptr<Texture> font_texture;
+    base::Dynamic font_image;
+    std::shared_ptr<RenderPath> render_path;
+    std::shared_ptr<RenderPath> default_render_path;
+    std::shared_ptr<RenderTexture> target;
+    std::shared_ptr<Vector> target_size;
+    bool vsync = false;
+    bool should_clear = true;
+    bool stop = false;
+    int stop_count = 0;
+    std::shared_ptr<Color> clear_color;
+    std::shared_ptr<RendererStats> stats;
 
-    virtual void init() {}
-    // One draw pass of every batcher.
-    virtual void process() {}
-    virtual void internal_resized(int width, int height) {
-        target_width = width;
-        target_height = height;
-    }
-    virtual void destroy() {}
+    virtual void init();
+    virtual void destroy();
+    // Layer ascending, then creation order; never 0.
+    static int sort_batchers(const Batcher& a, const Batcher& b);
+    virtual void sort();
+    virtual void add_batch(const std::shared_ptr<Batcher>& b);
+    virtual void remove_batch(const std::shared_ptr<Batcher>& b);
+    // Options (a map or null): `name`, `layer`, `camera`, `no_add`; missing
+    // keys are written back with their defaults.
+    virtual std::shared_ptr<Batcher> create_batcher(base::Dynamic options = {});
+    // Null: `clear_color`.
+    virtual void clear(const std::shared_ptr<Color>& color = nullptr);
+    virtual void blend_mode(int src = 770, int dst = 771);
+    virtual void blend_equation(int eq = 32774);
+    virtual void internal_resized(int width, int height);
+    virtual void process();
+    virtual void onresize(const base::Dynamic&) {}
+    virtual bool set_vsync(bool on);
+    bool get_vsync() const { return vsync; }
+    const std::shared_ptr<RenderTexture>& get_target() const { return target; }
+    virtual std::shared_ptr<RenderTexture> set_target(std::shared_ptr<RenderTexture> t);
+    virtual void create_default_shaders();
+    virtual void create_default_font();
+
+    // The `depth` switch of the platform configuration's `render` record,
+    // read at each call; false without a platform.
+    bool depth_configured() const;
+    // The screen's size in pixels (the target size before a screen exists).
+    double screen_w() const;
+    double screen_h() const;
+
+private:
+    bool destroyed_ = false;
 };
 
 }  // namespace prism

@@ -7,6 +7,7 @@
 #include "kiln/system/input/Keys.h"
 #include "kiln/system/window/Windowing.h"
 #include "kiln/types/Error.h"
+#include "prism/Camera.h"
 #include "prism/Renderer.h"
 #include "zoro/Audio.h"
 #include "zoro/Camera.h"
@@ -162,7 +163,7 @@ void Core::init(const Dynamic& font_image) {
     Zoro::input = input;
     if (!headless) {
         // Without a renderer camera the default camera has no view (it is never made up here).
-        const Dynamic view = renderer && renderer->camera.is_object() ? renderer->camera : Dynamic::null();
+        const Dynamic view = renderer && renderer->camera ? Dynamic(renderer->camera) : Dynamic::null();
         Zoro::camera = Entity::create<Camera>(Dynamic::map({{"name", "default camera"}, {"view", view}}));
     }
     Zoro::physics = physics;

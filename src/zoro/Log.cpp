@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "prism/DefaultShaders.h"
+
 namespace zoro {
 
 std::string Log::_get_spacing(const std::string& file) {
@@ -16,7 +18,10 @@ const std::string* text(const std::string& name) {
         {"build", "+0000000000"},
     };
     auto it = texts.find(name);
-    return it == texts.end() ? nullptr : &it->second;
+    if (it != texts.end()) return &it->second;
+    const auto& shaders = prism::default_shader_sources();
+    auto shader = shaders.find(name);
+    return shader == shaders.end() ? nullptr : &shader->second;
 }
 }  // namespace compiled
 

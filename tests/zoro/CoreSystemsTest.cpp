@@ -7,6 +7,7 @@
 
 #include "kiln/KilnHarness.h"
 #include "support/Support.h"
+#include "prism/Renderer.h"
 #include "zoro/Core.h"
 #include "zoro/Events.h"
 #include "zoro/Game.h"
@@ -46,6 +47,14 @@ struct SchedulingGame : zoro::Game {
     }
 };
 
+// The scripted loop has no GL context, so this core draws nothing.
+struct UndrawnCore : zoro::Core {
+    using zoro::Core::Core;
+
+protected:
+    std::shared_ptr<prism::Renderer> make_renderer(const Dynamic&) override { return nullptr; }
+};
+
 TEST(CoreSystems, ScheduledEventsAndTheFixedStepRunFromThePlatformTimerStepOnceTheCoreIsReady) {
     kilntest::reset_platform_state();
     kilntest::ScriptedLoop loop;
@@ -53,7 +62,7 @@ TEST(CoreSystems, ScheduledEventsAndTheFixedStepRunFromThePlatformTimerStepOnceT
     loop.install();
     loop.every(1.0 / 128, 256);  // passes shorter than the fixed step; the game quits a second after ready
     auto game = std::make_shared<SchedulingGame>();
-    auto core = std::make_shared<zoro::Core>(game, Dynamic::map());
+    auto core = std::make_shared<UndrawnCore>(game, Dynamic::map());
     platform->init(
         kilntest::start_record(testsupport::fixture("kiln/config.json"), testsupport::fixture("kiln/manifest")), core);
     ASSERT_TRUE(core->has_shutdown);

@@ -1,0 +1,393 @@
+#include "prism/Batcher.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "prism/BatchState.h"
+#include "prism/Camera.h"
+#include "prism/RenderState.h"
+#include "prism/Renderer.h"
+#include "prism/Shader.h"
+#include "prism/Texture.h"
+#include "prism/utils/Rendering.h"
+#include "zoro/Zoro.h"
+#include "zoro/utils/Utils.h"
+
+namespace prism {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
+using geometry::Geometry;
+using geometry::GeometryKey;
+
+namespace {
+
+std::string new_id() {
+    if (zoro::Zoro::utils) return zoro::Zoro::utils->uniqueid();
+    static const zoro::utils::Utils fallback;
+    return fallback.uniqueid();
+}
+
+// Byte-wise order of two optional ids; an absent id sorts first.
+int compare_ids(const std::string* a, const std::string* b) {
+    if (!a || !b) return a ? 1 : (b ? -1 : 0);
+    const int c = a->compare(*b);  // char_traits<char> compares as unsigned char
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool is_strip(int type) { return type == 2 || type == 3 || type == 5 || type == 6; }
+
+void copy_matrix(const std::shared_ptr<const MatrixFloats>& from, const Batcher::FloatList& into) {
+    if (!from) return;
+    std::memcpy(into.view()->buffer->data() + into.view()->byteOffset, from->data(), sizeof(float) * 16);
+}
+
+}  // namespace
+
+const base::Reflection& BatchGroup::static_reflection() {
+    static const base::Reflection r("BatchGroup", &base::Object::static_reflection());
+    return r;
+}
+
+const base::Reflection& Batcher::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Batcher", &base::Object::static_reflection());
+        r.field("id", &Batcher::id)
+            .field("name", &Batcher::name)
+            .field("enabled", &Batcher::enabled)
+            .field("sequence", &Batcher::sequence)
+            .field("draw_calls", &Batcher::draw_calls)
+            .field("vert_count", &Batcher::vert_count)
+            .field("visible_count", &Batcher::visible_count)
+            .field("dynamic_batched_count", &Batcher::dynamic_batched_count)
+            .field("static_batched_count", &Batcher::static_batched_count)
+            .custom("layer", [](const base::Object& o) { return base::Dynamic(static_cast<const Batcher&>(o).layer); },
+                    [](base::Object& o, const base::Dynamic& v) {
+                        static_cast<Batcher&>(o).set_layer(static_cast<int>(v.as_int()));
+                    });
+        return r;
+    }();
+    return r;
+}
+
+Batcher::Batcher(Renderer* r, const std::string& given_name)
+    : geometry([](const KeyPtr& a, const KeyPtr& b) {
+          const int rule = compare_rule(*a, *b);
+          // Keys that tie in every test are told apart by their stamps, so
+          // that the tree finds each key it holds; the younger stamp goes after.
+          if (rule == 17 || rule == 20) return a->stamp < b->stamp ? -1 : (a->stamp > b->stamp ? 1 : 0);
+          return geometry_compare(*a, *b);
+      }) {
+    id = new_id();
+    renderer = r;
+    sequence = ++_sequence_key;
+    vertlist = FloatList(max_floats);
+    tcoordlist = FloatList(max_floats);
+    colorlist = FloatList(max_floats);
+    static_vertlist = FloatList(max_floats);
+    static_tcoordlist = FloatList(max_floats);
+    static_colorlist = FloatList(max_floats);
+    view = r ? r->camera : nullptr;
+    for (int i = 0; i < buffer_count; ++i) {
+        GLBuffer vb = GL::createBuffer();
+        GLBuffer tb = GL::createBuffer();
+        GLBuffer cb = GL::createBuffer();
+        GL::bindBuffer(ARRAY_BUFFER, vb);
+        GL::bufferData(ARRAY_BUFFER, vertlist.view(), STATIC_DRAW);
+        GL::bindBuffer(ARRAY_BUFFER, tb);
+        GL::bufferData(ARRAY_BUFFER, tcoordlist.view(), STATIC_DRAW);
+        GL::bindBuffer(ARRAY_BUFFER, cb);
+        GL::bufferData(ARRAY_BUFFER, colorlist.view(), STATIC_DRAW);
+        vertexBuffers.push_back(vb);
+        tcoordBuffers.push_back(tb);
+        vcolorBuffers.push_back(cb);
+    }
+    GL::enableVertexAttribArray(vert_attribute);
+    GL::enableVertexAttribArray(tcoord_attribute);
+    GL::enableVertexAttribArray(color_attribute);
+    name = given_name.empty() ? new_id() : given_name;
+}
+
+Batcher::~Batcher() = default;
+
+int Batcher::set_layer(int l) {
+    layer = l;
+    if (renderer) renderer->sort();
+    return l;
+}
+
+int Batcher::compare(const Batcher& other) const {
+    if (layer == other.layer) return 0;
+    return layer < other.layer ? -1 : 1;
+}
+
+void Batcher::add_group(int group, BatchGroup::Callback pre, BatchGroup::Callback post) {
+    groups[group].push_back(std::make_shared<BatchGroup>(std::move(pre), std::move(post)));
+}
+
+void Batcher::run_group(int group, bool pre) {
+    auto it = groups.find(group);
+    if (it == groups.end()) return;
+    // A snapshot: a callback may register further groups.
+    const std::vector<std::shared_ptr<BatchGroup>> list = it->second;
+    for (const auto& g : list) {
+        const BatchGroup::Callback& cb = pre ? g->pre_render : g->post_render;
+        if (cb) {
+            BatchGroup::Callback call = cb;
+            call(*this);
+        }
+    }
+}
+
+std::string Batcher::compare_rule_to_string(int rule) {
+    static const char* const texts[] = {"same",        "depth <",       "depth >",     "shader <",
+                                        "shader >",    "shader s._ >",  "shader _.s <", "texture <",
+                                        "texture >",   "texture t._ >", "texture _.t <", "primitive <",
+                                        "primitive >", "unclipped",     "clipped",      "timestamp <",
+                                        "timestamp >", "timestamp ==",  "sequence <",   "sequence >",
+                                        "fallback"};
+    if (rule < 0 || rule > 20) return "unknown";
+    return texts[rule];
+}
+
+int Batcher::compare_rule(const GeometryKey& a, const GeometryKey& b) {
+    // A key belongs to one geometry: the same key object is the same geometry.
+    if (&a == &b) return 0;
+    if (a.depth < b.depth) return 1;
+    if (a.depth > b.depth) return 2;
+    if (a.shader && b.shader) {
+        const int c = compare_ids(&a.shader->id, &b.shader->id);
+        if (c < 0) return 3;
+        if (c > 0) return 4;
+    } else if (a.shader) {
+        return 5;
+    } else if (b.shader) {
+        return 6;
+    }
+    if (a.texture && b.texture) {
+        const int c = compare_ids(&a.texture->id, &b.texture->id);
+        if (c < 0) return 7;
+        if (c > 0) return 8;
+    } else if (a.texture) {
+        return 9;
+    } else if (b.texture) {
+        return 10;
+    }
+    if (a.primitive_type < b.primitive_type) return 11;
+    if (a.primitive_type > b.primitive_type) return 12;
+    if (!a.clip && b.clip) return 13;
+    if (a.clip && !b.clip) return 14;
+    if (!std::isnan(a.timestamp) && !std::isnan(b.timestamp)) {
+        if (a.timestamp < b.timestamp) return 15;
+        if (a.timestamp > b.timestamp) return 16;
+        return 17;
+    }
+    if (a.sequence < b.sequence) return 18;
+    if (a.sequence > b.sequence) return 19;
+    return 20;
+}
+
+int Batcher::geometry_compare(const GeometryKey& a, const GeometryKey& b) {
+    switch (compare_rule(a, b)) {
+        case 0: return 0;
+        case 1:
+        case 3:
+        case 6:
+        case 7:
+        case 10:
+        case 11:
+        case 14:
+        case 15:
+        case 18: return -1;
+        default: return 1;
+    }
+}
+
+void Batcher::list_geometry() {
+    auto it = geometry.iterator();
+    while (it.hasNext()) it.next();
+}
+
+void Batcher::add(const GeometryPtr& g, bool forced) {
+    if (!g) return;
+    if (!forced && geometry.find(g->key)) return;
+    bool listed = false;
+    for (const auto& w : g->batchers)
+        if (w.lock().get() == this) listed = true;
+    if (!listed) g->batchers.push_back(self());
+    geometry.insert(g->key, g);
+    g->added = true;
+}
+
+void Batcher::remove(const GeometryPtr& g, bool detach) {
+    if (!g) return;
+    if (detach) {
+        for (auto it = g->batchers.begin(); it != g->batchers.end(); ++it) {
+            if (it->lock().get() == this) {
+                g->batchers.erase(it);
+                break;
+            }
+        }
+        // Expired links count as gone too.
+        bool any = false;
+        for (const auto& w : g->batchers) any = any || !w.expired();
+        if (!any) g->added = false;
+    }
+    geometry.remove(g->key);
+}
+
+void Batcher::empty(bool drop_geometry) {
+    auto it = geometry.iterator();
+    while (it.hasNext()) {
+        GeometryPtr g = it.next();
+        if (!g) continue;
+        if (drop_geometry)
+            g->drop(true);
+        else
+            geometry.remove(g->key);
+    }
+}
+
+void Batcher::shader_activate(Shader& shader) {
+    shader.activate();
+    projectionmatrix_attribute = shader.projectionmatrix_attribute;
+    modelviewmatrix_attribute = shader.modelviewmatrix_attribute;
+    shader.apply_uniforms();
+    if (RenderState* cache = utils::Rendering::state()) cache->activeTexture(Texture::TEXTURE0);
+}
+
+void Batcher::draw(bool keep_immediate) {
+    draw_calls = 0;
+    vert_count = 0;
+    if (view) {
+        view->process();
+        if (renderer && renderer->state && view->get_viewport()) {
+            const Rectangle& v = *view->get_viewport();
+            renderer->state->viewport(v.x, v.y, v.w, v.h);
+        }
+    }
+    batch(keep_immediate);
+}
+
+void Batcher::batch(bool keep_immediate) {
+    dynamic_batched_count = static_batched_count = visible_count = 0;
+    vert_floats = tcoord_floats = color_floats = normal_floats = 0;
+    state = std::make_unique<BatchState>(this);
+    // Held for the batch: a group callback may replace `state`'s owner links.
+    BatchState& bs = *state;
+    auto it = geometry.iterator();
+    while (it.hasNext()) {
+        GeometryPtr g = it.next();
+        if (!g || g->dropped) continue;
+        if (bs.update(*g) && vert_floats > 0) submit_current_vertex_list(bs.last_geom_state.primitive_type);
+        bs.activate(*this);
+        if (!g->visible) continue;
+        ++visible_count;
+        const int type = g->get_primitive_type();
+        if (g->get_locked()) {
+            submit_static_geometry(*g);
+        } else if (is_strip(type)) {
+            geometry_batch(*g);
+            submit_current_vertex_list(type);
+        } else {
+            geometry_batch(*g);
+            ++dynamic_batched_count;
+        }
+        vert_count += static_cast<int>(g->vertices.size());
+        if (!keep_immediate && g->immediate) g->drop();
+    }
+    if (vert_floats > 0) submit_current_vertex_list(bs.geom_state.primitive_type);
+    bs.deactivate(*this);
+    state.reset();
+}
+
+void Batcher::geometry_batch(Geometry& g) {
+    const int n = static_cast<int>(g.vertices.size());
+    if (n + vert_floats / 4 > max_verts) submit_current_vertex_list(g.get_primitive_type());
+    g.batch(vert_floats, tcoord_floats, color_floats, normal_floats, vertlist, tcoordlist, colorlist, nullptr);
+    vert_floats += n * 4;
+    tcoord_floats += n * 4;
+    color_floats += n * 4;
+}
+
+void Batcher::submit_current_vertex_list(int type) {
+    if (vert_floats == 0) return;
+    if (vert_floats > max_floats)
+        throw std::runtime_error("uh oh, somehow too many floats are being submitted (max:" +
+                                 std::to_string(max_floats) + ", attempt:" + std::to_string(vert_floats) + ").");
+    _enable_attributes();
+    const auto i = static_cast<std::size_t>(buffer_index);
+    const struct {
+        const GLBuffer& buffer;
+        int attribute;
+        const FloatList& list;
+        int count;
+    } streams[] = {{vertexBuffers[i], vert_attribute, vertlist, vert_floats},
+                   {tcoordBuffers[i], tcoord_attribute, tcoordlist, tcoord_floats},
+                   {vcolorBuffers[i], color_attribute, colorlist, color_floats}};
+    for (const auto& s : streams) {
+        GL::bindBuffer(ARRAY_BUFFER, s.buffer);
+        GL::vertexAttribPointer(s.attribute, 4, FLOAT, false, 0, 0);
+        GL::bufferSubData(ARRAY_BUFFER, 0, FloatList(s.list.toBytes(), 0, s.count).view());
+    }
+    GL::drawArrays(type, 0, utils::Rendering::get_elements_for_type(type, vert_floats));
+    _disable_attributes();
+    buffer_index = (buffer_index + 1) % buffer_count;
+    vert_floats = tcoord_floats = color_floats = normal_floats = 0;
+    ++draw_calls;
+}
+
+void Batcher::geometry_batch_static(Geometry& g) {
+    const int n = static_cast<int>(g.vertices.size());
+    g.batch(static_vert_floats, static_tcoord_floats, static_color_floats, static_normal_floats, static_vertlist,
+            static_tcoordlist, static_colorlist, nullptr);
+    static_vert_floats += n * 4;
+    static_tcoord_floats += n * 4;
+    static_color_floats += n * 4;
+}
+
+void Batcher::submit_static_geometry(Geometry& g) {
+    if (g.vertices.empty()) return;
+    static_vert_floats = static_tcoord_floats = static_color_floats = 0;
+    const bool upload = !g.submitted || g.get_dirty();
+    if (!upload) {
+        static_vert_floats = static_tcoord_floats = static_color_floats = static_cast<int>(g.vertices.size()) * 4;
+    } else {
+        geometry_batch_static(g);
+    }
+    if (!g.static_vertex_buffer) {
+        g.static_vertex_buffer = GL::createBuffer();
+        g.static_tcoord_buffer = GL::createBuffer();
+        g.static_vcolor_buffer = GL::createBuffer();
+    }
+    _enable_attributes();
+    const struct {
+        const GLBuffer& buffer;
+        int attribute;
+        const FloatList& list;
+    } streams[] = {{g.static_vertex_buffer, vert_attribute, static_vertlist},
+                   {g.static_tcoord_buffer, tcoord_attribute, static_tcoordlist},
+                   {g.static_vcolor_buffer, color_attribute, static_colorlist}};
+    for (const auto& s : streams) {
+        GL::bindBuffer(ARRAY_BUFFER, s.buffer);
+        GL::vertexAttribPointer(s.attribute, 4, FLOAT, false, 0, 0);
+        if (upload) GL::bufferData(ARRAY_BUFFER, s.list.view(), STATIC_DRAW);
+    }
+    GL::drawArrays(g.get_primitive_type(), 0, static_vert_floats / 4);
+    _disable_attributes();
+    ++draw_calls;
+    ++static_batched_count;
+    static_vert_floats = static_tcoord_floats = static_color_floats = 0;
+    g.set_dirty(false);
+    g.submitted = true;
+}
+
+void Batcher::_enable_attributes() {
+    if (!view) return;
+    copy_matrix(view->get_projection_float32array(), projection_floats_);
+    copy_matrix(view->get_view_inverse_float32array(), view_floats_);
+    GL::uniformMatrix4fv(projectionmatrix_attribute, false, projection_floats_.view());
+    GL::uniformMatrix4fv(modelviewmatrix_attribute, false, view_floats_.view());
+}
+
+}  // namespace prism

@@ -1,0 +1,127 @@
+#pragma once
+// One drawing layer of the renderer. It keeps its geometries in a balanced
+// tree ordered by their sort keys, and each frame walks the tree in key order,
+// concatenating the vertices of consecutive geometries of equal render state
+// into three preallocated float lists (positions, texture coordinates,
+// colours; four floats a vertex each). Where the state changes, the lists
+// would overflow, or a strip, loop or fan was written, the run is uploaded
+// into one of two alternating GL buffer sets and drawn with one call. Locked
+// geometry is drawn from its own buffers; immediate geometry is dropped after
+// the pass that drew it.
+//
+// Geometry may be added and removed at any time, also during a batch (group
+// callbacks, drops): the walk iterates over the tree's snapshot.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Object.h"
+#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/modules/opengl/native/GLObject.h"
+#include "prism/geometry/Geometry.h"
+#include "zoro/structural/BalancedBST.h"
+
+namespace prism {
+
+class BatchState;
+class Camera;
+class Renderer;
+class Shader;
+
+// Callbacks run around the geometry of one group id, with the batcher.
+class BatchGroup : public base::Object {
+    BASE_REFLECTED(BatchGroup)
+public:
+    using Callback = std::function<void(class Batcher&)>;
+    BatchGroup(Callback pre, Callback post) : pre_render(std::move(pre)), post_render(std::move(post)) {}
+    Callback pre_render;
+    Callback post_render;
+};
+
+class Batcher : public base::Object {
+    BASE_REFLECTED(Batcher)
+public:
+    using GeometryPtr = geometry::GeometryPtr;
+    using KeyPtr = std::shared_ptr<geometry::GeometryKey>;
+    using Tree = zoro::structural::BalancedBST<KeyPtr, GeometryPtr>;
+    using FloatList = kiln::api::buffers::Float32Array;
+    using GLBuffer = kiln::modules::opengl::native::GLBuffer;
+
+    static constexpr int MAX_VERTS = 262144;
+    static constexpr int ARRAY_BUFFER = 0x8892;
+    static constexpr int STATIC_DRAW = 0x88E4;
+    static constexpr int FLOAT = 0x1406;
+
+    // Made by the renderer (not owned; it outlives its batchers). An empty
+    // name gives a generated one. Allocates the float lists and GL buffers.
+    explicit Batcher(Renderer* renderer, const std::string& name = "");
+    ~Batcher() override;
+
+    std::string id;
+    int layer = 0;
+    bool enabled = true;
+    Tree geometry;
+    std::map<int, std::vector<std::shared_ptr<BatchGroup>>> groups;
+    FloatList vertlist, tcoordlist, colorlist;
+    FloatList static_vertlist, static_tcoordlist, static_colorlist;
+    int vert_floats = 0, tcoord_floats = 0, color_floats = 0, normal_floats = 0;
+    int static_vert_floats = 0, static_tcoord_floats = 0, static_color_floats = 0, static_normal_floats = 0;
+    int buffer_count = 2;
+    int buffer_index = 0;
+    int max_verts = MAX_VERTS;
+    int max_floats = MAX_VERTS * 4;
+    int vert_count = 0;
+    std::vector<GLBuffer> vertexBuffers, tcoordBuffers, vcolorBuffers;
+    base::Dynamic projectionmatrix_attribute;
+    base::Dynamic modelviewmatrix_attribute;
+    int vert_attribute = 0, tcoord_attribute = 1, color_attribute = 2;
+    Renderer* renderer = nullptr;
+    std::shared_ptr<Camera> view;
+    int draw_calls = 0;
+    int dynamic_batched_count = 0;
+    int static_batched_count = 0;
+    int visible_count = 0;
+    std::string name;
+    int sequence = 0;
+    std::unique_ptr<BatchState> state;
+
+    static inline int _sequence_key = -1;
+
+    virtual int set_layer(int l);
+    virtual int compare(const Batcher& other) const;
+    virtual void add_group(int group, BatchGroup::Callback pre_render, BatchGroup::Callback post_render);
+    static std::string compare_rule_to_string(int rule);
+    // Which test of `geometry_compare` decides the order of a and b.
+    static int compare_rule(const geometry::GeometryKey& a, const geometry::GeometryKey& b);
+    static int geometry_compare(const geometry::GeometryKey& a, const geometry::GeometryKey& b);
+    virtual void list_geometry();
+    virtual void add(const GeometryPtr& g, bool forced = false);
+    virtual void empty(bool drop_geometry = true);
+    virtual void remove(const GeometryPtr& g, bool detach = true);
+    virtual void shader_activate(Shader& shader);
+    virtual void batch(bool keep_immediate = false);
+    virtual void draw(bool keep_immediate = false);
+    virtual void submit_static_geometry(geometry::Geometry& g);
+    virtual void submit_current_vertex_list(int type);
+    virtual void geometry_batch(geometry::Geometry& g);
+    virtual void geometry_batch_static(geometry::Geometry& g);
+    virtual void _enable_attributes();
+    virtual void _disable_attributes() {}
+    virtual std::string toString() const { return "Batcher(" + name + ")"; }
+
+    // Runs the pre (or post) callbacks registered for a group, in order.
+    void run_group(int group, bool pre);
+    int geometry_count() const { return geometry.size(); }
+
+    std::shared_ptr<Batcher> self() { return std::static_pointer_cast<Batcher>(shared_from_this()); }
+
+private:
+    // The camera's matrices as the shaders receive them.
+    FloatList projection_floats_ = FloatList(16);
+    FloatList view_floats_ = FloatList(16);
+};
+
+}  // namespace prism

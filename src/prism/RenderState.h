@@ -1,0 +1,78 @@
+#pragma once
+// The renderer's record of the OpenGL state it has set, and the one road by
+// which the renderer's parts change that state. Every setter compares with the
+// value it recorded last and reaches GL only when they differ.
+//
+// Nothing re-reads GL: whoever changes these states directly leaves the cache
+// stale until the next differing request. Blending, clearing, scissoring and
+// vertex attributes do not go through here.
+
+#include <memory>
+
+#include "base/Object.h"
+#include "kiln/modules/opengl/native/GLObject.h"
+#include "prism/Rectangle.h"
+
+namespace prism {
+
+class Renderer;
+
+class RenderState : public base::Object {
+    BASE_REFLECTED(RenderState)
+public:
+    using GLFramebuffer = kiln::modules::opengl::native::GLFramebuffer;
+    using GLRenderbuffer = kiln::modules::opengl::native::GLRenderbuffer;
+    using GLProgram = kiln::modules::opengl::native::GLProgram;
+    using GLTexture = kiln::modules::opengl::native::GLTexture;
+
+    static constexpr int CULL_FACE = 2884;
+    static constexpr int DEPTH_TEST = 2929;
+    static constexpr int TEXTURE_2D = 3553;
+    static constexpr int TEXTURE_CUBE_MAP = 34067;
+    static constexpr int FRAMEBUFFER = 36160;
+    static constexpr int RENDERBUFFER = 36161;
+
+    // The renderer owns the cache; the cache reads its target size, default
+    // framebuffer and renderbuffer and depth switch. Not owned.
+    explicit RenderState(Renderer* renderer);
+
+    bool cull_face = false;
+    bool depth_test = false;
+    bool depth_mask = true;  // kept for inspection; the cache records `_last_depth_mask`
+    Renderer* renderer = nullptr;
+    Rectangle _viewport;
+    int depth_func = -1;
+    GLFramebuffer _current_fbo;
+    GLRenderbuffer _current_rbo;
+    GLProgram _used_program;
+    int _active_texture = -1;
+    double _last_line_width = 1.0;
+    bool _last_depth_mask = true;
+
+    // One record per texture target, shared by every cache (GL binds per
+    // context, and the program has one context).
+    static inline GLTexture bound_texture_2D;
+    static inline GLTexture bound_texture_cube;
+    // Forgets the class-wide texture records, for a new GL context.
+    static void reset_texture_records();
+
+    virtual void enable(int cap);
+    virtual void disable(int cap);
+    virtual void depth_function(int f);
+    // y counts down from the top of the current target.
+    virtual void viewport(double x, double y, double w, double h);
+    virtual void bindFramebuffer(const GLFramebuffer& fbo);
+    virtual void bindRenderbuffer(const GLRenderbuffer& rbo);
+    virtual void useProgram(const GLProgram& p);
+    virtual void activeTexture(int unit);
+    virtual void bindTexture(int target, const GLTexture& t);
+    virtual void bindTexture2D(const GLTexture& t);
+    virtual void bindTextureCube(const GLTexture& t);
+    virtual void lineWidth(double w);
+    virtual void depthMask(bool on);
+
+private:
+    bool depth_configured() const;
+};
+
+}  // namespace prism

@@ -1,0 +1,122 @@
+#include "prism/RenderTexture.h"
+
+#include <stdexcept>
+
+#include "base/Numbers.h"
+#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "prism/RenderState.h"
+#include "prism/Renderer.h"
+#include "prism/utils/Rendering.h"
+#include "zoro/Resources.h"
+#include "zoro/Zoro.h"
+
+namespace prism {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
+using base::Dynamic;
+
+namespace {
+
+constexpr int FRAMEBUFFER = 36160;
+constexpr int RENDERBUFFER = 36161;
+constexpr int DEPTH_COMPONENT16 = 33189;
+constexpr int COLOR_ATTACHMENT0 = 36064;
+constexpr int DEPTH_ATTACHMENT = 36096;
+constexpr int FRAMEBUFFER_COMPLETE = 36053;
+
+Dynamic with_type(Dynamic options) {
+    if (!options.is_map()) options = Dynamic::map();
+    options.set("resource_type", 5);
+    return options;
+}
+
+int int_of(const Dynamic& v) { return v.is_number() ? base::to_int(v.as_float()) : 0; }
+
+std::string status_text(int status) {
+    switch (status) {
+        case 36054: return "FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+        case 36055: return "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+        case 36057: return "FRAMEBUFFER_INCOMPLETE_DIMENSIONS";
+        case 36061: return "FRAMEBUFFER_UNSUPPORTED";
+        default: return "unknown status " + std::to_string(status);
+    }
+}
+
+}  // namespace
+
+const base::Reflection& RenderTexture::static_reflection() {
+    static const base::Reflection r("RenderTexture", &Texture::static_reflection());
+    return r;
+}
+
+RenderTexture::RenderTexture(Dynamic options) : Texture(with_type(options)) {
+    if (!options.is_map()) options = Dynamic::map();
+    const auto& r = zoro::Zoro::renderer;
+    if (options.get("width").is_nothing()) options.set("width", r ? r->screen_w() : 0.0);
+    if (options.get("height").is_nothing()) options.set("height", r ? r->screen_h() : 0.0);
+    width_actual = width = int_of(options.get("width"));
+    height_actual = height = int_of(options.get("height"));
+    submit(nullptr);
+    GL::texParameteri(type, MIN_FILTER, filter_min);
+    GL::texParameteri(type, MAG_FILTER, filter_mag);
+    GL::texParameteri(type, WRAP_S, clamp_s);
+    GL::texParameteri(type, WRAP_T, clamp_t);
+    fbo = GL::createFramebuffer();
+    bindBuffer();
+    renderbuffer = GL::createRenderbuffer();
+    bindRenderBuffer();
+    GL::renderbufferStorage(RENDERBUFFER, DEPTH_COMPONENT16, width, height);
+    GL::framebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, texture, 0);
+    GL::framebufferRenderbuffer(FRAMEBUFFER, DEPTH_ATTACHMENT, RENDERBUFFER, renderbuffer);
+    const int status = GL::checkFramebufferStatus(FRAMEBUFFER);
+    if (status != FRAMEBUFFER_COMPLETE) {
+        // Back to the defaults before reporting, so later drawing goes to the window.
+        unbindBuffer();
+        unbindRenderBuffer();
+        throw std::runtime_error("RenderTexture " + id + ": the framebuffer is incomplete (" + status_text(status) +
+                                 ")");
+    }
+    unbindBuffer();
+    unbindRenderBuffer();
+}
+
+void RenderTexture::construct() {
+    Texture::construct();
+    if (auto cache = system.lock()) cache->add(self());
+}
+
+void RenderTexture::clear() {
+    Texture::clear();
+    if (fbo && !fbo->get_invalidated()) GL::deleteFramebuffer(fbo);
+    if (renderbuffer && !renderbuffer->get_invalidated()) GL::deleteRenderbuffer(renderbuffer);
+}
+
+void RenderTexture::bindBuffer() {
+    if (RenderState* s = utils::Rendering::state())
+        s->bindFramebuffer(fbo);
+    else
+        GL::bindFramebuffer(FRAMEBUFFER, fbo);
+}
+
+void RenderTexture::unbindBuffer(const GLFramebuffer& other) {
+    if (RenderState* s = utils::Rendering::state())
+        s->bindFramebuffer(other);
+    else
+        GL::bindFramebuffer(FRAMEBUFFER, other);
+}
+
+void RenderTexture::bindRenderBuffer() {
+    if (RenderState* s = utils::Rendering::state())
+        s->bindRenderbuffer(renderbuffer);
+    else
+        GL::bindRenderbuffer(RENDERBUFFER, renderbuffer);
+}
+
+void RenderTexture::unbindRenderBuffer(const GLRenderbuffer& other) {
+    if (RenderState* s = utils::Rendering::state())
+        s->bindRenderbuffer(other);
+    else
+        GL::bindRenderbuffer(RENDERBUFFER, other);
+}
+
+}  // namespace prism

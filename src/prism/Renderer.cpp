@@ -1,0 +1,323 @@
+#include "prism/Renderer.h"
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "kiln/Kiln.h"
+#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/system/window/Windowing.h"
+#include "prism/Batcher.h"
+#include "prism/Camera.h"
+#include "prism/DefaultShaders.h"
+#include "prism/Ray.h"
+#include "prism/RenderState.h"
+#include "prism/RenderTexture.h"
+#include "prism/Shader.h"
+#include "prism/Texture.h"
+#include "zoro/Core.h"
+#include "kiln/system/assets/Assets.h"
+#include "zoro/Debug.h"
+#include "zoro/Resources.h"
+#include "zoro/Screen.h"
+#include "zoro/Zoro.h"
+
+namespace prism {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
+using base::Dynamic;
+using kiln::modules::opengl::native::GLFBO;
+using kiln::modules::opengl::native::GLRBO;
+
+namespace {
+
+constexpr int FRAMEBUFFER_BINDING = 36006;
+constexpr int RENDERBUFFER_BINDING = 36007;
+constexpr int COLOR_BUFFER_BIT = 0x4000;
+constexpr int DEPTH_BUFFER_BIT = 0x100;
+constexpr int BLEND = 3042;
+
+int int_answer(const Dynamic& v) {
+    if (v.is_int()) return static_cast<int>(v.as_int());
+    if (v.is_float()) return base::to_int(v.as_float());
+    return 0;
+}
+
+const std::string& source(const char* name) {
+    static const std::string none;
+    const auto& all = default_shader_sources();
+    auto it = all.find(name);
+    return it == all.end() ? none : it->second;
+}
+
+}  // namespace
+
+const base::Reflection& RendererStats::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("RendererStats", &base::Object::static_reflection());
+        r.field("batchers", &RendererStats::batchers)
+            .field("geometry_count", &RendererStats::geometry_count)
+            .field("dynamic_batched_count", &RendererStats::dynamic_batched_count)
+            .field("static_batched_count", &RendererStats::static_batched_count)
+            .field("visible_count", &RendererStats::visible_count)
+            .field("draw_calls", &RendererStats::draw_calls)
+            .field("group_count", &RendererStats::group_count)
+            .field("vert_count", &RendererStats::vert_count);
+        return r;
+    }();
+    return r;
+}
+
+const base::Reflection& RenderPath::static_reflection() {
+    static const base::Reflection r("RenderPath", &base::Object::static_reflection());
+    return r;
+}
+
+const base::Reflection& Renderer::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Renderer", &base::Object::static_reflection());
+        r.field("should_clear", &Renderer::should_clear).field("stop", &Renderer::stop).field("vsync", &Renderer::vsync);
+        return r;
+    }();
+    return r;
+}
+
+void RendererStats::reset() {
+    geometry_count = dynamic_batched_count = static_batched_count = visible_count = draw_calls = group_count =
+        vert_count = 0;
+}
+
+std::string RendererStats::toString() const {
+    return "Renderer Statistics\n\tbatcher count : " + std::to_string(batchers) +
+           "\n\ttotal geometry : " + std::to_string(geometry_count) +
+           "\n\tvisible geometry : " + std::to_string(visible_count) +
+           "\n\tdynamic batched geometry : " + std::to_string(dynamic_batched_count) +
+           "\n\tstatic batched geometry : " + std::to_string(static_batched_count) +
+           "\n\ttotal draw calls : " + std::to_string(draw_calls) + "\n\ttotal vertices : " + std::to_string(vert_count);
+}
+
+void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, RendererStats& stats) {
+    // By index with the length read afresh: a batcher may be added meanwhile.
+    for (std::size_t i = 0; i < batchers.size(); ++i) {
+        std::shared_ptr<Batcher> b = batchers[i];
+        if (!b || !b->enabled) continue;
+        const std::string section = "batch." + b->name;
+        const std::shared_ptr<zoro::Debug> debug = zoro::Zoro::debug;
+        if (debug) debug->start(section);
+        b->draw();
+        stats.geometry_count += b->geometry_count();
+        stats.dynamic_batched_count += b->dynamic_batched_count;
+        stats.static_batched_count += b->static_batched_count;
+        stats.visible_count += b->visible_count;
+        stats.draw_calls += b->draw_calls;
+        stats.vert_count += b->vert_count;
+        if (debug) debug->end(section);
+    }
+}
+
+Renderer::Renderer(zoro::Core* c, Dynamic font)
+    : core(c), font_image(std::move(font)) {
+    default_fbo = std::make_shared<GLFBO>(int_answer(GL::getParameter(FRAMEBUFFER_BINDING)));
+    default_rbo = std::make_shared<GLRBO>(int_answer(GL::getParameter(RENDERBUFFER_BINDING)));
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::depth_configured() const {
+    if (!core || !core->app) return false;
+    return core->app->config.get("render").get_bool("depth", false);
+}
+
+double Renderer::screen_w() const {
+    if (core && core->screen) return core->screen->width;
+    return target_size ? target_size->x : 0;
+}
+
+double Renderer::screen_h() const {
+    if (core && core->screen) return core->screen->height;
+    return target_size ? target_size->y : 0;
+}
+
+void Renderer::init() {
+    state = std::make_shared<RenderState>(this);
+    clear_color = std::make_shared<Color>();
+    clear_color->rgb(0x1A1A1A);
+    stats = std::make_shared<RendererStats>();
+    batchers.clear();
+    target_size = std::make_shared<Vector>(screen_w(), screen_h());
+
+    // The camera reads the window size and switches GL capabilities through
+    // these seams; they hold the renderer weakly.
+    std::weak_ptr<Renderer> weak = std::static_pointer_cast<Renderer>(shared_from_this());
+    if (!Ray::screen_size()) {
+        Ray::set_screen_size_source([weak] {
+            auto r = weak.lock();
+            return r ? std::pair<int, int>(base::to_int(r->screen_w()), base::to_int(r->screen_h()))
+                     : std::pair<int, int>(0, 0);
+        });
+    }
+    Camera::set_capability_switch([weak](int cap, bool on) {
+        auto r = weak.lock();
+        if (!r || !r->state) return;
+        if (on)
+            r->state->enable(cap);
+        else
+            r->state->disable(cap);
+    });
+
+    // Textures and shaders are the renderer's kinds of resource.
+    if (const auto& cache = zoro::Zoro::resources) {
+        cache->makers[zoro::resource::ResourceType::texture] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+            return zoro::resource::Resource::make<Texture>(options);
+        };
+        cache->makers[zoro::resource::ResourceType::shader] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+            return zoro::resource::Resource::make<Shader>(options);
+        };
+    }
+
+    camera = std::make_shared<Camera>();
+    default_render_path = std::make_shared<RenderPath>(this);
+    render_path = default_render_path;
+    create_default_shaders();
+    batcher = std::make_shared<Batcher>(this, "default batcher");
+    batcher->set_layer(1);
+    add_batch(batcher);
+    create_default_font();
+    if (depth_configured()) {
+        state->enable(RenderState::DEPTH_TEST);
+        state->depth_function(515);
+        GL::clearDepth(1.0);
+    }
+    GL::enable(BLEND);
+    GL::blendFunc(770, 771);
+}
+
+void Renderer::create_default_shaders() {
+    const std::string& vert = source("default.vert.glsl");
+    struct Entry {
+        DefaultShader& slot;
+        const char* id;
+        const char* frag_id;
+        const char* frag;
+    } entries[] = {{shaders.plain, "zoro.shader", "default", "default.frag.glsl"},
+                   {shaders.textured, "zoro.shader_textured", "textured", "default.frag.textured.glsl"},
+                   {shaders.bitmapfont, "zoro.shader_bitmapfont", "bitmapfont", "default.frag.bitmapfont.glsl"}};
+    for (Entry& e : entries)
+        e.slot.shader = zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", e.id}, {"frag_id", e.frag_id}, {"vert_id", "default"}}));
+    for (Entry& e : entries) {
+        e.slot.vert = vert;
+        e.slot.frag = source(e.frag);
+        e.slot.shader->from_string(e.slot.vert, e.slot.frag);
+    }
+}
+
+void Renderer::create_default_font() {
+    // Without a decoded page there is nothing to build the font from; text
+    // that names no font then has none.
+    auto asset = font_image.as<kiln::system::assets::AssetImage>();
+    if (!asset || !asset->image) return;
+    const auto& image = asset->image;
+    font_texture = zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", "zoro.font.png"},
+                                                                         {"width", image->width_actual},
+                                                                         {"height", image->height_actual},
+                                                                         {"pixels", Dynamic(image->pixels)}}));
+}
+
+int Renderer::sort_batchers(const Batcher& a, const Batcher& b) {
+    if (a.layer < b.layer) return -1;
+    if (a.layer > b.layer) return 1;
+    return a.sequence < b.sequence ? -1 : 1;
+}
+
+void Renderer::sort() {
+    std::stable_sort(batchers.begin(), batchers.end(),
+                     [](const std::shared_ptr<Batcher>& a, const std::shared_ptr<Batcher>& b) {
+                         return sort_batchers(*a, *b) < 0;
+                     });
+}
+
+void Renderer::add_batch(const std::shared_ptr<Batcher>& b) {
+    if (!b) return;
+    batchers.push_back(b);
+    sort();
+}
+
+void Renderer::remove_batch(const std::shared_ptr<Batcher>& b) {
+    auto it = std::find(batchers.begin(), batchers.end(), b);
+    if (it != batchers.end()) batchers.erase(it);
+}
+
+std::shared_ptr<Batcher> Renderer::create_batcher(Dynamic options) {
+    if (!options.is_map()) options = Dynamic::map();
+    if (options.get("name").is_nothing()) options.set("name", "batcher");
+    if (options.get("layer").is_nothing()) options.set("layer", 2);
+    if (options.get("camera").is_nothing()) options.set("camera", Dynamic(std::make_shared<Camera>()));
+    const Dynamic name = options.get("name");
+    auto b = std::make_shared<Batcher>(this, name.is_string() ? name.as_string() : name.to_string());
+    b->view = options.get("camera").as<Camera>();
+    const Dynamic layer = options.get("layer");
+    b->set_layer(layer.is_number() ? base::to_int(layer.as_float()) : 0);
+    const Dynamic no_add = options.get("no_add");
+    if (no_add.is_nothing() || (no_add.is_bool() && !no_add.as_bool())) add_batch(b);
+    return b;
+}
+
+void Renderer::clear(const std::shared_ptr<Color>& color) {
+    const std::shared_ptr<Color>& c = color ? color : clear_color;
+    if (c) GL::clearColor(c->r, c->g, c->b, c->a);
+    if (depth_configured()) {
+        GL::clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+        GL::clearDepth(1.0);
+    } else {
+        GL::clear(COLOR_BUFFER_BIT);
+    }
+}
+
+void Renderer::blend_mode(int src, int dst) { GL::blendFunc(src, dst); }
+void Renderer::blend_equation(int eq) { GL::blendEquation(eq); }
+
+void Renderer::internal_resized(int width, int height) {
+    if (target || !target_size) return;
+    target_size->set_x(width);
+    target_size->set_y(height);
+}
+
+void Renderer::process() {
+    if (stop || !stats) return;
+    if (should_clear) clear(clear_color);
+    stats->batchers = static_cast<int>(batchers.size());
+    stats->reset();
+    // Held for the pass: a batcher callback may replace the path.
+    std::shared_ptr<RenderPath> path = render_path;
+    if (path) path->render(batchers, *stats);
+}
+
+bool Renderer::set_vsync(bool on) {
+    if (core && core->app && core->app->windowing) core->app->windowing->enable_vsync(on);
+    vsync = on;
+    return on;
+}
+
+std::shared_ptr<RenderTexture> Renderer::set_target(std::shared_ptr<RenderTexture> t) {
+    if (!target_size) target_size = std::make_shared<Vector>();
+    if (t) {
+        target_size->set_x(t->width);
+        target_size->set_y(t->height);
+        if (state) state->bindFramebuffer(t->fbo);
+    } else {
+        target_size->set_x(screen_w());
+        target_size->set_y(screen_h());
+        if (state) state->bindFramebuffer(nullptr);
+    }
+    target = t;
+    return t;
+}
+
+void Renderer::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    auto c = std::make_shared<Color>();
+    c->rgb(0xFF440B);
+    clear(c);
+}
+
+}  // namespace prism

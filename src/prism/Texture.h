@@ -1,0 +1,102 @@
+#pragma once
+// An image on the GPU that the renderer samples: one GL texture object with its
+// size, pixel format, filtering and wrapping. Textures are made from decoded
+// images, from raw pixels given at construction, or around a GL texture that
+// already exists (render targets derive from this class). Unit activation and
+// binding go through the renderer's state cache.
+//
+// Nothing pads a texture to a power of two: the actual sizes equal the image's.
+//
+// A texture is a resource of the engine's cache (kind 4); make it with
+// `zoro::resource::Resource::make<Texture>(options)`, which reports its first
+// reference.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/api/buffers/ArrayBufferView.h"
+#include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/native/assets/NativeAssets.h"
+#include "zoro/resource/Resource.h"
+
+namespace prism {
+
+class Texture : public zoro::resource::Resource {
+    BASE_REFLECTED(Texture)
+public:
+    using GLTexture = kiln::modules::opengl::native::GLTexture;
+    using View = kiln::api::buffers::ArrayBufferViewPtr;
+
+    static constexpr int TEXTURE_2D = 3553;
+    static constexpr int TEXTURE_CUBE_MAP = 34067;
+    static constexpr int TEXTURE0 = 33984;
+    static constexpr int MIN_FILTER = 10241;
+    static constexpr int MAG_FILTER = 10240;
+    static constexpr int WRAP_S = 10242;
+    static constexpr int WRAP_T = 10243;
+    static constexpr int RGBA = 6408;
+    static constexpr int UNSIGNED_BYTE = 5121;
+
+    // Read only when a texture is made without the matching option.
+    static inline int default_filter = 9729;  // LINEAR
+    static inline int default_clamp = 33071;  // CLAMP_TO_EDGE
+
+    // Options (a map; missing keys are written back with their defaults):
+    // id, system, resource_type (4), texture (a GL texture handle), width, height, pixels (a byte view),
+    // load_premultiply_alpha, compressed, format, type, data_type, filter_min,
+    // filter_mag, clamp_s, clamp_t. Uploads when pixels come with a size.
+    explicit Texture(base::Dynamic options = {});
+    ~Texture() override = default;
+
+    int slot = 0;
+    int border = 0;
+    GLTexture texture;
+    int format = RGBA;
+    int type = TEXTURE_2D;
+    int data_type = UNSIGNED_BYTE;
+    bool compressed = false;
+    int width_actual = -1;
+    int height_actual = -1;
+    int width = -1;
+    int height = -1;
+    int filter_min = 0;
+    int filter_mag = 0;
+    int clamp_s = 0;
+    int clamp_t = 0;
+    bool load_premultiply_alpha = false;
+
+    double memory_use() const override { return static_cast<double>(width_actual) * height_actual * 4; }
+    // Loads the image named by the id again; a failed load rejects with the
+    // asset layer's value and leaves the texture loading.
+    kiln::api::PromisePtr reload() override;
+    // Reads a rectangle (default: the whole image) back into `into` as RGBA bytes.
+    virtual View fetch(const View& into, int x = 0, int y = 0, std::optional<int> w = {}, std::optional<int> h = {});
+    // Null pixels allocate storage only. No target: TEXTURE_2D for a 2D texture.
+    virtual void submit(const View& pixels, std::optional<int> target = {}, int level = 0);
+    virtual void generate_mipmaps();
+    virtual void bind();
+    // Fills the texture from a decoded image; `release` drops its pixels.
+    virtual void from_asset(const kiln::core::native::assets::ImageInfoPtr& image, bool release = true);
+    // Deletes the GL texture; the invalidated handle stays.
+    void clear() override;
+    virtual GLTexture create_texture_id();
+    virtual void apply_props();
+    virtual void apply_default_options(base::Dynamic& options);
+    virtual int set_clamp_s(int v);
+    virtual int set_clamp_t(int v);
+    virtual int set_filter_min(int v);
+    virtual int set_filter_mag(int v);
+    virtual void apply_clamp(int value, int parameter);
+    virtual void apply_filter(int value, int parameter);
+    std::string toString() const override;
+
+    static int max_size();
+    static std::optional<std::string> type_name(int v);
+    static std::optional<std::string> filter_name(int v);
+    static std::optional<std::string> clamp_name(int v);
+};
+
+}  // namespace prism

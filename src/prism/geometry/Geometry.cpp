@@ -1,0 +1,344 @@
+#include "prism/geometry/Geometry.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/Numbers.h"
+#include "kiln/Kiln.h"
+#include "prism/Batcher.h"
+#include "prism/Color.h"
+#include "prism/Quaternion.h"
+#include "prism/Rectangle.h"
+#include "prism/Renderer.h"
+#include "prism/Shader.h"
+#include "prism/Spatial.h"
+#include "prism/Texture.h"
+#include "prism/Transform.h"
+#include "prism/Vector.h"
+#include "zoro/Zoro.h"
+#include "zoro/utils/Utils.h"
+
+namespace prism::geometry {
+
+using base::Dynamic;
+
+namespace {
+
+std::string new_uuid() {
+    if (zoro::Zoro::utils) return zoro::Zoro::utils->uniqueid();
+    static const zoro::utils::Utils fallback;
+    return fallback.uniqueid();
+}
+
+int default_max_verts() {
+    const auto& r = zoro::Zoro::renderer;
+    return r && r->batcher ? r->batcher->max_verts : Batcher::MAX_VERTS;
+}
+
+// Stores four floats (narrowed from doubles) at float index i of the bytes.
+inline void put4(std::uint8_t* bytes, int i, double a, double b, double c, double d) {
+    const float f[4] = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c), static_cast<float>(d)};
+    std::memcpy(bytes + static_cast<std::size_t>(i) * 4, f, sizeof f);
+}
+
+// The bytes behind a float list when it has room for `floats` floats from
+// `start`; null otherwise.
+std::uint8_t* room(const Geometry::FloatList& list, int start, std::size_t floats) {
+    const auto& view = list.view();
+    if (!view || !view->buffer || start < 0) return nullptr;
+    if (static_cast<std::size_t>(start) + floats > static_cast<std::size_t>(view->length)) return nullptr;
+    return view->buffer->data() + view->byteOffset;
+}
+
+}  // namespace
+
+const base::Reflection& Geometry::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Geometry", &base::Object::static_reflection());
+        r.field("id", &Geometry::id)
+            .field("uuid", &Geometry::uuid)
+            .field("visible", &Geometry::visible)
+            .field("immediate", &Geometry::immediate)
+            .field("locked", &Geometry::locked)
+            .field("dirty", &Geometry::dirty)
+            .field("added", &Geometry::added)
+            .field("dropped", &Geometry::dropped)
+            .property("depth", &Geometry::get_depth, &Geometry::set_depth)
+            .property("group", &Geometry::get_group, &Geometry::set_group)
+            .property("primitive_type", &Geometry::get_primitive_type, &Geometry::set_primitive_type)
+            .property("clip", &Geometry::get_clip, &Geometry::set_clip);
+        return r;
+    }();
+    return r;
+}
+
+Geometry::Geometry()
+    : state(std::make_shared<GeometryState>()),
+      key(std::make_shared<GeometryKey>()),
+      final_vert_position_(std::make_shared<Vector>(0, 0, 0, 0)) {}
+
+void Geometry::construct(const Dynamic& options) {
+    uuid = new_uuid();
+    id = uuid;
+    transform = std::make_shared<Transform>();
+    set_clip_rect(nullptr);
+    set_clip(false);
+
+    const bool has_options = options.is_map();
+    if (has_options) {
+        const Dynamic depth = options.get("depth");
+        state->set_depth(depth.is_number() ? depth.as_float() : state->depth);
+        const Dynamic group = options.get("group");
+        state->set_group(group.is_number() ? base::to_int(group.as_float()) : state->group);
+        state->set_texture(options.has("texture") ? options.get("texture").as<Texture>() : state->texture);
+        state->set_clip_rect(options.has("clip_rect") ? options.get("clip_rect").as<Rectangle>() : state->clip_rect);
+        const Dynamic type = options.get("primitive_type");
+        state->set_primitive_type(type.is_number() ? base::to_int(type.as_float()) : state->primitive_type);
+        state->set_shader(options.has("shader") ? options.get("shader").as<Shader>() : state->shader);
+        if (options.get("id").is_string()) id = options.get("id").as_string();
+        auto pos = options.get("pos").as<Vector>();
+        transform->set_pos(pos ? pos : transform->get_pos());
+        auto rotation = options.get("rotation").as<Quaternion>();
+        transform->set_rotation(rotation ? rotation : transform->get_rotation());
+        auto scale = options.get("scale").as<Vector>();
+        transform->set_scale(scale ? scale : transform->get_scale());
+        auto origin = options.get("origin").as<Vector>();
+        transform->set_origin(origin ? origin : transform->get_origin());
+        immediate = options.get_bool("immediate", false);
+        set_visible(options.get_bool("visible", true));
+        auto c = options.get("color").as<Color>();
+        set_color(c ? c : std::make_shared<Color>());
+    } else {
+        set_color(std::make_shared<Color>());
+    }
+
+    ++_sequence_key;
+    key->sequence = _sequence_key;
+    fill_key();
+    transform->id = uuid;
+    transform->name = id;
+
+    if (has_options && !options.get_bool("no_batcher_add", false)) {
+        if (auto b = options.get("batcher").as<Batcher>()) b->add(self());
+    }
+}
+
+void Geometry::fill_key() {
+    key->uuid = uuid;
+    key->timestamp = kiln::Kiln::get_timestamp();
+    key->stamp = GeometryKey::next_stamp();
+    key->primitive_type = state->primitive_type;
+    key->texture = state->texture;
+    key->shader = state->shader;
+    key->group = state->group;
+    key->depth = state->depth;
+    key->clip = state->clip;
+}
+
+void Geometry::refresh_key() {
+    key->sequence = _sequence_key;
+    fill_key();
+}
+
+std::string Geometry::key_string() const {
+    return "ts: " + base::format_number(key->timestamp) + "\nsequence: " + std::to_string(key->sequence) +
+           "\nprimitive_type: " + std::to_string(key->primitive_type) +
+           "\ntexture: " + (key->texture ? key->texture->id : "null") +
+           "\nshader: " + (key->shader ? key->shader->id : "null") + "\ngroup: " + std::to_string(key->group) +
+           "\ndepth: " + base::format_number(key->depth) + "\nclip: " + (key->clip ? "true" : "false");
+}
+
+void Geometry::str() {
+    if (!state->log) return;
+    state->str();
+    state->log = false;
+}
+
+void Geometry::refresh() {
+    // Out of every tree under the old key, re-keyed, back under the new one.
+    const std::vector<std::weak_ptr<Batcher>> holders = batchers;
+    auto me = self();
+    for (const auto& w : holders)
+        if (auto b = w.lock()) b->remove(me, false);
+    if (dirty_primitive_type) {
+        state->set_primitive_type(shadow_primitive_type);
+        dirty_primitive_type = false;
+    }
+    if (dirty_texture) {
+        state->set_texture(shadow_texture);
+        shadow_texture.reset();
+        dirty_texture = false;
+    }
+    if (dirty_shader) {
+        state->set_shader(shadow_shader);
+        shadow_shader.reset();
+        dirty_shader = false;
+    }
+    if (dirty_group) {
+        state->set_group(shadow_group);
+        dirty_group = false;
+    }
+    if (dirty_depth) {
+        state->set_depth(shadow_depth);
+        dirty_depth = false;
+    }
+    if (dirty_clip) {
+        state->set_clip(shadow_clip);
+        dirty_clip = false;
+    }
+    refresh_key();
+    for (const auto& w : holders)
+        if (auto b = w.lock()) b->add(me, false);
+}
+
+int Geometry::set_primitive_type(int v) {
+    if (v != state->primitive_type) {
+        shadow_primitive_type = v;
+        dirty_primitive_type = true;
+        refresh();
+    }
+    return v;
+}
+
+std::shared_ptr<Texture> Geometry::set_texture(std::shared_ptr<Texture> v) {
+    if (v != state->texture) {
+        shadow_texture = v;
+        dirty_texture = true;
+        refresh();
+    }
+    return v;
+}
+
+std::shared_ptr<Shader> Geometry::set_shader(std::shared_ptr<Shader> v) {
+    if (v != state->shader) {
+        shadow_shader = v;
+        dirty_shader = true;
+        refresh();
+    }
+    return v;
+}
+
+double Geometry::set_depth(double v) {
+    if (v != state->depth || std::isnan(v)) {
+        shadow_depth = v;
+        dirty_depth = true;
+        refresh();
+    }
+    return v;
+}
+
+int Geometry::set_group(int v) {
+    if (v != state->group) {
+        shadow_group = v;
+        dirty_group = true;
+        refresh();
+    }
+    return v;
+}
+
+bool Geometry::set_clip(bool v) {
+    if (v != state->clip) {
+        shadow_clip = v;
+        dirty_clip = true;
+        refresh();
+    }
+    return v;
+}
+
+std::shared_ptr<Rectangle> Geometry::set_clip_rect(std::shared_ptr<Rectangle> r) {
+    set_clip(r != nullptr);
+    return state->set_clip_rect(std::move(r));
+}
+
+std::shared_ptr<Color> Geometry::set_color(std::shared_ptr<Color> c) {
+    for (const auto& v : vertices) v->color = c;
+    color = c;
+    return c;
+}
+
+void Geometry::add(const std::shared_ptr<Vertex>& v) {
+    vertices.push_back(v);
+    const int limit = default_max_verts();
+    if (vertices.size() > static_cast<std::size_t>(limit))
+        throw std::runtime_error(id + " / Currently a single geometry cannot exceed the maximum vert count of " +
+                                 std::to_string(limit));
+}
+
+void Geometry::remove(const std::shared_ptr<Vertex>& v) {
+    for (auto it = vertices.begin(); it != vertices.end(); ++it) {
+        if (*it == v) {
+            vertices.erase(it);
+            return;
+        }
+    }
+}
+
+void Geometry::drop(bool remove_from_batchers) {
+    if (remove_from_batchers && added) {
+        // Each removal shortens the list; every holder at the start is visited once.
+        const std::vector<std::weak_ptr<Batcher>> holders = batchers;
+        auto me = self();
+        for (const auto& w : holders)
+            if (auto b = w.lock()) b->remove(me, true);
+    }
+    if (transform) {
+        transform->destroy();
+        transform.reset();
+    }
+    dropped = true;
+}
+
+void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList& verts, const FloatList& tcoords,
+                     const FloatList& colors, const FloatList* /*normals*/) {
+    if (!transform || vertices.empty()) return;
+    const std::size_t floats = vertices.size() * 4;
+    std::uint8_t* vp = room(verts, a, floats);
+    std::uint8_t* tp = room(tcoords, b, floats);
+    std::uint8_t* cp = room(colors, c, floats);
+    if (!vp || !tp || !cp)
+        throw std::out_of_range(id + " / the float lists have no room for " + std::to_string(vertices.size()) +
+                                " vertices");
+    Vector& p = *final_vert_position_;
+    // The vertex count is read again before each step: a vertex may carry a
+    // listener that edits the list.
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const Vertex& v = *vertices[k];
+        p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
+        const auto& e = transform->get_world()->get_matrix()->elements;
+        const double x = e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12];
+        const double y = e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13];
+        const double z = e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14];
+        const int i = static_cast<int>(k) * 4;
+        put4(vp, a + i, x, y, z, p.w);
+        const TextureCoord& uv = *v.uv->uv0;
+        put4(tp, b + i, uv.u, uv.v, uv.w, uv.t);
+        put4(cp, c + i, v.color->r, v.color->g, v.color->b, v.color->a);
+    }
+}
+
+void Geometry::batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
+                                 std::vector<double>& colors, std::vector<double>& normals) {
+    if (!transform) return;
+    Vector& p = *final_vert_position_;
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const Vertex& v = *vertices[k];
+        p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
+        const auto& e = transform->get_world()->get_matrix()->elements;
+        verts.insert(verts.end(), {e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12],
+                                   e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13],
+                                   e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14], p.w});
+        const TextureCoord& uv = *v.uv->uv0;
+        tcoords.insert(tcoords.end(), {uv.u, uv.v, uv.w, uv.t});
+        colors.insert(colors.end(), {v.color->r, v.color->g, v.color->b, v.color->a});
+        normals.insert(normals.end(), {v.normal->x, v.normal->y, v.normal->z, v.normal->w});
+    }
+}
+
+void Geometry::translate(const Vector& offset) {
+    if (!transform) return;
+    const auto& pos = transform->get_pos();
+    pos->set_xyz(pos->x + offset.x, pos->y + offset.y, pos->z + offset.z);
+}
+
+}  // namespace prism::geometry

@@ -1,0 +1,150 @@
+#pragma once
+// The mesh everything on screen is made of: an ordered list of vertices, a
+// transform that places it in the world, a render state and a sort key. The
+// geometry never draws itself: the batchers that hold it walk their trees in
+// key order and have it write its vertices, moved into world space, into their
+// float lists.
+//
+// A change of primitive type, texture, shader, depth, group or clip flag takes
+// the geometry out of every batcher that holds it and puts it back under a
+// rewritten key at once; its clip rectangle, visibility and colour change
+// without re-sorting.
+//
+// Construction is two-phase (`Geometry::create<T>(options)`): the virtual
+// setters a subclass overrides run during the second phase, and joining a
+// batcher needs the shared owner.
+//
+// Ownership: batchers hold their geometries; the geometry keeps weak links to
+// the batchers it is in. It owns its transform, state, key and vertex list;
+// the vertices and the objects given to it are shared with their makers.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/modules/opengl/native/GLObject.h"
+#include "prism/geometry/GeometryState.h"
+#include "prism/geometry/Vertex.h"
+
+namespace prism {
+class Batcher;
+class Color;
+class Rectangle;
+class Shader;
+class Texture;
+class Transform;
+class Vector;
+}  // namespace prism
+
+namespace prism::geometry {
+
+class Geometry : public base::Object {
+    BASE_REFLECTED(Geometry)
+public:
+    using GLBuffer = kiln::modules::opengl::native::GLBuffer;
+    using FloatList = kiln::api::buffers::Float32Array;
+
+    // Makes and constructs a geometry (or a subclass) from an options record
+    // (a map, or absent): depth, group, texture, clip_rect, primitive_type,
+    // shader, id, pos, rotation, scale, origin, immediate, visible, color,
+    // no_batcher_add, batcher.
+    template <class T = Geometry, class... A>
+    static std::shared_ptr<T> create(const base::Dynamic& options = {}, A&&... args) {
+        auto g = std::make_shared<T>(std::forward<A>(args)...);
+        g->construct(options);
+        return g;
+    }
+
+    Geometry();
+    ~Geometry() override = default;
+
+    std::shared_ptr<Transform> transform;
+    std::vector<std::shared_ptr<Vertex>> vertices;
+    bool submitted = false;
+    GLBuffer static_vertex_buffer;
+    GLBuffer static_tcoord_buffer;
+    GLBuffer static_vcolor_buffer;
+    GLBuffer static_normal_buffer;  // never created
+    bool added = false;
+    std::vector<std::weak_ptr<Batcher>> batchers;
+    std::shared_ptr<GeometryState> state;
+    bool dropped = false;
+    std::string uuid;
+    std::string id;
+    int shadow_primitive_type = 0;
+    std::shared_ptr<Texture> shadow_texture;
+    std::shared_ptr<Shader> shadow_shader;
+    int shadow_group = 0;
+    double shadow_depth = 0;
+    bool shadow_clip = false;
+    bool dirty_primitive_type = false;
+    bool dirty_texture = false;
+    bool dirty_shader = false;
+    bool dirty_group = false;
+    bool dirty_depth = false;
+    bool dirty_clip = false;
+    bool visible = true;
+    bool immediate = false;
+    bool locked = false;
+    bool dirty = false;
+    std::shared_ptr<Color> color;
+    Vector* final_vert_position() { return final_vert_position_.get(); }
+    std::shared_ptr<GeometryKey> key;
+
+    // -1 at start; every construction takes the next number.
+    static inline int _sequence_key = -1;
+
+    virtual std::string key_string() const;
+    virtual void refresh_key();
+    virtual void str();
+    virtual void drop(bool remove = true);
+    // Fails beyond the default batcher's vertex limit; the vertex then stays.
+    virtual void add(const std::shared_ptr<Vertex>& v);
+    virtual void remove(const std::shared_ptr<Vertex>& v);
+    // Writes 4 + 4 + 4 floats a vertex from the starts (counted in floats).
+    // The normal start and list are accepted and not used. Fails, writing
+    // nothing, when a list has no room for every vertex.
+    virtual void batch(int vert_start, int tcoord_start, int color_start, int normal_start, const FloatList& verts,
+                       const FloatList& tcoords, const FloatList& colors, const FloatList* normals = nullptr);
+    virtual void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
+                                   std::vector<double>& colors, std::vector<double>& normals);
+    virtual void translate(const Vector& offset);
+    virtual bool set_locked(bool v) { return locked = v; }
+    virtual bool get_locked() const { return locked; }
+    virtual bool set_dirty(bool v) { return dirty = v; }
+    virtual bool get_dirty() const { return dirty; }
+    virtual void refresh();
+
+    virtual int get_primitive_type() const { return state->primitive_type; }
+    virtual int set_primitive_type(int v);
+    virtual std::shared_ptr<Texture> get_texture() const { return state->texture; }
+    virtual std::shared_ptr<Texture> set_texture(std::shared_ptr<Texture> v);
+    virtual bool set_visible(bool v) { return visible = v; }
+    virtual std::shared_ptr<Color> set_color(std::shared_ptr<Color> c);
+    virtual std::shared_ptr<Shader> get_shader() const { return state->shader; }
+    virtual std::shared_ptr<Shader> set_shader(std::shared_ptr<Shader> v);
+    virtual double get_depth() const { return state->depth; }
+    virtual double set_depth(double v);
+    virtual int get_group() const { return state->group; }
+    virtual int set_group(int v);
+    virtual bool get_clip() const { return state->clip; }
+    virtual bool set_clip(bool v);
+    virtual std::shared_ptr<Rectangle> get_clip_rect() const { return state->clip_rect; }
+    virtual std::shared_ptr<Rectangle> set_clip_rect(std::shared_ptr<Rectangle> r);
+
+    std::shared_ptr<Geometry> self() { return std::static_pointer_cast<Geometry>(shared_from_this()); }
+
+protected:
+    virtual void construct(const base::Dynamic& options);
+
+private:
+    void fill_key();
+    std::shared_ptr<Vector> final_vert_position_;
+};
+
+using GeometryPtr = std::shared_ptr<Geometry>;
+
+}  // namespace prism::geometry

@@ -1,0 +1,208 @@
+// Batching: runs of equal state share one draw call; texture, shader,
+// primitive, clip and group changes split them.
+
+#include <gtest/gtest.h>
+
+#include "RenderRig.h"
+#include "prism/BatchState.h"
+#include "prism/Rectangle.h"
+
+using namespace prism_test;
+using base::Dynamic;
+using prism::Rectangle;
+using prism::Texture;
+using prism::geometry::GeometryPtr;
+
+namespace {
+
+struct BatchRig : RenderRig {
+    std::shared_ptr<prism::Batcher> b = renderer->batcher;
+
+    GeometryPtr add(Dynamic options = Dynamic::map(), int n = 3) {
+        options.set("batcher", Dynamic(b));
+        return triangles(options, n);
+    }
+    // The draw calls and state switches of one draw of the default batcher.
+    Strings draw(bool keep = false) {
+        calls().clear();
+        b->draw(keep);
+        return take({"glDrawArrays", "glBindTexture", "glUseProgram", "glEnable", "glDisable", "glScissor"});
+    }
+    std::shared_ptr<Texture> texture(const std::string& id) {
+        return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}}));
+    }
+    std::string program(const std::shared_ptr<prism::Shader>& s) {
+        return "glUseProgram(" + std::to_string(s->program->id) + ")";
+    }
+};
+
+}  // namespace
+
+TEST(Batcher, EqualStateSharesOneCallAndDepthDoesNotSplit) {
+    BatchRig rig;
+    rig.add(Dynamic::map({{"depth", 1}}));
+    rig.add(Dynamic::map({{"depth", 2}}), 6);
+    const std::string plain = rig.program(rig.renderer->shaders.plain.shader);
+    EXPECT_EQ(rig.draw(), (Strings{plain, "glDrawArrays(4, 0, 9)", "glUseProgram(0)"}));
+    EXPECT_EQ(rig.b->draw_calls, 1);
+    EXPECT_EQ(rig.b->dynamic_batched_count, 2);
+    EXPECT_EQ(rig.b->vert_count, 9);
+}
+
+TEST(Batcher, UploadsOnlyTheUsedFloatsIntoAlternatingBuffers) {
+    BatchRig rig;
+    rig.fake.rec().name(*rig.b->vertlist.toBytes(), "verts");
+    rig.add();
+    rig.calls().clear();
+    rig.b->draw();
+    const Strings uploads = rig.take({"glBufferSubData"});
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[0], "glBufferSubData(34962, 0, 48, verts+0)");
+    const int first = rig.b->vertexBuffers[0]->id;
+    rig.b->draw();
+    EXPECT_EQ(rig.take({"glBindBuffer"}).front(), "glBindBuffer(34962, " + std::to_string(first + 3) + ")")
+        << "the next submission uses the other buffer set";
+}
+
+TEST(Batcher, StateChangesSplitRuns) {
+    struct Row {
+        const char* what;
+        std::function<void(BatchRig&)> setup;
+        int draw_calls;
+    };
+    const Row rows[] = {
+        {"two textures", [](BatchRig& r) {
+             r.add(Dynamic::map({{"texture", Dynamic(r.texture("a"))}}));
+             r.add(Dynamic::map({{"texture", Dynamic(r.texture("b"))}}));
+         }, 2},
+        {"a shader of its own", [](BatchRig& r) {
+             r.add();
+             r.add(Dynamic::map({{"shader", Dynamic(r.renderer->shaders.textured.shader)}}));
+         }, 2},
+        {"points and triangles", [](BatchRig& r) {
+             r.add(Dynamic::map({{"primitive_type", 0}}));
+             r.add();
+         }, 2},
+        {"line strips draw alone", [](BatchRig& r) {
+             r.add(Dynamic::map({{"primitive_type", 3}}));
+             r.add(Dynamic::map({{"primitive_type", 3}}));
+         }, 2},
+        {"clipped by two rectangle objects", [](BatchRig& r) {
+             r.add()->set_clip_rect(std::make_shared<Rectangle>(0, 0, 10, 10));
+             r.add()->set_clip_rect(std::make_shared<Rectangle>(0, 0, 10, 10));
+         }, 2},
+        {"clipped by one shared rectangle", [](BatchRig& r) {
+             auto rect = std::make_shared<Rectangle>(0, 0, 10, 10);
+             r.add()->set_clip_rect(rect);
+             r.add()->set_clip_rect(rect);
+         }, 1},
+        {"unclipped geometry after a clipped one still shares a run", [](BatchRig& r) {
+             r.add()->set_clip_rect(std::make_shared<Rectangle>(0, 0, 10, 10));
+             r.add();
+             r.add();
+         }, 2},
+        {"an invisible geometry of another texture between equal ones", [](BatchRig& r) {
+             r.add(Dynamic::map({{"depth", 1}}));
+             r.add(Dynamic::map({{"depth", 2}, {"texture", Dynamic(r.texture("t"))}, {"visible", false}}));
+             r.add(Dynamic::map({{"depth", 3}}));
+         }, 2},
+        {"different groups", [](BatchRig& r) {
+             r.add(Dynamic::map({{"group", 1}}));
+             r.add(Dynamic::map({{"group", 2}}));
+         }, 2},
+        {"a full list flushes first", [](BatchRig& r) {
+             r.b->max_verts = 5;
+             r.add();
+             r.add();
+         }, 2},
+        {"a list filled exactly draws once", [](BatchRig& r) {
+             r.b->max_verts = 6;
+             r.add();
+             r.add();
+         }, 1},
+    };
+    for (const Row& row : rows) {
+        BatchRig rig;
+        row.setup(rig);
+        rig.b->draw();
+        EXPECT_EQ(rig.b->draw_calls, row.draw_calls) << row.what;
+    }
+}
+
+TEST(Batcher, ScissorBoxIsSetOnlyWhenTheRectangleValuesChange) {
+    BatchRig rig;
+    rig.add(Dynamic::map({{"depth", 1}}))->set_clip_rect(std::make_shared<Rectangle>(10.7, 20, 100.9, 50));
+    rig.add(Dynamic::map({{"depth", 2}}))->set_clip_rect(std::make_shared<Rectangle>(10.7, 20, 100.9, 50));
+    const Strings gl = rig.draw();
+    const Strings scissor = {"glEnable(3089)", "glScissor(10, 570, 100, 50)", "glDisable(3089)"};
+    Strings seen;
+    for (const std::string& c : gl)
+        if (c.rfind("glScissor", 0) == 0 || c.rfind("glEnable", 0) == 0 || c.rfind("glDisable", 0) == 0)
+            seen.push_back(c);
+    EXPECT_EQ(seen, scissor);
+    EXPECT_EQ(rig.b->draw_calls, 2);
+}
+
+TEST(Batcher, GroupCallbacksRunAroundTheirGeometry) {
+    BatchRig rig;
+    Strings heard;
+    rig.b->add_group(3, [&](prism::Batcher&) { heard.push_back("pre 3"); },
+                     [&](prism::Batcher&) { heard.push_back("post 3"); });
+    rig.b->add_group(0, [&](prism::Batcher&) { heard.push_back("pre 0"); }, nullptr);
+    rig.add(Dynamic::map({{"group", 0}}));
+    rig.add(Dynamic::map({{"group", 3}}));
+    rig.b->draw();
+    EXPECT_EQ(heard, (Strings{"pre 0", "pre 3", "post 3"}));
+}
+
+TEST(Batcher, AFreshStateActivatesNothing) {
+    BatchRig rig;
+    rig.add(Dynamic::map({{"primitive_type", 0}}));
+    const Strings gl = rig.draw();
+    EXPECT_EQ(gl, (Strings{"glDrawArrays(0, 0, 3)", "glUseProgram(0)"}));
+}
+
+TEST(Batcher, ImmediateGeometryIsDroppedAfterItsDraw) {
+    BatchRig rig;
+    auto kept = rig.add(Dynamic::map({{"immediate", true}}));
+    rig.b->draw(true);
+    EXPECT_EQ(rig.b->geometry_count(), 1);
+    auto hidden = rig.add(Dynamic::map({{"immediate", true}, {"visible", false}}));
+    rig.b->draw();
+    EXPECT_TRUE(kept->dropped);
+    EXPECT_FALSE(hidden->dropped) << "an invisible immediate geometry waits";
+    EXPECT_EQ(rig.b->geometry_count(), 1);
+    rig.b->draw();
+    EXPECT_EQ(rig.b->draw_calls, 0);
+}
+
+TEST(Batcher, LockedGeometryUploadsOnlyWhenNewOrDirty) {
+    BatchRig rig;
+    auto a = rig.add(Dynamic::map({{"depth", 1}}));
+    auto locked = rig.add(Dynamic::map({{"depth", 2}}));
+    locked->set_locked(true);
+    rig.add(Dynamic::map({{"depth", 3}}));
+    auto draw = [&] {
+        rig.calls().clear();
+        rig.b->draw();
+        return rig.take({"glBufferData", "glDrawArrays"});
+    };
+    Strings first = draw();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first[3], "glDrawArrays(4, 0, 3)") << "the locked geometry is drawn first";
+    EXPECT_EQ(first[4], "glDrawArrays(4, 0, 6)") << "then both dynamic ones together";
+    EXPECT_EQ(rig.b->static_batched_count, 1);
+    EXPECT_EQ(rig.b->dynamic_batched_count, 2);
+    EXPECT_EQ(draw().size(), 2u) << "no upload in the next frame";
+    locked->set_dirty(true);
+    EXPECT_EQ(draw().size(), 5u);
+    EXPECT_FALSE(locked->get_dirty());
+    (void)a;
+}
+
+TEST(Batcher, EmptyBatcherStillSetsItsViewportAndEndsItsBatch) {
+    BatchRig rig;
+    rig.b->draw();
+    EXPECT_EQ(rig.take(), (Strings{"glViewport(0, 0, 960, 640)", "glUseProgram(0)"}));
+    EXPECT_EQ(rig.b->draw_calls + rig.b->visible_count + rig.b->vert_count, 0);
+}

@@ -1,0 +1,261 @@
+// Geometry state, sort keys, geometry and its membership in batchers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "RenderRig.h"
+#include "prism/Rectangle.h"
+#include "prism/Transform.h"
+
+using namespace prism_test;
+using prism::Batcher;
+using prism::Rectangle;
+using prism::Shader;
+using prism::Texture;
+using prism::Vector;
+using prism::geometry::Geometry;
+using prism::geometry::GeometryKey;
+using prism::geometry::GeometryState;
+using prism::geometry::Vertex;
+using base::Dynamic;
+
+namespace {
+
+std::shared_ptr<Texture> texture(const std::string& id) { return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}})); }
+std::shared_ptr<Shader> shader(const std::string& id) { return zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", id}})); }
+
+}  // namespace
+
+TEST(GeometryState, DirtyFollowsEverySortFieldButDepth) {
+    RenderRig rig;
+    GeometryState a, b;
+    EXPECT_FALSE(a.dirty);
+    a.set_group(0);
+    EXPECT_TRUE(a.dirty) << "an unchanged value still raises it";
+
+    GeometryState clean;
+    clean.clone_onto(b);
+    EXPECT_TRUE(b.dirty) << "clone_onto goes through the setters";
+
+    auto t1 = texture("same");
+    auto t2 = texture("same");
+    struct Row {
+        const char* what;
+        std::function<void(GeometryState&)> change;
+        bool dirty;
+    } rows[] = {
+        {"depth alone", [](GeometryState& s) { s.set_depth(4); }, false},
+        {"NaN depth", [](GeometryState& s) { s.set_depth(std::nan("")); }, false},
+        {"clip rectangle values", [](GeometryState& s) { s.clip_rect->set(1, 2, 3, 4); }, false},
+        {"group", [](GeometryState& s) { s.set_group(2); }, true},
+        {"another texture object with the same id", [&](GeometryState& s) { s.set_texture(t2); }, true},
+        {"primitive type", [](GeometryState& s) { s.set_primitive_type(4); }, true},
+        {"clip flag", [](GeometryState& s) { s.set_clip(true); }, true},
+    };
+    for (const Row& row : rows) {
+        GeometryState mine, theirs;
+        mine.set_texture(t1);
+        theirs.set_texture(t1);
+        mine.clean();
+        auto own_rect = mine.clip_rect;
+        row.change(theirs);
+        mine.update(theirs);
+        EXPECT_EQ(mine.dirty, row.dirty) << row.what;
+        EXPECT_EQ(mine.clip_rect, own_rect) << row.what << ": keeps its own rectangle";
+        EXPECT_TRUE(mine.clip_rect->equal(theirs.clip_rect.get())) << row.what;
+    }
+}
+
+TEST(Batcher, KeysSortAsTheDrawingOrderSays) {
+    RenderRig rig;
+    auto s_a = shader("a"), s_b = shader("b");
+    auto t_a = texture("a"), t_ab = texture("ab");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto key = [](std::function<void(GeometryKey&)> f) {
+        GeometryKey k;
+        k.timestamp = 1;
+        f(k);
+        return k;
+    };
+    struct Row {
+        const char* what;
+        GeometryKey a, b;
+        int rule;
+    } rows[] = {
+        {"lower depth first", key([](auto& k) { k.depth = -1; }), key([](auto&) {}), 1},
+        {"higher depth after", key([](auto& k) { k.depth = 2; }), key([](auto&) {}), 2},
+        {"shader ids byte-wise", key([&](auto& k) { k.shader = s_a; }), key([&](auto& k) { k.shader = s_b; }), 3},
+        {"a shader sorts after none", key([&](auto& k) { k.shader = s_a; }), key([](auto&) {}), 5},
+        {"no shader before one", key([](auto&) {}), key([&](auto& k) { k.shader = s_b; }), 6},
+        {"a prefix id sorts first", key([&](auto& k) { k.texture = t_ab; }), key([&](auto& k) { k.texture = t_a; }),
+         8},
+        {"no texture before one", key([](auto&) {}), key([&](auto& k) { k.texture = t_a; }), 10},
+        {"shader decides before texture", key([&](auto& k) { k.shader = s_a, k.texture = t_ab; }),
+         key([&](auto& k) { k.shader = s_b, k.texture = t_a; }), 3},
+        {"primitive type", key([](auto& k) { k.primitive_type = 1; }), key([](auto& k) { k.primitive_type = 4; }),
+         11},
+        {"clipped before unclipped", key([](auto& k) { k.clip = true; }), key([](auto&) {}), 14},
+        {"older first", key([](auto& k) { k.timestamp = 0.5; }), key([](auto&) {}), 15},
+        {"equal timestamps: after", key([](auto&) {}), key([](auto&) {}), 17},
+        {"NaN depth goes on to the next test", key([&](auto& k) { k.depth = nan, k.texture = t_a; }),
+         key([](auto&) {}), 9},
+        {"NaN timestamp: sequence", key([&](auto& k) { k.timestamp = nan, k.sequence = 3; }),
+         key([](auto& k) { k.sequence = 4; }), 18},
+        {"group takes no part", key([](auto& k) { k.group = 9; }), key([](auto&) {}), 17},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Batcher::compare_rule(row.a, row.b), row.rule) << row.what;
+    }
+    GeometryKey k;
+    EXPECT_EQ(Batcher::geometry_compare(k, k), 0);
+    EXPECT_EQ(Batcher::compare_rule_to_string(14), "clipped");
+    EXPECT_EQ(Batcher::compare_rule_to_string(21), "unknown");
+    EXPECT_EQ(Batcher::geometry_compare(rows[0].a, rows[0].b), -1);
+    EXPECT_EQ(Batcher::geometry_compare(rows[11].a, rows[11].b), 1);
+    EXPECT_EQ(Batcher::geometry_compare(rows[11].b, rows[11].a), 1);
+}
+
+TEST(Geometry, DefaultsAndOptions) {
+    RenderRig rig;
+    auto g = Geometry::create();
+    EXPECT_TRUE(g->visible);
+    EXPECT_FALSE(g->immediate || g->locked || g->added || g->get_clip());
+    EXPECT_EQ(g->get_clip_rect(), nullptr);
+    EXPECT_EQ(g->id, g->uuid);
+    EXPECT_EQ(g->color->r, 1);
+
+    auto rect = std::make_shared<Rectangle>(1, 2, 3, 4);
+    auto b = rig.renderer->batcher;
+    auto h = Geometry::create(Dynamic::map({{"clip_rect", Dynamic(rect)}, {"batcher", Dynamic(b)}, {"id", "h"}}));
+    EXPECT_EQ(h->get_clip_rect(), rect);
+    EXPECT_FALSE(h->get_clip()) << "a rectangle from the options does not switch clipping on";
+    EXPECT_TRUE(h->added);
+    EXPECT_EQ(b->geometry_count(), 1);
+    const int h_sequence = h->key->sequence;
+    auto none = Geometry::create(Dynamic::map({{"batcher", Dynamic(b)}, {"no_batcher_add", true}}));
+    EXPECT_FALSE(none->added);
+    h->set_clip_rect(rect);
+    EXPECT_TRUE(h->get_clip());
+    h->set_clip_rect(nullptr);
+    EXPECT_FALSE(h->get_clip());
+    EXPECT_EQ(b->geometry_count(), 1);
+
+    EXPECT_EQ(none->key->sequence, h_sequence + 1);
+    EXPECT_EQ(h->key->sequence, none->key->sequence) << "a refreshed key takes the latest sequence";
+}
+
+TEST(Geometry, SortFieldChangesRefileInEveryBatcher) {
+    RenderRig rig;
+    auto b1 = rig.renderer->batcher;
+    auto b2 = rig.renderer->create_batcher();
+    auto low = triangles(Dynamic::map({{"depth", 1}, {"batcher", Dynamic(b1)}}));
+    auto g = triangles(Dynamic::map({{"depth", 5}, {"batcher", Dynamic(b1)}}));
+    b2->add(low);
+    b2->add(g);
+    auto order = [](const std::shared_ptr<Batcher>& b) { return b->geometry.toArray(); };
+    EXPECT_EQ(order(b1).front(), low);
+
+    const double stamp = g->key->timestamp;
+    g->set_depth(5);
+    EXPECT_EQ(g->key->timestamp, stamp) << "an unchanged depth changes nothing";
+    g->set_depth(0);
+    for (const auto& b : {b1, b2}) {
+        ASSERT_EQ(b->geometry_count(), 2);
+        EXPECT_EQ(order(b).front(), g);
+        EXPECT_TRUE(b->geometry.contains(g->key));
+    }
+    auto t = texture("t");
+    g->set_texture(t);
+    EXPECT_EQ(order(b1).front(), g) << "depth decides before the texture";
+    g->set_depth(1);
+    EXPECT_EQ(order(b1).back(), g) << "at equal depth, geometry with a texture goes after geometry without";
+    EXPECT_EQ(order(b2).back(), g);
+    EXPECT_EQ(g->get_texture(), t);
+
+    g->drop();
+    EXPECT_EQ(b1->geometry_count(), 1);
+    EXPECT_EQ(b2->geometry_count(), 1);
+    EXPECT_TRUE(g->batchers.empty());
+    EXPECT_FALSE(g->added);
+    EXPECT_TRUE(g->dropped);
+    EXPECT_EQ(g->transform, nullptr);
+
+    low->drop(false);
+    EXPECT_EQ(b1->geometry_count(), 1) << "dropped without leaving: still held, never drawn";
+}
+
+TEST(Geometry, TiedKeysAreAllFoundAgain) {
+    RenderRig rig;
+    auto b = rig.renderer->batcher;
+    // Without a platform clock every key has timestamp 0: all of them tie.
+    std::vector<prism::geometry::GeometryPtr> all;
+    for (int i = 0; i < 20; ++i) all.push_back(triangles(Dynamic::map({{"batcher", Dynamic(b)}})));
+    EXPECT_EQ(b->geometry_count(), 20);
+    for (const auto& g : all) EXPECT_TRUE(b->geometry.contains(g->key));
+    EXPECT_EQ(b->geometry.toArray().front(), all.front()) << "the older key first";
+    for (const auto& g : all) b->remove(g);
+    EXPECT_EQ(b->geometry_count(), 0);
+}
+
+TEST(Geometry, BatchWritesWorldSpaceFloats) {
+    RenderRig rig;
+    auto g = Geometry::create(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(10, 20, 0))}}));
+    auto v = std::make_shared<Vertex>(std::make_shared<Vector>(1, 2, 0, 0),
+                                      std::make_shared<prism::Color>(1, 0.5, 0, 1));
+    v->uv->uv0->set_uv(0.25, 0.75);
+    g->add(v);
+    g->set_color(v->color);
+    kiln::api::buffers::Float32Array p(16), t(16), c(16);
+    g->batch(8, 4, 0, 0, p, t, c);
+    auto floats = [](const kiln::api::buffers::Float32Array& a) {
+        std::vector<float> out;
+        for (int i = 0; i < a.length(); ++i) out.push_back(a.get(i));
+        return out;
+    };
+    EXPECT_EQ(floats(p), (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 11, 22, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(floats(t), (std::vector<float>{0, 0, 0, 0, 0.25f, 0.75f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(floats(c), (std::vector<float>{1, 0.5f, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    v->pos->w = 1;
+    g->color->set_r(0.25);
+    g->batch(0, 0, 0, 0, p, t, c);
+    EXPECT_EQ(p.get(0), 11);
+    EXPECT_EQ(p.get(3), 1) << "w is kept, and the translation is added once";
+    EXPECT_EQ(c.get(0), 0.25f) << "the shared colour object shows its change";
+
+    EXPECT_THROW(g->batch(13, 0, 0, 0, p, t, c), std::out_of_range) << "no room: nothing written";
+    g->translate(Vector(1, 2, 3));
+    EXPECT_EQ(g->transform->get_pos()->x, 11);
+    EXPECT_EQ(g->transform->get_pos()->z, 3);
+}
+
+TEST(Geometry, VertexLimitIsTheDefaultBatchers) {
+    RenderRig rig;
+    rig.renderer->batcher->max_verts = 2;
+    auto g = Geometry::create(Dynamic::map({{"id", "big"}}));
+    g->add(std::make_shared<Vertex>(std::make_shared<Vector>()));
+    g->add(std::make_shared<Vertex>(std::make_shared<Vector>()));
+    try {
+        g->add(std::make_shared<Vertex>(std::make_shared<Vector>()));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "big / Currently a single geometry cannot exceed the maximum vert count of 2");
+    }
+    EXPECT_EQ(g->vertices.size(), 3u);
+}
+
+TEST(Geometry, VertexCloneIsDeep) {
+    Vertex v(std::make_shared<Vector>(1, 2, 3, 4));
+    v.uv->uv5->set(1, 2, 3, 4);
+    auto c = v.clone();
+    c->pos->x = 9;
+    c->color->r = 0;
+    c->uv->uv5->u = 7;
+    EXPECT_EQ(v.pos->x, 1);
+    EXPECT_EQ(v.color->r, 1);
+    EXPECT_EQ(v.uv->uv5->u, 1);
+    EXPECT_EQ(c->uv->uv5->t, 4);
+    EXPECT_EQ(prism::geometry::TextureCoord(0.5, 1).toString(), "{ u:0.5, v:1 }");
+}
