@@ -25,8 +25,8 @@ constexpr int kUint8 = 4;
 // Far deeper than any container; keeps hostile text from exhausting the stack.
 constexpr int kMaxDepth = 512;
 // A run of nulls in an array is a count, so a short text could ask for
-// billions of elements.
-constexpr std::int64_t kMaxNullRun = std::int64_t{1} << 24;
+// billions of elements; an array holds at most this many through runs.
+constexpr std::int64_t kMaxNullRun = std::int64_t{1} << 20;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -407,7 +407,8 @@ private:
                 ++pos_;
                 const std::int64_t run = integer();
                 if (run < 0 || run > kMaxNullRun - elements) fail("Invalid null run " + std::to_string(run));
-                for (std::int64_t i = 0; i < run; ++i) result.push(Dynamic::null());
+                auto& items = result.as_array();
+                items.resize(items.size() + static_cast<std::size_t>(run), Dynamic::null());
                 elements += run;
                 continue;
             }

@@ -90,6 +90,7 @@ TEST(Packer, ReaderOnlyForms) {
     EXPECT_EQ(Packer::unserialize_value("m").as_float(), -INFINITY);
     EXPECT_EQ(Packer::unserialize_value("p").as_float(), INFINITY);
     EXPECT_EQ(Packer::unserialize_value("li1i2h"), base::Dynamic::array({1, 2}));
+    EXPECT_EQ(Packer::unserialize_value("au1048576h").size(), 1048576u);
     EXPECT_EQ(Packer::unserialize_value("q:3y1:a:-1zh"), base::Dynamic::map({{"3", "a"}, {"-1", 0}}));
     EXPECT_EQ(Packer::unserialize_value("by1:ai1h"), base::Dynamic::map({{"a", 1}}));
     EXPECT_EQ(Packer::unserialize_value("v1500"), base::Dynamic(1500.0));
@@ -128,7 +129,9 @@ TEST(Packer, BrokenTextRaisesTheReadersMessage) {
         {"ar0h", "Invalid reference: a value cannot contain itself"},
         {"oy1:aai1r0hg", "Invalid reference: a value cannot contain itself"},
         {"xy4:boom", "boom"},
+        // Found by fuzzing: long runs of nulls took seconds and hundreds of megabytes.
         {"au99999999999h", "Invalid null run 99999999999"},
+        {"au1048576u1h", "Invalid null run 1"},
         {"cy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:byteOffsetzy10:byteLengthi9y6:lengthi2g",
          "Invalid kiln.api.buffers.ArrayBufferView"},
     };
