@@ -19,6 +19,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the program's runs add to this environment: a preference folder of
+// their own, and no leak check at exit. The GL driver is unloaded when the
+// window system closes, so what it keeps until then shows as a leak from an
+// unknown module that no suppression can name; these tests are about exit
+// statuses and messages, and our own code's leaks are checked in-process by
+// the unit and gl tests.
+std::map<std::string, std::string> program_env(const std::string& dir) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {{"XDG_DATA_HOME", dir + "/prefs"},
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0"}};
+}
+
 // The program reads "config.json" and "manifest" from its own folder, so each
 // run gets a folder of its own holding a copy of the program and the files.
 struct ProgramFolder {
@@ -36,12 +48,12 @@ struct ProgramFolder {
     // Started from another working directory, to show the program finds its files by its own folder.
     testsupport::ProcessResult run(std::vector<std::string> prefix = {}) const {
         prefix.push_back(program);
-        return testsupport::run_process(prefix, testsupport::temp_dir(), {{"XDG_DATA_HOME", dir + "/prefs"}}, 60);
+        return testsupport::run_process(prefix, testsupport::temp_dir(), program_env(dir), 60);
     }
     // Runs the program and sends it `signal` once it has made its preference folder.
     testsupport::ProcessResult run_until_started(int signal) const {
         const std::string prefs = dir + "/prefs/org.kestlund/clarion";
-        return testsupport::run_process_until({program}, testsupport::temp_dir(), {{"XDG_DATA_HOME", dir + "/prefs"}},
+        return testsupport::run_process_until({program}, testsupport::temp_dir(), program_env(dir),
                                               [prefs] { return fs::is_directory(prefs); }, signal, 60);
     }
 };
@@ -160,11 +172,14 @@ std::string window_line(const std::string& title, pid_t pid) {
 TEST(Executable, OpensItsWindowAndEndsWithZeroOnATermSignal) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     ProgramFolder folder(good_files());
-    // The child's environment: this one with its own preference folder.
+    // The child's environment: this one with the program's additions.
+    const auto added = program_env(folder.dir);
     std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env_text.emplace_back(*e);
-    env_text.push_back("XDG_DATA_HOME=" + folder.dir + "/prefs");
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (!added.count(entry.substr(0, entry.find('=')))) env_text.push_back(entry);
+    }
+    for (const auto& [name, value] : added) env_text.push_back(name + "=" + value);
     std::vector<char*> env;
     for (std::string& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
