@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "FontRig.h"
 #include "RenderRig.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
+#include "zoro/ResourceRig.h"
 #include "zoro/Resources.h"
 
 using namespace prism_test;
@@ -159,4 +161,39 @@ TEST(BitmapFont, JoinsPagePathsToItsFolder) {
         {"/abs/fonts", "../../../a.png", "/a.png"},
     };
     for (const Row& r : rows) EXPECT_EQ(BitmapFont::join_path(r.base, r.piece), r.path) << r.base << " + " << r.piece;
+}
+
+// Loading through the cache: the description from its asset, each page as a
+// texture of the same cache, resolved relative to the font's folder.
+TEST(BitmapFont, ReloadsItsDescriptionAndPagesThroughTheCache) {
+    resourcetest::Engine e;
+    RenderRig rig;  // installs the font and texture makers into the engine's cache
+    std::filesystem::create_directories(e.path("fonts"));
+    e.file("fonts/measure.fnt", measure_fnt());
+    std::filesystem::copy_file(testsupport::fixture("decoders/rgba.png"), e.path("fonts/measure.png"));
+    e.file("fonts/broken.fnt", "not a font\n");
+
+    // Texts load by full path, images against the asset root.
+    const std::string id = e.path("fonts/measure.fnt");
+    kiln::api::PromisePtr good = e.cache->load_font(id, Dynamic::map({{"texture_path", "fonts/pages/.."}}));
+    kiln::api::PromisePtr bad = e.cache->load_font(e.path("fonts/broken.fnt"));
+    for (int i = 0; i < 40 && (good->state == kiln::api::Promise::pending || bad->state == kiln::api::Promise::pending); ++i)
+        e.frame(i * 0.1);
+
+    ASSERT_EQ(good->state, kiln::api::Promise::fulfilled) << kiln::api::text_of(good->result);
+    auto font = std::dynamic_pointer_cast<BitmapFont>(e.cache->font(id));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(good->result.as<BitmapFont>(), font);
+    EXPECT_EQ(font->get_state(), zoro::resource::ResourceState::loaded);
+    ASSERT_TRUE(font->page(0));
+    EXPECT_EQ(font->page(0), e.cache->texture("fonts/measure.png")) << "the page is a texture of the cache";
+    EXPECT_EQ(font->page(0)->slot, 0);
+    EXPECT_DOUBLE_EQ(font->width_of_line("AB", 10), 10);
+
+    EXPECT_EQ(bad->state, kiln::api::Promise::rejected) << "a description that does not parse settles the load";
+    EXPECT_EQ(e.cache->font(e.path("fonts/broken.fnt"))->get_state(), zoro::resource::ResourceState::loading);
+
+    font->destroy();
+    EXPECT_FALSE(e.cache->has(id));
+    EXPECT_FALSE(e.cache->has("fonts/measure.png")) << "its one reference of the page went with it";
 }
