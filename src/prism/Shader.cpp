@@ -268,7 +268,7 @@ kiln::api::PromisePtr Shader::reload() {
                     fail("`" + me->id + "` failed to create :\n\n" + me->log);
                 }
             },
-            [me, fail](const Dynamic& why) { fail("`" + me->id + "` failed to create :\n\t\t" + why.to_string() + "\n"); });
+            [me, fail](const Dynamic& why) { fail("`" + me->id + "` failed to create :\n\t\t" + kiln::api::text_of(why) + "\n"); });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "prism/Color.h"
 #include "prism/RenderTexture.h"
 #include "prism/utils/Rendering.h"
+#include "kiln/api/Promise.h"
 
 using namespace prism_test;
 using base::Dynamic;
@@ -152,4 +153,28 @@ TEST(Renderer, ClearsAndFollowsResizesUnlessATargetIsSet) {
     EXPECT_EQ(prism::utils::Rendering::gl_blend_mode_from_BlendMode(767), 0);
     EXPECT_EQ(prism::utils::Rendering::get_elements_for_type(4, 7), 1);
     EXPECT_DOUBLE_EQ(prism::utils::Rendering::fovx_to_y(90, 1), 90);
+}
+
+TEST(Shader, ReloadTakesTheBuiltInSourcesAndFailsWithItsLog) {
+    RenderRig rig;
+    kiln::api::Promises::reset();
+    auto run = [](const std::shared_ptr<Shader>& s) {
+        Dynamic outcome;
+        s->reload()->then([&](const Dynamic& v) { outcome = v; },
+                          [&](const Dynamic& why) { outcome = Dynamic("rejected: " + kiln::api::text_of(why)); });
+        for (int i = 0; i < 10; ++i) kiln::api::Promises::step();
+        return outcome;
+    };
+    auto s = Resource::make<Shader>(Dynamic::map({{"id", "s"}, {"vert_id", "default"}, {"frag_id", "textured"}}));
+    EXPECT_EQ(run(s).as<Shader>(), s) << "no asset is needed";
+    EXPECT_EQ(s->get_state(), zoro::resource::ResourceState::loaded);
+    EXPECT_EQ(s->frag_source, rig.renderer->shaders.textured.frag);
+
+    rig.fake.rec().hooks.GetProgramiv = [](GLuint, GLenum, GLint* v) { *v = 0; };
+    auto broken = Resource::make<Shader>(Dynamic::map({{"id", "b"}, {"vert_id", "default"}, {"frag_id", "default"}}));
+    const Dynamic outcome = run(broken);
+    EXPECT_EQ(broken->get_state(), zoro::resource::ResourceState::failed);
+    EXPECT_NE(outcome.to_string().find("`b` failed to create :"), std::string::npos) << outcome.to_string();
+    EXPECT_NE(broken->log.find("\tFailed to link shader program:"), std::string::npos);
+    kiln::api::Promises::reset();
 }

@@ -74,7 +74,9 @@ const base::Reflection& Geometry::static_reflection() {
 }
 
 Geometry::Geometry()
-    : state(std::make_shared<GeometryState>()), final_vert_position_(std::make_shared<Vector>(0, 0, 0, 0)) {}
+    : state(std::make_shared<GeometryState>()),
+      key(std::make_shared<GeometryKey>()),
+      final_vert_position_(std::make_shared<Vector>(0, 0, 0, 0)) {}
 
 void Geometry::construct(const Dynamic& options) {
     uuid = new_uuid();
@@ -112,7 +114,6 @@ void Geometry::construct(const Dynamic& options) {
     }
 
     ++_sequence_key;
-    key = std::make_shared<GeometryKey>();
     key->sequence = _sequence_key;
     fill_key();
     transform->id = uuid;
