@@ -7,6 +7,7 @@
 #include "kiln/modules/opengl/native/GL_FFI.h"
 #include "kiln/system/window/Windowing.h"
 #include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/DefaultShaders.h"
 #include "prism/Ray.h"
@@ -172,6 +173,9 @@ void Renderer::init() {
         cache->makers[zoro::resource::ResourceType::shader] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
             return zoro::resource::Resource::make<Shader>(options);
         };
+        cache->makers[zoro::resource::ResourceType::font] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+            return zoro::resource::Resource::make<BitmapFont>(options);
+        };
     }
 
     camera = std::make_shared<Camera>();
@@ -220,6 +224,10 @@ void Renderer::create_default_font() {
                                                                          {"width", image->width_actual},
                                                                          {"height", image->height_actual},
                                                                          {"pixels", Dynamic(image->pixels)}}));
+    const std::string& description = source("default.fnt");
+    if (description.empty()) return;
+    font = zoro::resource::Resource::make<BitmapFont>(
+        Dynamic::map({{"id", "zoro.font"}, {"font_data", description}, {"pages", Dynamic::array({Dynamic(font_texture)})}}));
 }
 
 int Renderer::sort_batchers(const Batcher& a, const Batcher& b) {

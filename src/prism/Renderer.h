@@ -23,6 +23,7 @@ class Core;
 namespace prism {
 
 class Batcher;
+class BitmapFont;
 class Camera;
 class RenderState;
 class RenderTexture;
@@ -90,9 +91,10 @@ public:
     DefaultShaders shaders;
     std::shared_ptr<Batcher> batcher;
     std::shared_ptr<Camera> camera;
-    // The default font's page texture; the font itself is built over it by
-    // the bitmap-font layer.
+    // The default font's page texture and the font built over it; both stay
+    // empty while the built-in table lacks the page image or the description.
     std::shared_ptr<Texture> font_texture;
+    std::shared_ptr<BitmapFont> font;
     base::Dynamic font_image;
     std::shared_ptr<RenderPath> render_path;
     std::shared_ptr<RenderPath> default_render_path;

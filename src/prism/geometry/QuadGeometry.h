@@ -1,0 +1,47 @@
+#pragma once
+// An axis-aligned rectangle of two triangles showing a whole texture, a part
+// of it, or only the vertex colour. Its six vertices run top-left, top-right,
+// bottom-right, bottom-left, top-left, bottom-right; the top-left corner is
+// the geometry's local origin and the rectangle's x and y are the transform's
+// position. Flips mirror the current texture rectangle.
+//
+// Texture rectangles, flips and resizes rewrite the six vertices in place;
+// only `set` makes new ones. Without options (or before `set`) the quad has no
+// vertices and those operations do nothing.
+//
+// Make it with `Geometry::create<QuadGeometry>(options)`.
+
+#include <memory>
+
+#include "prism/Rectangle.h"
+#include "prism/geometry/Geometry.h"
+
+namespace prism::geometry {
+
+class QuadGeometry : public Geometry {
+    BASE_REFLECTED(QuadGeometry)
+public:
+    bool flipx = false;
+    bool flipy = false;
+    Rectangle _uv_cache{0, 0, 1, 1};
+    bool is_set = false;
+
+    // A rectangle in texture pixels, divided by the texture's image size;
+    // nothing without a texture.
+    virtual void uv(const Rectangle& pixels);
+    // A rectangle in normalised texture space, flipped as the quad is.
+    virtual void uv_space(const Rectangle& uv);
+    virtual void resize(const Vector& size);
+    virtual void set(const Rectangle& quad);
+    virtual bool set_flipx(bool flip);
+    virtual bool set_flipy(bool flip);
+
+protected:
+    friend class Geometry;
+    void construct(const base::Dynamic& options) override;
+};
+
+// Reads "x", "y", "w", "h" (absent: 0), or all four from "rect" when present.
+Rectangle rect_option(const base::Dynamic& options);
+
+}  // namespace prism::geometry

@@ -1,0 +1,114 @@
+#pragma once
+// The mesh of a piece of text in a bitmap font: two triangles per visible
+// glyph, laid out by point size, letter and line spacing, optional bounds with
+// word wrap, and horizontal and vertical alignment. For distance-field fonts
+// it also carries the text shader's parameters (smoothness, thickness, outline
+// and glow).
+//
+// Every setter that changes the layout lays the text out again at once, on two
+// levels: the lines and their widths are measured again only after a change of
+// text, bounds, wrap, spacing or point size; the line offsets after any of
+// those or an alignment change. Each layout ends with `text_updated` on the
+// text's own emitter.
+//
+// Glyph vertices are made once per glyph slot and reused: a shorter text
+// takes vertices out of the geometry but keeps them cached until `tidy`.
+//
+// Make it with `Geometry::create<TextGeometry>(options)`; options are required
+// and so is a font with a description (the option, else the renderer's).
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "prism/geometry/Geometry.h"
+
+namespace zoro {
+class Emitter;
+}
+
+namespace prism {
+class BitmapFont;
+}
+
+namespace prism::geometry {
+
+namespace TextAlignment {
+enum : int { left = 0, right = 1, center = 2, top = 3, bottom = 4 };
+}
+
+class TextGeometry : public Geometry {
+    BASE_REFLECTED(TextGeometry)
+public:
+    static constexpr int text_updated = 1;
+
+    std::string text;
+    std::shared_ptr<BitmapFont> font;
+    double point_size = 32;
+    double line_spacing = 0;
+    double letter_spacing = 0;
+    std::shared_ptr<Rectangle> bounds;
+    bool bounds_wrap = false;
+    int align = TextAlignment::left;
+    int align_vertical = TextAlignment::left;
+    bool sdf = false;
+    bool unique = false;
+    double smoothness = 0.75;
+    double thickness = 0.5;
+    double outline = 0;
+    std::shared_ptr<Color> outline_color;
+    double glow_threshold = 0;
+    double glow_amount = 0;
+    std::shared_ptr<Color> glow_color;
+    std::vector<double> line_widths;
+    double text_width = 0;
+    double text_height = 0;
+    std::array<std::vector<double>, 2> line_offsets;
+    std::vector<std::string> lines;
+    std::shared_ptr<zoro::Emitter> emitter;
+    std::vector<std::array<std::shared_ptr<Vertex>, 6>> cache;
+    base::Dynamic options;
+    double text_h_w = 0;
+    double text_h_h = 0;
+    double point_ratio = 1;
+    bool dirty_sizing = true;
+    bool dirty_align = true;
+
+    // Drops cached glyph vertices beyond those in the geometry.
+    virtual void tidy();
+    virtual void default_options();
+    virtual const std::string& set_text(const std::string& value);
+    // "letters:<quads> / cache:<cached slots>".
+    virtual std::string stats() const;
+    virtual bool update_sizes();
+    virtual void update_text();
+    virtual void update_char(int index, const std::shared_ptr<Color>& color, double x, double y, double w, double h,
+                             double u_left, double v_top, double u_right, double v_bottom);
+    virtual bool set_dirty_sizing(bool b);
+    virtual std::shared_ptr<Rectangle> set_bounds(std::shared_ptr<Rectangle> r);
+    virtual bool set_bounds_wrap(bool b);
+    virtual double set_line_spacing(double v);
+    virtual double set_letter_spacing(double v);
+    virtual int set_align(int v);
+    virtual int set_align_vertical(int v);
+    virtual double set_point_size(double v);
+    virtual double set_smoothness(double v);
+    virtual double set_thickness(double v);
+    virtual double set_outline(double v);
+    virtual double set_glow_threshold(double v);
+    virtual double set_glow_amount(double v);
+    virtual std::shared_ptr<Color> set_outline_color(std::shared_ptr<Color> c);
+    virtual std::shared_ptr<Color> set_glow_color(std::shared_ptr<Color> c);
+    virtual void flush_uniforms();
+
+protected:
+    friend class Geometry;  // its factory runs the second phase
+    void construct(const base::Dynamic& options) override;
+
+private:
+    void push_float(const char* name, double v);
+    void push_color(const char* name, const std::shared_ptr<Color>& c);
+};
+
+}  // namespace prism::geometry

@@ -1,0 +1,132 @@
+// Text and a filled circle drawn through the renderer on a real GL context
+// (Mesa under Xvfb) show their colours where the layout put them.
+
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "kiln/api/buffers/TypedArray.h"
+#include "prism/BitmapFont.h"
+#include "prism/Batcher.h"
+#include "prism/Camera.h"
+#include "prism/Ray.h"
+#include "prism/RenderState.h"
+#include "prism/Renderer.h"
+#include "prism/Shader.h"
+#include "prism/Texture.h"
+#include "prism/Vector.h"
+#include "prism/geometry/CircleGeometry.h"
+#include "prism/geometry/TextGeometry.h"
+#include "support/Support.h"
+#include "zoro/Zoro.h"
+
+using base::Dynamic;
+using prism::geometry::Geometry;
+
+namespace {
+
+constexpr int SIZE = 64;
+using Pixel = std::array<int, 4>;
+
+class ShapeGL : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        window_ = SDL_CreateWindow("shape test", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        glewExperimental = GL_TRUE;
+        GLenum status = glewInit();
+        ASSERT_TRUE(status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY) << glewGetErrorString(status);
+    }
+    // The window and context live until the process ends (see the kiln GL tests).
+
+    void SetUp() override {
+        SDL_GL_MakeCurrent(window_, context_);
+        prism::RenderState::reset_texture_records();
+        prism::Ray::set_screen_size_source([] { return std::pair<int, int>(SIZE, SIZE); });
+        renderer = std::make_shared<prism::Renderer>(nullptr, Dynamic());
+        zoro::Zoro::renderer = renderer;
+        renderer->init();
+        renderer->target_size->set_xy(SIZE, SIZE);
+        renderer->clear_color = std::make_shared<prism::Color>(0, 0, 0, 1);
+        ASSERT_NE(renderer->shaders.textured.shader->program, nullptr) << renderer->shaders.textured.shader->log;
+    }
+    void TearDown() override {
+        renderer->batcher->empty();
+        zoro::Zoro::renderer.reset();
+        prism::Ray::set_screen_size_source({});
+        prism::Camera::set_capability_switch({});
+        prism::RenderState::reset_texture_records();
+    }
+
+    // The measuring font over a 64 by 32 page that is opaque white inside the
+    // box of "A" (0, 0, 6, 8) and clear elsewhere.
+    static std::shared_ptr<prism::BitmapFont> font() {
+        kiln::api::buffers::Uint8Array pixels(64 * 32 * 4);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 6; ++x)
+                for (int k = 0; k < 4; ++k) pixels[(y * 64 + x) * 4 + k] = 255;
+        auto page = zoro::resource::Resource::make<prism::Texture>(
+            Dynamic::map({{"id", "measure.png"}, {"width", 64}, {"height", 32}, {"pixels", Dynamic(pixels.view())}}));
+        std::ifstream in(testsupport::fixture("bitmapfont/measure.fnt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return zoro::resource::Resource::make<prism::BitmapFont>(Dynamic::map(
+            {{"id", "measure.fnt"}, {"font_data", text.str()}, {"pages", Dynamic::array({Dynamic(page)})}}));
+    }
+
+    static Pixel pixel(int x, int y) {
+        std::array<unsigned char, 4> p{};
+        glReadPixels(x, SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    std::shared_ptr<prism::Renderer> renderer;
+    static SDL_Window* window_;
+    static SDL_GLContext context_;
+};
+
+SDL_Window* ShapeGL::window_ = nullptr;
+SDL_GLContext ShapeGL::context_ = nullptr;
+
+const Pixel RED = {255, 0, 0, 255};
+const Pixel BLUE = {0, 0, 255, 255};
+const Pixel BLACK = {0, 0, 0, 255};
+
+}  // namespace
+
+TEST_F(ShapeGL, TextAndACircleShowWhereTheyWereLaidOut) {
+    // "A" at size 40 (4 times the font's): its box starts 4 right and 8 down
+    // from the position and is 24 by 32.
+    auto text = Geometry::create<prism::geometry::TextGeometry>(
+        Dynamic::map({{"font", Dynamic(font())}, {"text", "A"}, {"point_size", 40},
+                      {"pos", Dynamic(std::make_shared<prism::Vector>(2, 2))},
+                      {"color", Dynamic(std::make_shared<prism::Color>(1, 0, 0, 1))},
+                      {"batcher", Dynamic(renderer->batcher)}}));
+    ASSERT_EQ(text->vertices.size(), 6u);
+    Geometry::create<prism::geometry::CircleGeometry>(
+        Dynamic::map({{"x", 48}, {"y", 48}, {"r", 8}, {"color", Dynamic(std::make_shared<prism::Color>(0, 0, 1, 1))},
+                      {"batcher", Dynamic(renderer->batcher)}}));
+    renderer->process();
+    glFinish();
+
+    EXPECT_EQ(pixel(18, 26), RED) << "inside the glyph";
+    EXPECT_EQ(pixel(8, 12), RED) << "near the glyph's top-left corner";
+    EXPECT_EQ(pixel(3, 3), BLACK) << "the glyph starts right of and below the position";
+    EXPECT_EQ(pixel(18, 48), BLACK) << "below the glyph";
+    EXPECT_EQ(pixel(48, 48), BLUE) << "the circle's centre";
+    EXPECT_EQ(pixel(48, 42), BLUE) << "inside the rim, above the centre";
+    EXPECT_EQ(pixel(42, 48), BLUE) << "inside the rim, left of the centre";
+    EXPECT_EQ(pixel(55, 55), BLACK) << "outside the rim";
+    EXPECT_EQ(renderer->stats->draw_calls, 2);
+}
