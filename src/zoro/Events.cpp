@@ -10,6 +10,7 @@
 
 #include "kiln/api/Timer.h"
 #include "zoro/Timer.h"
+#include "zoro/ID.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
 
@@ -129,12 +130,6 @@ namespace {
 
 bool is_filter(const std::string& name) { return name.find('*') != std::string::npos; }
 
-std::string new_uniqueid() {
-    if (Zoro::utils) return Zoro::utils->uniqueid();
-    static const utils::Utils fallback;
-    return fallback.uniqueid();
-}
-
 }  // namespace
 
 const base::Reflection& Events::static_reflection() {
@@ -187,8 +182,8 @@ bool Events::does_filter_event(const std::string& filter, const std::string& eve
 
 std::string Events::fresh_id(const std::function<bool(const std::string&)>& taken) const {
     // Ids are random: draw again on the rare clash rather than replace an entry.
-    std::string id = new_uniqueid();
-    while (taken(id)) id = new_uniqueid();
+    std::string id = unique_id();
+    while (taken(id)) id = unique_id();
     return id;
 }
 

@@ -1,5 +1,6 @@
 #include "zoro/State.h"
 
+#include "zoro/ID.h"
 #include "zoro/States.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
@@ -7,14 +8,6 @@
 namespace zoro {
 
 using base::Dynamic;
-
-namespace {
-std::string new_uniqueid() {
-    if (Zoro::utils) return Zoro::utils->uniqueid();
-    static const utils::Utils fallback;
-    return fallback.uniqueid();
-}
-}  // namespace
 
 const base::Reflection& State::static_reflection() {
     static const base::Reflection r = [] {
@@ -33,7 +26,7 @@ const base::Reflection& State::static_reflection() {
 State::State(const Dynamic& options) {
     const Dynamic n = options.get("name");
     name = n.is_nothing() ? std::string() : n.to_string();
-    id = new_uniqueid();
+    id = unique_id();
 }
 
 void State::enable(const Dynamic& enable_with) {

@@ -6,6 +6,7 @@
 
 #include "kiln/api/Debug.h"
 #include "zoro/Core.h"
+#include "zoro/ID.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
 
@@ -14,12 +15,6 @@ namespace zoro {
 using base::Dynamic;
 
 namespace {
-
-std::string new_uniqueid() {
-    if (Zoro::utils) return Zoro::utils->uniqueid();
-    static const utils::Utils fallback;
-    return fallback.uniqueid();
-}
 
 // The core events the machine hears, in the order it binds them.
 using Relay = void (States::*)(const Dynamic&);
@@ -80,10 +75,10 @@ const base::Reflection& States::static_reflection() {
     return r;
 }
 
-States::States(const Dynamic& options) : id(new_uniqueid()) {
+States::States(const Dynamic& options) : id(unique_id()) {
     const Dynamic n = options.get("name");
     name = n.is_nothing() ? std::string() : n.to_string();
-    if (name.empty()) name = new_uniqueid();
+    if (name.empty()) name = unique_id();
     for (const CoreBinding& b : core_bindings) {
         EventHandler::Function f;
         if (b.relay)
