@@ -15,6 +15,7 @@
 #include "base/Dynamic.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/ID.h"
+#include "zoro/InputHooks.h"
 
 namespace prism {
 class Quaternion;
@@ -26,7 +27,7 @@ namespace zoro {
 
 class Entity;
 
-class Component : public ID {
+class Component : public ID, public InputHooks {
     BASE_REFLECTED(Component)
 public:
     // Reads only `name` from the options (its text form); an absent or empty
@@ -45,29 +46,6 @@ public:
     virtual void onfixedupdate(double /*rate*/) {}
     virtual void onreset() {}
     virtual void ondestroy() {}
-
-    // ---- input and window hooks, empty here; the engine never calls them ----
-    virtual void onkeyup(const EngineKeyEvent& /*event*/) {}
-    virtual void onkeydown(const EngineKeyEvent& /*event*/) {}
-    virtual void ontextinput(const EngineTextEvent& /*event*/) {}
-    virtual void oninputdown(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void oninputup(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void onmousedown(const EngineMouseEvent& /*event*/) {}
-    virtual void onmouseup(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousemove(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousewheel(const EngineMouseEvent& /*event*/) {}
-    virtual void ontouchdown(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchup(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchmove(const EngineTouchEvent& /*event*/) {}
-    virtual void ongamepadup(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddown(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepadaxis(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddevice(const EngineGamepadEvent& /*event*/) {}
-    virtual void onwindowmoved(const base::Dynamic& /*event*/) {}
-    virtual void onwindowresized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowsized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowminimized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowrestored(const base::Dynamic& /*event*/) {}
 
     // ---- the entity's component operations, on this component's entity ----
     // These and the transform proxies need an attached component: on a

@@ -31,6 +31,7 @@
 #include "base/Dynamic.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/ID.h"
+#include "zoro/InputHooks.h"
 #include "zoro/components/Components.h"
 
 namespace kiln::api {
@@ -48,7 +49,7 @@ class Component;
 class Events;
 class Scene;
 
-class Entity : public Objects {
+class Entity : public Objects, public InputHooks {
     BASE_REFLECTED(Entity)
 public:
     // The options record (a map, or nothing) is kept as given and read:
@@ -91,29 +92,6 @@ public:
     virtual void onfixedupdate(double /*rate*/) {}
     virtual void onreset() {}
     virtual void ondestroy() {}
-
-    // ---- input and window hooks, empty here (see `_listen`) ----
-    virtual void onkeyup(const EngineKeyEvent& /*event*/) {}
-    virtual void onkeydown(const EngineKeyEvent& /*event*/) {}
-    virtual void ontextinput(const EngineTextEvent& /*event*/) {}
-    virtual void oninputdown(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void oninputup(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void onmousedown(const EngineMouseEvent& /*event*/) {}
-    virtual void onmouseup(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousemove(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousewheel(const EngineMouseEvent& /*event*/) {}
-    virtual void ontouchdown(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchup(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchmove(const EngineTouchEvent& /*event*/) {}
-    virtual void ongamepadup(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddown(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepadaxis(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddevice(const EngineGamepadEvent& /*event*/) {}
-    virtual void onwindowmoved(const base::Dynamic& /*event*/) {}
-    virtual void onwindowresized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowsized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowminimized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowrestored(const base::Dynamic& /*event*/) {}
 
     // ---- components ----
     virtual std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);

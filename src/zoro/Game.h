@@ -6,14 +6,15 @@
 #include <string>
 
 #include "base/Dynamic.h"
-#include "zoro/EngineEvents.h"
 #include "zoro/Emitter.h"
+#include "zoro/EngineEvents.h"
+#include "zoro/InputHooks.h"
 
 namespace zoro {
 
 class Core;
 
-class Game : public Emitter {
+class Game : public Emitter, public InputHooks {
     BASE_REFLECTED(Game)
 public:
     Game() = default;
@@ -30,29 +31,6 @@ public:
     virtual void onprerender() {}
     virtual void onrender() {}
     virtual void onpostrender() {}
-    virtual void oninputdown(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void oninputup(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void onmousedown(const EngineMouseEvent& /*event*/) {}
-    virtual void onmouseup(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousewheel(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousemove(const EngineMouseEvent& /*event*/) {}
-    virtual void onkeydown(const EngineKeyEvent& /*event*/) {}
-    virtual void onkeyup(const EngineKeyEvent& /*event*/) {}
-    virtual void ontextinput(const EngineTextEvent& /*event*/) {}
-    virtual void ontouchdown(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchup(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchmove(const EngineTouchEvent& /*event*/) {}
-    virtual void ongamepadaxis(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddown(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepadup(const EngineGamepadEvent& /*event*/) {}
-    // The only receiver of controller device events.
-    virtual void ongamepaddevice(const EngineGamepadEvent& /*event*/) {}
-    // Each gets the platform's window event record.
-    virtual void onwindowmoved(const base::Dynamic& /*event*/) {}
-    virtual void onwindowresized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowsized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowminimized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowrestored(const base::Dynamic& /*event*/) {}
 };
 
 }  // namespace zoro

@@ -13,12 +13,13 @@
 #include "base/Dynamic.h"
 #include "base/Object.h"
 #include "zoro/EngineEvents.h"
+#include "zoro/InputHooks.h"
 
 namespace zoro {
 
 class States;
 
-class State : public base::Object {
+class State : public base::Object, public InputHooks {
     BASE_REFLECTED(State)
 public:
     // The record's `name` (none gives the empty name); the id is new.
@@ -56,28 +57,6 @@ public:
     virtual void onpostrender() {}
     virtual void onreset() {}
     virtual void ondestroy() {}
-    virtual void onkeyup(const EngineKeyEvent& /*event*/) {}
-    virtual void onkeydown(const EngineKeyEvent& /*event*/) {}
-    virtual void ontextinput(const EngineTextEvent& /*event*/) {}
-    virtual void oninputdown(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void oninputup(const std::string& /*name*/, const NamedInputEvent& /*event*/) {}
-    virtual void onmousedown(const EngineMouseEvent& /*event*/) {}
-    virtual void onmouseup(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousemove(const EngineMouseEvent& /*event*/) {}
-    virtual void onmousewheel(const EngineMouseEvent& /*event*/) {}
-    virtual void ontouchdown(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchup(const EngineTouchEvent& /*event*/) {}
-    virtual void ontouchmove(const EngineTouchEvent& /*event*/) {}
-    virtual void ongamepadup(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddown(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepadaxis(const EngineGamepadEvent& /*event*/) {}
-    virtual void ongamepaddevice(const EngineGamepadEvent& /*event*/) {}
-    // Each gets the platform's window event record.
-    virtual void onwindowmoved(const base::Dynamic& /*event*/) {}
-    virtual void onwindowresized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowsized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowminimized(const base::Dynamic& /*event*/) {}
-    virtual void onwindowrestored(const base::Dynamic& /*event*/) {}
 };
 
 }  // namespace zoro
