@@ -2,12 +2,7 @@
 // the draw pass shows its colour at the right pixels, a clip rectangle cuts
 // it, and a render texture can be drawn into and read back.
 
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <SDL.h>
-
-#include <array>
+#include "RendererGLRig.h"
 
 #include "kiln/api/buffers/TypedArray.h"
 #include "prism/Batcher.h"
@@ -28,44 +23,12 @@ using prism::geometry::Vertex;
 
 namespace {
 
-constexpr int SIZE = 64;
-using Pixel = std::array<int, 4>;
-
-class RendererGL : public testing::Test {
+class RendererGL : public RendererGLRig {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        window_ = SDL_CreateWindow("renderer test", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(context_, nullptr) << SDL_GetError();
-        glewExperimental = GL_TRUE;
-        GLenum status = glewInit();
-        ASSERT_TRUE(status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY) << glewGetErrorString(status);
-    }
-    // The window and context live until the process ends (see the kiln GL tests).
-
     void SetUp() override {
-        prism::RenderState::reset_texture_records();
-        prism::Ray::set_screen_size_source([] { return std::pair<int, int>(SIZE, SIZE); });
-        renderer = std::make_shared<prism::Renderer>(nullptr, Dynamic());
-        zoro::Zoro::renderer = renderer;
-        renderer->init();
-        renderer->target_size->set_xy(SIZE, SIZE);
-        renderer->clear_color = std::make_shared<prism::Color>(0, 0, 0, 1);
+        RendererGLRig::SetUp();
         ASSERT_NE(renderer->shaders.plain.shader->program, nullptr) << renderer->shaders.plain.shader->log;
-        ASSERT_NE(renderer->shaders.textured.shader->program, nullptr) << renderer->shaders.textured.shader->log;
         ASSERT_NE(renderer->shaders.bitmapfont.shader->program, nullptr) << renderer->shaders.bitmapfont.shader->log;
-    }
-    void TearDown() override {
-        renderer->batcher->empty();
-        zoro::Zoro::renderer.reset();
-        prism::Ray::set_screen_size_source({});
-        prism::Camera::set_capability_switch({});
-        prism::RenderState::reset_texture_records();
     }
 
     // A quad from (x, y) to (x + w, y + h) in pixels from the top-left corner.
@@ -77,20 +40,9 @@ protected:
         return g;
     }
 
-    // The pixel at (x, y) counted from the top-left corner of the bound framebuffer.
-    static Pixel pixel(int x, int y) {
-        std::array<unsigned char, 4> p{};
-        glReadPixels(x, SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-    std::shared_ptr<prism::Renderer> renderer;
-    static SDL_Window* window_;
-    static SDL_GLContext context_;
 };
 
-SDL_Window* RendererGL::window_ = nullptr;
-SDL_GLContext RendererGL::context_ = nullptr;
+using Pixel = RendererGLRig::Pixel;
 
 const Pixel RED = {255, 0, 0, 255};
 const Pixel BLACK = {0, 0, 0, 255};

@@ -1,12 +1,8 @@
 // Text and a filled circle drawn through the renderer on a real GL context
 // (Mesa under Xvfb) show their colours where the layout put them.
 
-#include <gtest/gtest.h>
+#include "RendererGLRig.h"
 
-#include <GL/glew.h>
-#include <SDL.h>
-
-#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -30,45 +26,8 @@ using prism::geometry::Geometry;
 
 namespace {
 
-constexpr int SIZE = 64;
-using Pixel = std::array<int, 4>;
-
-class ShapeGL : public testing::Test {
+class ShapeGL : public RendererGLRig {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        window_ = SDL_CreateWindow("shape test", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(context_, nullptr) << SDL_GetError();
-        glewExperimental = GL_TRUE;
-        GLenum status = glewInit();
-        ASSERT_TRUE(status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY) << glewGetErrorString(status);
-    }
-    // The window and context live until the process ends (see the kiln GL tests).
-
-    void SetUp() override {
-        SDL_GL_MakeCurrent(window_, context_);
-        prism::RenderState::reset_texture_records();
-        prism::Ray::set_screen_size_source([] { return std::pair<int, int>(SIZE, SIZE); });
-        renderer = std::make_shared<prism::Renderer>(nullptr, Dynamic());
-        zoro::Zoro::renderer = renderer;
-        renderer->init();
-        renderer->target_size->set_xy(SIZE, SIZE);
-        renderer->clear_color = std::make_shared<prism::Color>(0, 0, 0, 1);
-        ASSERT_NE(renderer->shaders.textured.shader->program, nullptr) << renderer->shaders.textured.shader->log;
-    }
-    void TearDown() override {
-        renderer->batcher->empty();
-        zoro::Zoro::renderer.reset();
-        prism::Ray::set_screen_size_source({});
-        prism::Camera::set_capability_switch({});
-        prism::RenderState::reset_texture_records();
-    }
-
     // The measuring font over a 64 by 32 page that is opaque white inside the
     // box of "A" (0, 0, 6, 8) and clear elsewhere.
     static std::shared_ptr<prism::BitmapFont> font() {
@@ -85,19 +44,9 @@ protected:
             {{"id", "measure.fnt"}, {"font_data", text.str()}, {"pages", Dynamic::array({Dynamic(page)})}}));
     }
 
-    static Pixel pixel(int x, int y) {
-        std::array<unsigned char, 4> p{};
-        glReadPixels(x, SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-    std::shared_ptr<prism::Renderer> renderer;
-    static SDL_Window* window_;
-    static SDL_GLContext context_;
 };
 
-SDL_Window* ShapeGL::window_ = nullptr;
-SDL_GLContext ShapeGL::context_ = nullptr;
+using Pixel = RendererGLRig::Pixel;
 
 const Pixel RED = {255, 0, 0, 255};
 const Pixel BLUE = {0, 0, 255, 255};
