@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/TextEscape.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
 
@@ -31,30 +32,6 @@ constexpr std::int64_t kMaxNullRun = std::int64_t{1} << 20;
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
 // ---- writing ----
-
-bool plain_text_char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.';
-}
-
-std::string encode_text(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (plain_text_char(c)) {
-            out += ch;
-        } else if (c == ' ') {
-            out += "%20";
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string encode_bytes(const std::uint8_t* data, std::size_t size) {
     std::string out;
@@ -88,7 +65,7 @@ public:
             out_ += 'R' + std::to_string(it->second);
             return;
         }
-        const std::string encoded = encode_text(value);
+        const std::string encoded = base::percent_escape(value);
         out_ += 'y' + std::to_string(encoded.size()) + ':' + encoded;
     }
 
@@ -296,13 +273,6 @@ private:
         return static_cast<std::size_t>(count);
     }
 
-    static int hex_value(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
     Dynamic fresh_text() {
         const auto length = counted_run();
         if (!length) fail("Invalid string length");
@@ -312,8 +282,10 @@ private:
         decoded.reserve(code.size());
         for (std::size_t i = 0; i < code.size(); ++i) {
             const char c = code[i];
-            if (c == '%' && i + 2 < code.size() && hex_value(code[i + 1]) >= 0 && hex_value(code[i + 2]) >= 0) {
-                decoded += static_cast<char>(hex_value(code[i + 1]) * 16 + hex_value(code[i + 2]));
+            const int hi = c == '%' && i + 2 < code.size() ? base::hex_digit_value(code[i + 1]) : -1;
+            const int lo = hi >= 0 ? base::hex_digit_value(code[i + 2]) : -1;
+            if (lo >= 0) {
+                decoded += static_cast<char>(hi * 16 + lo);
                 i += 2;
             } else {
                 decoded += c == '+' ? ' ' : c;

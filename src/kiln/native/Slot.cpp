@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "base/TextEscape.h"
 #include "kiln/api/Debug.h"
 #include "kiln/native/decoders/Streams.h"
 #include "kiln/types/Error.h"
@@ -20,35 +21,6 @@ int base64_value(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
-}
-
-bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.';
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::string escape(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (unreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 [[noreturn]] void malformed(const std::string& what, std::size_t at) {
@@ -114,8 +86,8 @@ private:
                 out += escaped[i];
                 continue;
             }
-            const int hi = i + 2 < escaped.size() ? hex_value(escaped[i + 1]) : -1;
-            const int lo = hi >= 0 ? hex_value(escaped[i + 2]) : -1;
+            const int hi = i + 2 < escaped.size() ? base::hex_digit_value(escaped[i + 1]) : -1;
+            const int lo = hi >= 0 ? base::hex_digit_value(escaped[i + 2]) : -1;
             if (lo < 0) malformed("has a broken escape", pos_ + i);
             out += static_cast<char>(hi * 16 + lo);
             i += 2;
@@ -193,7 +165,7 @@ std::string slot_serialize(const SlotStrings& strings) {
             out += 'R' + std::to_string(it->second);
             return;
         }
-        const std::string escaped = escape(text);
+        const std::string escaped = base::percent_escape(text);
         out += 'y' + std::to_string(escaped.size()) + ':' + escaped;
     };
     for (const auto& [key, value] : strings) {
