@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -502,14 +503,14 @@ const zoro::utils::Utils& utils() {
     return zoro::Zoro::utils ? *zoro::Zoro::utils : fallback;
 }
 
+std::string size_text(std::size_t count) {
+    return utils().bytes_to_string(static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max())));
+}
+
 void log_line(const PackContainer& pack, const char* verb, std::size_t before, std::size_t after) {
     const std::string id = pack.id.is_nothing() ? std::string("null") : pack.id.to_string();
-    std::cout << id << ": " << verb << ' ' << pack.items.size()
-              << " items / before:" << utils().bytes_to_string(static_cast<int>(std::min<std::size_t>(
-                                                                    before, std::numeric_limits<int>::max())))
-              << " / after:"
-              << utils().bytes_to_string(static_cast<int>(std::min<std::size_t>(after, std::numeric_limits<int>::max())))
-              << std::endl;
+    std::cout << id << ": " << verb << ' ' << pack.items.size() << " items / before:" << size_text(before)
+              << " / after:" << size_text(after) << std::endl;
 }
 
 PackContainer container_of(const Dynamic& record) {
