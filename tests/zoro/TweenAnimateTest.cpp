@@ -234,6 +234,10 @@ TEST_F(TweenTest, ADestroyedTargetIsReleasedWithoutWritesOrHandlers) {
 }
 
 TEST_F(TweenTest, DriverSubscribesOnceToTheEngineUpdateEvent) {
+    // The driver subscribes once in a process's life and never again, so this
+    // can only be seen in a process where nothing has subscribed it yet (ctest
+    // runs every test in a process of its own).
+    if (SimpleAnimator::addedEvent()) GTEST_SKIP() << "an earlier test in this process subscribed the driver";
     std::vector<SimpleAnimator::UpdateListener> subscribed;
     // Animators were made before the engine connected: it subscribes at once.
     Animate::tween(std::make_shared<Sprite>(), 1, rec({{"x", 1}}));
