@@ -19,6 +19,7 @@
 #include "prism/geometry/RectangleGeometry.h"
 #include "prism/geometry/TextGeometry.h"
 #include "prism/geometry/Vertex.h"
+#include "zoro/Options.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Maths.h"
 
@@ -29,7 +30,8 @@ using prism::geometry::Geometry;
 
 namespace {
 
-bool present(const Dynamic& record, std::string_view key) { return !record.get(key).is_nothing(); }
+using options::present;
+using options::truthy;
 
 double number_or(const Dynamic& v, double fallback) { return v.is_number() ? v.as_float() : fallback; }
 
@@ -107,8 +109,7 @@ std::shared_ptr<Geometry> Draw::ngon(const DrawOptions& options) {
     const double x = number_or(record.get("x"), 0);
     const double y = number_or(record.get("y"), 0);
     const double angle = utils::Maths::radians(number_or(record.get("angle"), 0));
-    const Dynamic solid_value = record.get("solid");
-    const bool solid = solid_value.is_bool() ? solid_value.as_bool() : number_or(solid_value, 0) != 0;
+    const bool solid = truthy(record.get("solid"));
     const auto color = record.get("color").as<prism::Color>();
 
     auto g = Geometry::create(record);
