@@ -1,7 +1,7 @@
 // A sprite drawn through the renderer on a real GL context (Mesa under Xvfb)
 // shows its texture where its transform, origin, mirroring and parent put it.
 
-#include "RendererGLRig.h"
+#include "prism/gl/RendererGLRig.h"
 
 #include "kiln/api/buffers/TypedArray.h"
 #include "prism/Texture.h"
