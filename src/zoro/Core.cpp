@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
 #include "kiln/api/Promise.h"
+#include "kiln/api/buffers/TypedArray.h"
 #include "kiln/system/assets/Assets.h"
 #include "kiln/system/input/Keys.h"
 #include "kiln/system/window/Windowing.h"
@@ -119,10 +120,15 @@ void Core::ready() {
         return;
     }
     // The default font page is decoded by the platform and settles on a
-    // later promise step. No image is compiled in yet, which counts as a
-    // failed decode: the renderer then goes on without a default font page.
-    kiln::api::Promise::reject(Dynamic("default.png is not compiled in"))
-        ->then([this](const Dynamic& image) { init(image); }, [this](const Dynamic&) { init(Dynamic()); });
+    // later promise step. A page that is missing or fails to decode leaves
+    // the renderer without a default font.
+    const std::string* page = compiled::text("default.png");
+    const kiln::api::PromisePtr decoded =
+        page && app->assets
+            ? app->assets->image_from_bytes(std::string("default.png"),
+                                            kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(*page)).view())
+            : kiln::api::Promise::reject(Dynamic("default.png is not compiled in"));
+    decoded->then([this](const Dynamic& image) { init(image); }, [this](const Dynamic&) { init(Dynamic()); });
 }
 
 void Core::init(const Dynamic& font_image) {

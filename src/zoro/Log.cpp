@@ -3,6 +3,7 @@
 #include <map>
 
 #include "prism/DefaultShaders.h"
+#include "zoro/BuiltinFiles.h"
 
 namespace zoro {
 
@@ -21,7 +22,10 @@ const std::string* text(const std::string& name) {
     if (it != texts.end()) return &it->second;
     const auto& shaders = prism::default_shader_sources();
     auto shader = shaders.find(name);
-    return shader == shaders.end() ? nullptr : &shader->second;
+    if (shader != shaders.end()) return &shader->second;
+    const auto& files = builtin_files();
+    auto file = files.find(name);
+    return file == files.end() ? nullptr : &file->second;
 }
 }  // namespace compiled
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltAssets.h"
 #include "ContentTables.h"
 #include "game/ArticleManager.h"
 #include "game/DialogManager.h"
@@ -134,23 +135,17 @@ TEST_F(ContentCheck, IdsAreUnique) {
     }
 }
 
-// Every sound event names a sound file. Where the sound sources exist in
-// assets-src the file must be among them; until then (no sounds are authored
-// yet) the name must at least be a file of a kind the sound loader reads.
+// Every sound event names a sound file of a kind the sound loader reads, and
+// the built asset container holds it.
 TEST_F(ContentCheck, EverySoundRowNamesASoundFile) {
-    const auto soundDir = contenttables::assetRoot() / "assets" / "sounds";
-    const bool haveSounds = std::filesystem::is_directory(soundDir);
-    if (!haveSounds) std::cout << "no sound assets in assets-src yet: checking file names only\n";
     for (const TableRow& row : dataRows(Sounds::TABLE)) {
         const std::filesystem::path file = row.text(importers::SoundCSVImporter::SOUND);
         const std::string ext = file.extension().string();
         EXPECT_TRUE(ext == ".wav" || ext == ".ogg") << importers::where(Sounds::TABLE, row) << ": " << file
                                                     << " is no sound file";
         EXPECT_FALSE(file.stem().empty()) << importers::where(Sounds::TABLE, row);
-        if (haveSounds) {
-            EXPECT_TRUE(std::filesystem::exists(contenttables::assetRoot() / file))
-                << importers::where(Sounds::TABLE, row) << ": " << file << " does not exist";
-        }
+        EXPECT_TRUE(builtassets::item(file.generic_string()))
+            << importers::where(Sounds::TABLE, row) << ": " << file << " is not in the asset container";
     }
 }
 

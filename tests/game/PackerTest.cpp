@@ -8,21 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "BuiltAssets.h"
 #include "game/Packer.h"
 #include "support/Support.h"
 
 namespace {
 
+using builtassets::item_text;
+
 // A container named "x" holding "hi" as "a.txt".
 const std::string kExample =
     "oy2:idy1:xy5:itemsby5:a.txtcy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:byteOffsetzy10:"
     "byteLengthi2y6:lengthi2y15:bytesPerElementi1ghg";
-
-std::string item_text(const PackContainer& pack, const std::string& path) {
-    const auto& view = pack.items.at(path);
-    return view->buffer->to_string().substr(static_cast<std::size_t>(view->byteOffset),
-                                            static_cast<std::size_t>(view->byteLength));
-}
 
 class ZipSetting : public ::testing::Test {
 protected:
@@ -188,21 +185,21 @@ TEST_F(ZipSetting, PackedContainersUnpackAndPrintTheirSizes) {
     EXPECT_THROW(Packer::uncompress_pack(*base::Bytes::of_string("not zlib")), std::runtime_error);
 }
 
-// The build packs assets-src/assets beside the program.
+// The build packs assets-src/assets and what the asset tools make at build
+// time, and nothing else, beside the program.
 TEST(Packer, TheBuiltContainerHoldsEveryAssetSource) {
     namespace fs = std::filesystem;
-    const fs::path built = fs::path(testsupport::binary_dir()).parent_path() / "assets" / "data.parcel";
-    testing::internal::CaptureStdout();
-    const PackContainer pack = Packer::uncompress_pack(*base::Bytes::of_string(testsupport::read_file(built)));
-    testing::internal::GetCapturedStdout();
-    const fs::path sources = fs::path(testsupport::source_dir()) / "assets-src";
+    const PackContainer& pack = builtassets::container();
+    const fs::path build = fs::path(testsupport::binary_dir()).parent_path();
     std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sources / "assets")) {
-        if (!entry.is_regular_file()) continue;
-        ++files;
-        const std::string key = entry.path().lexically_relative(sources).generic_string();
-        ASSERT_EQ(pack.items.count(key), 1u) << key;
-        EXPECT_EQ(item_text(pack, key), testsupport::read_file(entry.path())) << key;
+    for (const fs::path& root : {fs::path(testsupport::source_dir()) / "assets-src", build / "generated-assets"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / "assets")) {
+            if (!entry.is_regular_file()) continue;
+            ++files;
+            const std::string key = entry.path().lexically_relative(root).generic_string();
+            ASSERT_EQ(pack.items.count(key), 1u) << key;
+            EXPECT_EQ(item_text(pack, key), testsupport::read_file(entry.path())) << key;
+        }
     }
     EXPECT_EQ(pack.items.size(), files);
     EXPECT_EQ(item_text(pack, "assets/documents/variables.json").front(), '{');

@@ -1,14 +1,17 @@
-// Writes the asset container: every file below <source>/assets, keyed by its
-// path relative to <source> ("assets/documents/sounds.csv"), packed into one
-// file with the game's own container writer.
+// Writes the asset container: every file below <source>/assets of each source
+// root, keyed by its path relative to that root ("assets/documents/sounds.csv"),
+// packed into one file with the game's own container writer. The roots are the
+// hand-written sources and the asset tools' output; two files of one key are
+// an error, not a silent choice.
 //
-//   kestlund_pack <output> <id> <source>
+//   kestlund_pack <output> <id> <source>...
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -40,19 +43,22 @@ void write_file(const fs::path& path, const base::Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kestlund_pack <output> <id> <source>\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: kestlund_pack <output> <id> <source>...\n");
         return 2;
     }
     try {
         const fs::path output = argv[1];
-        const fs::path source = argv[3];
         PackContainer pack;
         pack.id = std::string(argv[2]);
-        for (const auto& entry : fs::recursive_directory_iterator(source / "assets")) {
-            if (!entry.is_regular_file()) continue;
-            const std::string key = entry.path().lexically_relative(source).generic_string();
-            pack.items.emplace(key, Packer::item_of(read_file(entry.path())));
+        for (int i = 3; i < argc; ++i) {
+            const fs::path source = argv[i];
+            for (const auto& entry : fs::recursive_directory_iterator(source / "assets")) {
+                if (!entry.is_regular_file()) continue;
+                const std::string key = entry.path().lexically_relative(source).generic_string();
+                if (!pack.items.emplace(key, Packer::item_of(read_file(entry.path()))).second)
+                    throw std::runtime_error(key + " comes from more than one source");
+            }
         }
         write_file(output, *Packer::compress_pack(pack));
         return 0;

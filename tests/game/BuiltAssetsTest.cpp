@@ -1,0 +1,258 @@
+// The assets the build makes, read as the game reads them: the atlases
+// through the texture-packer reader and the image decoder, the fonts through
+// the BMFont reader, the sounds through the audio decoders, all out of the
+// built asset container; and the default font out of the program itself.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuiltAssets.h"
+#include "base/Json.h"
+#include "game/Sounds.h"
+#include "game/importers/LetterCSVImporter.h"
+#include "game/importers/SoundCSVImporter.h"
+#include "game/importers/Table.h"
+#include "kiln/native/Audio.h"
+#include "kiln/native/Image.h"
+#include "zoro/Log.h"
+#include "zoro/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro/importers/texturepacker/TexturePackerJSON.h"
+
+namespace {
+
+using base::Dynamic;
+using zoro::importers::bitmapfont::BitmapFontInfo;
+using zoro::importers::bitmapfont::BitmapFontParser;
+using zoro::importers::texturepacker::TexturePackerData;
+using zoro::importers::texturepacker::TexturePackerJSON;
+
+const std::string kPacks = "assets/textures/packs/";
+
+std::string required(const std::string& path) {
+    const auto bytes = builtassets::item(path);
+    if (!bytes) throw std::runtime_error(path + " is not in the asset container");
+    return *bytes;
+}
+
+struct Page {
+    int width = 0, height = 0;
+    std::string pixels;  // RGBA
+    unsigned char alpha(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>((y * width + x) * 4 + 3)]); }
+};
+
+// Decoded as the platform decodes a texture: four bytes a pixel.
+Page decode(const std::string& id, const std::string& png) {
+    const Dynamic info = kiln::native::kiln_assets_image_info_from_bytes(id, png, 0, static_cast<long>(png.size()), 4);
+    if (!info.is_map()) throw std::runtime_error(id + " does not decode");
+    Page page;
+    page.width = static_cast<int>(info.get("width").as_int());
+    page.height = static_cast<int>(info.get("height").as_int());
+    page.pixels = info.get("data").as<base::Bytes>()->to_string();
+    return page;
+}
+
+std::shared_ptr<TexturePackerData> atlas(const std::string& name) {
+    return TexturePackerJSON::parse(base::json::parse(required(kPacks + name + ".json")));
+}
+
+const std::vector<std::string> kAtlases = {
+    "splash", "loading", "menu", "intro", "end", "coffee_break", "desk", "print",
+    "bar_small_normal", "bar_small_gained", "bar_small_lost", "bar_large_normal", "bar_large_gained",
+    "bar_large_lost", "bar_large_bracket", "bar_article_type", "slider_district", "slider_district_cap"};
+
+TEST(BuiltAtlases, EachReadsAndKeepsItsFramesApartOnItsPage) {
+    for (const std::string& name : kAtlases) {
+        SCOPED_TRACE(name);
+        const auto data = atlas(name);
+        const Page page = decode(name, required(kPacks + name + ".png"));
+        ASSERT_TRUE(data->meta && data->meta->size);
+        EXPECT_EQ(data->meta->size->w, page.width);
+        EXPECT_EQ(data->meta->size->h, page.height);
+        ASSERT_FALSE(data->frames.empty());
+        for (std::size_t i = 0; i < data->frames.size(); ++i) {
+            const auto& a = data->frames[i]->frame;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.w > 0 && a.h > 0 && a.x + a.w <= page.width && a.y + a.h <= page.height)
+                << *data->frames[i]->filename << " lies off its page";
+            for (std::size_t j = i + 1; j < data->frames.size(); ++j) {
+                const auto& b = data->frames[j]->frame;
+                EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                    << *data->frames[i]->filename << " overlaps " << *data->frames[j]->filename;
+            }
+        }
+    }
+}
+
+// The frames the screens and components look up, by atlas.
+TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> wanted = {
+        {"splash", {"1", "2", "3"}},
+        {"loading", {"loading_bg", "non-angled_papers"}},
+        {"menu", {"paper", "new_game", "load_game", "options", "quit_game", "background"}},
+        {"intro", {"1", "2", "3", "4", "5", "noise/0", "noise/1", "noise/2", "noise/3", "dark_frame"}},
+        {"end", {"demo_end", "good_ending_2", "bad_ending_2"}},
+        {"coffee_break", {"background", "frame", "chairs_table_front", "chairs_back", "sun_light"}},
+        {"print",
+         {"layout", "print", "zero_prints", "background", "layout_paper_picked_up_p1", "props_left", "props_right",
+          "article_cursor", "distribution_tab_inactive", "distribution_tab_active", "layout_tab_active",
+          "layout_tab_inactive", "no_articles_in_paper", "no_distributed_papers", "article", "fake_text", "map",
+          "map_no_tut", "district_amount", "papers_10000", "papers_1000", "papers_100", "district_opinion_bg",
+          "district_opinion_stats", "opinion"}},
+        {"desk",
+         {"desk", "refuse_prompt", "force", "give_in", "ashtray", "desk_mat", "lamp", "letter_tray", "letter_tray_empty",
+          "handbook/handbook", "handbook_picked_up", "handbook/page_1", "handbook/page_2", "handbook/page_3",
+          "tutorials/tutorial_turn_page", "tutorials/tutorial_pointer", "tutorials/tutorial_articles",
+          "no_articles_in_paper", "no_distributed_papers", "article_cursor", "send_to_print", "article_picked_up",
+          "opinion_corner", "not_every_employee_prompt/not_every_employee_prompt", "not_every_employee_prompt/no",
+          "not_every_employee_prompt/yes", "no_content_prompt/no_content_prompt", "no_content_prompt/OK",
+          "layout_paper_not_full/layout_paper_not_full", "letters/letter_open", "letters/back", "letters/front",
+          "letters/front_loyalist", "letter_unread", "letters/loyalist_letter_open", "letters/loyalist_letter",
+          "letters/rebel_letter_open", "letters/rebel_letter", "letters/industry_letter", "letters/industry_letter_open",
+          "letters/propaganda", "letters/note", "letters/note_open", "folder_front", "folder_back", "article_folder",
+          "article", "article_small", "headline_container", "headline_container_hover", "red_line", "fake_text",
+          "articles_container", "name_tags/tag_", "employees_folders/employees_closed",
+          "employees_folders/employee_book", "employees_folders/employee_folder_front",
+          "employees_folders/employee_folder_back", "layout_paper_picked_up_p1", "layout_paper_picked_up_p2",
+          "turn_page/turn_page_1/turn_page_1_0", "distribution_button", "layout_button", "formerly_employed", "tooltip",
+          "infosheet", "infosheet_pointer", "north_icon", "west_icon", "east_icon", "south_icon", "district_container",
+          "knob", "district_opinion_hover", "sales_bg", "non_distributed_bar", "sold_bar", "distributed_bar",
+          "bar_edge", "sold", "distributed", "orientation", "opinion", "logo"}},
+        {"bar_article_type", {"bar_start", "bar_mid", "bar_end"}},
+    };
+    for (const char* name : {"edda", "olric", "ruud", "maren"}) {
+        const std::string n = name;
+        for (const std::string& frame : {n + "/" + n + "_0", n + "_cup/" + n + "_cup_0"}) wanted[5].second.push_back(frame);
+        for (const std::string& frame : {n + "_active", n + "_inactive", n + "_portrait", "employees/" + n + "_portrait",
+                                        "name_tags/tag_" + n})
+            wanted[7].second.push_back(frame);
+    }
+    for (const char* bar : {"bar_small_normal", "bar_small_gained", "bar_small_lost", "bar_large_normal", "bar_large_gained",
+                            "bar_large_lost", "bar_large_bracket", "slider_district", "slider_district_cap"})
+        wanted.push_back({bar, {"start", "mid", "end"}});
+
+    for (const auto& [name, frames] : wanted) {
+        const auto data = atlas(name);
+        for (const std::string& frame : frames) EXPECT_TRUE(data->frame(frame)) << name << " has no frame " << frame;
+    }
+}
+
+// A propaganda letter shows the poster its text names.
+TEST(BuiltAtlases, EveryPropagandaLetterHasItsPoster) {
+    const auto desk = atlas("desk");
+    int posters = 0;
+    for (importers::TableRow row : importers::splitTable(required("assets/documents/letters_eng.csv"))) {
+        row.trim();
+        if (row.text(importers::LetterCSVImporter::SENDER) != "PROP") continue;
+        ++posters;
+        const std::string frame = "letters/propaganda/" + row.text(importers::LetterCSVImporter::TEXT);
+        EXPECT_TRUE(desk->frame(frame)) << "the desk atlas has no " << frame;
+    }
+    EXPECT_GT(posters, 0);
+}
+
+// Every text glyph a font page holds lies on the page, and every character
+// the content tables use has a glyph.
+void expect_font(const std::string& id, const BitmapFontInfo& info, const Page& page, const std::set<int>& codes) {
+    SCOPED_TRACE(id);
+    EXPECT_GT(info.point_size, 0);
+    EXPECT_GT(info.line_height, 0);
+    for (const auto& [code, g] : info.chars)
+        EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= page.width && g.y + g.height <= page.height)
+            << "glyph " << code << " lies off the page";
+    for (int code : codes) EXPECT_TRUE(info.chars.count(code)) << "no glyph for " << code;
+}
+
+std::set<int> characters_of_the_tables() {
+    std::set<int> codes;
+    for (int c = 32; c < 127; ++c) codes.insert(c);
+    for (const auto& [path, view] : builtassets::container().items)
+        if (path.rfind("assets/documents/", 0) == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".csv") == 0)
+            for (unsigned char c : builtassets::item_text(builtassets::container(), path))
+                if (c >= 32 && c < 127) codes.insert(c);
+    return codes;
+}
+
+TEST(BuiltFonts, EachReadsWithItsPageAndTheGlyphsOfTheTables) {
+    const std::set<int> codes = characters_of_the_tables();
+    for (const char* id : {"handwritten_2", "kestlund_2", "vesper26week", "vs26weeksleft", "kestlundheadline",
+                           "kestlundarticle", "pagenumber"}) {
+        const BitmapFontInfo info = BitmapFontParser::parse(required("assets/fonts/" + std::string(id) + ".fnt"));
+        ASSERT_EQ(info.pages.size(), 1u) << id;
+        expect_font(id, info, decode(id, required("assets/fonts/" + info.pages[0].file)), codes);
+    }
+}
+
+// The default font is compiled into the program: a distance field in alpha
+// over white, the edge at one half.
+TEST(BuiltFonts, TheDefaultFontIsCompiledIn) {
+    const std::string* description = zoro::compiled::text("default.fnt");
+    const std::string* png = zoro::compiled::text("default.png");
+    ASSERT_TRUE(description && png);
+    const BitmapFontInfo info = BitmapFontParser::parse(*description);
+    ASSERT_EQ(info.pages.size(), 1u);
+    EXPECT_EQ(info.pages[0].file, "default.png");
+    const Page page = decode("default.png", *png);
+    expect_font("default", info, page, characters_of_the_tables());
+
+    bool colour_only_under_alpha = true;
+    for (std::size_t i = 0; i < page.pixels.size(); i += 4) {
+        const bool white = page.pixels.compare(i, 3, "\xff\xff\xff") == 0;
+        const bool black = page.pixels.compare(i, 3, std::string(3, '\0')) == 0;
+        if (page.pixels[i + 3] != 0 ? !white : !black) colour_only_under_alpha = false;
+    }
+    EXPECT_TRUE(colour_only_under_alpha);
+    // An "l" is a bar: inside the edge at its middle, far outside at its box's edge.
+    const auto& l = info.chars.at('l');
+    const int x = static_cast<int>(l.x), y = static_cast<int>(l.y), w = static_cast<int>(l.width), h = static_cast<int>(l.height);
+    EXPECT_GT(page.alpha(x + w / 2, y + h / 2), 150);
+    EXPECT_LT(page.alpha(x, y + h / 2), 40);
+    EXPECT_GT(info.chars.at(' ').xadvance, 0);
+}
+
+// Every sound the sound events name and every track the screens load
+// decodes through the platform's decoders.
+TEST(BuiltSounds, EverySoundTheGameLoadsDecodes) {
+    std::set<std::string> files = {"assets/music/kestlund_menu-loop.ogg", "assets/music/night_desk.ogg",
+                                   "assets/music/last_edition.ogg",       "assets/music/kestlund_3.ogg",
+                                   "assets/music/kestlund_coffee_1.ogg",  "assets/music/projector.ogg"};
+    bool header = true;
+    for (importers::TableRow row : importers::splitTable(required(Sounds::TABLE))) {
+        row.trim();
+        if (std::exchange(header, false) || row.text(importers::SoundCSVImporter::SOUND).empty()) continue;
+        files.insert(row.text(importers::SoundCSVImporter::SOUND));
+    }
+    for (const std::string& file : files) {
+        const std::string bytes = required(file);
+        const bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+        const long size = static_cast<long>(bytes.size());
+        const Dynamic info = ogg ? kiln::native::kiln_assets_audio_load_info_ogg(file, true, bytes, 0, size)
+                                 : kiln::native::kiln_assets_audio_load_info_wav(file, true, bytes, 0, size);
+        ASSERT_TRUE(info.is_map()) << file << " does not decode";
+        const Dynamic data = info.get("data");
+        EXPECT_EQ(data.get("channels"), Dynamic(1)) << file;
+        // A short effect is a tenth of a second or more; a loop several seconds.
+        const double seconds = static_cast<double>(data.get("length_pcm").as_int()) / 2 / data.get("rate").as_float();
+        EXPECT_GE(seconds, ogg ? 5.0 : 0.1) << file;
+    }
+}
+
+// The hit shapes the desk bundle loads are point lists.
+TEST(BuiltPolygons, EveryHitShapeIsAPointList) {
+    for (const char* name : {"article_picked_up.txt", "checkbook.txt", "checkbook_picked_up.txt", "desk_mat.txt",
+                             "folder_deny.txt", "folder_print.txt", "handbook.txt", "handbook_picked_up.txt",
+                             "mailbox.txt", "paper_1.txt", "paper_2.txt", "paper_3.txt", "reading_paper.txt",
+                             "report_book.txt", "layout_paper.txt", "layout_paper_picked_up.txt", "journalist_folders.json",
+                             "desk.json"}) {
+        const Dynamic points = base::json::parse(required("assets/polygons/" + std::string(name)));
+        ASSERT_TRUE(points.is_array()) << name;
+        EXPECT_GE(points.size(), 3u) << name;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_TRUE(points.at(i).get("x").is_number() && points.at(i).get("y").is_number()) << name << " point " << i;
+    }
+}
+
+}  // namespace
