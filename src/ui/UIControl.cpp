@@ -10,8 +10,7 @@ namespace ui {
 const base::Reflection& UIControl::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("ui.UIControl", &zoro::Entity::static_reflection());
-        r.property("bounds", &UIControl::get_bounds, &UIControl::set_bounds)
-            .property("inside", &UIControl::get_inside);
+        r.property("bounds", &UIControl::get_bounds, &UIControl::set_bounds);
         return r;
     }();
     return r;
@@ -39,11 +38,11 @@ void UIControl::ondestroy() {
 
 void UIControl::onmousemove(const zoro::EngineMouseEvent& e) {
     if (!e.pos) return;
-    pointer_.moved(*this, bounds_->point_inside(*e.pos));
+    moved(bounds_->point_inside(*e.pos));
 }
 
-void UIControl::onmousedown(const zoro::EngineMouseEvent& /*e*/) { pointer_.pressed(*this); }
+void UIControl::onmousedown(const zoro::EngineMouseEvent& /*e*/) { pressed(); }
 
-void UIControl::onmouseup(const zoro::EngineMouseEvent& /*e*/) { pointer_.released(*this); }
+void UIControl::onmouseup(const zoro::EngineMouseEvent& /*e*/) { released(); }
 
 }  // namespace ui

@@ -20,30 +20,16 @@
 
 namespace ui {
 
-class UIControl : public zoro::Entity {
+class UIControl : public zoro::Entity, public PointerControl<UIControl> {
     BASE_REFLECTED(UIControl)
 public:
-    using Callback = Pointer<UIControl>::Callback;
-
     // The options go to the entity unchanged; the control reads none itself.
     explicit UIControl(base::Dynamic options = {});
-
-    virtual const Callback& get_onEnter() const { return pointer_.onEnter; }
-    virtual const Callback& set_onEnter(Callback f) { return pointer_.onEnter = std::move(f); }
-    virtual const Callback& get_onExit() const { return pointer_.onExit; }
-    virtual const Callback& set_onExit(Callback f) { return pointer_.onExit = std::move(f); }
-    virtual const Callback& get_onDown() const { return pointer_.onDown; }
-    virtual const Callback& set_onDown(Callback f) { return pointer_.onDown = std::move(f); }
-    virtual const Callback& get_onUp() const { return pointer_.onUp; }
-    virtual const Callback& set_onUp(Callback f) { return pointer_.onUp = std::move(f); }
 
     // The rectangle itself is kept, not a copy: whoever holds it moves the hit
     // area by writing its fields. It is never null (every move reads it).
     virtual std::shared_ptr<prism::Rectangle> get_bounds() const { return bounds_; }
     virtual std::shared_ptr<prism::Rectangle> set_bounds(std::shared_ptr<prism::Rectangle> r);
-
-    // Whether the pointer was inside at the last mouse move received.
-    bool get_inside() const { return pointer_.inside; }
 
     // Subscribes the mouse hooks; `ondestroy` takes them off again.
     void init() override;
@@ -56,7 +42,6 @@ public:
     void onmouseup(const zoro::EngineMouseEvent& e) override;
 
 private:
-    Pointer<UIControl> pointer_;
     std::shared_ptr<prism::Rectangle> bounds_ = std::make_shared<prism::Rectangle>();
 };
 
