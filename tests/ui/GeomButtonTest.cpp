@@ -74,12 +74,7 @@ TEST_F(GeomButtonTest, ButtonWithoutAGeometryIsRefusedBeforeItJoinsTheScene) {
     for (const Dynamic& options : {Dynamic(), Dynamic::map({{"scene", Dynamic(scene)}}),
                                    Dynamic::map({{"scene", Dynamic(scene)}, {"geom", Dynamic(scene)}})}) {
         SCOPED_TRACE(options.to_string());
-        try {
-            zoro::Entity::create<ui::GeomButton>(options);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "GeomButton:: Geometry is null");
-        }
+        expect_error([&] { zoro::Entity::create<ui::GeomButton>(options); }, "GeomButton:: Geometry is null");
     }
     EXPECT_EQ(scene->get_length(), 0);
 }

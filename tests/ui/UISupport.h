@@ -48,4 +48,15 @@ struct MouseDriver : Base {
 
 using MouseScene = MouseDriver<entitytest::SceneFixture>;
 
+// Runs f and expects it to fail with exactly that message.
+template <class F>
+void expect_error(F&& f, const char* message) {
+    try {
+        f();
+        ADD_FAILURE() << "no error; expected \"" << message << "\"";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), message);
+    }
+}
+
 }  // namespace uitest
