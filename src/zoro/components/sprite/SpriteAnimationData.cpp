@@ -8,6 +8,7 @@
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "zoro/Resources.h"
+#include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
@@ -276,8 +277,8 @@ std::shared_ptr<prism::Vector> SpriteAnimationData::parse_source_pos_for_frame(c
 }
 
 std::shared_ptr<prism::Texture> SpriteAnimationData::sprite_texture() const {
-    // Filled in once the sprite class is available.
-    return nullptr;
+    const std::shared_ptr<Sprite> s = sprite.lock();
+    return s ? s->get_texture() : nullptr;
 }
 
 // ---- reflection ----
