@@ -14,8 +14,9 @@
 //
 // Frame events are fired under their name, or "<animation>.event.<image>"
 // for an empty name, with the properties {animation, event, frame_event (the
-// event record), frame (the step's entry), image_frame}. They fire before
-// the sprite changes, every time a step is set.
+// event record), frame (the step's entry), image_frame}; before the first
+// choice of an animation, the chosen record's own name stands for
+// <animation>. They fire before the sprite changes, every time a step is set.
 //
 // Ownership: the entity owns the component, which owns its records; `sprite`
 // is a weak back reference to the entity.
