@@ -7,69 +7,15 @@
 #include <limits>
 #include <stdexcept>
 
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include <md5.h>
-#include <pcre2.h>
 
 #include "zoro/utils/Maths.h"
+#include "zoro/utils/Regex.h"
 #include "zoro/utils/UnseededRandom.h"
 
 namespace zoro::utils {
 
 namespace {
-
-// One compiled PCRE2 pattern with its match data.
-class Regex {
-public:
-    Regex(std::string_view pattern, std::uint32_t options) {
-        int error = 0;
-        PCRE2_SIZE error_offset = 0;
-        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
-                                  &error_offset, nullptr));
-        if (!code_) throw std::runtime_error("Regexp compilation error : " + message(error));
-        match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
-        if (!match_) throw std::bad_alloc();
-    }
-
-    // Looks for the next match at or after offset.
-    bool find(std::string_view subject, std::size_t offset) {
-        const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset, 0,
-                                   match_.get(), nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) return false;
-        if (rc < 0) throw std::runtime_error("Regexp matching error : " + message(rc));
-        groups_ = static_cast<std::uint32_t>(rc);
-        return true;
-    }
-
-    // Bounds of a group of the last match; an unset group is empty at npos.
-    std::size_t start(std::uint32_t group) const { return group < groups_ ? ovector()[2 * group] : PCRE2_UNSET; }
-    std::size_t end(std::uint32_t group) const { return group < groups_ ? ovector()[2 * group + 1] : PCRE2_UNSET; }
-
-    std::string_view group(std::string_view subject, std::uint32_t g) const {
-        if (start(g) == PCRE2_UNSET) return {};
-        return subject.substr(start(g), end(g) - start(g));
-    }
-
-private:
-    struct CodeFree {
-        void operator()(pcre2_code* c) const { pcre2_code_free(c); }
-    };
-    struct MatchFree {
-        void operator()(pcre2_match_data* m) const { pcre2_match_data_free(m); }
-    };
-
-    static std::string message(int error) {
-        PCRE2_UCHAR buffer[256];
-        const int n = pcre2_get_error_message(error, buffer, sizeof buffer);
-        return n < 0 ? "error " + std::to_string(error) : std::string(reinterpret_cast<const char*>(buffer));
-    }
-
-    const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(match_.get()); }
-
-    std::unique_ptr<pcre2_code, CodeFree> code_;
-    std::unique_ptr<pcre2_match_data, MatchFree> match_;
-    std::uint32_t groups_ = 0;
-};
 
 // The text as a literal inside a pattern.
 std::string quote_pattern(std::string_view text) {
@@ -191,11 +137,11 @@ std::vector<std::string> Utils::find_assets_image_sequence(const std::string& na
     const auto chosen = std::find_if(std::begin(candidates), std::end(candidates), [&](const auto& c) { return cached(c.id); });
     if (chosen == std::end(candidates)) return {};
 
-    Regex regex(chosen->pattern, PCRE2_CASELESS);
+    const Regex regex(chosen->pattern, Regex::caseless);
     std::vector<std::string> found;
     if (host_.asset_ids) {
         for (const std::string& id : host_.asset_ids())
-            if (regex.find(id, 0)) found.push_back(id);
+            if (regex.find(id)) found.push_back(id);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -203,10 +149,12 @@ std::vector<std::string> Utils::find_assets_image_sequence(const std::string& na
 
 std::vector<std::string> Utils::text_wrap_column_knuth_plass(const std::string& text, int column) const {
     std::vector<std::string> words;
-    Regex word(R"((\b[^\s]+\b))", PCRE2_MULTILINE);
-    for (std::size_t offset = 0; offset < text.size() && word.find(text, offset);) {
-        words.emplace_back(word.group(text, 1));
-        offset = std::max(word.end(0), offset + 1);
+    const Regex word(R"((\b[^\s]+\b))", Regex::multiline);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const auto m = word.find(text, offset);
+        if (!m) break;
+        words.emplace_back(m->group(text, 1));
+        offset = std::max(m->end(0), offset + 1);
     }
     if (words.empty()) words.push_back(text);
 
@@ -259,17 +207,19 @@ std::string Utils::text_wrap_column(const std::string& text, const std::string& 
     // Up to `column` characters followed by blanks or a line end (taking the
     // blanks and one line feed), or else exactly `column` characters of a word
     // too long for a line. Malformed UTF-8 is never matched and passes through.
-    Regex regex("(.{1," + count + "})(?: +|$)\n?|(.{" + count + "})",
-                PCRE2_CASELESS | PCRE2_MULTILINE | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF);
+    const Regex regex("(.{1," + count + "})(?: +|$)\n?|(.{" + count + "})",
+                      Regex::caseless | Regex::multiline | Regex::utf);
     std::string out;
     std::size_t offset = 0;
-    while (offset < text.size() && regex.find(text, offset)) {
-        const std::size_t at = regex.start(0);
+    while (offset < text.size()) {
+        const auto m = regex.find(text, offset);
+        if (!m) break;
+        const std::size_t at = m->start(0);
         out.append(text, offset, at - offset);
-        out += regex.group(text, 1);
-        out += regex.group(text, 2);
+        out += m->group(text, 1);
+        out += m->group(text, 2);
         out += newline;
-        offset = std::max(regex.end(0), at + 1);
+        offset = std::max(m->end(0), at + 1);
     }
     if (offset < text.size()) out.append(text, offset);
     const std::size_t keep = out.find_last_not_of(" \t\n\v\f\r");
