@@ -50,14 +50,13 @@ void require_record(const Dynamic& options, std::string_view call) {
 // one, and the renderer's default batcher when no batcher is given.
 Dynamic with_defaults(const Dynamic& options, std::string_view call, const char* default_id) {
     Dynamic record = options;  // the same map: writes reach the caller
+    const bool needs_batcher = !present(record, "batcher");
+    const auto& renderer = Zoro::renderer;
+    if (needs_batcher && (!renderer || !renderer->batcher))
+        throw std::runtime_error("draw." + std::string(call) +
+                                 ": no batcher given and no renderer to take the default one from");
     if (default_id && !present(record, "id")) record.set("id", default_id);
-    if (!present(record, "batcher")) {
-        const auto& renderer = Zoro::renderer;
-        if (!renderer || !renderer->batcher)
-            throw std::runtime_error("draw." + std::string(call) +
-                                     ": no batcher given and no renderer to take the default one from");
-        record.set("batcher", renderer->batcher);
-    }
+    if (needs_batcher) record.set("batcher", renderer->batcher);
     return record;
 }
 

@@ -32,18 +32,19 @@ double number(const Dynamic& options, std::string_view key, double fallback) {
     return options::present(options, key) ? options.get(key).as_float() : fallback;
 }
 
-// One axis of the slice table: part 0 is the near border, 1 the stretched
-// middle, 2 the far border. Sums run left to right as written, and nothing is
+// One axis of the slice layout: part 0 is the leading border (left or top),
+// 1 the stretched middle, 2 the trailing border; `mid` is the middle's
+// absolute extent. Sums run left to right as written, and nothing is
 // snapped to whole units.
 struct Span {
     double at, size, source_at, source_size;
 };
 
-Span span(int part, double extent, double near, double far, double mid, double source_at, double source_extent) {
+Span span(int part, double extent, double lead, double trail, double mid, double source_at, double source_extent) {
     switch (part) {
-        case 0: return {0, near, source_at, near};
-        case 1: return {near, extent - near - far, source_at + near, source_extent - near - far};
-        default: return {near + mid, far, source_extent - far + source_at, far};
+        case 0: return {0, lead, source_at, lead};
+        case 1: return {lead, extent - lead - trail, source_at + lead, source_extent - lead - trail};
+        default: return {lead + mid, trail, source_extent - trail + source_at, trail};
     }
 }
 

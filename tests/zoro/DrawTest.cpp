@@ -135,7 +135,9 @@ TEST_F(DrawTest, RecordsThatAreNotMapsAndMissingRenderersAreClearErrors) {
     EXPECT_THROW(draw.text(Dynamic(nullptr)), std::runtime_error);
     const auto layer = rig.renderer->create_batcher();
     zoro::Zoro::renderer.reset();
-    EXPECT_THROW(draw.box(Dynamic::map()), std::runtime_error);
+    Dynamic record = Dynamic::map();
+    EXPECT_THROW(draw.box(record), std::runtime_error);
+    EXPECT_FALSE(record.has("id")) << "a call that fails writes nothing";
     EXPECT_NO_THROW(draw.box(Dynamic::map({{"batcher", layer}})));
 }
 
