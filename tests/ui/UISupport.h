@@ -1,6 +1,8 @@
 #pragma once
-// A scene without an engine core for the toolkit's controls: the test sends
+// Scenes without an engine core for the toolkit's controls: the test sends
 // the scene's mouse events itself and reads what the callbacks logged.
+// `MouseScene` has no renderer; `VisualMouseScene` (VisualUISupport.h) adds
+// one over the recording GL fake, for controls that own visuals.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,14 @@ namespace uitest {
 using base::Dynamic;
 using entitytest::Log;
 
-struct MouseScene : entitytest::SceneFixture {
+template <class Base>
+struct MouseDriver : Base {
     // What the scene repeats of the core's mouse events.
     void mouse(int event, double x, double y, int button = 1) {
         auto e = std::make_shared<zoro::EngineMouseEvent>();
         e->button = button;
         e->pos = std::make_shared<prism::Vector>(x, y);
-        scene->emit(event, Dynamic(e));
+        this->scene->emit(event, Dynamic(e));
     }
     void move(double x, double y) { mouse(zoro::EngineEvent::mousemove, x, y); }
     // Presses and releases where the last move left the pointer.
@@ -31,16 +34,18 @@ struct MouseScene : entitytest::SceneFixture {
     void release(int button = 1) { mouse(zoro::EngineEvent::mouseup, 0, 0, button); }
 
     // The scene's init, which also starts its members.
-    void start() { scene->init(); }
+    void start() { this->scene->init(); }
 
     // Makes the four callbacks of a control log "enter", "exit", "down", "up".
     template <class Control>
     void record(Control& c) {
-        c.set_onEnter([this](auto&) { log.push_back("enter"); });
-        c.set_onExit([this](auto&) { log.push_back("exit"); });
-        c.set_onDown([this](auto&) { log.push_back("down"); });
-        c.set_onUp([this](auto&) { log.push_back("up"); });
+        c.set_onEnter([this](auto&) { this->log.push_back("enter"); });
+        c.set_onExit([this](auto&) { this->log.push_back("exit"); });
+        c.set_onDown([this](auto&) { this->log.push_back("down"); });
+        c.set_onUp([this](auto&) { this->log.push_back("up"); });
     }
 };
+
+using MouseScene = MouseDriver<entitytest::SceneFixture>;
 
 }  // namespace uitest
