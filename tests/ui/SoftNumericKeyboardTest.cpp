@@ -45,13 +45,15 @@ struct KeyboardTest : MouseDriver<visualtest::VisualFixture> {
     std::shared_ptr<prism::Texture> desk = texture(Keyboard::TEXTURE, 256, 256);
     std::vector<int> reported;
 
+    std::shared_ptr<kiln::system::assets::Assets> assets;
     std::shared_ptr<zoro::resource::JSONResource> json =
         zoro::resource::Resource::make<zoro::resource::JSONResource>(Dynamic::map({{"id", Keyboard::ATLAS}}));
 
     void SetUp() override {
         MouseDriver<visualtest::VisualFixture>::SetUp();
         zoro::Zoro::resources = resources;
-        json->asset = std::make_shared<kiln::system::assets::AssetJSON>(nullptr, Keyboard::ATLAS, desk_atlas());
+        assets = std::make_shared<kiln::system::assets::Assets>(platform.get());
+        json->asset = std::make_shared<kiln::system::assets::AssetJSON>(assets.get(), Keyboard::ATLAS, desk_atlas());
         resources->add(json);
         resources->add(desk);
         ui::hooks().percentage_to_pos = [](double px, double py) { return prism::Vector(px * 9.6, py * 5.4); };
