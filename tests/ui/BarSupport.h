@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "UISupport.h"
-#include "VisualSupport.h"
+#include "VisualUISupport.h"
 #include "prism/Texture.h"
 #include "ui/FillBarSkin.h"
 #include "ui/HorizontalSliderSkin.h"
@@ -22,7 +21,7 @@ inline ui::AtlasFrame frame(double x, double y, double w, double h) {
     return f;
 }
 
-struct BarScene : MouseDriver<visualtest::VisualFixture> {
+struct BarScene : VisualMouseScene {
     std::shared_ptr<prism::Texture> page = texture("bars.png", 64, 64);
 
     // Caps of `cap` pixels and a middle of 10, all `height` high.

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UISupport.h"
-#include "VisualSupport.h"
+#include "VisualUISupport.h"
 #include "kiln/system/assets/Assets.h"
 #include "prism/Color.h"
 #include "prism/Texture.h"
@@ -40,7 +39,7 @@ Dynamic desk_atlas() {
     return Dynamic::map({{"frames", frames}});
 }
 
-struct KeyboardTest : MouseDriver<visualtest::VisualFixture> {
+struct KeyboardTest : VisualMouseScene {
     std::shared_ptr<zoro::Resources> resources = std::make_shared<zoro::Resources>();
     std::shared_ptr<prism::Texture> desk = texture(Keyboard::TEXTURE, 256, 256);
     std::vector<int> reported;
@@ -50,7 +49,7 @@ struct KeyboardTest : MouseDriver<visualtest::VisualFixture> {
         zoro::resource::Resource::make<zoro::resource::JSONResource>(Dynamic::map({{"id", Keyboard::ATLAS}}));
 
     void SetUp() override {
-        MouseDriver<visualtest::VisualFixture>::SetUp();
+        VisualMouseScene::SetUp();
         zoro::Zoro::resources = resources;
         assets = std::make_shared<kiln::system::assets::Assets>(platform.get());
         json->asset = std::make_shared<kiln::system::assets::AssetJSON>(assets.get(), Keyboard::ATLAS, desk_atlas());
@@ -64,7 +63,7 @@ struct KeyboardTest : MouseDriver<visualtest::VisualFixture> {
         Keyboard::Instance()->set_onInput({});
         ui::hooks() = {};
         zoro::Zoro::resources.reset();
-        MouseDriver<visualtest::VisualFixture>::TearDown();
+        VisualMouseScene::TearDown();
     }
     void listen() {
         Keyboard::Instance()->set_onInput([this](int key) { reported.push_back(key); });
