@@ -84,13 +84,13 @@ TEST_F(NumFieldTest, EditsReadTheTextBackAsANumberAndReportEachOne) {
              for (const char* s : {"a", " ", "+", "-"}) t.type(s);
          },
          "12", {}},
-        {"a text event is appended whole", "12", [](NumFieldTest& t) { t.type("5a"); }, "125", {"125 125/0"}},
+        {"a text event is appended whole", "12", [](NumFieldTest& t) { t.type("5a"); }, "125", {"125 125/12"}},
         {"several digits may pass the limit once", "12345",
          [](NumFieldTest& t) {
              t.type("67");
              t.type("8");
          },
-         "1234567", {"1234567 1234567/0"}},
+         "1234567", {"1234567 1234567/12345"}},
         {"other keys and the keypad's enter are ignored", "3",
          [](NumFieldTest& t) {
              t.key(KP_ENTER);
@@ -103,6 +103,7 @@ TEST_F(NumFieldTest, EditsReadTheTextBackAsANumberAndReportEachOne) {
         SCOPED_TRACE(c.name);
         auto f = field(c.start);
         scene->update(0.016);  // brings the new field up
+        f->set_value(std::stod(c.start));
         f->setActive();
         changes.clear();
         c.input(*this);
