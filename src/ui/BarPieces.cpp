@@ -25,6 +25,11 @@ prism::Batcher* default_batcher() {
 
 }  // namespace
 
+double record_number(const base::Dynamic& options, const char* key) {
+    const base::Dynamic v = options.get(key);
+    return v.is_number() ? v.as_float() : 0;
+}
+
 base::Dynamic piece_options(const std::string& owner, const std::shared_ptr<prism::Texture>& texture,
                             const PieceSpec& spec) {
     if (!spec.frame) throw std::runtime_error(owner + ":: Skin frame for " + spec.name + " is null");
@@ -74,6 +79,17 @@ void to_scene(Pieces pieces, bool add) {
         else
             scene->remove(p);
     }
+}
+
+void restack(const std::shared_ptr<zoro::Sprite>& start, const std::shared_ptr<zoro::Sprite>& mid,
+             const std::shared_ptr<zoro::Sprite>& end, double d) {
+    start->set_depth(d);
+    mid->set_depth(d);
+    end->set_depth(d + 2);
+}
+
+void set_visible(Pieces pieces, bool visible) {
+    for (const auto& p : pieces) p->set_visible(visible);
 }
 
 void drop(Pieces pieces) {

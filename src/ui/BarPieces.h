@@ -18,6 +18,10 @@ class Sprite;
 
 namespace ui::bars {
 
+// A number of an options record as the bars read it: absent, null or not a
+// number reads 0.
+double record_number(const base::Dynamic& options, const char* key);
+
 struct PieceSpec {
     const char* name;                  // made unique with the entity id
     const AtlasFrame& frame;           // its uv and size; a missing number reads 0
@@ -44,6 +48,13 @@ using Pieces = std::initializer_list<std::shared_ptr<zoro::Sprite>>;
 void to_batcher(Pieces pieces, bool add);
 // Each piece into the default scene, or out of it, in the order given.
 void to_scene(Pieces pieces, bool add);
+// Depth d for the start cap and the middle and d + 2 for the end cap, in that
+// order: what every bar's depth setter gives (construction gives the end cap
+// d + 1; both keep it above the middle).
+void restack(const std::shared_ptr<zoro::Sprite>& start, const std::shared_ptr<zoro::Sprite>& mid,
+             const std::shared_ptr<zoro::Sprite>& end, double d);
+// Each piece's visible flag, in the order given.
+void set_visible(Pieces pieces, bool visible);
 // Runs each piece's destroy hook, which drops its geometry; the entities stay
 // in their scene.
 void drop(Pieces pieces);

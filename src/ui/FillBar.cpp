@@ -13,12 +13,6 @@ namespace ui {
 
 namespace {
 
-// A record number as the bars read it: absent, null or not a number is 0.
-double record_number(const base::Dynamic& options, const char* key) {
-    const base::Dynamic v = options.get(key);
-    return v.is_number() ? v.as_float() : 0;
-}
-
 void place(const std::shared_ptr<zoro::Sprite>& piece, double x, double y) {
     piece->set_pos(std::make_shared<prism::Vector>(x, y));
 }
@@ -46,7 +40,7 @@ FillBar::FillBar(base::Dynamic options) : UIControl(options) {
     if (!options.get("depth").is_number()) options.set("depth", 0);
     if (!options.get("startOffset").as<prism::Vector>()) options.set("startOffset", std::make_shared<prism::Vector>(0, 0));
     if (!options.get("invert").is_bool()) options.set("invert", false);
-    const double d = record_number(options, "depth");
+    const double d = bars::record_number(options, "depth");
 
     bars::repeat_wrap(*skin->texture);
     m_options = options;
@@ -68,7 +62,7 @@ FillBar::FillBar(base::Dynamic options) : UIControl(options) {
 
 std::shared_ptr<FillBarSkin> FillBar::skin() const { return m_options.get("skin").as<FillBarSkin>(); }
 
-int FillBar::get_maxWidth() const { return base::to_int(record_number(m_options, "maxWidth")); }
+int FillBar::get_maxWidth() const { return base::to_int(bars::record_number(m_options, "maxWidth")); }
 
 int FillBar::set_maxWidth(int v) {
     m_options.set("maxWidth", v);
@@ -81,12 +75,10 @@ double FillBar::set_fillPercentage(double v) {
     return v;
 }
 
-double FillBar::get_depth() const { return record_number(m_options, "depth"); }
+double FillBar::get_depth() const { return bars::record_number(m_options, "depth"); }
 
 double FillBar::set_depth(double d) {
-    m_barStart->set_depth(d);
-    m_barMid->set_depth(d);
-    m_barEnd->set_depth(d + 2);
+    bars::restack(m_barStart, m_barMid, m_barEnd, d);
     m_options.set("depth", d);
     return d;
 }
@@ -94,9 +86,7 @@ double FillBar::set_depth(double d) {
 bool FillBar::get_visible() const { return m_barStart->get_visible(); }
 
 bool FillBar::set_visible(bool b) {
-    m_barStart->set_visible(b);
-    m_barMid->set_visible(b);
-    m_barEnd->set_visible(b);
+    bars::set_visible({m_barStart, m_barMid, m_barEnd}, b);
     return m_barStart->get_visible();
 }
 

@@ -18,15 +18,6 @@
 
 namespace ui {
 
-namespace {
-
-double record_number(const base::Dynamic& options, const char* key) {
-    const base::Dynamic v = options.get(key);
-    return v.is_number() ? v.as_float() : 0;
-}
-
-}  // namespace
-
 const base::Reflection& HorizontalSlider::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("HorizontalSlider", &UIControl::static_reflection());
@@ -53,7 +44,7 @@ HorizontalSlider::HorizontalSlider(base::Dynamic options) : UIControl(options) {
     const int allowance = std::isnan(knob_width) ? 2 : base::to_int(knob_width) + 2;
     const base::Dynamic max_width = options.get("maxWidth");
     options.set("maxWidth", max_width.is_int() ? static_cast<double>(max_width.as_int() - allowance)
-                                               : record_number(options, "maxWidth") - allowance);
+                                               : bars::record_number(options, "maxWidth") - allowance);
 
     bars::repeat_wrap(*skin->fillBarTexture);
     m_options = options;
@@ -86,7 +77,7 @@ std::shared_ptr<HorizontalSliderSkin> HorizontalSlider::skin() const {
     return m_options.get("skin").as<HorizontalSliderSkin>();
 }
 
-int HorizontalSlider::get_maxWidth() const { return base::to_int(record_number(m_options, "maxWidth")); }
+int HorizontalSlider::get_maxWidth() const { return base::to_int(bars::record_number(m_options, "maxWidth")); }
 
 int HorizontalSlider::set_maxWidth(int v) {
     m_options.set("maxWidth", v);
@@ -99,12 +90,10 @@ double HorizontalSlider::set_fillPercentage(double v) {
     return v;
 }
 
-double HorizontalSlider::get_depth() const { return record_number(m_options, "depth"); }
+double HorizontalSlider::get_depth() const { return bars::record_number(m_options, "depth"); }
 
 double HorizontalSlider::set_depth(double d) {
-    m_barStart->set_depth(d);
-    m_barMid->set_depth(d);
-    m_barEnd->set_depth(d + 2);
+    bars::restack(m_barStart, m_barMid, m_barEnd, d);
     m_options.set("depth", d);
     return d;
 }
@@ -112,9 +101,7 @@ double HorizontalSlider::set_depth(double d) {
 bool HorizontalSlider::get_visible() const { return m_barStart->get_visible(); }
 
 bool HorizontalSlider::set_visible(bool b) {
-    m_barStart->set_visible(b);
-    m_barMid->set_visible(b);
-    m_barEnd->set_visible(b);
+    bars::set_visible({m_barStart, m_barMid, m_barEnd}, b);
     return m_barStart->get_visible();
 }
 

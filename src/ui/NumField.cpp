@@ -1,5 +1,7 @@
 #include "ui/NumField.h"
 
+#include <algorithm>
+
 #include "prism/Color.h"
 #include "prism/Spatial.h"
 #include "prism/Transform.h"

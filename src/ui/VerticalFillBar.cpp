@@ -65,10 +65,7 @@ std::shared_ptr<prism::Vector> VerticalFillBar::set_position(std::shared_ptr<pri
     return v;
 }
 
-int VerticalFillBar::get_maxHeight() const {
-    const base::Dynamic h = m_options.get("maxHeight");
-    return h.is_number() ? base::to_int(h.as_float()) : 0;
-}
+int VerticalFillBar::get_maxHeight() const { return base::to_int(bars::record_number(m_options, "maxHeight")); }
 
 int VerticalFillBar::set_maxHeight(int v) {
     m_options.set("maxHeight", v);
@@ -82,15 +79,10 @@ double VerticalFillBar::set_fillPercentage(double v) {
     return v;
 }
 
-double VerticalFillBar::get_depth() const {
-    const base::Dynamic d = m_options.get("depth");
-    return d.is_number() ? d.as_float() : 0;
-}
+double VerticalFillBar::get_depth() const { return bars::record_number(m_options, "depth"); }
 
 double VerticalFillBar::set_depth(double d) {
-    m_barStart->set_depth(d);
-    m_barMid->set_depth(d);
-    m_barEnd->set_depth(d + 2);
+    bars::restack(m_barStart, m_barMid, m_barEnd, d);
     m_options.set("depth", d);
     return d;
 }
