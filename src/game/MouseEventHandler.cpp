@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/components/DeskEvents.h"
 #include "game/components/MouseEvents.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Entity.h"
@@ -17,13 +18,6 @@ namespace {
 std::unique_ptr<MouseEventHandler>& instance() {
     static std::unique_ptr<MouseEventHandler> m_instance;
     return m_instance;
-}
-
-void fire(const std::shared_ptr<zoro::Entity>& entity, const std::string& name, const base::Dynamic& payload) {
-    if (!entity) return;
-    // Hold the bus: a listener may destroy the entity, which drops it.
-    const std::shared_ptr<zoro::Events> bus = entity->events;
-    if (bus) bus->fire(name, payload);
 }
 
 // The engine's own record when it is shared (listeners then see the very
@@ -68,10 +62,10 @@ void MouseEventHandler::OnMouseMove(const zoro::EngineMouseEvent& e) { Instance(
 
 void MouseEventHandler::DropFromTo(const std::shared_ptr<zoro::Entity>& from, const std::shared_ptr<zoro::Entity>& to) {
     const auto package = std::make_shared<DragDropPackage>(from, to);
-    fire(from, "mouse.on_press", base::Dynamic::null());
-    fire(from, "mouse.on_drag", base::Dynamic(std::make_shared<prism::Vector>(0, 0)));
-    fire(to, "mouse.on_drop", base::Dynamic(package));
-    fire(from, "mouse.on_release", base::Dynamic::null());
+    components::fireOn(from, "mouse.on_press", base::Dynamic::null());
+    components::fireOn(from, "mouse.on_drag", base::Dynamic(std::make_shared<prism::Vector>(0, 0)));
+    components::fireOn(to, "mouse.on_drop", base::Dynamic(package));
+    components::fireOn(from, "mouse.on_release", base::Dynamic::null());
 }
 
 // ---- the instance ----
@@ -87,7 +81,7 @@ void MouseEventHandler::reset() {
     m_hovered.reset();
     m_isDragging = false;
     m_isPressed = false;
-    m_startPos.x = m_startPos.y = m_startPos.z = m_startPos.w = 0;
+    m_startPos.set(0, 0, 0, 0);
     m_dragDropPackage = std::make_shared<DragDropPackage>();
 }
 
@@ -132,12 +126,12 @@ void MouseEventHandler::update() {
     if (found != previous) {
         if (const auto left = entityOf(previous)) {
             m_dragDropPackage->to = left;
-            fire(left, "mouse.on_exit", base::Dynamic(m_dragDropPackage));
+            components::fireOn(left, "mouse.on_exit", base::Dynamic(m_dragDropPackage));
         }
         m_hovered = found;
         if (const auto entered = entityOf(found)) {
             m_dragDropPackage->to = entered;
-            fire(entered, "mouse.on_enter", base::Dynamic(m_dragDropPackage));
+            components::fireOn(entered, "mouse.on_enter", base::Dynamic(m_dragDropPackage));
         }
     }
     m_hovered = found;
@@ -149,7 +143,7 @@ void MouseEventHandler::update() {
     const double dy = std::abs(cursor.y - m_startPos.y);
     if (std::sqrt(dx * dx + dy * dy) < DRAG_THRESHOLD) return;
     m_isDragging = true;
-    fire(from, "mouse.on_drag", base::Dynamic(from));
+    components::fireOn(from, "mouse.on_drag", base::Dynamic(from));
 }
 
 void MouseEventHandler::onMouseDown(const zoro::EngineMouseEvent& e) {
@@ -158,14 +152,10 @@ void MouseEventHandler::onMouseDown(const zoro::EngineMouseEvent& e) {
     if (!hovered || !hovered->get_allowInput()) return;
     const auto entity = entityOf(hovered);
     if (!entity) return;
-    fire(entity, "mouse.on_press", payloadOf(e));
+    components::fireOn(entity, "mouse.on_press", payloadOf(e));
     m_dragDropPackage->from = entity;
     // A copy: the engine's vector keeps following the mouse.
-    const prism::Vector at = e.pos ? *e.pos : prism::Vector(e.x, e.y);
-    m_startPos.x = at.x;
-    m_startPos.y = at.y;
-    m_startPos.z = at.z;
-    m_startPos.w = at.w;
+    m_startPos.copy_from(e.pos ? *e.pos : prism::Vector(e.x, e.y));
     m_isPressed = true;
 }
 
@@ -175,10 +165,10 @@ void MouseEventHandler::onMouseUp(const zoro::EngineMouseEvent& e) {
     const auto hovered = m_hovered.lock();
     if (!hovered) return;
     m_dragDropPackage->to = entityOf(hovered);
-    fire(from, "mouse.on_release", payloadOf(e));
+    components::fireOn(from, "mouse.on_release", payloadOf(e));
     // A listener may have reset the router: from here on read its current
     // state, so a reset leaves a clean one behind.
-    if (m_isDragging) fire(m_dragDropPackage->to, "mouse.on_drop", base::Dynamic(m_dragDropPackage));
+    if (m_isDragging) components::fireOn(m_dragDropPackage->to, "mouse.on_drop", base::Dynamic(m_dragDropPackage));
     m_isDragging = false;
     m_isPressed = false;
     m_dragDropPackage->from = nullptr;

@@ -61,7 +61,7 @@ public:
 class MouseEventHandler {
 public:
     // Window pixels from the press position at which a drag starts.
-    static inline double DRAG_THRESHOLD = 60;
+    static constexpr double DRAG_THRESHOLD = 60;
 
     // ---- the one instance, made on first use of any of these ----
     static MouseEventHandler& Instance();
