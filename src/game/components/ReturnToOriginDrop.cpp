@@ -1,0 +1,84 @@
+#include "game/components/ReturnToOriginDrop.h"
+
+#include <stdexcept>
+
+#include "game/components/DeskEvents.h"
+#include "zoro/Entity.h"
+#include "zoro/Sprite.h"
+
+namespace game::components {
+
+namespace {
+
+// Makes the named object of the scene active and visible and tells it to show.
+void bringBack(const std::string& name) {
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity(name));
+    if (!sprite) return;
+    sprite->set_active(true);
+    sprite->set_visible(true);
+    fireOn(sprite, "show");
+}
+
+}  // namespace
+
+ReturnToOriginDrop::ReturnToOriginDrop() : DropTarget("ReturnToOriginDrop") {}
+
+bool ReturnToOriginDrop::handles(const std::string& kind) const { return kind != "layout_paper"; }
+
+void ReturnToOriginDrop::onDropHandbook(const EntityPtr&, const EntityPtr&) { bringBack("handbook"); }
+void ReturnToOriginDrop::onDropReport(const EntityPtr&, const EntityPtr&) { bringBack("report"); }
+void ReturnToOriginDrop::onDropCheckbook(const EntityPtr&, const EntityPtr&) { bringBack("checkbook"); }
+void ReturnToOriginDrop::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) { bringBack("layout_paper"); }
+void ReturnToOriginDrop::onDropEmployees(const EntityPtr&, const EntityPtr&) { bringBack("employees"); }
+
+void ReturnToOriginDrop::onDropLayoutPage(const EntityPtr& from, const EntityPtr&) { fireOn(from, "show"); }
+
+void ReturnToOriginDrop::onDropPaperPage(const EntityPtr&, const EntityPtr& to) {
+    const auto holder = sceneEntity("layout_paper_picked_up");
+    const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
+    if (!paper) return;
+    std::int64_t index = 0;
+    const base::Dynamic pages = paper->get_paper().get("pages");
+    const int page = paper->get_currentPage() - 1;
+    if (pages.is_array() && page >= 0 && static_cast<std::size_t>(page) < pages.size()) {
+        const base::Dynamic value = pages.at(static_cast<std::size_t>(page)).get("index");
+        // An absent or empty index is the first article.
+        if (value.is_number()) index = value.as_int();
+    }
+    paper->clearCurrentPageData();
+    const std::string name = "article_small_" + std::to_string(index);
+    const auto card = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity(name));
+    if (!card) throw std::runtime_error("Could not find " + name);
+    onDropLayoutPage(card, to);
+}
+
+void ReturnToOriginDrop::onDropPaper(const EntityPtr& from, const EntityPtr&) {
+    if (!from) return;
+    EntityPtr card = from;
+    if (from->get_name() == "article") {
+        // The article lying open on the mat: its card goes back, not the view.
+        const auto mat = sceneEntity("deskmat");
+        const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
+        if (!holder) return;
+        card = sceneEntity("paper_" + std::to_string(holder->get_LastArticleIndex()));
+    }
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(card);
+    if (!sprite) return;
+    if (const auto folderEntity = sceneEntity("article_folder")) {
+        if (const auto folder = std::dynamic_pointer_cast<ArticleFolder>(folderEntity->get("ArticleDeskFolder")))
+            folder->returnArticle(sprite);
+        return;
+    }
+    fireOn(sprite, "show");
+    sprite->set_visible(true);
+    sprite->set_active(true);
+}
+
+void ReturnToOriginDrop::onDropLetter(const EntityPtr& from, const EntityPtr&) {
+    if (!from) return;
+    const std::string& name = from->get_name();
+    const EntityPtr small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
+    fireOn(small, "show", base::Dynamic(small));
+}
+
+}  // namespace game::components

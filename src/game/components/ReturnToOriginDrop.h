@@ -1,0 +1,32 @@
+#pragma once
+// The default drop target: whatever is dropped on its entity goes back to
+// where it came from (a card into the article folder or onto the desk, a
+// letter into its bundle, the handbook and the other books to their places).
+
+#include "game/components/DropTarget.h"
+
+namespace game::components {
+
+class ReturnToOriginDrop : public DropTarget {
+public:
+    ReturnToOriginDrop();
+
+    void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
+    // Sends the small card of the current page's article back to the tray.
+    // Throws "Could not find article_small_<index>" when that card is missing.
+    void onDropPaperPage(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
+    // These bring back the object of their own name, whatever was dragged.
+    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+
+protected:
+    // Every kind but "layout_paper".
+    bool handles(const std::string& kind) const override;
+};
+
+}  // namespace game::components
