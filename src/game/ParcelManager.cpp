@@ -30,7 +30,12 @@ const std::string kFonts = "assets/fonts/";
 // A load list document of the parcel's five kinds (empty kinds left out).
 struct LoadList {
     std::vector<std::string> textures, fonts, json, text;
-    std::vector<std::pair<std::string, bool>> sounds;  // id, is music
+    struct Sound {
+        std::string id;
+        bool music;
+        std::string name = {};  // empty: the file name without folder and extension
+    };
+    std::vector<Sound> sounds;
 
     std::string text_form() const {
         Dynamic doc = Dynamic::map();
@@ -49,11 +54,13 @@ struct LoadList {
         if (!text.empty()) doc.set("text", ids(text));
         if (!sounds.empty()) {
             Dynamic out = Dynamic::array();
-            for (const auto& [id, music] : sounds) {
-                const auto slash = id.rfind('/');
-                std::string name = id.substr(slash + 1);
-                name.erase(name.rfind('.'));
-                out.push(Dynamic::map({{"id", id}, {"name", name}, {"is_music", music ? "true" : "false"}}));
+            for (const Sound& s : sounds) {
+                std::string name = s.name;
+                if (name.empty()) {
+                    name = s.id.substr(s.id.rfind('/') + 1);
+                    name.erase(name.rfind('.'));
+                }
+                out.push(Dynamic::map({{"id", s.id}, {"name", name}, {"is_music", s.music ? "true" : "false"}}));
             }
             doc.set("sounds", out);
         }
@@ -110,7 +117,7 @@ std::string menu_list() {
     l.textures = {kPacks + "menu.png"};
     l.json = {kPacks + "menu.json", "assets/documents/variables.json"};
     l.text = {"assets/documents/sounds.csv"};
-    l.sounds = {{"assets/music/kestlund_menu-loop.ogg", true}};
+    l.sounds = {{"assets/music/kestlund_menu-loop.ogg", true, "menu_music"}};
     l.fonts = {kFonts + "kestlund_2.fnt"};
     return l.text_form();
 }
