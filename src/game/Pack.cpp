@@ -28,13 +28,10 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The file name without folder and extension ("assets/sounds/erase.wav" gives "erase").
-std::string stem_of(const std::string& path) {
+// The part after the last "/" or "\\".
+std::string last_segment(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 Dynamic resource_options(const std::string& id) {
@@ -66,10 +63,16 @@ std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& onco
 }
 
 std::string Pack::extension_of(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = last_segment(path);
     const auto dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string Pack::sound_name(const std::string& path) {
+    std::string name = last_segment(path);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
 }
 
 void Pack::preload() {
@@ -90,14 +93,14 @@ void Pack::preload() {
     for (const std::string& path : fonts) create_font(path);
 }
 
-const kiln::api::buffers::ArrayBufferView* Pack::item(const std::string& path) const {
+kiln::api::buffers::ArrayBufferViewPtr Pack::item(const std::string& path) const {
     const auto it = pack.items.find(path);
     if (it == pack.items.end() || !it->second || !it->second->buffer) return nullptr;
-    return it->second.get();
+    return it->second;
 }
 
 void Pack::create_text(const std::string& path) {
-    const auto* view = item(path);
+    const auto view = item(path);
     if (!view) return;
     auto resource = zoro::resource::Resource::make<zoro::resource::TextResource>(resource_options(path));
     resource->asset = std::make_shared<kiln::system::assets::AssetText>(zoro::resource::engine_assets(), path,
@@ -107,7 +110,7 @@ void Pack::create_text(const std::string& path) {
 }
 
 void Pack::create_json(const std::string& path) {
-    const auto* view = item(path);
+    const auto view = item(path);
     if (!view) return;
     Dynamic json;
     try {
@@ -122,7 +125,7 @@ void Pack::create_json(const std::string& path) {
 }
 
 void Pack::create_font(const std::string& path) {
-    const auto* view = item(path);
+    const auto view = item(path);
     if (!view) return;
     const std::string description = view->buffer->to_string();
     const auto info = zoro::importers::bitmapfont::BitmapFontParser::parse(description);
@@ -144,15 +147,15 @@ void Pack::create_font(const std::string& path) {
 }
 
 void Pack::create_texture(const std::string& path) {
-    const auto it = pack.items.find(path);
-    if (it == pack.items.end() || !it->second) return;
+    const auto view = item(path);
+    if (!view) return;
     auto texture = zoro::resource::Resource::make<prism::Texture>(resource_options(path));
     texture->set_state(ResourceState::loading);
     zoro::Zoro::resources->add(texture);
     auto* assets = zoro::resource::engine_assets();
     if (!assets) return;
     // An image that does not decode leaves the texture loading, never filled.
-    kiln::system::assets::AssetImage::load_from_bytes(assets, path, it->second)
+    kiln::system::assets::AssetImage::load_from_bytes(assets, path, view)
         ->then(
             [texture](const Dynamic& value) {
                 auto asset = value.as<kiln::system::assets::AssetImage>();
@@ -164,11 +167,11 @@ void Pack::create_texture(const std::string& path) {
 }
 
 void Pack::create_sound(const std::string& path) {
-    const auto it = pack.items.find(path);
-    if (it == pack.items.end() || !it->second || !zoro::Zoro::audio) return;
+    const auto view = item(path);
+    if (!view || !zoro::Zoro::audio) return;
     const std::string ext = extension_of(path);
     const int format = ext == "ogg" ? 1 : ext == "wav" ? 2 : 0;
-    zoro::Zoro::audio->create_from_bytes(stem_of(path), it->second, format);
+    zoro::Zoro::audio->create_from_bytes(sound_name(path), view, format);
 }
 
 }  // namespace game

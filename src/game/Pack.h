@@ -39,10 +39,12 @@ public:
 
     // The characters after the last "." of the path's last segment; "" when none.
     static std::string extension_of(const std::string& path);
+    // The file name without folder and extension: "assets/sounds/erase.wav" gives "erase".
+    static std::string sound_name(const std::string& path);
 
 private:
-    // The item's bytes as text, or nothing when the container lacks the path.
-    const kiln::api::buffers::ArrayBufferView* item(const std::string& path) const;
+    // The item's bytes, or null when the container lacks the path.
+    kiln::api::buffers::ArrayBufferViewPtr item(const std::string& path) const;
 };
 
 }  // namespace game

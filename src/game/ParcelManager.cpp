@@ -55,11 +55,7 @@ struct LoadList {
         if (!sounds.empty()) {
             Dynamic out = Dynamic::array();
             for (const Sound& s : sounds) {
-                std::string name = s.name;
-                if (name.empty()) {
-                    name = s.id.substr(s.id.rfind('/') + 1);
-                    name.erase(name.rfind('.'));
-                }
+                const std::string name = s.name.empty() ? Pack::sound_name(s.id) : s.name;
                 out.push(Dynamic::map({{"id", s.id}, {"name", name}, {"is_music", s.music ? "true" : "false"}}));
             }
             doc.set("sounds", out);
