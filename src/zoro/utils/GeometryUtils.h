@@ -13,6 +13,13 @@
 #include "zoro/utils/Maths.h"
 #include "zoro/utils/UnseededRandom.h"
 
+namespace prism {
+class Vector;
+}
+namespace prism::geometry {
+class Geometry;
+}
+
 namespace zoro::utils {
 
 // A plain four-component result, for callers that bring no vector type.
@@ -64,6 +71,12 @@ public:
     bool point_in_polygon(const P& point, const Polygon& polygon) const {
         return point_in_polygon(point, static_cast<const P*>(nullptr), polygon);
     }
+
+    // Whether the point (world coordinates, no camera applied) lies inside the
+    // closed polygon through the geometry's vertex positions in vertex order,
+    // each carried through the world matrix of the geometry's transform (as
+    // they are when it has none), by the even-odd rule.
+    bool point_in_geometry(const prism::Vector& point, const prism::geometry::Geometry& geometry) const;
 
     // The point where the line through start along direction meets the plane.
     // A direction parallel to the plane gives infinite or NaN components.

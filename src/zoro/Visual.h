@@ -1,0 +1,138 @@
+#pragma once
+// An entity that owns one drawable geometry and keeps it in step with itself:
+// the geometry's transform is a child of the entity's transform, and the render
+// properties (texture, shader, colour, depth, group, visibility, lock, clip
+// rectangle) are forwarded to the geometry whenever they change. The visual
+// never draws: its geometry sits in a batcher.
+//
+// By default the visual makes a textured quad of its size, adds it to the
+// renderer's default batcher and calls `on_geometry_created`, where subclasses
+// finish their set-up. The options can hand a finished geometry in
+// (`geometry`) or ask for none (`no_geometry`), to install one later.
+//
+// Construction is two-phase, through `Entity::create<T>(options)`: the
+// constructor only checks the options and builds the entity; `construct` then
+// joins the scene and runs `build`, whose virtual setters and hooks reach the
+// overrides of the actual class. A subclass extends `build` (running its
+// base's first or around it), never the constructor.
+//
+// Options read (present = held and not null): texture, shader, color, depth,
+// group, visible, size, geometry, no_geometry, no_batcher_add, batcher,
+// origin, rotation_z; the entity reads the rest (name, pos, scene, ...).
+//
+// Ownership: the geometry is owned; size, colour, texture, shader, clip
+// rectangle and a given origin are shared with their givers. The size vector
+// is listened to (its listener holds the visual weakly), so a change of one
+// of its components runs `set_size` again.
+
+#include <memory>
+
+#include "prism/Quaternion.h"
+#include "prism/Vector.h"
+#include "zoro/Entity.h"
+
+namespace prism {
+class Color;
+class Rectangle;
+class Shader;
+class Texture;
+}  // namespace prism
+namespace prism::geometry {
+class Geometry;
+}
+
+namespace zoro {
+
+class Visual : public Entity {
+    BASE_REFLECTED(Visual)
+public:
+    using GeometryPtr = std::shared_ptr<prism::geometry::Geometry>;
+
+    // Throws "Visual needs not-null options at the moment" when the options
+    // are absent or null, before the entity is built.
+    explicit Visual(base::Dynamic options);
+    ~Visual() override = default;
+
+    // Joins the scene, then builds the visual once.
+    void construct() override;
+
+    // ---- hooks ----
+    virtual void _create_geometry();
+    // Called once, right after `_create_geometry` installed the quad it made
+    // (not for a given geometry); empty here.
+    virtual void on_geometry_created() {}
+
+    // ---- render properties: each stores, forwards to the geometry when
+    // there is one, and returns what it stored ----
+    virtual bool set_visible(bool v);
+    virtual double set_depth(double d);
+    virtual int set_group(int g);
+    // Forwarded only while the visual had a colour, and never a null one.
+    virtual std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
+    // Forwarded only when it is another object than the geometry's.
+    virtual std::shared_ptr<prism::Texture> set_texture(std::shared_ptr<prism::Texture> t);
+    virtual std::shared_ptr<prism::Shader> set_shader(std::shared_ptr<prism::Shader> s);
+    // Drops the old geometry, parents the new one's transform to the entity's
+    // and (outside `_create_geometry`) pushes colour, group, depth and
+    // visibility into it. Returns the current geometry.
+    virtual GeometryPtr set_geometry(GeometryPtr g);
+    // Stores v and becomes the listener of its x, y and z, replacing theirs.
+    virtual std::shared_ptr<prism::Vector> set_size(std::shared_ptr<prism::Vector> v);
+    virtual double get_rotation_z() const;
+    virtual double set_rotation_z(double degrees);
+    // Rotates the entity about z; rotations set through the entity's
+    // `rotation` leave `radians` as it was.
+    virtual double set_radians(double r);
+    virtual double get_radians() const { return radians_; }
+    virtual bool set_locked(bool v);
+    virtual std::shared_ptr<prism::Rectangle> set_clip_rect(std::shared_ptr<prism::Rectangle> r);
+    // The size vector's listener: runs the current size through `set_size`.
+    virtual void _size_change(double value);
+
+    const std::shared_ptr<prism::Vector>& get_size() const { return size_; }
+    const GeometryPtr& get_geometry() const { return geometry_; }
+    bool get_locked() const { return locked_; }
+    const std::shared_ptr<prism::Texture>& get_texture() const { return texture_; }
+    const std::shared_ptr<prism::Shader>& get_shader() const { return shader_; }
+    const std::shared_ptr<prism::Color>& get_color() const { return color_; }
+    bool get_visible() const { return visible_; }
+    double get_depth() const { return depth_; }
+    int get_group() const { return group_; }
+    const std::shared_ptr<prism::Rectangle>& get_clip_rect() const { return clip_rect_; }
+    // True once the options gave `origin`.
+    bool has_custom_origin() const { return has_custom_origin_; }
+    // True only while `_create_geometry` installs the quad it made.
+    bool creating_geometry() const { return creating_geometry_; }
+    // The Euler angles (radians, x y z) and quaternion of the entity's rotation.
+    const prism::Vector& rotation_euler() const { return rotation_euler_; }
+    const prism::Quaternion& rotation_quat() const { return rotation_quat_; }
+
+    // ---- entity overrides ----
+    void ondestroy() override;
+    void set_rotation_from_transform(const std::shared_ptr<prism::Quaternion>& q) override;
+    void set_parent_from_transform(const std::shared_ptr<prism::Transform>& t) override;
+
+protected:
+    // The constructor's work once the object's full type is in force.
+    virtual void build();
+
+private:
+    std::shared_ptr<prism::Vector> size_;
+    GeometryPtr geometry_;
+    bool locked_ = false;
+    std::shared_ptr<prism::Texture> texture_;
+    std::shared_ptr<prism::Shader> shader_;
+    std::shared_ptr<prism::Color> color_;
+    bool visible_ = true;
+    double depth_ = 0;
+    int group_ = 0;
+    std::shared_ptr<prism::Rectangle> clip_rect_;
+    double radians_ = 0;
+    prism::Vector rotation_euler_{0, 0, 0, 0};
+    prism::Quaternion rotation_quat_{0, 0, 0, 1};
+    bool has_custom_origin_ = false;
+    bool creating_geometry_ = false;
+    bool built_ = false;
+};
+
+}  // namespace zoro

@@ -1,0 +1,178 @@
+// The sprite: the texture rectangle shown, mirroring, centring and the two
+// point tests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "VisualSupport.h"
+#include "prism/RenderTexture.h"
+#include "prism/Transform.h"
+#include "prism/geometry/QuadGeometry.h"
+#include "zoro/Sprite.h"
+
+using namespace visualtest;
+using prism::Rectangle;
+using prism::Vector;
+using zoro::Sprite;
+
+namespace {
+
+// The texture coordinates of the quad's top-left and bottom-right corners.
+struct UV {
+    double u0, v0, u1, v1;
+};
+UV shown(const Sprite& s) {
+    const auto& q = *s.get_geometry_quad();
+    return {q.vertices[0]->uv->uv0->u, q.vertices[0]->uv->uv0->v, q.vertices[2]->uv->uv0->u, q.vertices[2]->uv->uv0->v};
+}
+void expect_uv(const Sprite& s, UV want) {
+    const UV got = shown(s);
+    EXPECT_DOUBLE_EQ(got.u0, want.u0);
+    EXPECT_DOUBLE_EQ(got.v0, want.v0);
+    EXPECT_DOUBLE_EQ(got.u1, want.u1);
+    EXPECT_DOUBLE_EQ(got.v1, want.v1);
+}
+void expect_xy(const std::shared_ptr<Vector>& v, double x, double y) {
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->x, x);
+    EXPECT_EQ(v->y, y);
+}
+
+}  // namespace
+
+struct SpriteTest : VisualFixture {
+    std::shared_ptr<prism::Texture> tex = texture("t", 32, 16);
+    std::shared_ptr<Sprite> sprite(Dynamic extra = Dynamic::map()) {
+        if (!extra.has("texture")) extra.set("texture", Dynamic(tex));
+        return zoro::Entity::create<Sprite>(opts(extra));
+    }
+};
+
+TEST_F(SpriteTest, ShowsTheWholeTextureCentredByDefault) {
+    auto s = sprite(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(100, 50))}}));
+    expect_xy(s->get_size(), 32, 16);
+    ASSERT_TRUE(s->get_uv());
+    EXPECT_TRUE(s->get_uv()->equal(Rectangle(0, 0, 32, 16)));
+    expect_xy(s->get_origin(), 16, 8);
+    EXPECT_EQ(s->get_geometry_quad(), s->get_geometry());
+    expect_uv(*s, {0, 0, 1, 1});
+    // pos is the centre: the quad's top-left corner lands half the size away.
+    Vector top_left(0, 0);
+    top_left.transform(*s->get_geometry()->transform->get_world()->get_matrix());
+    EXPECT_EQ(top_left.x, 84);
+    EXPECT_EQ(top_left.y, 42);
+
+    auto corner = sprite(Dynamic::map({{"centered", false}}));
+    expect_xy(corner->get_origin(), 0, 0);
+}
+
+TEST_F(SpriteTest, UvPicksAPartAndFollowsChangesOfTheRectangle) {
+    auto uv = std::make_shared<Rectangle>(8, 0, 8, 8);
+    auto s = sprite(Dynamic::map({{"uv", Dynamic(uv)}, {"size", Dynamic(std::make_shared<Vector>(100, 50))}}));
+    EXPECT_EQ(s->get_uv(), uv);
+    expect_uv(*s, {0.25, 0, 0.5, 0.5});
+    EXPECT_EQ(s->get_geometry()->vertices[2]->pos->x, 100) << "the part is stretched over the size";
+    uv->set_x(16);
+    expect_uv(*s, {0.5, 0, 0.75, 0.5});
+
+    auto plain = zoro::Entity::create<Sprite>(opts(Dynamic::map({{"uv", Dynamic(std::make_shared<Rectangle>(1, 2, 3, 4))}})));
+    EXPECT_TRUE(plain->get_uv()->equal(Rectangle(0, 0, 0, 0))) << "without a texture the uv option is not read";
+}
+
+TEST_F(SpriteTest, Mirroring) {
+    auto s = sprite(Dynamic::map({{"flipx", 1}}));
+    EXPECT_TRUE(s->get_flipx());
+    EXPECT_TRUE(s->get_geometry_quad()->flipx);
+    expect_uv(*s, {1, 0, 0, 1});
+    EXPECT_TRUE(s->set_flipx(true));
+    expect_uv(*s, {1, 0, 0, 1});
+    s->set_flipy(true);
+    expect_uv(*s, {1, 1, 0, 0});
+
+    auto target = zoro::resource::Resource::make<prism::RenderTexture>(Dynamic::map({{"width", 4}, {"height", 4}}));
+    auto drawn = sprite(Dynamic::map({{"texture", Dynamic(target)}}));
+    EXPECT_TRUE(drawn->get_flipy()) << "render textures are upside down";
+    EXPECT_TRUE(drawn->get_geometry_quad()->flipy);
+}
+
+TEST_F(SpriteTest, SizeChangesResizeTheQuadAndRecentreUnlessTheOriginWasGiven) {
+    auto s = sprite();
+    s->get_size()->set_x(40);
+    EXPECT_EQ(s->get_geometry()->vertices[2]->pos->x, 40);
+    expect_xy(s->get_origin(), 20, 8);
+
+    s->set_origin(std::make_shared<Vector>(1, 1));
+    s->set_size(std::make_shared<Vector>(10, 10));
+    // An origin set after construction does not count as custom.
+    expect_xy(s->get_origin(), 5, 5);
+
+    auto custom = std::make_shared<Vector>(2, 3);
+    auto c = sprite(Dynamic::map({{"origin", Dynamic(custom)}}));
+    EXPECT_EQ(c->get_origin(), custom);
+    c->set_size(std::make_shared<Vector>(50, 50));
+    EXPECT_EQ(c->get_origin(), custom);
+    EXPECT_EQ(c->get_geometry()->vertices[2]->pos->x, 50);
+    c->set_centered(true);
+    expect_xy(c->get_origin(), 25, 25);
+    c->set_centered(false);
+    expect_xy(c->get_origin(), 0, 0);
+}
+
+TEST_F(SpriteTest, BoxTestIgnoresRotation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        double x, y;
+        bool inside;
+    } rows[] = {{90, 95, true}, {110, 105, true}, {100, 100, true}, {110.5, 100, false}, {89.9, 100, false},
+                {100, 105.1, false}, {nan, 100, true}};
+    auto s = sprite(Dynamic::map({{"size", Dynamic(std::make_shared<Vector>(20, 10))},
+                                  {"pos", Dynamic(std::make_shared<Vector>(100, 100))}}));
+    for (const double degrees : {0.0, 45.0}) {
+        s->set_rotation_z(degrees);
+        for (const Row& r : rows)
+            EXPECT_EQ(s->point_inside_AABB(Vector(r.x, r.y)), r.inside) << r.x << "," << r.y << " at " << degrees;
+    }
+    s->set_scale(std::make_shared<Vector>(2, 2));
+    EXPECT_TRUE(s->point_inside_AABB(Vector(80, 90)));
+
+    auto corner = sprite(Dynamic::map({{"size", Dynamic(std::make_shared<Vector>(20, 10))},
+                                       {"pos", Dynamic(std::make_shared<Vector>(100, 100))},
+                                       {"centered", false}}));
+    EXPECT_TRUE(corner->point_inside_AABB(Vector(120, 110)));
+    EXPECT_FALSE(corner->point_inside_AABB(Vector(95, 100)));
+}
+
+TEST_F(SpriteTest, PointTestFollowsTheQuadAsDrawn) {
+    auto parent = zoro::Entity::create<zoro::Entity>(opts(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(1000, 0))}})));
+    auto s = sprite(Dynamic::map({{"size", Dynamic(std::make_shared<Vector>(40, 4))}, {"parent", Dynamic(parent)}}));
+    s->set_pos(std::make_shared<Vector>(100, 100));
+    EXPECT_TRUE(s->point_inside(Vector(1115, 101)));
+    EXPECT_FALSE(s->point_inside(Vector(115, 101))) << "the parent's move counts";
+    s->set_rotation_z(90);
+    EXPECT_FALSE(s->point_inside(Vector(1115, 101))) << "turned upright, the long side runs along y";
+    EXPECT_TRUE(s->point_inside(Vector(1101, 115)));
+
+    auto bare = sprite(Dynamic::map({{"no_geometry", true}}));
+    EXPECT_FALSE(bare->point_inside(Vector(0, 0)));
+    EXPECT_FALSE(bare->get_geometry_quad());
+}
+
+TEST_F(SpriteTest, DestroyForgetsTheQuad) {
+    auto s = sprite();
+    s->destroy();
+    EXPECT_FALSE(s->get_geometry());
+    EXPECT_FALSE(s->get_geometry_quad());
+    EXPECT_FALSE(s->point_inside(Vector(0, 0)));
+}
+
+TEST_F(SpriteTest, RejectsAMissingOptionsRecord) {
+    try {
+        zoro::Entity::create<Sprite>(Dynamic());
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Sprite needs not-null options at the moment");
+    }
+}
