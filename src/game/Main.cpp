@@ -8,6 +8,7 @@
 #include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
+#include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
 #include "game/importers/ArticleCSVImporter.h"
@@ -139,12 +140,11 @@ void Main::ready() {
                                                       {"show_load", false}}));
 }
 
-// The mouse router (MouseEventHandler) receives the frame update and the mouse
-// hooks here once it is part of the game.
-void Main::update(double /*dt*/) {}
-void Main::onmousedown(const zoro::EngineMouseEvent& /*event*/) {}
-void Main::onmouseup(const zoro::EngineMouseEvent& /*event*/) {}
-void Main::onmousemove(const zoro::EngineMouseEvent& /*event*/) {}
+// The mouse router receives the frame update and the mouse hooks.
+void Main::update(double dt) { MouseEventHandler::OnUpdate(dt); }
+void Main::onmousedown(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseDown(event); }
+void Main::onmouseup(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseUp(event); }
+void Main::onmousemove(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseMove(event); }
 
 void Main::onkeydown(const zoro::EngineKeyEvent& event) {
     if (event.keycode != kiln::system::input::Keycodes::enter) return;
