@@ -1,22 +1,12 @@
 #include <memory>
 
 #include "base/Dynamic.h"
+#include "game/Main.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"
 #include "zoro/Core.h"
-#include "zoro/Game.h"
 
 namespace {
-
-// The game object until the game's own arrives: it names the window and
-// leaves every other hook empty.
-class StartupGame : public zoro::Game {
-public:
-    base::Dynamic config(base::Dynamic config) override {
-        config.get("window").set("title", "The Kestlund Clarion");
-        return config;
-    }
-};
 
 // The application's statics, set in start-up order.
 struct ZoroApp {
@@ -41,7 +31,7 @@ struct ZoroApp {
             }
         } release;
         _kiln = std::make_shared<kiln::Kiln>();
-        _game = std::make_shared<StartupGame>();
+        _game = std::make_shared<game::Main>();
         _core = std::make_shared<zoro::Core>(_game, _conf);
         _kiln->init(base::Dynamic::map({
                         {"has_loop", true},

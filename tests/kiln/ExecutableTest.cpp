@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "base/Json.h"
+#include "game/Packer.h"
 #include "support/Support.h"
 
 namespace fs = std::filesystem;
@@ -58,9 +60,29 @@ struct ProgramFolder {
     }
 };
 
+const char* const kContainer = "assets/data.parcel";
+
+// The asset container the build packs, beside the program as it ships.
+std::string built_container() {
+    return testsupport::read_file(
+        (fs::path(testsupport::binary_dir()).parent_path() / kContainer).string());
+}
+
 std::map<std::string, std::string> good_files() {
     return {{"config.json", testsupport::read_file(testsupport::fixture("kiln/config.json"))},
-            {"manifest", testsupport::read_file(testsupport::fixture("kiln/manifest"))}};
+            {"manifest", testsupport::read_file(testsupport::fixture("kiln/manifest"))},
+            {kContainer, built_container()}};
+}
+
+// The built container with one item's text replaced, or without the item.
+std::string container_with(const std::string& path, const std::optional<std::string>& text) {
+    const std::string built = built_container();
+    PackContainer pack = Packer::uncompress_pack(base::Bytes(std::vector<std::uint8_t>(built.begin(), built.end())));
+    if (text)
+        pack.items[path] = Packer::item_of(*text);
+    else
+        pack.items.erase(path);
+    return Packer::compress_pack(pack)->to_string();
 }
 
 TEST(Executable, EndsWithZeroAfterTheQuitRequestOfATermSignal) {
@@ -68,7 +90,12 @@ TEST(Executable, EndsWithZeroAfterTheQuitRequestOfATermSignal) {
     // SDL turns the signal into its quit event; the wrapper passes the program's status on.
     const auto r = folder.run_until_started(SIGTERM);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "");
+    // Nothing on standard output but, once the game is set up, the asset
+    // container's one line.
+    if (!r.out.empty()) {
+        EXPECT_EQ(r.out.rfind("kestlund: unpacked ", 0), 0u) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
     // The preference directory was made from the application identifier.
     EXPECT_TRUE(fs::is_directory(folder.dir + "/prefs/org.kestlund/clarion"));
 }
@@ -113,12 +140,21 @@ TEST(Executable, BrokenStartupFilesEndCleanly) {
     const std::string config_error =
         "Error : init(config / failed / default runtime config failed to parse as JSON. cannot recover. parse(";
     const std::string manifest_error = "Error : init(kiln / cannot recover from error: ";
+    const std::string container = good_files().at(kContainer);
+    const std::string container_missing =
+        "Error : error({error : \"error(data_load file cannot be opened assets/data.parcel)\"";
+    const std::string container_broken = "Error : Pack: the asset container assets/data.parcel does not read: ";
+    const std::string table_broken = "Error : JournalistCSVImporter:: assets/documents/journalists.csv";
+    const std::string table_missing =
+        "Error : Could not find LetterCSV file assets/documents/letters_eng.csv in LetterCSVImporter\n";
     struct Case {
         const char* name;
         std::optional<std::string> config;    // absent: no file
         std::optional<std::string> manifest;  // absent: no file
         int status;                           // 0: the program ran until stopped
         std::string out_prefix;
+        std::optional<std::string> parcel = std::nullopt;  // absent: the built container
+        bool no_parcel = false;
     };
     const Case cases[] = {
         {"config missing", std::nullopt, manifest, 0, ""},
@@ -130,16 +166,28 @@ TEST(Executable, BrokenStartupFilesEndCleanly) {
         {"manifest truncated", config, manifest.substr(0, manifest.size() / 2), 255, manifest_error},
         {"manifest garbage", config, std::string("\0\xfe\xff garbage ]", 13), 255, manifest_error},
         {"manifest not a list", config, std::string("{\"a\": 1}"), 255, manifest_error},
+        {"container missing", config, manifest, 255, container_missing, std::nullopt, true},
+        {"container empty", config, manifest, 255, container_broken, std::string()},
+        {"container truncated", config, manifest, 255, container_broken, container.substr(0, container.size() / 2)},
+        {"container not compressed", config, manifest, 255, container_broken, std::string("oy2:idy1:xg")},
+        {"content table broken", config, manifest, 255, table_broken,
+         container_with("assets/documents/journalists.csv", "Name;Alignment;Suspicion;Perks\nAnna;1\n")},
+        {"content table missing", config, manifest, 255, table_missing,
+         container_with("assets/documents/letters_eng.csv", std::nullopt)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<std::string, std::string> files;
         if (c.config) files["config.json"] = *c.config;
         if (c.manifest) files["manifest"] = *c.manifest;
+        if (!c.no_parcel) files[kContainer] = c.parcel ? *c.parcel : container;
         ProgramFolder folder(files);
         const auto r = c.status == 0 ? folder.run_until_started(SIGTERM) : folder.run();
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
-        EXPECT_EQ(r.out.substr(0, c.out_prefix.size()), c.out_prefix) << r.out;
+        // A container that reads is reported on a line of its own first.
+        std::string out = r.out;
+        if (out.rfind("kestlund: unpacked ", 0) == 0) out.erase(0, out.find('\n') + 1);
+        EXPECT_EQ(out.substr(0, c.out_prefix.size()), c.out_prefix) << r.out;
         if (c.status != 0) {
             EXPECT_EQ(r.out.back(), '\n');
         }
@@ -195,7 +243,8 @@ TEST(Executable, OpensItsWindowAndEndsWithZeroOnATermSignal) {
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_NE(line.find("960x640"), std::string::npos) << line;
+    // The size of the runtime configuration's window record.
+    EXPECT_NE(line.find("800x600"), std::string::npos) << line;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

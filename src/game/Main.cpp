@@ -1,0 +1,177 @@
+#include "game/Main.h"
+
+#include <iostream>
+
+#include "base/Numbers.h"
+#include "game/ArticleManager.h"
+#include "game/DialogManager.h"
+#include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
+#include "game/LetterManager.h"
+#include "game/MouseEventHandler.h"
+#include "game/ParcelManager.h"
+#include "game/Sounds.h"
+#include "game/importers/ArticleCSVImporter.h"
+#include "game/importers/DialogCSVImporter.h"
+#include "game/importers/JournalistCSVImporter.h"
+#include "game/importers/LetterCSVImporter.h"
+#include "game/importers/SoundCSVImporter.h"
+#include "game/importers/Table.h"
+#include "game/utility/Resolution.h"
+#include "kiln/Kiln.h"
+#include "kiln/system/input/Keys.h"
+#include "kiln/system/window/Windowing.h"
+#include "prism/Color.h"
+#include "prism/Renderer.h"
+#include "zoro/Core.h"
+#include "zoro/Screen.h"
+#include "zoro/States.h"
+#include "zoro/Zoro.h"
+#include "zoro/resource/TextResource.h"
+
+namespace game {
+
+using base::Dynamic;
+
+const base::Reflection& Main::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("Main", &zoro::Game::static_reflection());
+        r.field("m_screenStates", &Main::m_screenStates);
+        return r;
+    }();
+    return r;
+}
+
+const std::vector<Main::Screen>& Main::screens() {
+    // Each screen plugs in here with its factory.
+    static const std::vector<Screen> table = {
+        {"DeskState", nullptr},    {"MenuState", nullptr}, {"DistributionState", nullptr},
+        {"LoadingState", nullptr}, {"CoffeeState", nullptr}, {"TestState", nullptr},
+        {"EndState", nullptr},     {"IntroState", nullptr},  {"SplashState", nullptr},
+    };
+    return table;
+}
+
+namespace {
+
+std::shared_ptr<utility::Resolution> set_resolution(double w, double h) {
+    utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270), std::make_shared<prism::Vector>(w, h));
+    return utility::Resolution::instance();
+}
+
+// A runtime value as a whole number: true counts as 1, false as 0.
+int whole(const Dynamic& v) {
+    if (v.is_bool()) return v.as_bool() ? 1 : 0;
+    return v.is_number() ? base::to_int(v.as_float()) : 0;
+}
+
+void copy_whole(const Dynamic& from, const char* key, Dynamic to) {
+    if (from.has(key)) to.set(key, whole(from.get(key)));
+}
+
+void copy_flag(const Dynamic& from, const char* key, Dynamic to) {
+    if (from.has(key)) to.set(key, whole(from.get(key)) == 1);
+}
+
+}  // namespace
+
+Dynamic Main::config(Dynamic config) {
+    const Dynamic runtime = config.get("runtime");
+    const Dynamic window = runtime.get("window");
+    if (window.is_map()) {
+        Dynamic target = config.get("window");
+        copy_whole(window, "width", target);
+        copy_whole(window, "height", target);
+        copy_flag(window, "fullscreen", target);
+        copy_flag(window, "borderless", target);
+        copy_flag(window, "resizable", target);
+        // Only the member's presence counts; tween durations keep their scale.
+        if (window.has("tween_scale")) GlobalVars::TWEEN_SCALE = 1.0;
+    }
+    const Dynamic opengl = runtime.get("opengl");
+    if (opengl.is_map()) {
+        Dynamic target = config.get("render").get("opengl");
+        copy_whole(opengl, "major", target);
+        copy_whole(opengl, "minor", target);
+        const Dynamic profile = opengl.get("profile");
+        if (profile.is_string() && profile.as_string() == "compatibility") target.set("profile", 0);
+        if (profile.is_string() && profile.as_string() == "core") target.set("profile", 1);
+    }
+    config.get("window").set("title", TITLE);
+    Dynamic preload = config.get("preload");
+    if (!preload.get("bytes").is_array()) preload.set("bytes", Dynamic::array());
+    preload.get("bytes").push(Dynamic::map({{"id", CONTAINER}}));
+    return config;
+}
+
+void Main::CheckContentTables() {
+    importers::ArticleCSVImporter::LoadFromCSV(ArticleManager::TABLE);
+    importers::LetterCSVImporter::LoadFromCSV(LetterManager::TABLE);
+    importers::DialogCSVImporter::LoadFromCSV(DialogManager::TABLE);
+    importers::JournalistCSVImporter::LoadFromCSV(JournalistManager::TABLE);
+    importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE);
+}
+
+void Main::ready() {
+    if (const auto& renderer = zoro::Zoro::renderer)
+        renderer->clear_color = std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 1);
+    const auto screen = zoro::Zoro::screen();
+    set_resolution(screen ? screen->get_w() : 0, screen ? screen->get_h() : 0);
+
+    ParcelManager::LoadAssetPack();
+    // The content readers find their tables among the unpacked texts.
+    importers::TableText::setFinder([](const std::string& id) -> std::optional<std::string> {
+        const auto text = ParcelManager::findText(id);
+        return text ? text->text() : std::nullopt;
+    });
+    CheckContentTables();
+
+    m_screenStates = std::make_shared<zoro::States>();
+    const Dynamic options = Dynamic::map({{"machine", Dynamic(m_screenStates)}});
+    for (const Screen& screen_entry : screens()) {
+        if (!screen_entry.create) {
+            std::cerr << "Main: the screen " << screen_entry.name << " is not built yet" << std::endl;
+            continue;
+        }
+        m_screenStates->add(screen_entry.create(options));
+    }
+    m_screenStates->set("LoadingState", Dynamic::map({{"to_load", "SplashState"},
+                                                      {"bundle", Dynamic(ParcelManager::SPLASH_BUNDLE)},
+                                                      {"show_load", false}}));
+}
+
+// The mouse router receives the frame update and the mouse hooks.
+void Main::update(double dt) { MouseEventHandler::OnUpdate(dt); }
+void Main::onmousedown(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseDown(event); }
+void Main::onmouseup(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseUp(event); }
+void Main::onmousemove(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseMove(event); }
+
+void Main::onkeydown(const zoro::EngineKeyEvent& event) {
+    if (event.keycode != kiln::system::input::Keycodes::enter) return;
+    if (!event.mod.get_bool("alt", false)) return;
+    kiln::Kiln* platform = zoro::Zoro::kiln();
+    if (!platform || !platform->window) return;
+    platform->window->set_fullscreen(!platform->window->get_fullscreen());
+}
+
+void Main::onkeyup(const zoro::EngineKeyEvent& /*event*/) {}
+
+void Main::onwindowsized(const Dynamic& event) {
+    const Dynamic size = event.get("event");
+    set_resolution(size.get_float("x", 0), size.get_float("y", 0));
+    if (!m_screenStates) return;
+    for (const Screen& screen_entry : screens())
+        if (const auto state = m_screenStates->get(screen_entry.name)) relayout(*state, event);
+}
+
+void Main::relayout(zoro::State& /*screen*/, const Dynamic& /*event*/) {
+    // Every registered screen, shown or not, re-lays out here through its
+    // onWindowSized once the screens' base class is part of the game.
+}
+
+int Main::ar(int a, int b) {
+    if (b == 0) return a;
+    return ar(b, b == -1 ? 0 : a % b);  // the lowest int divided by -1 would overflow
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// The game object the engine runs: it amends the engine configuration, unpacks
+// the asset container into resources, creates the screens and requests the
+// first change of screen, forwards the mouse to the game's mouse router,
+// toggles full screen on Alt+Enter and re-lays out the screens on resize.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "zoro/Game.h"
+
+namespace zoro {
+class State;
+class States;
+}  // namespace zoro
+
+namespace game {
+
+class Main : public zoro::Game {
+    BASE_REFLECTED(Main)
+public:
+    // Makes one screen from its options record {machine}.
+    using ScreenFactory = std::function<std::shared_ptr<zoro::State>(const base::Dynamic& options)>;
+    struct Screen {
+        const char* name;      // the state name the machine keeps it under
+        ScreenFactory create;  // empty while the screen is not built
+    };
+    // The nine screens in the order they are added to the machine.
+    static const std::vector<Screen>& screens();
+
+    static inline const std::string TITLE = "The Kestlund Clarion";
+    static inline const std::string CONTAINER = "assets/data.parcel";
+
+    std::shared_ptr<base::Object> delta_time_text;  // never created
+    std::shared_ptr<zoro::States> m_screenStates;
+
+    base::Dynamic config(base::Dynamic config) override;
+    void ready() override;
+    void update(double dt) override;
+    void onmousedown(const zoro::EngineMouseEvent& event) override;
+    void onmouseup(const zoro::EngineMouseEvent& event) override;
+    void onmousemove(const zoro::EngineMouseEvent& event) override;
+    void onkeydown(const zoro::EngineKeyEvent& event) override;
+    void onkeyup(const zoro::EngineKeyEvent& event) override;
+    void onwindowsized(const base::Dynamic& event) override;
+    // The greatest common divisor by Euclid's rule.
+    virtual int ar(int a, int b);
+
+    // Reads every content table once, so that a broken table stops the start
+    // with its reader's message instead of surfacing in the middle of a game.
+    static void CheckContentTables();
+
+private:
+    static void relayout(zoro::State& screen, const base::Dynamic& event);
+};
+
+}  // namespace game

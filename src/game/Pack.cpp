@@ -1,0 +1,177 @@
+#include "game/Pack.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "base/Json.h"
+#include "kiln/system/assets/Assets.h"
+#include "prism/BitmapFont.h"
+#include "prism/Texture.h"
+#include "zoro/Audio.h"
+#include "zoro/Resources.h"
+#include "zoro/Zoro.h"
+#include "zoro/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro/resource/BytesResource.h"
+#include "zoro/resource/JSONResource.h"
+#include "zoro/resource/TextResource.h"
+
+namespace game {
+
+using base::Dynamic;
+namespace ResourceState = zoro::resource::ResourceState;
+
+namespace {
+
+// The folder part of a path ("a/b/c.fnt" gives "a"); "" without a folder.
+std::string folder_of(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The part after the last "/" or "\\".
+std::string last_segment(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Dynamic resource_options(const std::string& id) {
+    return Dynamic::map({{"id", id}, {"system", Dynamic(zoro::Zoro::resources)}});
+}
+
+}  // namespace
+
+std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& oncomplete, bool preload) {
+    const auto resources = zoro::Zoro::resources;
+    const auto held = resources ? resources->bytes(id) : nullptr;
+    const auto view = held ? held->bytes() : nullptr;
+    if (!view || !view->buffer)
+        throw std::runtime_error("Pack: the asset container " + id + " was not loaded");
+    if (!view->buffer->contains(static_cast<std::size_t>(view->byteOffset), static_cast<std::size_t>(view->byteLength)))
+        throw std::runtime_error("Pack: the asset container " + id + " was not loaded");
+    const auto* start = view->buffer->data() + view->byteOffset;
+    const base::Bytes bytes(std::vector<std::uint8_t>(start, start + view->byteLength));
+    PackContainer container;
+    try {
+        container = Packer::uncompress_pack(bytes);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Pack: the asset container " + id + " does not read: " + e.what());
+    }
+    auto pack = std::make_shared<Pack>(std::move(container));
+    if (preload) pack->preload();
+    if (oncomplete) oncomplete(*pack);
+    return pack;
+}
+
+std::string Pack::extension_of(const std::string& path) {
+    const std::string name = last_segment(path);
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string Pack::sound_name(const std::string& path) {
+    std::string name = last_segment(path);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+void Pack::preload() {
+    std::vector<std::string> fonts;
+    for (const auto& [path, view] : pack.items) {
+        const std::string ext = extension_of(path);
+        if (ext == "png" || ext == "jpg")
+            create_texture(path);
+        else if (ext == "json")
+            create_json(path);
+        else if (ext == "txt" || ext == "csv")
+            create_text(path);
+        else if (ext == "wav" || ext == "ogg" || ext == "pcm")
+            create_sound(path);
+        else if (ext == "fnt")
+            fonts.push_back(path);
+    }
+    for (const std::string& path : fonts) create_font(path);
+}
+
+kiln::api::buffers::ArrayBufferViewPtr Pack::item(const std::string& path) const {
+    const auto it = pack.items.find(path);
+    if (it == pack.items.end() || !it->second || !it->second->buffer) return nullptr;
+    return it->second;
+}
+
+void Pack::create_text(const std::string& path) {
+    const auto view = item(path);
+    if (!view) return;
+    auto resource = zoro::resource::Resource::make<zoro::resource::TextResource>(resource_options(path));
+    resource->asset = std::make_shared<kiln::system::assets::AssetText>(zoro::resource::engine_assets(), path,
+                                                                         view->buffer->to_string());
+    resource->set_state(ResourceState::loaded);
+    zoro::Zoro::resources->add(resource);
+}
+
+void Pack::create_json(const std::string& path) {
+    const auto view = item(path);
+    if (!view) return;
+    Dynamic json;
+    try {
+        json = base::json::parse(view->buffer->to_string());
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Pack: " + path + " is not JSON: " + e.what());
+    }
+    auto resource = zoro::resource::Resource::make<zoro::resource::JSONResource>(resource_options(path));
+    resource->asset = std::make_shared<kiln::system::assets::AssetJSON>(zoro::resource::engine_assets(), path, json);
+    resource->set_state(ResourceState::loaded);
+    zoro::Zoro::resources->add(resource);
+}
+
+void Pack::create_font(const std::string& path) {
+    const auto view = item(path);
+    if (!view) return;
+    const std::string description = view->buffer->to_string();
+    const auto info = zoro::importers::bitmapfont::BitmapFontParser::parse(description);
+    Dynamic pages = Dynamic::array();
+    const std::string folder = folder_of(path);
+    for (const auto& page : info.pages) {
+        auto texture = std::dynamic_pointer_cast<prism::Texture>(
+            zoro::Zoro::resources->texture(folder.empty() ? page.file : folder + "/" + page.file));
+        // The font gives its pages back when it is cleared: it holds one reference of each.
+        if (texture) texture->set_ref(texture->get_ref() + 1);
+        pages.push(texture ? Dynamic(texture) : Dynamic(nullptr));
+    }
+    Dynamic options = resource_options(path);
+    options.set("font_data", description);
+    options.set("pages", pages);
+    auto font = zoro::resource::Resource::make<prism::BitmapFont>(options);
+    font->set_state(ResourceState::loaded);
+    zoro::Zoro::resources->add(font);
+}
+
+void Pack::create_texture(const std::string& path) {
+    const auto view = item(path);
+    if (!view) return;
+    auto texture = zoro::resource::Resource::make<prism::Texture>(resource_options(path));
+    texture->set_state(ResourceState::loading);
+    zoro::Zoro::resources->add(texture);
+    auto* assets = zoro::resource::engine_assets();
+    if (!assets) return;
+    // An image that does not decode leaves the texture loading, never filled.
+    kiln::system::assets::AssetImage::load_from_bytes(assets, path, view)
+        ->then(
+            [texture](const Dynamic& value) {
+                auto asset = value.as<kiln::system::assets::AssetImage>();
+                if (!asset || !asset->image) return;
+                texture->from_asset(asset->image, true);
+                texture->set_state(ResourceState::loaded);
+            },
+            [](const Dynamic&) {});
+}
+
+void Pack::create_sound(const std::string& path) {
+    const auto view = item(path);
+    if (!view || !zoro::Zoro::audio) return;
+    const std::string ext = extension_of(path);
+    const int format = ext == "ogg" ? 1 : ext == "wav" ? 2 : 0;
+    zoro::Zoro::audio->create_from_bytes(sound_name(path), view, format);
+}
+
+}  // namespace game

@@ -1,0 +1,106 @@
+#include "game/utility/DocumentUtils.h"
+
+#include <algorithm>
+
+#include "game/ParcelManager.h"
+#include "prism/BitmapFont.h"
+#include "prism/Rectangle.h"
+#include "prism/Renderer.h"
+#include "prism/Texture.h"
+#include "prism/geometry/TextGeometry.h"
+#include "zoro/Zoro.h"
+
+namespace game::utility {
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char at) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto cut = text.find(at, start);
+        pieces.push_back(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        if (cut == std::string::npos) return pieces;
+        start = cut + 1;
+    }
+}
+
+// Measures candidates in one font; without any font every width is 0.
+class Measure {
+public:
+    Measure(const std::shared_ptr<prism::BitmapFont>& font, int point_size)
+        : font_(font ? font : zoro::Zoro::renderer ? zoro::Zoro::renderer->font : nullptr), size_(point_size) {}
+
+    double width(const std::string& candidate) const {
+        double widest = 0;
+        if (!font_) return widest;
+        for (const std::string& piece : split(candidate, '\n'))
+            widest = std::max(widest, font_->width_of_line(piece, size_, 0));
+        return widest;
+    }
+
+private:
+    std::shared_ptr<prism::BitmapFont> font_;
+    double size_;
+};
+
+}  // namespace
+
+int DocumentUtils::stringToAlignment(const std::string& name) {
+    if (name == "Center") return prism::geometry::TextAlignment::center;
+    if (name == "Right") return prism::geometry::TextAlignment::right;
+    return prism::geometry::TextAlignment::left;
+}
+
+prism::Vector DocumentUtils::stringToAlignmentOffset(const std::string& name) {
+    if (name == "Left") return prism::Vector(0, 5);
+    if (name == "Center") return prism::Vector(-10, 5);
+    if (name == "Right") return prism::Vector(20, 5);
+    return prism::Vector(0, 0);
+}
+
+std::shared_ptr<prism::BitmapFont> DocumentUtils::stringToFont(const std::string& name) {
+    auto font = ParcelManager::findFont(name);
+    if (!font) return nullptr;
+    if (const auto first = font->page(0)) {
+        first->set_filter_min(ParcelManager::NEAREST);
+        first->set_filter_mag(ParcelManager::NEAREST);
+    }
+    return font;
+}
+
+std::string DocumentUtils::wrapTextToBounds(const std::string& text, const prism::Rectangle& bounds, int point_size,
+                                            const std::shared_ptr<prism::BitmapFont>& font,
+                                            const std::optional<std::string>& prefix) {
+    const Measure measure(font, point_size);
+    const auto words = split(text, ' ');
+    std::string result = words.front();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (measure.width(result + " " + words[i]) > bounds.w)
+            result += "\n" + prefix.value_or("") + words[i];
+        else
+            result += " " + words[i];
+    }
+    return result;
+}
+
+std::vector<std::string> DocumentUtils::wrapTextToBoundsArray(const std::string& text, int width, int point_size,
+                                                              const std::shared_ptr<prism::BitmapFont>& font) {
+    const Measure measure(font, point_size);
+    const auto words = split(text, ' ');
+    std::vector<std::string> lines;
+    std::string line = words.front();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string candidate = line + " " + words[i];
+        if (measure.width(candidate) > static_cast<double>(width)) {
+            lines.push_back(line);
+            line = words[i];
+        } else {
+            line = candidate;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+}  // namespace game::utility

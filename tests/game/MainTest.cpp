@@ -1,0 +1,176 @@
+// The game object: the configuration it amends, its start-up over a headless
+// engine, the re-layout on resize, and the tuning values reader.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "ShellSupport.h"
+#include "base/Json.h"
+#include "game/GlobalVars.h"
+#include "game/Main.h"
+#include "game/TuningValues.h"
+#include "game/importers/Table.h"
+#include "game/utility/Resolution.h"
+#include "prism/Color.h"
+#include "prism/Renderer.h"
+#include "zoro/States.h"
+
+using base::Dynamic;
+using game::Main;
+
+namespace {
+
+// The engine's configuration as the core hands it over, with a runtime record.
+Dynamic engine_config(const std::string& runtime) {
+    return base::json::parse(R"({"runtime": )" + runtime + R"(,
+        "window": {"width": 960, "height": 640, "fullscreen": false, "borderless": false, "resizable": true,
+                   "title": "zoro app"},
+        "render": {"opengl": {"major": 3, "minor": 2, "profile": 1}},
+        "preload": {"bytes": [{"id": "first.bin"}]}})");
+}
+
+std::string window_of(const Dynamic& c) {
+    const Dynamic w = c.get("window");
+    return w.get("width").to_string() + "x" + w.get("height").to_string() + " fullscreen " +
+           w.get("fullscreen").to_string() + " borderless " + w.get("borderless").to_string() + " resizable " +
+           w.get("resizable").to_string();
+}
+
+std::string opengl_of(const Dynamic& c) {
+    const Dynamic gl = c.get("render").get("opengl");
+    return gl.get("major").to_string() + "." + gl.get("minor").to_string() + " profile " + gl.get("profile").to_string();
+}
+
+}  // namespace
+
+TEST(Main, ConfigTakesTheRuntimeWindowAndOpenGLRecords) {
+    struct Case {
+        const char* runtime;
+        const char* window;
+        const char* opengl;
+    };
+    const Case cases[] = {
+        {"{}", "960x640 fullscreen false borderless false resizable true", "3.2 profile 1"},
+        {R"({"window": {"width": 1280.9, "height": 720}})", "1280x720 fullscreen false borderless false resizable true",
+         "3.2 profile 1"},
+        {R"({"window": {"fullscreen": true, "borderless": 1, "resizable": 1.7}})",
+         "960x640 fullscreen true borderless true resizable true", "3.2 profile 1"},
+        {R"({"window": {"fullscreen": 2, "borderless": -1, "resizable": false}})",
+         "960x640 fullscreen false borderless false resizable false", "3.2 profile 1"},
+        {R"({"window": {"fullscreen": 0}, "opengl": {"major": 2.9, "minor": 1, "profile": "compatibility"}})",
+         "960x640 fullscreen false borderless false resizable true", "2.1 profile 0"},
+        {R"({"opengl": {"profile": "Core"}})", "960x640 fullscreen false borderless false resizable true",
+         "3.2 profile 1"},
+        {R"({"opengl": {"profile": "compatibility"}})", "960x640 fullscreen false borderless false resizable true",
+         "3.2 profile 0"},
+        {R"({"window": "big", "opengl": 3})", "960x640 fullscreen false borderless false resizable true",
+         "3.2 profile 1"},
+    };
+    for (const Case& c : cases) {
+        Main main;
+        const Dynamic out = main.config(engine_config(c.runtime));
+        EXPECT_EQ(window_of(out), c.window) << c.runtime;
+        EXPECT_EQ(opengl_of(out), c.opengl) << c.runtime;
+    }
+
+    Main main;
+    Dynamic config = engine_config(R"({"window": {"title": "Other", "tween_scale": 3}})");
+    GlobalVars::TWEEN_SCALE = 2;
+    config = main.config(config);
+    EXPECT_EQ(config.get("window").get("title"), Dynamic("The Kestlund Clarion"));
+    EXPECT_EQ(GlobalVars::TWEEN_SCALE, 1.0) << "only the member's presence counts";
+    EXPECT_EQ(base::json::stringify(config.get("preload").get("bytes")),
+              R"([{"id":"first.bin"},{"id":"assets/data.parcel"}])");
+    GlobalVars::RestoreDefaults();
+}
+
+TEST(Main, ArIsTheGreatestCommonDivisor) {
+    Main main;
+    struct Case {
+        int a, b, gcd;
+    };
+    for (const Case c : {Case{12, 18, 6}, Case{7, 0, 7}, Case{0, 5, 5}, Case{1920, 1080, 120}, Case{-12, 18, 6},
+                         Case{std::numeric_limits<int>::min(), -1, -1}})
+        EXPECT_EQ(main.ar(c.a, c.b), c.gcd) << c.a << ", " << c.b;
+}
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void TearDown() override {
+        importers::TableText::setFinder({});
+        game::utility::Resolution::m_instance.reset();
+        GlobalVars::RestoreDefaults();
+    }
+};
+
+// The content tables a start needs, readable by their readers.
+std::vector<std::pair<std::string, std::string>> tables() {
+    const auto fixture = [](const char* name) { return testsupport::read_file(testsupport::fixture(name)); };
+    return {{"assets/documents/articles/articles_eng.csv", fixture("game/articles.csv")},
+            {"assets/documents/letters_eng.csv", fixture("game/letters.csv")},
+            {"assets/documents/dialogs_eng.csv", fixture("game/dialogs.csv")},
+            {"assets/documents/journalists.csv", fixture("game/journalists.csv")},
+            {"assets/documents/sounds.csv", fixture("game/sounds.csv")}};
+}
+
+}  // namespace
+
+TEST_F(Startup, ReadyUnpacksTheContainerChecksTheTablesAndStartsWithoutScreens) {
+    shelltest::Shell shell;
+    auto items = tables();
+    items.emplace_back("assets/documents/variables.json", R"({"variables": {"starting_papers": 12.9}})");
+    shell.add_container("assets/data.parcel", items);
+    Main main;
+    main.ready();
+
+    const auto& clear = *zoro::Zoro::renderer->clear_color;
+    EXPECT_DOUBLE_EQ(clear.r * 255, 25);
+    EXPECT_DOUBLE_EQ(clear.g * 255, 22);
+    EXPECT_DOUBLE_EQ(clear.b * 255, 15);
+    ASSERT_TRUE(game::utility::Resolution::get_ratio());
+    ASSERT_TRUE(main.m_screenStates);
+    EXPECT_TRUE(game::ParcelManager::SPLASH_BUNDLE);
+    // The content readers find their tables among the unpacked texts.
+    EXPECT_TRUE(importers::TableText::find("assets/documents/sounds.csv"));
+
+    game::loadVariables();
+    EXPECT_EQ(GlobalVars::STARTING_PAPERS, 12);
+
+    // A resize re-initialises the mapping before the screens re-lay out.
+    main.onwindowsized(Dynamic::map({{"type", 5}, {"event", Dynamic::map({{"x", 1920}, {"y", 1080}})}}));
+    EXPECT_EQ(game::utility::Resolution::get_ratio()->x, 4);
+    EXPECT_EQ(game::utility::Resolution::PercentageToPos(50, 50)->x, 960);
+}
+
+TEST_F(Startup, ABrokenOrMissingContentTableStopsTheStartWithItsReadersMessage) {
+    {
+        shelltest::Shell shell;
+        auto items = tables();
+        items[3].second = "Name;Alignment;Suspicion;Perks\nAnna;1\n";
+        shell.add_container("assets/data.parcel", items);
+        Main main;
+        try {
+            main.ready();
+            FAIL() << "a broken table";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("JournalistCSVImporter:: assets/documents/journalists.csv", 0), 0u)
+                << e.what();
+        }
+    }
+    shelltest::Shell shell;
+    auto items = tables();
+    items.pop_back();
+    shell.add_container("assets/data.parcel", items);
+    Main main;
+    EXPECT_THROW(main.ready(), std::runtime_error);
+    // Without the tuning values the reader says which document it lacks.
+    try {
+        game::loadVariables();
+        FAIL() << "no tuning values";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "The tuning values assets/documents/variables.json are not loaded");
+    }
+}

@@ -1,0 +1,259 @@
+// The asset container turned into engine resources, the screen bundles and
+// the asset lookups of the game shell.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ShellSupport.h"
+#include "base/Json.h"
+#include "game/Pack.h"
+#include "game/ParcelManager.h"
+#include "prism/BitmapFont.h"
+#include "prism/Texture.h"
+#include "zoro/Audio.h"
+#include "zoro/Parcel.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
+
+using base::Dynamic;
+using game::Pack;
+using game::ParcelManager;
+using shelltest::Shell;
+namespace ResourceState = zoro::resource::ResourceState;
+
+namespace {
+
+std::string fixture_bytes(const std::string& name) { return testsupport::read_file(testsupport::fixture(name)); }
+
+// Records the sounds made from bytes instead of decoding them.
+struct RecordingAudio : zoro::Audio {
+    std::vector<std::string> made;
+    RecordingAudio() : zoro::Audio(nullptr) {}
+    SoundPtr create_from_bytes(const std::string& name, const kiln::api::buffers::ArrayBufferViewPtr& bytes,
+                               std::optional<int> format) override {
+        made.push_back(name + " " + std::to_string(format.value_or(-1)) + " " + std::to_string(bytes->byteLength));
+        return nullptr;
+    }
+};
+
+struct AudioScope {
+    std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
+    AudioScope() { zoro::Zoro::audio = audio; }
+    ~AudioScope() { zoro::Zoro::audio.reset(); }
+};
+
+}  // namespace
+
+TEST(Pack, EveryItemBecomesAResourceByItsExtension) {
+    Shell shell;
+    AudioScope sound;
+    // "assets/fonts/m.fnt" sorts before its page "assets/fonts/measure.png".
+    shell.add_container("assets/data.parcel", {
+                                                  {"assets/fonts/m.fnt", fixture_bytes("bitmapfont/measure.fnt")},
+                                                  {"assets/fonts/measure.png", fixture_bytes("decoders/rgb.png")},
+                                                  {"assets/documents/v.json", R"({"a": [1, 2]})"},
+                                                  {"assets/documents/t.csv", "a;b\n"},
+                                                  {"data.json.txt", "plain"},
+                                                  {"photo.JPG", fixture_bytes("decoders/rgb.png")},
+                                                  {"readme", "x"},
+                                                  {"fonts.old/readme", "x"},
+                                                  {"assets/music/kestlund_3.ogg", "ogg!"},
+                                                  {"assets/sounds/erase.wav", "wave"},
+                                                  {"raw.pcm", "pcm"},
+                                              });
+    int completed = 0;
+    const auto pack = Pack::create("assets/data.parcel", [&](Pack& p) { completed += static_cast<int>(p.pack.items.size()); });
+    EXPECT_EQ(completed, 11);
+
+    const auto& cache = *zoro::Zoro::resources;
+    EXPECT_EQ(ParcelManager::findJson("assets/documents/v.json")->json(), base::json::parse(R"({"a": [1, 2]})"));
+    EXPECT_EQ(ParcelManager::findText("assets/documents/t.csv")->text(), "a;b\n");
+    EXPECT_EQ(ParcelManager::findText("data.json.txt")->text(), "plain");
+    for (const char* skipped : {"photo.JPG", "readme", "fonts.old/readme", "raw.pcm", "assets/sounds/erase.wav"})
+        EXPECT_FALSE(cache.has(skipped)) << skipped;
+    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{"kestlund_3 1 4", "erase 2 4", "raw 0 3"}));
+
+    // The font was made after its page texture, whatever the order of the items.
+    const auto font = cache.fetch<prism::BitmapFont>("assets/fonts/m.fnt");
+    const auto page = ParcelManager::findTexture("assets/fonts/measure.png");
+    ASSERT_TRUE(font && page);
+    EXPECT_EQ(font->get_state(), ResourceState::loaded);
+    EXPECT_EQ(font->page(0), page);
+    EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 8) << "the description was read";
+
+    // A texture exists at once, loading, and fills in place once decoded.
+    EXPECT_EQ(page->get_state(), ResourceState::loading);
+    shell.engine.frame(0);
+    EXPECT_EQ(page->get_state(), ResourceState::loaded);
+    EXPECT_EQ(page->width, 3);
+    EXPECT_EQ(page->height, 2);
+}
+
+TEST(Pack, AContainerThatIsMissingOrDoesNotReadFailsWithItsName) {
+    Shell shell;
+    try {
+        Pack::create("assets/data.parcel");
+        FAIL() << "no container";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Pack: the asset container assets/data.parcel was not loaded");
+    }
+    shell.add_bytes("broken.parcel", "not a zlib stream");
+    try {
+        Pack::create("broken.parcel");
+        FAIL() << "a broken container";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Pack: the asset container broken.parcel does not read: ", 0), 0u)
+            << e.what();
+    }
+    shell.add_container("json.parcel", {{"bad.json", "{nope"}});
+    EXPECT_THROW(Pack::create("json.parcel"), std::runtime_error);
+
+    // An image that does not decode stays registered, loading, without an error.
+    shell.add_container("image.parcel", {{"bad.png", "not a png"}});
+    Pack::create("image.parcel");
+    shell.engine.frame(0);
+    EXPECT_EQ(ParcelManager::findTexture("bad.png")->get_state(), ResourceState::loading);
+}
+
+TEST(Pack, ExtensionsAreTheTextAfterTheLastDotOfTheLastSegment) {
+    struct Case {
+        const char* path;
+        const char* extension;
+    };
+    for (const Case c : {Case{"a/b.png", "png"}, Case{"data.json.txt", "txt"}, Case{"fonts.old/readme", ""},
+                         Case{"fonts.old\\readme", ""}, Case{"photo.JPG", "JPG"}, Case{"readme", ""}, Case{"a/.", ""}})
+        EXPECT_EQ(Pack::extension_of(c.path), c.extension) << c.path;
+}
+
+namespace {
+
+// A frame of the array form of an atlas.
+Dynamic frame(const std::string& name, int x = 0) {
+    return base::json::parse(R"({"filename": ")" + name + R"(", "frame": {"x": )" + std::to_string(x) +
+                             R"(, "y": 0, "w": 4, "h": 4}, "rotated": false, "trimmed": false,
+        "spriteSourceSize": {"x": 0, "y": 0, "w": 4, "h": 4}, "sourceSize": {"w": 4, "h": 4}})");
+}
+
+Dynamic atlas(const std::vector<std::string>& names) {
+    Dynamic frames = Dynamic::array();
+    int x = 0;
+    for (const auto& n : names) frames.push(frame(n, x += 4));
+    return Dynamic::map({{"frames", frames}});
+}
+
+// The page x of each frame of an animation, in the animation's order.
+std::vector<int> frame_xs(const std::map<std::string, Dynamic>& anims, const std::string& key) {
+    std::vector<int> xs;
+    for (const Dynamic& source : anims.at(key).get(key).get("frame_sources").as_array())
+        xs.push_back(static_cast<int>(source.get("source").get("x").as_int()));
+    return xs;
+}
+
+}  // namespace
+
+TEST(ParcelManager, AnimationsGroupFramesByAllButTheLastPieceOfTheirNames) {
+    const auto anims = ParcelManager::parseAnimations(
+        atlas({"letter_open_01.png", "letter_open_02.png", "letter_closed.png", "background.png", "_1.png",
+               "x.y_1.png", "walk_2.png", "walk_10.png", "a/run_1.png", "b/run_1.png"}));
+    std::vector<std::string> keys;
+    for (const auto& [key, anim] : anims) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"letter", "letter_open", "run", "walk"}));
+    // Frames sit 4 pixels apart in list order; within an animation they follow
+    // the text order of their whole names, folders included.
+    EXPECT_EQ(frame_xs(anims, "letter_open"), (std::vector<int>{4, 8}));
+    EXPECT_EQ(frame_xs(anims, "letter"), (std::vector<int>{12}));
+    EXPECT_EQ(frame_xs(anims, "walk"), (std::vector<int>{32, 28}));
+    EXPECT_EQ(frame_xs(anims, "run"), (std::vector<int>{36, 40}));
+    EXPECT_EQ(anims.at("letter_open").get("letter_open").get("speed"), Dynamic(30));
+    EXPECT_EQ(anims.at("letter_open").get("letter_open").get("loop"), Dynamic(false));
+
+    EXPECT_THROW(ParcelManager::parseAnimations(Dynamic::null()), std::runtime_error);
+    try {
+        ParcelManager::parseAnimations(Dynamic());
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Json is null");
+    }
+}
+
+TEST(ParcelManager, JoinRangeJoinsThePiecesBeforeTheEnd) {
+    const std::vector<std::string> list = {"a", "b", "c"};
+    EXPECT_EQ(ParcelManager::joinRange(list, 0, 2), "a_b");
+    EXPECT_EQ(ParcelManager::joinRange(list, 0, 3), "a_b_c");
+    EXPECT_EQ(ParcelManager::joinRange(list, 0, 0), "");
+    EXPECT_EQ(ParcelManager::joinRange(list, 0, -1), "");
+    EXPECT_EQ(ParcelManager::joinRange(list, 1, 9), "b_c");
+    EXPECT_EQ(ParcelManager::joinRange({"", "x"}, 0, 2), "_x");
+}
+
+TEST(ParcelManager, AtlasBundlesAreMadeOnceWithNearestRepeatingPages) {
+    Shell shell;
+    shell.add_json("assets/textures/packs/desk.json", atlas({"paper.png", "walk_1.png", "walk_2.png"}));
+    auto page = prism_test::page_texture("assets/textures/packs/desk.png");
+    zoro::Zoro::resources->add(page);
+
+    const auto desk = ParcelManager::findTexturePackerBundle("desk");
+    EXPECT_EQ(ParcelManager::findTexturePackerBundle("desk"), desk) << "cached per name";
+    EXPECT_EQ(desk->texture, page);
+    EXPECT_EQ(page->filter_min, ParcelManager::NEAREST);
+    EXPECT_EQ(page->filter_mag, ParcelManager::NEAREST);
+    EXPECT_EQ(page->clamp_s, ParcelManager::REPEAT);
+    EXPECT_EQ(page->clamp_t, ParcelManager::REPEAT);
+    ASSERT_TRUE(desk->packData->frame("paper"));
+    EXPECT_EQ(desk->anims.size(), 1u);
+    EXPECT_EQ(frame_xs(desk->anims, "walk"), (std::vector<int>{8, 12}));
+
+    // A name whose atlas or page is not loaded is an error that names it.
+    EXPECT_THROW(ParcelManager::findTexturePackerBundle("menu"), std::runtime_error);
+    shell.add_json("assets/textures/packs/menu.json", atlas({"paper.png"}));
+    try {
+        ParcelManager::findTexturePackerBundle("menu");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "ParcelManager: the atlas page assets/textures/packs/menu.png is not loaded");
+    }
+}
+
+TEST(ParcelManager, LookupsAnswerOnlyTheirOwnKind) {
+    Shell shell;
+    shell.add_text("t.txt", "text");
+    shell.add_json("j.json", Dynamic::map());
+    EXPECT_TRUE(ParcelManager::findText("t.txt"));
+    EXPECT_FALSE(ParcelManager::findJson("t.txt"));
+    EXPECT_FALSE(ParcelManager::findTexture("t.txt"));
+    EXPECT_FALSE(ParcelManager::findText("j.json"));
+    EXPECT_FALSE(ParcelManager::findText("missing"));
+
+    EXPECT_FALSE(ParcelManager::findFont("measure"));
+    auto font = prism_test::measure_font("assets/fonts/measure.fnt");
+    zoro::Zoro::resources->add(font);
+    EXPECT_EQ(ParcelManager::findFont("measure"), font);
+    EXPECT_EQ(font->page(0)->filter_min, ParcelManager::NEAREST);
+    EXPECT_EQ(font->page(0)->filter_mag, ParcelManager::NEAREST);
+}
+
+TEST(ParcelManager, BundlesShareOneParcelAndTheirListsLoadInIt) {
+    Shell shell;
+    ParcelManager::InitBundles();
+    const auto& parcel = ParcelManager::DESK_BUNDLE->parcel;
+    for (const auto& b : {ParcelManager::MENU_BUNDLE, ParcelManager::LOADING_BUNDLE, ParcelManager::PRINT_BUNDLE,
+                          ParcelManager::INTRO_BUNDLE, ParcelManager::COFFEE_BREAK_BUNDLE, ParcelManager::END_BUNDLE,
+                          ParcelManager::SPLASH_BUNDLE}) {
+        EXPECT_EQ(b->parcel, parcel);
+        EXPECT_FALSE(b->loaded);
+    }
+    for (const auto& b : {ParcelManager::INTRO_BUNDLE, ParcelManager::COFFEE_BREAK_BUNDLE, ParcelManager::END_BUNDLE})
+        EXPECT_EQ(b->resource_list, ParcelManager::DESK_LOAD_LIST);
+
+    // Every list is a document the parcel reads; the desk's has 78 entries.
+    parcel->from_json(base::json::parse(ParcelManager::DESK_LOAD_LIST));
+    EXPECT_EQ(parcel->get_length(), 78);
+    for (const std::string* list : {&ParcelManager::MENU_LOAD_LIST, &ParcelManager::LOADING_LOAD_LIST,
+                                    &ParcelManager::PRINT_LOAD_LIST, &ParcelManager::SPLASH_LOAD_LIST})
+        EXPECT_NO_THROW(parcel->from_json(base::json::parse(*list))) << *list;
+    const Dynamic menu = base::json::parse(ParcelManager::MENU_LOAD_LIST);
+    EXPECT_EQ(base::json::stringify(menu.get("sounds")),
+              R"([{"id":"assets/music/kestlund_menu-loop.ogg","is_music":"true","name":"menu_music"}])");
+
+    ParcelManager::loadLoadScreenParcel();
+    EXPECT_TRUE(ParcelManager::LOADING_BUNDLE->loaded);
+}
