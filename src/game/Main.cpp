@@ -11,6 +11,8 @@
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
+#include "game/components/MouseEvents.h"
+#include "game/components/ReturnToOriginDrop.h"
 #include "game/importers/ArticleCSVImporter.h"
 #include "game/importers/DialogCSVImporter.h"
 #include "game/importers/JournalistCSVImporter.h"
@@ -23,6 +25,8 @@
 #include "kiln/system/window/Windowing.h"
 #include "prism/Color.h"
 #include "prism/Renderer.h"
+#include "ui/Hooks.h"
+#include "ui/SpriteButton.h"
 #include "zoro/Core.h"
 #include "zoro/Screen.h"
 #include "zoro/States.h"
@@ -53,6 +57,27 @@ const std::vector<Main::Screen>& Main::screens() {
 }
 
 namespace {
+
+// The toolkit sits below the game and cannot reach its resolution mapping,
+// its sounds or its mouse router itself: the game hands them over here.
+void install_toolkit_hooks() {
+    ui::Hooks& hooks = ui::hooks();
+    hooks.resolution_ratio = [] {
+        const auto ratio = utility::Resolution::get_ratio();
+        return ratio ? prism::Vector(ratio->x, ratio->y) : prism::Vector(1, 1);
+    };
+    hooks.percentage_to_pos = [](double px, double py) {
+        const auto pos = utility::Resolution::PercentageToPos(px, py);
+        return pos ? prism::Vector(pos->x, pos->y) : prism::Vector();
+    };
+    hooks.play_sound = [](const std::string& event) { Sounds::Play(event); };
+    // A sprite button is a target of the mouse router, and a desk object
+    // dropped on it goes back where it came from.
+    ui::SpriteButton::attach_router_components = [](ui::SpriteButton& button) {
+        button.add(std::make_shared<components::MouseEvents>());
+        button.add(std::make_shared<components::ReturnToOriginDrop>());
+    };
+}
 
 std::shared_ptr<utility::Resolution> set_resolution(double w, double h) {
     utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270), std::make_shared<prism::Vector>(w, h));
@@ -118,6 +143,7 @@ void Main::ready() {
     const auto screen = zoro::Zoro::screen();
     set_resolution(screen ? screen->get_w() : 0, screen ? screen->get_h() : 0);
 
+    install_toolkit_hooks();
     ParcelManager::LoadAssetPack();
     // The content readers find their tables among the unpacked texts.
     importers::TableText::setFinder([](const std::string& id) -> std::optional<std::string> {
