@@ -27,7 +27,9 @@ constexpr int kUint8 = 4;
 // Far deeper than any container; keeps hostile text from exhausting the stack.
 constexpr int kMaxDepth = 512;
 // A run of nulls in an array is a count, so a short text could ask for
-// billions of elements; an array holds at most this many through runs.
+// billions of elements; one text makes at most this many through runs, in all
+// its arrays together (a cap per array still let a few hundred bytes of runs
+// in many arrays build tens of millions of elements).
 constexpr std::int64_t kMaxNullRun = std::int64_t{1} << 20;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
@@ -374,19 +376,17 @@ private:
     Dynamic array(int depth, bool null_runs) {
         Dynamic result = Dynamic::array();
         const std::size_t slot = remember(result, true);
-        std::int64_t elements = 0;
         while (!next_is('h')) {
             if (null_runs && next_is('u')) {
                 ++pos_;
                 const std::int64_t run = integer();
-                if (run < 0 || run > kMaxNullRun - elements) fail("Invalid null run " + std::to_string(run));
+                if (run < 0 || run > kMaxNullRun - null_run_elements_) fail("Invalid null run " + std::to_string(run));
                 auto& items = result.as_array();
                 items.resize(items.size() + static_cast<std::size_t>(run), Dynamic::null());
-                elements += run;
+                null_run_elements_ += run;
                 continue;
             }
             result.push(value(depth + 1));
-            ++elements;
         }
         ++pos_;
         close(slot);
@@ -456,6 +456,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::int64_t null_run_elements_ = 0;
     std::vector<std::string> texts_;
     std::vector<Dynamic> refs_;
     std::vector<bool> open_;

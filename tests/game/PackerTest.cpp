@@ -129,6 +129,7 @@ TEST(Packer, BrokenTextRaisesTheReadersMessage) {
         // Found by fuzzing: long runs of nulls took seconds and hundreds of megabytes.
         {"au99999999999h", "Invalid null run 99999999999"},
         {"au1048576u1h", "Invalid null run 1"},
+        {"aau600000hau600000hh", "Invalid null run 600000"},
         {"cy32:kiln.api.buffers.ArrayBufferViewy4:typei4y6:buffers3:aGky10:byteOffsetzy10:byteLengthi9y6:lengthi2g",
          "Invalid kiln.api.buffers.ArrayBufferView"},
     };
