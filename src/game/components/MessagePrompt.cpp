@@ -50,15 +50,16 @@ void MessagePrompt::pressed(const base::Dynamic& event) {
 }
 
 void MessagePrompt::onmousedown(const zoro::EngineMouseEvent&) {
-    if (m_sprite && m_sprite->get_visible()) m_sprite->set_visible(false);
+    const auto sprite = m_sprite.lock();
+    if (sprite && sprite->get_visible()) sprite->set_visible(false);
 }
 
 void MessagePrompt::show(const base::Dynamic&) {
-    if (m_sprite) m_sprite->set_visible(true);
+    if (const auto sprite = m_sprite.lock()) sprite->set_visible(true);
 }
 
 void MessagePrompt::hide(const base::Dynamic&) {
-    if (m_sprite) m_sprite->set_visible(false);
+    if (const auto sprite = m_sprite.lock()) sprite->set_visible(false);
 }
 
 }  // namespace game::components
