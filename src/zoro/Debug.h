@@ -14,9 +14,26 @@
 #include "base/Dynamic.h"
 #include "base/Object.h"
 
+namespace prism {
+class Batcher;
+class BitmapFont;
+class Camera;
+class Vector;
+namespace geometry {
+class QuadGeometry;
+}
+}  // namespace prism
+
 namespace zoro {
 
 class Core;
+
+// What a failed debug assertion would carry; nothing raises it in this build.
+struct DebugError {
+    enum class Kind { assertion, null_assertion };
+    Kind kind = Kind::assertion;
+    std::string message;
+};
 
 // The source position that travels with a trace line.
 struct TracePos {
@@ -67,6 +84,11 @@ public:
 
     Core* core = nullptr;  // the engine core that owns this; not owned
     bool visible = false;
+    // The console's parts; set only when the console is built, which this build never does.
+    std::shared_ptr<prism::geometry::QuadGeometry> overlay;
+    std::shared_ptr<prism::Batcher> batcher;
+    std::shared_ptr<prism::Camera> view;
+    std::shared_ptr<prism::BitmapFont> debug_font;
     double dt_average = 0;
     double dt_average_accum = 0;
     int dt_average_span = 60;
@@ -74,6 +96,7 @@ public:
     int current_view_index = 0;
     int last_view_index = 0;
     std::shared_ptr<DebugView> current_view;
+    std::shared_ptr<prism::Vector> padding;  // the console's margin from the window edges
     bool started = false;
     std::string profile_path = "profile.txt";
     bool profiling = false;

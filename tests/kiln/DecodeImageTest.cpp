@@ -106,6 +106,12 @@ TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
     EXPECT_TRUE(log.has("/ kiln / cannot open bytes from slice"));
     EXPECT_TRUE(kiln_assets_image_info_from_bytes("none", nullptr, 0, 0, 4).is_null());
 
+    // A header declaring no pixels is a failure, not an empty image.
+    const std::string empty_pnm("P5\0\0\0\0\0\0\0\0)N", 12);
+    auto no_pixels = base::Bytes::of_string(empty_pnm);
+    EXPECT_TRUE(kiln_assets_image_info_from_bytes("flat", no_pixels, 0, 12, 3).is_null());
+    EXPECT_TRUE(log.has_prefix("/ kiln / image unable to be loaded by kiln: flat reason: ")) << log.all();
+
     // Channel counts the decoder cannot give are refused, not passed on.
     for (const Dynamic& bpp : {Dynamic(5), Dynamic(-1), Dynamic("4")})
         EXPECT_TRUE(kiln_assets_image_load_info(fixture("rgb.png"), bpp).is_null()) << bpp.to_string();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zoro/Core.h"
+#include "kiln/system/input/Keys.h"
 #include "zoro/Debug.h"
+#include "zoro/EngineEvents.h"
 #include "zoro/Game.h"
 
 namespace {
@@ -125,6 +128,100 @@ TEST_F(DebugTest, FrameTimeAverageAtTheWindowBoundary) {
         EXPECT_LT(steady.dt_average, 1.0 / 60);
         previous = steady.dt_average;
     }
+}
+
+// A console view that writes down every call it gets, with its own name.
+struct RecView : zoro::DebugView {
+    std::vector<std::string>* log;
+    RecView(std::string view_name, std::vector<std::string>* into) : log(into) { name = std::move(view_name); }
+    void note(const std::string& what) { log->push_back(name + "." + what); }
+    void onmouseup(const Dynamic&) override { note("mouseup"); }
+    void onmousedown(const Dynamic&) override { note("mousedown"); }
+    void onmousewheel(const Dynamic&) override { note("mousewheel"); }
+    void onmousemove(const Dynamic&) override { note("mousemove"); }
+    void onkeyup(const Dynamic&) override { note("keyup"); }
+    void onkeydown(const Dynamic&) override { note("keydown"); }
+    void process() override { note("process"); }
+    void refresh() override { note("refresh"); }
+    void show() override { note("show"); }
+    void hide() override { note("hide"); }
+};
+
+struct SwitchboardTest : DebugTest {
+    zoro::Core core{std::make_shared<zoro::Game>(), Dynamic::map()};
+    Debug board{&core};
+    std::vector<std::string> log;
+    void SetUp() override {
+        board.init();
+        for (const char* n : {"A", "B", "C"}) Debug::views.push_back(std::make_shared<RecView>(n, &log));
+    }
+    void TearDown() override {
+        Debug::views.clear();
+        DebugTest::TearDown();
+    }
+    static Dynamic key(int keycode) {
+        auto e = std::make_shared<zoro::EngineKeyEvent>();
+        e->keycode = keycode;
+        return Dynamic(e);
+    }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+};
+
+TEST_F(SwitchboardTest, InputAndFramesReachEveryViewOnlyWhileShown) {
+    const auto send_all = [&] {
+        const Dynamic e = Dynamic::map();
+        board.mouseup(e);
+        board.mousedown(e);
+        board.mousewheel(e);
+        board.mousemove(e);
+        board.keyup(e);
+        board.keydown(key(kiln::system::input::Keycodes::key_1));
+        board.process();
+    };
+    core.console_visible = true;
+    send_all();
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(board.current_view, nullptr);
+
+    board.visible = true;
+    core.console_visible = false;  // key 1 switches only with the core's console up
+    send_all();
+    std::vector<std::string> want;
+    for (const char* hook : {"mouseup", "mousedown", "mousewheel", "mousemove", "keyup", "keydown", "process"})
+        for (const char* v : {"A", "B", "C"}) want.push_back(std::string(v) + "." + hook);
+    EXPECT_EQ(take(), want);
+    EXPECT_EQ(board.get_view("B"), Debug::views[1]);
+}
+
+TEST_F(SwitchboardTest, KeyOneCyclesTheViewsAndRefreshGoesToTheShownOne) {
+    board.visible = true;
+    core.console_visible = true;
+    board.refresh();  // no view shown yet
+    EXPECT_TRUE(take().empty());
+
+    const int key_1 = kiln::system::input::Keycodes::key_1;
+    const std::vector<std::vector<std::string>> steps = {
+        {"A.hide", "B.show"},
+        {"B.hide", "C.show"},
+        {"C.hide", "A.show"},  // wraps after the last view
+    };
+    for (const auto& step : steps) {
+        board.keydown(key(key_1));
+        std::vector<std::string> want = step;
+        for (const char* v : {"A", "B", "C"}) want.push_back(std::string(v) + ".keydown");
+        EXPECT_EQ(take(), want);
+    }
+    EXPECT_EQ(board.current_view_index, 0);
+    EXPECT_EQ(board.last_view_index, 2);
+    board.refresh();
+    EXPECT_EQ(take(), std::vector<std::string>{"A.refresh"});
+
+    board.keydown(key(kiln::system::input::Keycodes::key_2));  // other keys only pass through
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.keydown", "B.keydown", "C.keydown"}));
+
+    Debug::views.clear();
+    board.switch_view();  // nothing to switch to: left as it was
+    EXPECT_EQ(board.current_view_index, 0);
 }
 
 }  // namespace

@@ -120,6 +120,14 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
         kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason ? reason : "unknown");
         return nullptr;
     }
+    // The decoder accepts some headers that declare no pixels at all (a PNM
+    // of width 0); an image nothing can be drawn from is a failed load.
+    if (width <= 0 || height <= 0) {
+        stbi_image_free(pixels);
+        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: it has no pixels (%d x %d)", name.c_str(),
+                 width, height);
+        return nullptr;
+    }
     const int channels = bpp != 0 ? bpp : source;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                               static_cast<std::size_t>(channels);
