@@ -19,7 +19,11 @@
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
+#include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"
+#include "game/screenstates/MenuState.h"
+#include "game/screenstates/SplashState.h"
+#include "game/screenstates/TestState.h"
 #include "game/utility/Resolution.h"
 #include "kiln/Kiln.h"
 #include "kiln/system/input/Keys.h"
@@ -59,9 +63,15 @@ std::shared_ptr<zoro::State> screen(const Dynamic& options) {
 const std::vector<Main::Screen>& Main::screens() {
     // Each screen plugs in here with its factory.
     static const std::vector<Screen> table = {
-        {"DeskState", nullptr},    {"MenuState", nullptr}, {"DistributionState", nullptr},
-        {"LoadingState", screen<screenstates::LoadingState>}, {"CoffeeState", nullptr}, {"TestState", nullptr},
-        {"EndState", nullptr},     {"IntroState", nullptr},  {"SplashState", nullptr},
+        {"DeskState", nullptr},
+        {"MenuState", screen<screenstates::MenuState>},
+        {"DistributionState", nullptr},
+        {"LoadingState", screen<screenstates::LoadingState>},
+        {"CoffeeState", nullptr},
+        {"TestState", screen<screenstates::TestState>},
+        {"EndState", nullptr},
+        {"IntroState", screen<screenstates::IntroState>},
+        {"SplashState", screen<screenstates::SplashState>},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "base/Json.h"
 #include "base/Numbers.h"
@@ -215,14 +216,17 @@ void LoadingState::listenTo(const std::shared_ptr<zoro::Parcel>& parcel) {
 void LoadingState::onProgress(const Dynamic& /*progress*/) {}
 
 void LoadingState::onComplete(const Dynamic& /*parcel*/) {
-    const auto bundle = m_loadOptions.get("bundle").as<Bundle>();
-    if (!bundle) return;  // no change under way
-    const std::string to_load = m_loadOptions.get_string("to_load", "");
+    // The bundles share one parcel: a completion with no change under way
+    // (a second report, or another load of the parcel) enters nothing.
+    const Dynamic change = std::exchange(m_loadOptions, Dynamic());
+    const auto bundle = change.get("bundle").as<Bundle>();
+    if (!bundle) return;
+    const std::string to_load = change.get_string("to_load", "");
     if (m_machine) {
         if (!m_machine->get(to_load))
             std::cerr << "LoadingState: no screen is registered as " << to_load << "; none is entered"
                       << std::endl;
-        m_machine->set(to_load, m_loadOptions.get("enter_with"));
+        m_machine->set(to_load, change.get("enter_with"));
     }
     bundle->loaded = true;
 }
