@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,7 @@ struct ScreenFixture : ::testing::Test {
     std::shared_ptr<zoro::States> machine = std::make_shared<zoro::States>();
     std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
     Log log;
+    std::map<std::string, std::string> tables;
     static inline double now = 0;
 
     void SetUp() override {
@@ -95,10 +97,12 @@ struct ScreenFixture : ::testing::Test {
         restoreGame();
         SoundPlayer::Install(player);
         game::ParcelManager::InitBundles();
-        // The sound events the screens play.
-        importers::TableText::setFinder([](const std::string& id) -> std::optional<std::string> {
-            if (id != Sounds::TABLE) return std::nullopt;
-            return std::string("Event;Sound;Volume\nhover_button;hover;1\npress_button;press;1\n");
+        // The content tables, by id; the sound events the screens play are there.
+        tables[Sounds::TABLE] = "Event;Sound;Volume\nhover_button;hover;1\npress_button;press;1\n";
+        importers::TableText::setFinder([this](const std::string& id) -> std::optional<std::string> {
+            const auto it = tables.find(id);
+            if (it == tables.end()) return std::nullopt;
+            return it->second;
         });
     }
     void TearDown() override {
