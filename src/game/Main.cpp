@@ -19,6 +19,11 @@
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
+#include "game/screenstates/IntroState.h"
+#include "game/screenstates/LoadingState.h"
+#include "game/screenstates/MenuState.h"
+#include "game/screenstates/SplashState.h"
+#include "game/screenstates/TestState.h"
 #include "game/utility/Resolution.h"
 #include "kiln/Kiln.h"
 #include "kiln/system/input/Keys.h"
@@ -46,12 +51,27 @@ const base::Reflection& Main::static_reflection() {
     return r;
 }
 
+namespace {
+
+template <class S>
+std::shared_ptr<zoro::State> screen(const Dynamic& options) {
+    return std::make_shared<S>(options);
+}
+
+}  // namespace
+
 const std::vector<Main::Screen>& Main::screens() {
     // Each screen plugs in here with its factory.
     static const std::vector<Screen> table = {
-        {"DeskState", nullptr},    {"MenuState", nullptr}, {"DistributionState", nullptr},
-        {"LoadingState", nullptr}, {"CoffeeState", nullptr}, {"TestState", nullptr},
-        {"EndState", nullptr},     {"IntroState", nullptr},  {"SplashState", nullptr},
+        {"DeskState", nullptr},
+        {"MenuState", screen<screenstates::MenuState>},
+        {"DistributionState", nullptr},
+        {"LoadingState", screen<screenstates::LoadingState>},
+        {"CoffeeState", nullptr},
+        {"TestState", screen<screenstates::TestState>},
+        {"EndState", nullptr},
+        {"IntroState", screen<screenstates::IntroState>},
+        {"SplashState", screen<screenstates::SplashState>},
     };
     return table;
 }
@@ -190,9 +210,8 @@ void Main::onwindowsized(const Dynamic& event) {
         if (const auto state = m_screenStates->get(screen_entry.name)) relayout(*state, event);
 }
 
-void Main::relayout(zoro::State& /*screen*/, const Dynamic& /*event*/) {
-    // Every registered screen, shown or not, re-lays out here through its
-    // onWindowSized once the screens' base class is part of the game.
+void Main::relayout(zoro::State& screen, const Dynamic& event) {
+    if (auto* game_screen = dynamic_cast<screenstates::ScreenState*>(&screen)) game_screen->onWindowSized(event);
 }
 
 int Main::ar(int a, int b) {

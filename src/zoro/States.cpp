@@ -186,10 +186,13 @@ void States::disable(const std::string& state_name, const Dynamic& disable_with)
 
 void States::enter(const std::shared_ptr<State>& state, const Dynamic& enter_with) {
     if (!state) return;
+    // Marked first, so that a state whose `onenter` moves the machine on (a
+    // `set` from the hook leaves it) is not listed afterwards.
+    state->entered = true;
     state->onenter(enter_with);
+    if (!state->entered) return;
     active_states.push_back(state);
     state->active = true;
-    state->entered = true;
 }
 
 void States::leave(const std::shared_ptr<State>& state, const Dynamic& leave_with) {

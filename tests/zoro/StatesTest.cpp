@@ -130,6 +130,28 @@ TEST_F(Machine, SetLeavesTheCurrentStateOutOfTheListAndEntersTheNextBeforeListin
     EXPECT_THROW(loose.add(std::make_shared<RecState>(log, "x")), std::runtime_error);
 }
 
+TEST_F(Machine, AStateThatMovesOnFromItsOwnEntryIsNotListed) {
+    auto pass = add("pass");
+    auto next = add("next");
+    take();
+    // A pass-through state sends the machine on from inside its onenter
+    // (the hook also runs in onleave, where it must not).
+    bool entering = false;
+    pass->on_hook = [&] {
+        if (std::exchange(entering, false)) machine->set("next", "on");
+    };
+    entering = true;
+    machine->set("pass");
+    EXPECT_EQ(take(), (Log{"pass onenter", "pass onleave", "next onenter on"}));
+    EXPECT_EQ(machine->current_state, next);
+    EXPECT_EQ(active(), (std::vector<std::string>{"next"}));
+    EXPECT_FALSE(pass->entered || pass->active);
+    // Passing through again does not pile the state up in the list.
+    entering = true;
+    machine->set("pass");
+    EXPECT_EQ(active(), (std::vector<std::string>{"next"}));
+}
+
 TEST_F(Machine, InitRunsOnceAtTheEnginesInitEventOrAtOnceWhenAddedLater) {
     auto early = add("early");
     machine->set("early");

@@ -1,0 +1,277 @@
+#include "game/screenstates/MenuState.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "base/Numbers.h"
+#include "game/GlobalVars.h"
+#include "game/Jukebox.h"
+#include "game/MouseEventHandler.h"
+#include "game/NewGame.h"
+#include "game/ParcelManager.h"
+#include "game/Sounds.h"
+#include "game/TuningValues.h"
+#include "game/screenstates/ScreenSprites.h"
+#include "game/utility/Resolution.h"
+#include "kiln/Kiln.h"
+#include "kiln/system/window/Windowing.h"
+#include "prism/Color.h"
+#include "prism/BitmapFont.h"
+#include "prism/Rectangle.h"
+#include "prism/Texture.h"
+#include "prism/Transform.h"
+#include "ui/SpriteButton.h"
+#include "ui/TextButton.h"
+#include "zoro/Camera.h"
+#include "zoro/Sprite.h"
+#include "zoro/States.h"
+#include "zoro/Text.h"
+#include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
+#include "zoro/importers/texturepacker/TexturePackerJSON.h"
+#include "zoro/resource/JSONResource.h"
+
+namespace game::screenstates {
+
+using base::Dynamic;
+
+namespace {
+
+constexpr const char* ATLAS = "assets/textures/packs/menu.json";
+constexpr const char* PAGE = "assets/textures/packs/menu.png";
+constexpr const char* FONT = "kestlund_2";
+constexpr const char* PLAYLIST = "menu";
+constexpr const char* MUSIC = "menu_music";
+constexpr double PAPER_DEPTH = 1;
+constexpr double DIMMED = 0.5;
+constexpr int FULL_WINDOW_WIDTH = 1920;  // from this width on the window sits at the display's corner
+
+std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+std::shared_ptr<prism::Vector> ratioVec() {
+    const prism::Vector r = ratio();
+    return vec(r.x, r.y);
+}
+
+// The screen to start a new game on, by the tuning value `state`.
+struct Start {
+    const char* state;
+    const char* to_load;
+    BundlePtr* bundle;
+    int new_game;  // 1 true, 0 false, -1 no enter record
+};
+
+const Start STARTS[] = {
+    {"intro", "IntroState", &ParcelManager::INTRO_BUNDLE, 1},
+    {"desk", "DeskState", &ParcelManager::DESK_BUNDLE, 1},
+    {"end", "EndState", &ParcelManager::END_BUNDLE, 0},
+    {"coffee", "CoffeeState", &ParcelManager::COFFEE_BREAK_BUNDLE, 1},
+    {"test", "TestState", &ParcelManager::DESK_BUNDLE, -1},
+};
+
+kiln::system::window::Window* window() {
+    kiln::Kiln* platform = zoro::Zoro::kiln();
+    return platform && platform->window ? platform->window.get() : nullptr;
+}
+
+}  // namespace
+
+const std::vector<MenuState::Resolution>& MenuState::resolutions() {
+    static const std::vector<Resolution> list = {
+        {"Resolution: 480x270 (1x)", 480, 270},
+        {"Resolution: 960x540 (2x)", 960, 540},
+        {"Resolution: 1440x810 (3x)", 1440, 810},
+        {"Resolution: 1920x1080 (4x)", 1920, 1080},
+    };
+    return list;
+}
+
+const base::Reflection& MenuState::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("MenuState", &ScreenState::static_reflection());
+        r.field("m_currResolution", &MenuState::m_currResolution);
+        return r;
+    }();
+    return r;
+}
+
+MenuState::MenuState(const Dynamic& options)
+    : ScreenState(Dynamic::map({{"name", "MenuState"}})), m_machine(options.get("machine").as<zoro::States>()) {}
+
+void MenuState::loadVariables() { game::loadVariables(); }
+
+void MenuState::onenter(const Dynamic& /*data*/) {
+    loadVariables();
+    MouseEventHandler::Reset();
+    if (!Jukebox::Exists(PLAYLIST)) Jukebox::AddPlaylist(PLAYLIST, {MUSIC});
+    Jukebox::StopPlaylist();
+    Jukebox::PlayPlaylist(PLAYLIST);
+    Sounds::Instance();
+    build();
+}
+
+void MenuState::build() {
+    const auto json = ParcelManager::findJson(ATLAS);
+    const auto page = ParcelManager::findTexture(PAGE);
+    if (!json || !page) throw std::runtime_error(std::string("MenuState: the menu atlas ") + ATLAS + " is not loaded");
+    page->set_filter_min(ParcelManager::NEAREST);
+    page->set_filter_mag(ParcelManager::NEAREST);
+    TexturePackerBundle atlas;
+    atlas.texture = page;
+    atlas.json = json->json();
+    atlas.packData = zoro::importers::texturepacker::TexturePackerJSON::parse(atlas.json);
+
+    const auto white = [] { return Dynamic(std::make_shared<prism::Color>(1, 1, 1, 1)); };
+    m_background = frameSprite(atlas, "background",
+                               Dynamic::map({{"name", "background"},
+                                             {"pos", Dynamic(utility::Resolution::PercentageToPos(50, 50))},
+                                             {"scale", Dynamic(ratioVec())},
+                                             {"color", white()},
+                                             {"depth", 0}}));
+    // The paper hangs from its bottom-left corner at the window's.
+    const auto paperFrame = atlas.packData->frame("paper");
+    m_paper = frameSprite(atlas, "paper",
+                          Dynamic::map({{"name", "paper"},
+                                        {"pos", Dynamic(utility::Resolution::PercentageToPos(0, 100))},
+                                        {"origin", Dynamic(vec(0, paperFrame ? paperFrame->size.y : 0))},
+                                        {"scale", Dynamic(ratioVec())},
+                                        {"color", white()},
+                                        {"depth", PAPER_DEPTH}}));
+
+    // The buttons' positions are in the paper frame's own pixels: their
+    // transforms hang on the paper's, so they move and scale with it.
+    const auto onPaper = [this, &atlas](const char* name, const char* frame, double x, double y) {
+        auto button = zoro::Entity::create<ui::SpriteButton>(
+            frameOptions(atlas, frame,
+                         Dynamic::map({{"name", name},
+                                       {"pos", Dynamic(vec(x, y))},
+                                       {"origin", Dynamic(vec(0, 0))},
+                                       {"scale", Dynamic(vec(1, 1))},
+                                       {"color", Dynamic(std::make_shared<prism::Color>(1, 1, 1, DIMMED))},
+                                       {"depth", PAPER_DEPTH + 1}})));
+        button->get_transform()->set_parent(m_paper->get_transform());
+        return button;
+    };
+    m_newGame = onPaper("newgame", "new_game", 25, 95);
+    onPaper("load", "load_game", 32, 148);
+    onPaper("options", "options", 40, 207);
+    const auto quit = onPaper("quit", "quit_game", 155, 187);
+
+    const auto enter = [this](ui::SpriteButton& b) { onButtonEnter(b); };
+    const auto exit = [this](ui::SpriteButton& b) { onButtonExit(b); };
+    m_newGame->set_onEnter(enter);
+    m_newGame->set_onExit(exit);
+    m_newGame->set_onUp([this](ui::SpriteButton&) { onNewGame(); });
+    quit->set_onEnter(enter);
+    quit->set_onExit(exit);
+    quit->set_onUp([this](ui::SpriteButton&) { onQuit(); });
+
+    m_options = zoro::Entity::create(
+        Dynamic::map({{"name", "options_menu"}, {"name_unique", true}, {"scale", Dynamic(ratioVec())}}));
+    const auto font = ParcelManager::findFont(FONT);
+    if (!font) throw std::runtime_error(std::string("MenuState: the font ") + FONT + " is not loaded");
+    m_resolutionBtn = zoro::Entity::create<ui::TextButton>(Dynamic::map({
+        {"name", "resolution_btn"},
+        {"name_unique", true},
+        {"text", SHOWN_RESOLUTION},
+        {"point_size", 16},
+        {"depth", 300},
+        {"pos", Dynamic(vec(280, 100))},
+        {"font", Dynamic(font)},
+        {"color", Dynamic(std::make_shared<prism::Color>(203.0 / 255, 200.0 / 255, 188.0 / 255, DIMMED))},
+    }));
+    m_resolutionBtn->get_transform()->set_parent(m_options->get_transform());
+    // The control's callbacks hand over the control itself: the text button.
+    const auto text_button = [](ui::UIControl& c) -> ui::TextButton& { return static_cast<ui::TextButton&>(c); };
+    m_resolutionBtn->set_onUp([this, text_button](ui::UIControl& c) { onPressResolution(text_button(c)); });
+    m_resolutionBtn->set_onEnter([this, text_button](ui::UIControl& c) { onTextButtonEnter(text_button(c)); });
+    m_resolutionBtn->set_onExit([this, text_button](ui::UIControl& c) { onTextButtonLeave(text_button(c)); });
+
+    m_resolutions.clear();
+    for (const Resolution& r : resolutions())
+        if (!utility::ScreenUtils::isLargerThanSysSize(r.width, r.height)) m_resolutions.emplace_back(r.text);
+}
+
+void MenuState::onButtonEnter(ui::SpriteButton& button) {
+    if (const auto& c = button.get_color()) c->a = 1.0;
+    Sounds::Play(Sounds::HOVER_BUTTON);
+}
+
+void MenuState::onButtonExit(ui::SpriteButton& button) {
+    if (const auto& c = button.get_color()) c->a = DIMMED;
+}
+
+namespace {
+void setTextAlpha(ui::TextButton& button, double alpha) {
+    if (button.text && button.text->get_color()) button.text->get_color()->a = alpha;
+}
+}  // namespace
+
+void MenuState::onTextButtonEnter(ui::TextButton& button) { setTextAlpha(button, 1.0); }
+void MenuState::onTextButtonLeave(ui::TextButton& button) { setTextAlpha(button, DIMMED); }
+
+void MenuState::onPressResolution(ui::TextButton& button) {
+    const int count = static_cast<int>(m_resolutions.size());
+    m_currResolution = m_currResolution + 1 >= count ? 0 : m_currResolution + 1;
+    const std::string shown = count > 0 ? m_resolutions[static_cast<std::size_t>(m_currResolution)] : "";
+    if (button.text) button.text->set_text(shown);
+    for (const Resolution& r : resolutions()) {
+        if (shown != r.text) continue;
+        if (auto* w = window()) {
+            w->set_bordered(!utility::ScreenUtils::IsSysSize(r.width, r.height));
+            w->set_size(r.width, r.height);
+        }
+        break;
+    }
+    Sounds::Play(Sounds::PRESS_BUTTON);
+}
+
+void MenuState::onWindowSized(const Dynamic& event) {
+    const Dynamic size = event.get("event");
+    const Dynamic width = size.get("x");
+    if (auto* w = window()) {
+        const bool small = width.is_number() && width.as_float() < FULL_WINDOW_WIDTH;
+        w->set_x(small ? 100 : 0);
+        w->set_y(small ? 100 : 0);
+    }
+    if (const auto& camera = zoro::Zoro::camera)
+        camera->set_viewport(std::make_shared<prism::Rectangle>(0, 0, size.get_float("x", 0), size.get_float("y", 0)));
+    onResolutionChange();
+    ScreenState::onWindowSized(event);
+}
+
+void MenuState::onResolutionChange() {
+    for (const auto& e : {std::static_pointer_cast<zoro::Entity>(m_background),
+                          std::static_pointer_cast<zoro::Entity>(m_paper), m_options})
+        if (e) e->set_scale(ratioVec());
+    adjustToNewResolution();
+}
+
+void MenuState::adjustToNewResolution() {
+    if (m_background) m_background->set_pos(utility::Resolution::PercentageToPos(50, 50));
+    if (m_paper) m_paper->set_pos(utility::Resolution::PercentageToPos(0, 100));
+    if (m_resolutionBtn) m_resolutionBtn->updateBounds();
+}
+
+void MenuState::onNewGame() {
+    Sounds::Play(Sounds::PRESS_BUTTON);
+    MouseEventHandler::Reset();
+    for (const Start& start : STARTS) {
+        if (GlobalVars::START_STATE != start.state) continue;
+        // A fresh run holding the tuning values' start ids (none for the test screen).
+        NewGame::BeginRun();
+        Dynamic transition = Dynamic::map({{"to_load", start.to_load}, {"bundle", Dynamic(*start.bundle)}});
+        if (start.new_game >= 0)
+            transition.set("enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", start.new_game == 1}}));
+        if (m_machine) m_machine->set("LoadingState", transition);
+        return;
+    }
+    std::cerr << "MenuState: the start screen \"" << GlobalVars::START_STATE << "\" is none of intro, desk, end, "
+              << "coffee or test; the menu stays" << std::endl;
+}
+
+void MenuState::onQuit() {
+    Sounds::Play(Sounds::PRESS_BUTTON);
+    zoro::Zoro::shutdown();
+}
+
+}  // namespace game::screenstates

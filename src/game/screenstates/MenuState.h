@@ -1,0 +1,76 @@
+#pragma once
+// The main menu. On every entry it reads the tuning values, starts the menu
+// music and builds the menu anew: a background, a sheet of paper in the
+// bottom-left corner carrying four sprite buttons (new game, load game,
+// options, quit) and a text button that steps the window through whole
+// multiples of the design size. New game goes to the screen the tuning value
+// `state` names; quit ends the program; load game and options are shown only.
+//
+// Its window-size handler runs after every resize, whichever screen is shown:
+// it moves the window and sets the camera's viewport as well as laying the
+// menu out again.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "game/screenstates/ScreenState.h"
+
+namespace ui {
+class SpriteButton;
+class TextButton;
+}  // namespace ui
+namespace zoro {
+class Entity;
+class Sprite;
+class States;
+}  // namespace zoro
+
+namespace game::screenstates {
+
+class MenuState : public ScreenState {
+    BASE_REFLECTED(MenuState)
+public:
+    // A window size the resolution button offers.
+    struct Resolution {
+        const char* text;
+        int width;
+        int height;
+    };
+    // In ascending size; an entry is offered only when it fits display 0.
+    static const std::vector<Resolution>& resolutions();
+    static inline const char* const SHOWN_RESOLUTION = "Resolution: 1440x810 (3x)";
+
+    // Options: machine (the machine of screens).
+    explicit MenuState(const base::Dynamic& options);
+
+    std::shared_ptr<zoro::States> m_machine;
+    std::shared_ptr<ui::SpriteButton> m_newGame;
+    std::shared_ptr<zoro::Sprite> m_paper;
+    std::shared_ptr<zoro::Sprite> m_background;
+    std::shared_ptr<zoro::Entity> m_options;
+    std::shared_ptr<ui::TextButton> m_resolutionBtn;
+    std::vector<std::string> m_resolutions;
+    int m_currResolution = 2;  // survives re-entries to the menu
+
+    void onenter(const base::Dynamic& data) override;
+    virtual void loadVariables();
+    virtual void onButtonEnter(ui::SpriteButton& button);
+    virtual void onButtonExit(ui::SpriteButton& button);
+    virtual void onTextButtonEnter(ui::TextButton& button);
+    virtual void onTextButtonLeave(ui::TextButton& button);
+    virtual void onPressResolution(ui::TextButton& button);
+    virtual void onHoverResolution() {}
+    void onWindowSized(const base::Dynamic& event) override;
+    virtual void onResolutionChange();
+    virtual void adjustToNewResolution();
+    // The new-game and quit buttons' releases.
+    virtual void onNewGame();
+    virtual void onQuit();
+
+private:
+    void build();
+};
+
+}  // namespace game::screenstates

@@ -1,0 +1,62 @@
+// The developer's test screen: what its entry sets up for the opinion window.
+
+#include <gtest/gtest.h>
+
+#include "ArticleTables.h"
+#include "ScreenSupport.h"
+#include "game/ArticleManager.h"
+#include "game/JournalistManager.h"
+#include "game/personality/Journalist.h"
+#include "game/screenstates/TestState.h"
+#include "prism/Texture.h"
+#include "kiln/system/input/Keys.h"
+
+using namespace screentest;
+
+namespace {
+
+struct TestScreen : ScreenFixture {
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        using articletables::Col;
+        std::string articles;
+        for (const char* title : {"a", "b", "c", "d", "e"})
+            articles += articletables::row({{Col::A, "Title"}, {Col::B, title}}) +
+                        articletables::row({{Col::A, "content"}, {Col::C, "30"}, {Col::S, "5"}, {Col::D, "7"}});
+        tables[ArticleManager::TABLE] = articles;
+        tables[JournalistManager::TABLE] = "Name;A;S;P\nEdda;1;0;x\nOlric;2;0;y\nRuud;3;0;z\nMaren;4;0;w\n";
+        ArticleManager::Reset();
+        addAtlas("desk", {{"paper", 10, 10}});
+        targets({"LoadingState"});
+    }
+    void TearDown() override {
+        ArticleManager::Reset();
+        ScreenFixture::TearDown();
+    }
+};
+
+TEST_F(TestScreen, EntryHandsEachJournalistTheArticleOfItsIndexAndFixesTheWeek) {
+    add<game::screenstates::TestState>();
+    testing::internal::CaptureStderr();
+    machine->set("TestState");
+    testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 4; ++i) {
+        const auto j = JournalistManager::Get(i);
+        EXPECT_EQ(j->get_articleIndex(), i);
+        EXPECT_EQ(j->get_article(), ArticleManager::getActiveArticleDataByIndex(i));
+    }
+    EXPECT_EQ(Profile::GetWeeklyData()->rebelDelta, 100);
+    EXPECT_EQ(Profile::GetWeeklyData()->loyalistDelta, 200);
+    EXPECT_EQ(game::ParcelManager::findTexturePackerBundle("desk")->texture->filter_min,
+              game::ParcelManager::NEAREST);
+
+    // No key and no click leads anywhere.
+    auto& screen = *machine->current_state;
+    screen.onkeyup(key(kiln::system::input::Keycodes::f12));
+    screen.onmousedown(button(1));
+    screen.onmouseup(button(1));
+    EXPECT_EQ(machine->current_state->name, "TestState");
+    EXPECT_TRUE(take().empty());
+}
+
+}  // namespace
