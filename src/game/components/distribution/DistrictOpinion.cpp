@@ -36,9 +36,10 @@ std::shared_ptr<ui::FillBar> makeBar(const std::string& name, double y, const Di
 }
 
 std::shared_ptr<zoro::Text> makeText(const std::string& name, double y, const std::shared_ptr<zoro::Sprite>& parent) {
-    return zoro::Entity::create<zoro::Text>(base::Dynamic::map({
+    // Parented after creation: a text keeps its options record, which must
+    // not hold the parent that owns the text.
+    auto text = zoro::Entity::create<zoro::Text>(base::Dynamic::map({
         {"name", name},
-        {"parent", parent},
         {"pos", std::make_shared<prism::Vector>(100, y)},
         {"text", "0"},
         {"color", std::make_shared<prism::Color>(0, 0, 0, 1)},
@@ -48,6 +49,8 @@ std::shared_ptr<zoro::Text> makeText(const std::string& name, double y, const st
         {"font", requireFont("kestlundarticle")},
         {"depth", parent->get_depth() + 4},
     }));
+    text->set_parent(parent);
+    return text;
 }
 
 void hideText(zoro::Text& text) {
