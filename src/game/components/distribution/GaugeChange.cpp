@@ -1,0 +1,51 @@
+#include "game/components/distribution/GaugeChange.h"
+
+#include <utility>
+
+#include "base/Dynamic.h"
+#include "prism/Vector.h"
+#include "ui/FillBar.h"
+#include "zoro/tween/Animate.h"
+
+namespace game::components::distribution {
+
+namespace {
+
+void tweenFill(const std::shared_ptr<ui::FillBar>& bar, double target, double duration,
+               std::function<void()> onComplete) {
+    const auto handle = zoro::tween::Animate::tween(base::Dynamic(bar), duration,
+                                                    base::Dynamic::map({{"fillPercentage", target}}));
+    if (handle && onComplete) handle->onComplete([done = std::move(onComplete)] { done(); });
+}
+
+}  // namespace
+
+GaugeMove startGaugeMove(const GaugeBars& bars, double target, double duration, std::function<void()> onComplete,
+                         const std::function<void(GaugeMove)>& arrange) {
+    const double from = bars.main->get_fillPercentage();
+    if (target > from) {
+        bars.loss->hide();
+        bars.gain->show();
+        bars.gain->set_fillPercentage(from);
+        if (arrange) arrange(GaugeMove::gain);
+        tweenFill(bars.gain, target, duration, std::move(onComplete));
+        return GaugeMove::gain;
+    }
+    if (from > target) {
+        bars.loss->show();
+        bars.gain->hide();
+        bars.loss->set_fillPercentage(from);
+        if (arrange) arrange(GaugeMove::loss);
+        tweenFill(bars.main, target, duration, std::move(onComplete));
+        return GaugeMove::loss;
+    }
+    if (arrange) arrange(GaugeMove::none);
+    return GaugeMove::none;
+}
+
+double segmentMiddle(const ui::FillBar& bar, double from, double to) {
+    const auto pos = bar.get_pos();
+    return (pos ? pos->x : 0.0) + bar.get_maxWidth() * (from + (to - from) * 0.5);
+}
+
+}  // namespace game::components::distribution

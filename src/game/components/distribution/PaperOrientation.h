@@ -1,0 +1,81 @@
+#pragma once
+// The small sheet of the distribution screen that shows the mix of the laid-out
+// paper: four vertical bars, one per article category (social, industrial,
+// celebrity, crime, left to right). It rests at an upper or a lower height and
+// can darken single bars to point at the categories a district prefers.
+
+#include <memory>
+#include <vector>
+
+#include "base/Object.h"
+#include "prism/Color.h"
+#include "prism/Vector.h"
+#include "zoro/Sprite.h"
+
+namespace prism {
+class Transform;
+}
+namespace ui {
+class VerticalFillBar;
+}
+
+namespace game::components::distribution {
+
+// One category's bar: a vertical gauge whose colour and fill are reachable by
+// name, so that the tween engine can move the fill.
+class OrientationBar : public base::Object {
+    BASE_REFLECTED(OrientationBar)
+public:
+    // The bar hangs under `parent` at `position`, empty.
+    OrientationBar(const std::shared_ptr<prism::Transform>& parent, const prism::Vector& position, int maxHeight,
+                   double depth);
+
+    virtual std::shared_ptr<prism::Color> get_color() const;
+    virtual std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
+    virtual double get_fillPercentage() const;
+    virtual double set_fillPercentage(double fill);
+    virtual void show();
+    virtual void hide();
+    virtual void setFillPercentage(double fill);
+
+    const std::shared_ptr<ui::VerticalFillBar>& verticalBar() const { return m_verticalBar; }
+
+private:
+    std::shared_ptr<ui::VerticalFillBar> m_verticalBar;
+};
+
+class PaperOrientation : public zoro::Sprite {
+public:
+    static const prism::Vector DOWN_PERCENT;
+    static const prism::Vector UP_PERCENT;
+
+    // Built at its upper place with four empty bars; use `create`.
+    explicit PaperOrientation(double depth);
+    static std::shared_ptr<PaperOrientation> create(double depth);
+
+    // Slide the sheet's y to the upper, respectively lower, place.
+    virtual void moveUp();
+    virtual void moveDown();
+    virtual void show();
+    virtual void hide();
+    // Tweens the four bars to the new fills (1 is a full bar) and puts the
+    // sheet back at its upper place at once, stopping any slide.
+    virtual void updateFillbars(double social, double industrial, double celebrity, double crime);
+    // Darken the bar of that category, and give it back its own colours; an
+    // index outside 0..3 names no bar and does nothing.
+    virtual void startSelectedTween(int index);
+    virtual void stopSelectedTween(int index);
+
+    const std::vector<std::shared_ptr<OrientationBar>>& orientationBars() const { return m_orientationBars; }
+
+protected:
+    void build() override;
+
+private:
+    void slideTo(double percentY, double duration);
+    void colourBar(int index, double shade);
+
+    std::vector<std::shared_ptr<OrientationBar>> m_orientationBars;
+};
+
+}  // namespace game::components::distribution

@@ -1,0 +1,162 @@
+// The weekly opinion sheet: how it is built and how it shows the week's
+// rebel and loyalist changes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "DistributionSupport.h"
+#include "game/components/opinion/OpinionWindow.h"
+#include "prism/Transform.h"
+#include "ui/FillBar.h"
+#include "zoro/Sprite.h"
+#include "zoro/Text.h"
+
+namespace {
+
+using base::Dynamic;
+using distributiontest::DistributionFixture;
+using game::components::opinion::OpinionWindow;
+
+struct OpinionWindowTest : DistributionFixture {
+    std::shared_ptr<zoro::Entity> host;
+    std::shared_ptr<OpinionWindow> window;
+
+    void SetUp() override {
+        DistributionFixture::SetUp();
+        host = zoro::Entity::create(Dynamic::map({{"name", "opinion_window"}, {"scene", Dynamic(scene)}}));
+        window = std::make_shared<OpinionWindow>();
+        host->add(window);
+    }
+    void week(int rebelDelta, int loyalistDelta) {
+        auto record = std::make_shared<WeekData>();
+        record->rebelDelta = rebelDelta;
+        record->loyalistDelta = loyalistDelta;
+        Profile::SetWeeklyData(record);
+    }
+    static double x(const std::shared_ptr<zoro::Entity>& e) { return e->get_pos()->x; }
+};
+
+TEST_F(OpinionWindowTest, TheSheetIsBuiltParkedBeyondTheRightEdgeWithItsBarsAndTexts) {
+    EXPECT_EQ(window->name, "OpinionWindow");
+    const auto& sheet = window->sheet();
+    EXPECT_EQ(sheet->get_name(), "opinion");
+    EXPECT_EQ(sheet->get_pos()->x, 480);
+    EXPECT_EQ(sheet->get_pos()->y, 135);
+    EXPECT_EQ(sheet->get_origin()->y, 140);
+    EXPECT_EQ(sheet->get_depth(), 60);
+
+    const auto& rebel = window->rebel();
+    const auto& loyalist = window->loyalist();
+    for (const auto& bar : {rebel.bars.main, rebel.bars.gain, rebel.bars.loss, rebel.bracket, loyalist.bars.main,
+                            loyalist.bars.gain, loyalist.bars.loss, loyalist.bracket})
+        EXPECT_EQ(bar->get_transform()->get_parent(), sheet->get_transform()) << bar->get_name();
+    EXPECT_EQ(rebel.bars.loss->get_maxWidth(), 138);
+    EXPECT_EQ(rebel.bars.main->get_depth(), 62);
+    EXPECT_EQ(rebel.bars.loss->get_depth(), 63);
+    EXPECT_EQ(rebel.bracket->get_pos()->y, 122);
+
+    EXPECT_EQ(rebel.bars.main->get_fillPercentage(), 0.5);
+    EXPECT_FALSE(shown(*rebel.bars.gain));
+    EXPECT_TRUE(shown(*rebel.bars.loss));
+    EXPECT_EQ(rebel.bracket->get_fillPercentage(), 0.5);
+    EXPECT_FALSE(shown(*loyalist.bars.gain));
+    EXPECT_FALSE(shown(*loyalist.bars.loss));
+    EXPECT_EQ(loyalist.bars.loss->get_fillPercentage(), 0.5);
+    EXPECT_EQ(loyalist.bracket->get_fillPercentage(), 0);
+    EXPECT_TRUE(shown(*loyalist.bracket));
+
+    EXPECT_EQ(rebel.text->get_name(), "rebel_delta_text");
+    EXPECT_EQ(rebel.text->get_text(), "0");
+    EXPECT_EQ(x(rebel.text), 70);
+    EXPECT_EQ(loyalist.text->get_pos()->y, 237);
+    EXPECT_EQ(loyalist.text->get_transform()->get_parent(), sheet->get_transform());
+}
+
+TEST_F(OpinionWindowTest, ARebelGainGrowsTheOverlayUnderABracketAndReportsTheEnd) {
+    week(12, 0);
+    window->setPopFillbar(0.25);
+    window->setOpFillbar(0.6);
+    int done = 0;
+    window->TweenInOut(0.9, 0.35, 0.9, 0.6, [&] { ++done; });
+
+    const auto& rebel = window->rebel();
+    EXPECT_EQ(rebel.bars.main->get_currentWidth(), 34);
+    EXPECT_EQ(x(rebel.bracket), 103);
+    EXPECT_EQ(rebel.bracket->get_currentWidth(), 15);
+    EXPECT_EQ(rebel.text->get_text(), "+12");
+    EXPECT_NEAR(x(rebel.text), 111.1, 1e-9);
+    EXPECT_TRUE(shown(*rebel.bars.gain));
+    EXPECT_FALSE(shown(*rebel.bars.loss));
+    EXPECT_EQ(rebel.bars.gain->get_fillPercentage(), 0.25);
+
+    // The loyalist standing did not move: an empty bracket and "+0" at the end
+    // of its fill, and no tween.
+    const auto& loyalist = window->loyalist();
+    EXPECT_EQ(loyalist.bracket->get_fillPercentage(), 0);
+    EXPECT_TRUE(shown(*loyalist.bracket));
+    EXPECT_EQ(loyalist.text->get_text(), "+0");
+    EXPECT_NEAR(x(loyalist.text), 70 + 137 * 0.6, 1e-9);
+
+    step(0.25);
+    EXPECT_GT(rebel.bars.gain->get_fillPercentage(), 0.25);
+    EXPECT_LT(rebel.bars.gain->get_fillPercentage(), 0.35);
+    EXPECT_EQ(done, 0);
+    finishTweens();
+    EXPECT_DOUBLE_EQ(rebel.bars.gain->get_fillPercentage(), 0.35);
+    EXPECT_EQ(rebel.bars.main->get_fillPercentage(), 0.25) << "the main bar keeps the old fill";
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(OpinionWindowTest, AnUnmovedRebelStandingReportsAtOnceWhileTheLoyalistLossRuns) {
+    week(0, -7);
+    window->setOpFillbar(0.3);
+    int done = 0;
+    window->TweenInOut(0, 0.5, 0, 0.1, [&] { ++done; });
+    EXPECT_EQ(done, 1) << "during the call";
+
+    const auto& rebel = window->rebel();
+    EXPECT_EQ(rebel.text->get_text(), "0");
+    EXPECT_EQ(x(rebel.text), 70);
+    EXPECT_EQ(rebel.bracket->get_fillPercentage(), 0.5);
+
+    const auto& loyalist = window->loyalist();
+    EXPECT_TRUE(shown(*loyalist.bars.loss));
+    EXPECT_FALSE(shown(*loyalist.bars.gain));
+    EXPECT_EQ(loyalist.bars.loss->get_fillPercentage(), 0.3);
+    // The bracket ends where the old fill ends: 70 + 41 - 27.
+    EXPECT_EQ(loyalist.bracket->get_currentWidth(), 27);
+    EXPECT_EQ(x(loyalist.bracket), 84);
+    EXPECT_EQ(loyalist.text->get_text(), "-7");
+    EXPECT_NEAR(x(loyalist.text), 70 + 137 * 0.2, 1e-9);
+    finishTweens();
+    EXPECT_DOUBLE_EQ(loyalist.bars.main->get_fillPercentage(), 0.1);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(OpinionWindowTest, ALossBelowZeroKeepsTheBracketInsideTheBar) {
+    window->setPopFillbar(0.1);
+    int done = 0;
+    window->prepReputationTweenFill(-0.2, -30, 0.5, [&] { ++done; });
+    const auto& rebel = window->rebel();
+    EXPECT_EQ(rebel.bracket->get_fillPercentage(), 0.1);
+    EXPECT_EQ(x(rebel.bracket), 70);
+    finishTweens();
+    EXPECT_DOUBLE_EQ(rebel.bars.main->get_fillPercentage(), -0.2) << "stored unclamped";
+    EXPECT_EQ(rebel.bars.main->get_currentWidth(), 0);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(OpinionWindowTest, WithoutAWeeklyRecordTheAnimationFailsClearly) {
+    Profile::SetWeeklyData(nullptr);
+    EXPECT_THROW(window->TweenInOut(0, 0.5, 0, 0.5, [] {}), std::runtime_error);
+}
+
+TEST_F(OpinionWindowTest, TheHostEntityStaysOnWholeUnits) {
+    host->get_pos()->set_xy(12.7, -3.2);
+    EXPECT_EQ(host->get_pos()->x, 12);
+    EXPECT_EQ(host->get_pos()->y, -3);
+}
+
+}  // namespace
