@@ -1,0 +1,45 @@
+#pragma once
+// The city map of the distribution screen: the map picture, parented to this
+// component's entity, and on it the four district areas ("district_amount_"
+// + north, west, east, south), each with its district amount. "show" and
+// "hide" on the entity show and hide the picture and the areas, and through
+// the areas' own events their fields, captions and token stacks.
+
+#include <memory>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "zoro/Component.h"
+
+namespace zoro {
+class Sprite;
+}
+
+namespace game::components::map {
+
+class Map : public zoro::Component {
+public:
+    using Sprites = std::vector<std::shared_ptr<zoro::Sprite>>;
+
+    static constexpr double MAP_DEPTH = 53;
+
+    Map();
+
+    // Shows the map picture without the tutorial marks; its size stays.
+    virtual void setValuesToWeeklyData();
+    virtual void show(const base::Dynamic& data);
+    virtual void hide(const base::Dynamic& data);
+
+    // Builds the picture and the four areas.
+    void onadded() override;
+
+    // The picture, then the areas of north, west, east and south.
+    const Sprites& children() const { return m_children; }
+
+private:
+    void setShown(const char* event, bool shown);
+
+    Sprites m_children;
+};
+
+}  // namespace game::components::map
