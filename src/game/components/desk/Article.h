@@ -1,0 +1,127 @@
+#pragma once
+// The open article card of the desk. It shows one article: a headline strip
+// with the headline and, below it, the content lines. A click on a content
+// line strikes it out or restores it; a click on the headline puts the
+// article's other headline in its place. After every fill and every click
+// the card adds up the points of the lines left standing and writes the
+// eleven sums into the shared article record, where the journalists and the
+// week's results read them.
+//
+// The card's entity is a sprite; it is driven by "show" (slide up), "hide"
+// (slide out and empty) and "fill_article" (with the article record) on its
+// own bus.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "game/ArticleData.h"
+#include "prism/Color.h"
+#include "zoro/Component.h"
+#include "zoro/Emitter.h"
+#include "zoro/tween/Animate.h"
+
+namespace prism {
+class BitmapFont;
+class Texture;
+class Vector;
+}  // namespace prism
+namespace prism::geometry {
+class Geometry;
+}
+namespace zoro {
+class Sprite;
+class Text;
+namespace importers::texturepacker {
+class TexturePackerData;
+}
+}  // namespace zoro
+
+namespace game::components::desk {
+
+// The article record as an event carries it ("fill_article").
+struct ArticlePayload : base::Object {
+    explicit ArticlePayload(ArticleRef a) : article(std::move(a)) {}
+    ArticleRef article;
+
+    static base::Dynamic of(ArticleRef article) { return base::Dynamic(std::make_shared<ArticlePayload>(std::move(article))); }
+    // The record an event carries; null for any other payload.
+    static ArticleRef from(const base::Dynamic& payload) {
+        const auto p = payload.as<ArticlePayload>();
+        return p ? p->article : nullptr;
+    }
+};
+
+class Article : public zoro::Component {
+public:
+    // The desk atlas: its frames and its page.
+    struct Atlas {
+        std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData> pack;
+        std::shared_ptr<prism::Texture> texture;
+    };
+
+    static inline const prism::Color NORMAL_COLOR{66 / 255.0, 63 / 255.0, 51 / 255.0, 1};
+    static inline const prism::Color HOVERED_COLOR{143 / 255.0, 139 / 255.0, 117 / 255.0, 1};
+    static constexpr int SCRATCHED_OFFSET = -6;
+    static constexpr int POINT_SIZE = 16;
+    static constexpr double SLIDE_TIME = 0.2;
+
+    explicit Article(Atlas atlas);
+
+    const ArticleRef& get_articleData() const { return m_article; }
+
+    void init() override;
+    void update(double /*dt*/) override {}
+    void onremoved() override;
+    void ondestroy() override;
+
+    virtual void fillArticle(const ArticleRef& article);
+    virtual void show();
+    virtual void hide();
+    // Removes every text, hit shape and strike line of the last fill.
+    virtual void clear();
+    virtual void calculatePoints();
+    virtual void tracePoints() {}
+
+    void onmousedown(const zoro::EngineMouseEvent& event) override;
+    void onmouseup(const zoro::EngineMouseEvent& event) override;
+    void onmousemove(const zoro::EngineMouseEvent& event) override;
+
+    // ---- what the card shows, for its neighbours and tests ----
+    const std::shared_ptr<zoro::Sprite>& headlineStrip() const { return m_headlineSprite; }
+    const std::map<std::string, std::shared_ptr<zoro::Text>>& fields() const { return m_fields; }
+    // The strike lines of a content text; empty for an unknown name.
+    std::vector<std::shared_ptr<zoro::Sprite>> strikeLines(const std::string& name) const;
+    const zoro::tween::Animate::Handle& slideOut() const { return m_showTween; }
+
+private:
+    std::shared_ptr<zoro::Sprite> card() const;
+    void drawStrikeLines(const std::string& name);
+    void removeStrikeLines(const std::string& name);
+    bool hits(const std::string& name, const prism::Vector& pos) const;
+    std::shared_ptr<prism::geometry::Geometry> hitShape(const zoro::Entity& parent, const prism::Vector& at, double w,
+                                                        double h) const;
+    void setScratched(const std::string& key, bool scratched);
+    void unbindMouse();
+
+    Atlas m_packdata;
+    ArticleRef m_article;
+    std::shared_ptr<zoro::Sprite> m_headlineSprite;
+    std::map<std::string, std::shared_ptr<zoro::Text>> m_fields;
+    std::map<std::string, std::shared_ptr<prism::geometry::Geometry>> m_geoms;
+    std::map<std::string, std::shared_ptr<ArticleLine>> m_data;
+    std::map<std::string, bool> m_inside;
+    std::map<std::string, std::vector<std::shared_ptr<zoro::Sprite>>> m_lines;
+    bool m_insideHeadline = false;
+    int m_singleLineHeight = 0;
+    zoro::tween::Animate::Handle m_showTween;
+    std::shared_ptr<prism::BitmapFont> m_font;
+    // The bindings to the entity's engine mouse events, kept to unbind them.
+    zoro::EventHandler m_down, m_up, m_move;
+    std::weak_ptr<zoro::Entity> m_bound;
+};
+
+}  // namespace game::components::desk

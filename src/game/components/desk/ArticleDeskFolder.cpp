@@ -1,0 +1,447 @@
+#include "game/components/desk/ArticleDeskFolder.h"
+
+#include <algorithm>
+
+#include "game/ArticleManager.h"
+#include "game/MouseEventHandler.h"
+#include "game/ParcelManager.h"
+#include "game/Sounds.h"
+#include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
+#include "game/components/MouseEvents.h"
+#include "game/components/ObjectIdentifier.h"
+#include "game/components/ReturnToOriginDrop.h"
+#include "game/utility/DocumentUtils.h"
+#include "game/utility/Resolution.h"
+#include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
+#include "prism/Rectangle.h"
+#include "prism/Renderer.h"
+#include "prism/Texture.h"
+#include "prism/Vector.h"
+#include "zoro/Scene.h"
+#include "zoro/Screen.h"
+#include "zoro/Sprite.h"
+#include "zoro/Text.h"
+#include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
+#include "zoro/tween/easing/Linear.h"
+
+namespace game::components::desk {
+
+namespace {
+
+using base::Dynamic;
+using utility::Resolution;
+
+const std::string WHO = "ArticleDeskFolder";
+
+double bottom() { return Resolution::PercentageToPos(0, 100)->y; }
+
+prism::Vector ratio() {
+    const auto r = Resolution::get_ratio();
+    return r ? *r : prism::Vector(1, 1);
+}
+
+std::shared_ptr<prism::Vector> mouse() {
+    const auto screen = zoro::Zoro::screen();
+    return screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
+}
+
+bool contains(const std::shared_ptr<zoro::Sprite>& area, const std::shared_ptr<prism::Vector>& p) {
+    return area && p && area->point_inside(*p);
+}
+
+std::shared_ptr<TexturePackerBundle> deskBundle() {
+    auto bundle = ParcelManager::findTexturePackerBundle("desk");
+    bundle->texture->set_filter_min(ParcelManager::NEAREST);
+    bundle->texture->set_filter_mag(ParcelManager::NEAREST);
+    return bundle;
+}
+
+void setTextChildrenDepth(const zoro::Sprite& card) {
+    for (const auto& child : card.children)
+        if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_depth(card.get_depth() + 0.01);
+}
+
+}  // namespace
+
+ArticleDeskFolder::ArticleDeskFolder() : DropTarget("ArticleDeskFolder") {}
+
+std::shared_ptr<zoro::Sprite> ArticleDeskFolder::front() const {
+    auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(get_entity());
+    if (!sprite) throw std::runtime_error("ArticleDeskFolder: the folder's entity must be a sprite");
+    return sprite;
+}
+
+bool ArticleDeskFolder::handles(const std::string& kind) const { return kind != "paper_page"; }
+
+void ArticleDeskFolder::onadded() {
+    const auto bundle = deskBundle();
+    const auto& atlas = *bundle->packData;
+    const auto own = front();
+    const double d = own->get_depth();
+    const prism::Vector r = ratio();
+    const double B = bottom();
+
+    showFrame(*own, requireFrame(atlas, "folder_front", WHO));
+    own->set_texture(bundle->texture);
+    own->set_origin(std::make_shared<prism::Vector>(0, 0));
+
+    const auto backFrame = requireFrame(atlas, "folder_back", WHO);
+    const double Hb = backFrame->size.y;
+    m_backFolder = frameSprite(bundle->texture, backFrame,
+                               Dynamic::map({{"name", "folder_back"},
+                                             {"name_unique", true},
+                                             {"origin", vec(0, Hb)},
+                                             {"pos", vec(0, 2)},
+                                             {"depth", d - 2}}));
+    m_backFolder->add(std::make_shared<MouseEvents>());
+    m_backFolder->add(std::make_shared<ReturnToOriginDrop>());
+    hangFrom(*m_backFolder, *own);
+    own->add(std::make_shared<ReturnToOriginDrop>());
+
+    m_smallFolder = frameSprite(bundle->texture, requireFrame(atlas, "article_folder", WHO),
+                                Dynamic::map({{"name", "folder_small"},
+                                              {"name_unique", true},
+                                              {"origin", vec(0, 0)},
+                                              {"pos", vec(0, B - 40 * r.y)},
+                                              {"scale", vec(r.x, r.y)},
+                                              {"depth", d - 3}}));
+    m_smallFolder->add(std::make_shared<MouseEvents>());
+    listenOn<DropTarget>(m_smallFolder, "mouse.on_drop", *this, &DropTarget::onDrop);
+    listenOn<DropTarget>(m_backFolder, "mouse.on_drop", *this, &DropTarget::onDrop);
+
+    m_folderArea = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "folder_area"},
+                                                                    {"pos", vec(0, B)},
+                                                                    {"size", vec(150 * r.x, 140 * r.y)},
+                                                                    {"origin", vec(0, 140 * r.y)},
+                                                                    {"color", rgba(1, 1, 1, 0)},
+                                                                    {"depth", d - 2.1}}));
+    m_folderOpenArea = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "folder_open_area"},
+                                                                        {"pos", vec(0, B)},
+                                                                        {"size", vec(260 * r.x, 245 * r.y)},
+                                                                        {"origin", vec(0, 245 * r.y)},
+                                                                        {"color", rgba(1, 0, 0, 0)},
+                                                                        {"depth", d - 2}}));
+    m_folderOpenArea->set_active(false);
+    m_folderOpenArea->set_visible(false);
+
+    createArticles();
+    own->set_pos(std::make_shared<prism::Vector>(0, B + Hb * r.x));
+    listenOn(get_entity(), "inactivate", *this, &ArticleDeskFolder::inactivate);
+    listenOn(get_entity(), "activate", *this, &ArticleDeskFolder::activate);
+}
+
+void ArticleDeskFolder::init() { closeFolder(); }
+
+void ArticleDeskFolder::createArticles() {
+    const auto bundle = deskBundle();
+    const auto cardFrame = requireFrame(*bundle->packData, "article", WHO);
+    m_cardHeight = cardFrame->size.y;
+    const double Wc = cardFrame->size.x;
+    const auto own = front();
+    const double d = own->get_depth();
+    const auto font = requireFont("pagenumber", WHO);
+    const auto& week = ArticleManager::getActiveArticleArray();
+    for (std::size_t i = 0; i < week.size(); ++i) {
+        auto card = frameSprite(bundle->texture, cardFrame,
+                                Dynamic::map({{"name", "paper_" + std::to_string(i)},
+                                              {"origin", vec(0, 0)},
+                                              {"pos", vec(ARTICLE_INDENTATION, 0)},
+                                              {"depth", d - 1 - 0.1 * static_cast<double>(i)}}));
+        hangFrom(*card, *own);
+        card->add(std::make_shared<MouseEvents>());
+        card->add(std::make_shared<ObjectIdentifier>("paper"));
+        listenOn(std::static_pointer_cast<zoro::Entity>(card), "mouse.on_enter", *this,
+                 &ArticleDeskFolder::onEnterArticle);
+        listenOn(std::static_pointer_cast<zoro::Entity>(card), "mouse.on_exit", *this,
+                 &ArticleDeskFolder::onExitArticle);
+        listenOn(std::static_pointer_cast<zoro::Entity>(card), "mouse.on_drag", *this,
+                 &ArticleDeskFolder::onDragArticle);
+        listenOn<DropTarget>(card, "mouse.on_drop", *this, &DropTarget::onDrop);
+        m_articles.push_back(card);
+
+        const auto& article = week[i];
+        const std::string headline = article && !article->content.empty() && article->content[0]
+                                         ? article->content[0]->text
+                                         : std::string();
+        auto label = zoro::Entity::create<zoro::Text>(Dynamic::map(
+            {{"name", "text"},
+             {"name_unique", true},
+             {"parent", Dynamic(std::static_pointer_cast<zoro::Entity>(card))},
+             {"text", utility::DocumentUtils::wrapTextToBounds(headline, prism::Rectangle(0, 0, Wc - 8, 0), 8, font)},
+             {"font", Dynamic(font)},
+             {"point_size", 8},
+             {"align", 2},
+             {"align_vertical", 3},
+             {"color", rgba(0, 0, 0, 1)},
+             {"pos", vec(Wc * 0.5, 6)},
+             {"depth", card->get_depth() + 0.01}}));
+        hangFrom(*label, *card);
+    }
+    setOpenAreaHeight((40 + 30 * static_cast<double>(week.size())) * ratio().y);
+}
+
+void ArticleDeskFolder::setOpenAreaHeight(double height) {
+    const auto& size = m_folderOpenArea->get_size();
+    m_folderOpenArea->set_size(std::make_shared<prism::Vector>(size ? size->x : 0, height));
+    m_folderOpenArea->set_origin(std::make_shared<prism::Vector>(0, height));
+    m_folderOpenArea->set_pos(std::make_shared<prism::Vector>(0, bottom()));
+}
+
+void ArticleDeskFolder::update(double dt) {
+    DropTarget::update(dt);
+    if (!m_folderArea || !m_folderArea->get_active()) return;
+    const auto pointer = mouse();
+    if (!isOpen) {
+        const auto& package = MouseEventHandler::Instance().dragDropPackage();
+        if (const auto held = package ? package->from : nullptr) {
+            const std::string& name = held->get_name();
+            if (name.substr(0, name.find('_')) != "paper" && name != "article") return;
+        }
+        if (contains(m_folderArea, pointer)) {
+            onEnterArea(Dynamic::null());
+            return;
+        }
+    }
+    if (!contains(m_folderOpenArea, pointer)) onLeaveArea(Dynamic::null());
+}
+
+void ArticleDeskFolder::inactivate(const Dynamic&) {
+    if (m_folderArea) m_folderArea->set_active(false);
+}
+void ArticleDeskFolder::activate(const Dynamic&) {
+    if (m_folderArea) m_folderArea->set_active(true);
+}
+
+void ArticleDeskFolder::onEnterArea(const Dynamic&) {
+    openFolder();
+    m_folderOpenArea->set_active(true);
+    m_folderOpenArea->set_visible(true);
+    Sounds::Play(Sounds::HOVER_OVER_ARTICLES_FOLDER);
+}
+
+void ArticleDeskFolder::onLeaveArea(const Dynamic&) {
+    closeFolder();
+    m_folderOpenArea->set_active(false);
+    m_folderOpenArea->set_visible(false);
+}
+
+void ArticleDeskFolder::openFolder() {
+    if (isOpen || m_isInTween) return;
+    fireOn(sceneEntity("LetterDeskBundle"), "inactivate");
+    isOpen = true;
+    m_isInTween = true;
+    const prism::Vector r = ratio();
+    const double B = bottom();
+    const auto bundle = deskBundle();
+    const double Hs = requireFrame(*bundle->packData, "article_folder", WHO)->size.y;
+    const double Hf = requireFrame(*bundle->packData, "folder_front", WHO)->size.y;
+    tweenTo(m_smallFolder->get_pos(), "y", B + Hs * r.y, TWEEN_TIME);
+    const auto rise = tweenTo(front()->get_pos(), "y", B + (32 - 0.5 * Hf) * r.y, 2 * TWEEN_TIME);
+    const std::weak_ptr<ArticleDeskFolder> weak = std::static_pointer_cast<ArticleDeskFolder>(shared_from_this());
+    auto done = [weak, withCards = articlesLeft() > 0] {
+        const auto me = weak.lock();
+        if (!me) return;
+        if (withCards) {
+            me->layoutOpenArticles();
+            const auto cards = me->m_articles;
+            for (const auto& card : cards) fireOn(card, "activate");
+        }
+        me->m_isInTween = false;
+    };
+    if (rise)
+        rise->onComplete(done);
+    else
+        done();
+}
+
+void ArticleDeskFolder::closeFolder() {
+    if (!isOpen || m_isInTween) return;
+    fireOn(sceneEntity("LetterDeskBundle"), "activate");
+    isOpen = false;
+    m_isInTween = true;
+    const std::weak_ptr<ArticleDeskFolder> weak = std::static_pointer_cast<ArticleDeskFolder>(shared_from_this());
+    auto descend = [weak] {
+        const auto me = weak.lock();
+        if (!me) return;
+        const prism::Vector r = ratio();
+        const double B = bottom();
+        const double Hb = requireFrame(*deskBundle()->packData, "folder_back", WHO)->size.y;
+        const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * TWEEN_TIME);
+        tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, TWEEN_TIME);
+        auto settled = [weak] {
+            if (const auto self = weak.lock()) self->m_isInTween = false;
+        };
+        if (fall)
+            fall->onComplete(settled);
+        else
+            settled();
+    };
+    if (m_articles.empty()) {
+        descend();
+        return;
+    }
+    const auto cards = m_articles;
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+        fireOn(cards[k], "inactivate");
+        const auto tween = tweenTo(cards[k]->get_pos(), "y", 0, 2 * TWEEN_TIME);
+        if (k + 1 == cards.size()) {
+            if (tween)
+                tween->onComplete(descend);
+            else
+                descend();
+        }
+    }
+}
+
+void ArticleDeskFolder::layoutOpenArticles() {
+    const auto own = front();
+    const double d = own->get_depth();
+    for (std::size_t i = 0; i < m_articles.size(); ++i) {
+        const auto& card = m_articles[i];
+        const double k = static_cast<double>(i + 1);
+        hangFrom(*card, *own);
+        card->set_depth(d - 1 - 0.1 * k);
+        setTextChildrenDepth(*card);
+        if (const auto tween = tweenTo(card->get_pos(), "y", -0.5 * k * m_cardHeight, 2 * TWEEN_TIME))
+            tween->ease(zoro::tween::easing::Linear::get_easeNone());
+        activateArticle(card);
+    }
+    const double areaHeight = m_folderArea->get_size() ? m_folderArea->get_size()->y : 0;
+    setOpenAreaHeight(std::max((40 + 30 * static_cast<double>(m_articles.size())) * ratio().y, areaHeight));
+}
+
+void ArticleDeskFolder::cardTween(std::size_t place, double offset, bool overwrite) {
+    const auto& card = m_articles[place];
+    tweenTo(card->get_pos(), "y", static_cast<double>(place + 1) * (-0.5 * m_cardHeight) + offset * ratio().y,
+            TWEEN_TIME, overwrite);
+}
+
+void ArticleDeskFolder::onEnterArticle(const Dynamic& payload) {
+    const auto package = DragDropPackage::of(payload);
+    if (!package) return;
+    const auto card = findArticle(package->to);
+    if (!card) return;
+    const auto at = std::find(m_articles.begin(), m_articles.end(), card);
+    cardTween(static_cast<std::size_t>(at - m_articles.begin()), -2, true);
+}
+
+void ArticleDeskFolder::onExitArticle(const Dynamic& payload) {
+    const auto package = DragDropPackage::of(payload);
+    if (!package) return;
+    const auto card = findArticle(package->to);
+    if (!card) return;
+    const auto at = std::find(m_articles.begin(), m_articles.end(), card);
+    cardTween(static_cast<std::size_t>(at - m_articles.begin()), 3, false);
+}
+
+void ArticleDeskFolder::onDragArticle(const Dynamic& payload) {
+    const auto card = findArticle(payload.as<zoro::Entity>());
+    if (!card) return;
+    m_articles.erase(std::find(m_articles.begin(), m_articles.end(), card));
+    card->set_color(std::make_shared<prism::Color>(0.75, 0.7, 0.6, 1));
+    card->set_visible(false);
+    card->set_active(false);
+    for (const auto& child : card->children)
+        if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) {
+            text->set_visible(false);
+            text->set_active(false);
+        }
+    layoutOpenArticles();
+    Sounds::Play(Sounds::PICK_UP_ARTICLE_FROM_ARTICLES_FOLDER);
+}
+
+std::shared_ptr<zoro::Sprite> ArticleDeskFolder::findArticle(const std::shared_ptr<zoro::Entity>& card) const {
+    for (const auto& a : m_articles)
+        if (a == card) return a;
+    return nullptr;
+}
+
+void ArticleDeskFolder::activateArticle(const std::shared_ptr<zoro::Sprite>& card) {
+    if (!card) return;
+    card->set_visible(true);
+    card->set_active(true);
+    for (const auto& child : card->children)
+        if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) {
+            text->set_visible(true);
+            text->set_active(true);
+        }
+}
+
+void ArticleDeskFolder::returnArticle(const std::shared_ptr<zoro::Entity>& entity) {
+    const auto card = std::dynamic_pointer_cast<zoro::Sprite>(entity);
+    if (!card) return;
+    card->set_pos(std::make_shared<prism::Vector>(ARTICLE_INDENTATION, 0));
+    const auto at = std::find(m_articles.begin(), m_articles.end(), card);
+    if (at != m_articles.end()) m_articles.erase(at);
+    m_articles.push_back(card);
+    if (isOpen) layoutOpenArticles();
+    Sounds::Play(Sounds::PUT_ARTICLE_IN_ARTICLE_FOLDER);
+}
+
+void ArticleDeskFolder::onDropPaper(const EntityPtr& from, const EntityPtr&) {
+    if (!from) return;
+    if (from->get_name() != "article") {
+        returnArticle(from);
+        return;
+    }
+    const auto mat = sceneEntity("deskmat");
+    const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
+    if (!holder) return;
+    returnArticle(sceneEntity("paper_" + std::to_string(holder->get_LastArticleIndex())));
+}
+
+void ArticleDeskFolder::onDropLetter(const EntityPtr& from, const EntityPtr&) {
+    if (!from) return;
+    const std::string& name = from->get_name();
+    const auto small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
+    fireOn(small, "show", Dynamic(small));
+}
+
+void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
+    const auto holder = sceneEntity("layout_paper_picked_up");
+    const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
+    if (!paper) return;
+    const Dynamic pages = paper->get_paper().get("pages");
+    const int page = paper->get_currentPage() - 1;
+    if (!pages.is_array() || page < 0 || static_cast<std::size_t>(page) >= pages.size()) return;
+    const int index = static_cast<int>(pages.at(static_cast<std::size_t>(page)).get_int("index", -1));
+    // An empty page holds no article to take back.
+    if (index < 0) return;
+    paper->clearCurrentPageData();
+    onDropPaper(sceneEntity("paper_" + std::to_string(index)), to);
+}
+
+void ArticleDeskFolder::onDropHandbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void ArticleDeskFolder::onDropReport(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void ArticleDeskFolder::onDropCheckbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void ArticleDeskFolder::onDropLayoutPaper(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void ArticleDeskFolder::onDropEmployees(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+
+void ArticleDeskFolder::detachArticles() {
+    for (const auto& card : m_articles) {
+        if (zoro::Zoro::scene) zoro::Zoro::scene->remove(card);
+        if (zoro::Zoro::renderer && zoro::Zoro::renderer->batcher && card->get_geometry())
+            zoro::Zoro::renderer->batcher->remove(card->get_geometry());
+    }
+}
+
+void ArticleDeskFolder::attachArticles() {
+    for (const auto& card : m_articles) {
+        if (zoro::Zoro::scene) zoro::Zoro::scene->add(card);
+        if (zoro::Zoro::renderer && zoro::Zoro::renderer->batcher && card->get_geometry())
+            zoro::Zoro::renderer->batcher->add(card->get_geometry(), true);
+    }
+}
+
+void ArticleDeskFolder::ondestroy() {
+    const auto cards = std::move(m_articles);
+    m_articles.clear();
+    if (m_smallFolder) m_smallFolder->destroy();
+    if (m_backFolder) m_backFolder->destroy();
+    for (const auto& card : cards) card->destroy();
+}
+
+}  // namespace game::components::desk

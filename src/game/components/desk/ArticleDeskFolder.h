@@ -1,0 +1,91 @@
+#pragma once
+// The folder of the week's articles in the lower left corner of the desk.
+// Closed, only its tab shows above the window's edge; the pointer in the
+// corner, or an article carried there, slides the folder up and fans out one
+// card a week's article, each showing its headline. Cards leave the folder
+// when dragged out and come back when dropped on it or given back.
+//
+// The card of article i is the sprite "paper_" + i (object kind "paper")
+// with one text child, its headline.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "game/components/DropTarget.h"
+
+namespace zoro {
+class Sprite;
+}
+
+namespace game::components::desk {
+
+class ArticleDeskFolder : public DropTarget, public ArticleFolder {
+public:
+    static constexpr double TWEEN_TIME = 0.1;
+    static constexpr int ARTICLE_INDENTATION = 6;
+
+    ArticleDeskFolder();
+
+    void onadded() override;
+    void init() override;
+    void update(double dt) override;
+    void ondestroy() override;
+
+    virtual void inactivate(const base::Dynamic& e);
+    virtual void activate(const base::Dynamic& e);
+    virtual void createArticles();
+    virtual void openFolder();
+    virtual void closeFolder();
+    virtual void onEnterArea(const base::Dynamic& e);
+    virtual void onLeaveArea(const base::Dynamic& e);
+    virtual void onEnterArticle(const base::Dynamic& package);
+    virtual void onExitArticle(const base::Dynamic& package);
+    virtual void onDragArticle(const base::Dynamic& card);
+
+    void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+
+    virtual void activateArticle(const std::shared_ptr<zoro::Sprite>& card);
+    void returnArticle(const std::shared_ptr<zoro::Entity>& card) override;
+    virtual int articlesLeft() const { return static_cast<int>(m_articles.size()); }
+    virtual std::shared_ptr<zoro::Sprite> findArticle(const std::shared_ptr<zoro::Entity>& card) const;
+    virtual void layoutOpenArticles();
+    virtual void detachArticles();
+    virtual void attachArticles();
+
+    bool isOpen = false;
+    bool isInTween() const { return m_isInTween; }
+
+    // ---- the folder's parts ----
+    const std::vector<std::shared_ptr<zoro::Sprite>>& articles() const { return m_articles; }
+    const std::shared_ptr<zoro::Sprite>& smallFolder() const { return m_smallFolder; }
+    const std::shared_ptr<zoro::Sprite>& backFolder() const { return m_backFolder; }
+    const std::shared_ptr<zoro::Sprite>& folderArea() const { return m_folderArea; }
+    const std::shared_ptr<zoro::Sprite>& folderOpenArea() const { return m_folderOpenArea; }
+
+protected:
+    bool handles(const std::string& kind) const override;
+
+private:
+    std::shared_ptr<zoro::Sprite> front() const;
+    void setOpenAreaHeight(double height);
+    void cardTween(std::size_t place, double y, bool overwrite);
+
+    std::shared_ptr<zoro::Sprite> m_smallFolder;
+    std::shared_ptr<zoro::Sprite> m_backFolder;
+    std::shared_ptr<zoro::Sprite> m_folderArea;
+    std::shared_ptr<zoro::Sprite> m_folderOpenArea;
+    std::vector<std::shared_ptr<zoro::Sprite>> m_articles;
+    bool m_isInTween = false;
+    double m_cardHeight = 0;  // Hc
+};
+
+}  // namespace game::components::desk

@@ -1,0 +1,333 @@
+#include "game/components/desk/JournalistFolders.h"
+
+#include "base/Numbers.h"
+#include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
+#include "game/MouseEventHandler.h"
+#include "game/ParcelManager.h"
+#include "game/Sounds.h"
+#include "game/components/DeskEvents.h"
+#include "game/components/MouseEvents.h"
+#include "game/components/DeskPieces.h"
+#include "game/personality/Journalist.h"
+#include "game/utility/DocumentUtils.h"
+#include "game/utility/Resolution.h"
+#include "prism/BitmapFont.h"
+#include "prism/Rectangle.h"
+#include "prism/Texture.h"
+#include "prism/Vector.h"
+#include "ui/FillBar.h"
+#include "ui/FillBarSkin.h"
+#include "zoro/Screen.h"
+#include "zoro/Sprite.h"
+#include "zoro/Text.h"
+#include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
+
+namespace game::components::desk {
+
+namespace {
+
+using base::Dynamic;
+using utility::Resolution;
+
+const std::string WHO = "JournalistFolders";
+const char* const TAB_NAMES[JournalistFolders::JOURNALISTS] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
+const char* const PORTRAITS[JournalistFolders::JOURNALISTS] = {"employees/edda_portrait", "employees/olric_portrait",
+                                                               "employees/ruud_portrait", "employees/maren_portrait"};
+
+prism::Vector corner(double px, double py) { return *Resolution::PercentageToPos(px, py); }
+
+prism::Vector ratio() {
+    const auto r = Resolution::get_ratio();
+    return r ? *r : prism::Vector(1, 1);
+}
+
+std::shared_ptr<prism::Vector> mouse() {
+    const auto screen = zoro::Zoro::screen();
+    return screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
+}
+
+bool inside(const std::shared_ptr<zoro::Sprite>& area, const std::shared_ptr<prism::Vector>& p) {
+    return area && p && area->point_inside(*p);
+}
+
+Dynamic color(const prism::Color& c) { return rgba(c.r, c.g, c.b, c.a); }
+
+// The last "_" part of a name as a number, or -1.
+int trailingIndex(const std::string& name) {
+    const auto cut = name.rfind('_');
+    const std::string tail = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos || tail.size() > 9) return -1;
+    return std::stoi(tail);
+}
+
+}  // namespace
+
+JournalistFolders::JournalistFolders() : DropTarget("JournalistFolders") {}
+
+void JournalistFolders::bindFolder(const std::shared_ptr<zoro::Sprite>& folder) {
+    folder->add(std::make_shared<MouseEvents>());
+    listenOn(folder, "mouse.on_enter", *this, &JournalistFolders::onFolderEnter);
+    listenOn(folder, "mouse.on_exit", *this, &JournalistFolders::onFolderExit);
+    listenOn<DropTarget>(folder, "mouse.on_drop", *this, &DropTarget::onDrop);
+}
+
+void JournalistFolders::onadded() {
+    const auto bundle = ParcelManager::findTexturePackerBundle("desk");
+    const auto& texture = bundle->texture;
+    texture->set_filter_min(ParcelManager::NEAREST);
+    texture->set_filter_mag(ParcelManager::NEAREST);
+    const auto& atlas = *bundle->packData;
+    const prism::Vector r = ratio();
+    const prism::Vector bottomRight = corner(100, 100);
+
+    const auto closed = requireFrame(atlas, "employees_folders/employees_closed", WHO);
+    m_smallFolders = frameSprite(texture, closed,
+                                 Dynamic::map({{"name", "employees_folders/employees_closed"},
+                                               {"name_unique", true},
+                                               {"origin", vec(closed->size.x, closed->size.y - 90)},
+                                               {"pos", vec(bottomRight.x, bottomRight.y)},
+                                               {"scale", vec(r.x, r.y)},
+                                               {"depth", 2}}));
+
+    const auto book = requireFrame(atlas, "employees_folders/employee_book", WHO);
+    m_employeeBook = frameSprite(texture, book,
+                                 Dynamic::map({{"name", "employees_folders/employee_book"},
+                                               {"name_unique", true},
+                                               {"origin", vec(0, book->size.y * 0.5)},
+                                               {"pos", vec(0, corner(0, 50).y)},
+                                               {"scale", vec(r.x, r.y)},
+                                               {"depth", 11}}));
+    const double bookDepth = m_employeeBook->get_depth();
+
+    m_portrait = frameSprite(texture, requireFrame(atlas, PORTRAITS[0], WHO),
+                             Dynamic::map({{"name", "employee_portrait"},
+                                           {"origin", vec(0, 0)},
+                                           {"pos", vec(23, 64)},
+                                           {"depth", bookDepth + 1}}));
+    hangFrom(*m_portrait, *m_employeeBook);
+
+    const prism::Vector areaPos(corner(100, 0).x, bottomRight.y);
+    auto area = [&](const std::string& name, double w, double h, const Dynamic& tint) {
+        return zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", name},
+                                                                {"name_unique", true},
+                                                                {"size", vec(w, h)},
+                                                                {"origin", vec(w, h)},
+                                                                {"pos", vec(areaPos.x, areaPos.y)},
+                                                                {"color", tint},
+                                                                {"depth", 500}}));
+    };
+    m_folderArea = area("folder_area", 150 * r.x, 150 * r.y, rgba(1, 1, 1, 0));
+    m_folderOpenArea = area("folder_open_area", 260 * r.x, 240 * r.y, rgba(1, 0, 0, 0));
+
+    const auto font = requireFont("kestlund_2", WHO);
+    m_name = zoro::Entity::create<zoro::Text>(Dynamic::map({{"name", "name_label"},
+                                                            {"name_unique", true},
+                                                            {"color", color(PERK_TEXT_COLOR)},
+                                                            {"text", "EDDA"},
+                                                            {"align", 2},
+                                                            {"align_vertical", 3},
+                                                            {"point_size", 16},
+                                                            {"depth", bookDepth + 1},
+                                                            {"pos", vec(45, 32)},
+                                                            {"font", Dynamic(font)}}));
+    hangFrom(*m_name, *m_employeeBook);
+
+    const auto front = requireFrame(atlas, "employees_folders/employee_folder_front", WHO);
+    const auto back = requireFrame(atlas, "employees_folders/employee_folder_back", WHO);
+    for (int i = 0; i < JOURNALISTS; ++i) {
+        const auto journalist = JournalistManager::Get(i);
+        if (!journalist || journalist->get_resigned() || journalist->get_weekAbsence() > 0) {
+            m_folders.push_back(nullptr);
+            continue;
+        }
+        const double h = front->size.y;
+        const double y = bottomRight.y + h * 0.5 * r.y + 30 * r.y + 10 * i * r.y - 74 * i * r.y;
+        auto folder = frameSprite(texture, front,
+                                  Dynamic::map({{"name", "employee_folder_front_" + std::to_string(i)},
+                                                {"origin", vec(front->size.x, h)},
+                                                {"scale", vec(r.x, r.y)},
+                                                {"depth", 25 - i},
+                                                {"pos", vec(bottomRight.x, y)}}));
+        bindFolder(folder);
+        auto folderBack = frameSprite(texture, back,
+                                      Dynamic::map({{"name", "employee_folder_back_" + std::to_string(i)},
+                                                    {"origin", vec(0, back->size.y)},
+                                                    {"pos", vec(3, 18)},
+                                                    {"depth", folder->get_depth() - 0.2}}));
+        hangFrom(*folderBack, *folder);
+        bindFolder(folderBack);
+        auto label = zoro::Entity::create<zoro::Text>(Dynamic::map({{"name", "name_label"},
+                                                                    {"name_unique", true},
+                                                                    {"color", color(NAME_LABEL_COLOR)},
+                                                                    {"text", TAB_NAMES[i]},
+                                                                    {"align", 2},
+                                                                    {"align_vertical", 3},
+                                                                    {"point_size", 16},
+                                                                    {"depth", folder->get_depth() + 0.1},
+                                                                    {"pos", vec(34, 9)},
+                                                                    {"font", Dynamic(font)}}));
+        hangFrom(*label, *folder);
+        m_folders.push_back(folder);
+        m_articles.push_back(nullptr);
+    }
+
+    const auto gauge = ParcelManager::findTexturePackerBundle("bar_small_normal");
+    auto skin = std::make_shared<ui::FillBarSkin>();
+    skin->texture = gauge->texture;
+    skin->repeat = false;
+    skin->start = requireFrame(*gauge->packData, "start", WHO);
+    skin->mid = requireFrame(*gauge->packData, "mid", WHO);
+    skin->end = requireFrame(*gauge->packData, "end", WHO);
+    auto bar = [&](const std::string& name, double y) {
+        auto b = zoro::Entity::create<ui::FillBar>(Dynamic::map({{"name", name},
+                                                                 {"maxWidth", FILLBAR_WIDTH},
+                                                                 {"skin", Dynamic(skin)},
+                                                                 {"depth", bookDepth + 3},
+                                                                 {"pos", vec(FILLBAR_INDENTATION, y)}}));
+        hangFrom(*b, *m_employeeBook);
+        return b;
+    };
+    m_comfortBar = bar("comfort_bar", 182);
+    m_alignmentBar = bar("alignment_bar", 207);
+    m_suspicionBar = bar("suspicion_bar", 232);
+
+    setEmployeePage(0);
+    closeFolders();
+    listenOn(get_entity(), "activate", *this, &JournalistFolders::activate);
+    listenOn(get_entity(), "inactivate", *this, &JournalistFolders::inactivate);
+}
+
+void JournalistFolders::update(double dt) {
+    DropTarget::update(dt);
+    const auto pointer = mouse();
+    if (!isOpen) {
+        const auto& package = MouseEventHandler::Instance().dragDropPackage();
+        if (const auto held = package ? package->from : nullptr) {
+            const std::string& name = held->get_name();
+            if (name.substr(0, name.find('_')) != "paper" && name != "article") return;
+        }
+        if (inside(m_folderArea, pointer)) {
+            onEnterArea(Dynamic::null());
+            return;
+        }
+    }
+    if (m_folderOpenArea && m_folderOpenArea->get_active() && !inside(m_folderOpenArea, pointer))
+        onLeaveArea(Dynamic::null());
+}
+
+void JournalistFolders::onEnterArea(const Dynamic&) {
+    if (!m_folderArea || !m_folderArea->get_active()) return;
+    openFolders();
+    m_folderOpenArea->set_active(true);
+    m_folderOpenArea->set_visible(true);
+    fireOn(sceneEntity("LetterDeskBundle"), "inactivate");
+    Sounds::Play(Sounds::HOVER_OVER_EMPLOYEES_FOLDER);
+}
+
+void JournalistFolders::onLeaveArea(const Dynamic&) {
+    closeFolders();
+    m_folderOpenArea->set_active(false);
+    m_folderOpenArea->set_visible(false);
+    fireOn(sceneEntity("LetterDeskBundle"), "activate");
+}
+
+void JournalistFolders::openFolders() {
+    const auto entity = get_entity();
+    if (!m_isActive || !entity || !entity->get_active() || isOpen) return;
+    const double t = TWEEN_TIME * GlobalVars::TWEEN_SCALE;
+    const prism::Vector r = ratio();
+    const double bottom = corner(100, 100).y;
+    tweenTo(m_employeeBook->get_pos(), "x", corner(0, 0).x, t);
+    int k = 0;
+    for (const auto& folder : m_folders) {
+        if (!folder) continue;
+        const double h = folder->get_size()->y;
+        tweenTo(folder->get_pos(), "y", bottom + h * 0.5 * r.y + 30 * r.y + 10 * k * r.y - k * h * 0.5 * r.y, t);
+        ++k;
+    }
+    tweenTo(m_smallFolders->get_pos(), "y", bottom + m_smallFolders->get_size()->y * r.y, t);
+    isOpen = true;
+}
+
+void JournalistFolders::closeFolders() {
+    if (!isOpen) return;
+    const double t = CLOSE_TIME * GlobalVars::TWEEN_SCALE;
+    const prism::Vector r = ratio();
+    tweenTo(m_employeeBook->get_pos(), "x", -(m_employeeBook->get_size()->x * r.x), t);
+    for (const auto& folder : m_folders)
+        if (folder) tweenTo(folder->get_pos(), "y", corner(0, 100).y + (folder->get_size()->y + 40) * r.y, t);
+    tweenTo(m_smallFolders->get_pos(), "y", corner(100, 100).y, t);
+    isOpen = false;
+}
+
+void JournalistFolders::setEmployeePage(int index) {
+    const auto journalist = JournalistManager::Get(index);
+    if (!journalist) return;
+    m_name->set_text(journalist->get_name());
+
+    const auto perks = std::move(m_perks);
+    m_perks.clear();
+    for (const auto& perk : perks) perk->destroy();
+    const auto font = requireFont("handwritten_2", WHO);
+    const double bookDepth = m_employeeBook->get_depth();
+    int row = 0;
+    for (const auto& perk : journalist->get_perks()) {
+        for (const auto& line : utility::DocumentUtils::wrapTextToBoundsArray(perk, NOTES_WIDTH, 16, font)) {
+            auto text = zoro::Entity::create<zoro::Text>(Dynamic::map(
+                {{"name", "perk_" + std::to_string(row) + "_" + name},
+                 {"color", color(PERK_TEXT_COLOR)},
+                 {"text", line},
+                 {"align", 0},
+                 {"align_vertical", 4},
+                 {"point_size", 16},
+                 {"bounds", rect(NOTES_INDENTATION, row * NOTES_OFFEST + NOTES_HEIGHT, NOTES_WIDTH, ROW_HEIGHT)},
+                 {"depth", bookDepth + 1},
+                 {"font", Dynamic(font)}}));
+            hangFrom(*text, *m_employeeBook);
+            m_perks.push_back(text);
+            ++row;
+        }
+        ++row;
+    }
+
+    if (index >= 0 && index < JOURNALISTS) {
+        const auto atlas = ParcelManager::findTexturePackerBundle("desk")->packData;
+        m_portrait->set_uv(std::make_shared<prism::Rectangle>(requireFrame(*atlas, PORTRAITS[index], WHO)->uv));
+    }
+    m_comfortBar->set_fillPercentage(journalist->get_happiness() / 100);
+    m_alignmentBar->set_fillPercentage(journalist->get_alignment() / 50 + 0.5);
+    m_suspicionBar->set_fillPercentage(journalist->get_suspicion() / 100);
+}
+
+void JournalistFolders::onFolderEnter(const Dynamic& e) {
+    const auto package = DragDropPackage::of(e);
+    if (!package || !package->to) return;
+    // The fourth "_" part of "employee_folder_front_<i>" (or "_back_<i>").
+    const int index = trailingIndex(package->to->get_name());
+    if (index >= 0) setEmployeePage(index);
+}
+
+void JournalistFolders::inactivate(const Dynamic&) {
+    if (m_folderArea) m_folderArea->set_active(false);
+    m_isActive = false;
+}
+
+void JournalistFolders::activate(const Dynamic&) {
+    if (m_folderArea) m_folderArea->set_active(true);
+    m_isActive = true;
+}
+
+void JournalistFolders::afterDrop(const std::string& kind, const EntityPtr&, const EntityPtr&) {
+    if (kind == "paper") Sounds::Play(Sounds::PUT_ARTICLE_IN_EMPLOYEE_FOLDER);
+}
+
+void JournalistFolders::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropHandbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropReport(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropCheckbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropLayoutPaper(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropEmployees(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+
+}  // namespace game::components::desk

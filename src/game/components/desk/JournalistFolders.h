@@ -1,0 +1,113 @@
+#pragma once
+// The employee book of the desk: one folder a journalist working this week,
+// stacked in the window's lower right corner, and the open book with one
+// journalist's page (portrait, name, perks and three gauges). The pointer
+// near the corner, or an article carried there, opens the book; hovering a
+// folder turns to that journalist's page; what is dropped on a folder goes
+// through the desk's drop dispatch.
+//
+// Journalist i's folder carries i as the last "_" part of its entity name,
+// "employee_folder_front_" + i and "employee_folder_back_" + i; folders of
+// journalists who are away or have resigned are left out (null in
+// `folders()`), so folder i is always entry i.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "game/components/DropTarget.h"
+#include "prism/Color.h"
+
+namespace zoro {
+class Sprite;
+class Text;
+}  // namespace zoro
+namespace ui {
+class FillBar;
+}
+
+namespace game::components::desk {
+
+class JournalistFolders : public DropTarget {
+public:
+    static constexpr double TWEEN_TIME = 0.4;
+    static constexpr double CLOSE_TIME = 0.2;
+    static constexpr int OPINION_THRESHOLD = 25;
+    static constexpr int FILLBAR_INDENTATION = 60;
+    static constexpr int FILLBAR_WIDTH = 92;
+    static constexpr int NOTES_INDENTATION = 92;
+    static constexpr int NOTES_WIDTH = 115;
+    static constexpr int NOTES_HEIGHT = 30;
+    static constexpr int NOTES_OFFEST = 11;
+    static constexpr int ROW_HEIGHT = 8;
+    static inline const prism::Color NAME_LABEL_COLOR{203 / 255.0, 200 / 255.0, 188 / 255.0, 1};
+    static inline const prism::Color PERK_TEXT_COLOR{25 / 255.0, 22 / 255.0, 15 / 255.0, 1};
+    static constexpr int JOURNALISTS = 4;
+
+    JournalistFolders();
+
+    void onadded() override;
+    // The entity is no drop target itself: only its folders are.
+    void init() override {}
+    void update(double dt) override;
+
+    virtual void onEnterArea(const base::Dynamic& e);
+    virtual void onLeaveArea(const base::Dynamic& e);
+    virtual void openFolders();
+    virtual void closeFolders();
+    virtual void setEmployeePage(int index);
+    virtual void onFolderEnter(const base::Dynamic& e);
+    virtual void onFolderExit(const base::Dynamic& /*e*/) {}
+    virtual void inactivate(const base::Dynamic& e);
+    virtual void activate(const base::Dynamic& e);
+
+    // Objects that are no article go back where they came from.
+    void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+
+    bool isOpen = true;
+
+    // ---- the book's parts ----
+    std::vector<std::shared_ptr<zoro::Sprite>>& folders() { return m_folders; }
+    // Entry j: the article card lying in journalist j's folder, or null.
+    std::vector<std::shared_ptr<zoro::Sprite>>& articles() { return m_articles; }
+    const std::shared_ptr<zoro::Sprite>& employeeBook() const { return m_employeeBook; }
+    const std::shared_ptr<zoro::Sprite>& smallFolders() const { return m_smallFolders; }
+    const std::shared_ptr<zoro::Sprite>& folderArea() const { return m_folderArea; }
+    const std::shared_ptr<zoro::Sprite>& folderOpenArea() const { return m_folderOpenArea; }
+    const std::shared_ptr<zoro::Sprite>& portrait() const { return m_portrait; }
+    const std::vector<std::shared_ptr<zoro::Text>>& perks() const { return m_perks; }
+    const std::shared_ptr<zoro::Text>& nameLabel() const { return m_name; }
+    const std::shared_ptr<ui::FillBar>& comfortBar() const { return m_comfortBar; }
+    const std::shared_ptr<ui::FillBar>& alignmentBar() const { return m_alignmentBar; }
+    const std::shared_ptr<ui::FillBar>& suspicionBar() const { return m_suspicionBar; }
+    bool isActive() const { return m_isActive; }
+
+protected:
+    bool handles(const std::string& /*kind*/) const override { return true; }
+    void afterDrop(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
+
+private:
+    void bindFolder(const std::shared_ptr<zoro::Sprite>& folder);
+
+    std::shared_ptr<zoro::Sprite> m_employeeBook;
+    std::shared_ptr<zoro::Sprite> m_smallFolders;
+    std::vector<std::shared_ptr<zoro::Sprite>> m_folders;
+    std::vector<std::shared_ptr<zoro::Sprite>> m_articles;
+    std::shared_ptr<zoro::Sprite> m_folderArea;
+    std::shared_ptr<zoro::Sprite> m_folderOpenArea;
+    std::shared_ptr<zoro::Sprite> m_portrait;
+    std::vector<std::shared_ptr<zoro::Text>> m_perks;
+    std::shared_ptr<zoro::Text> m_name;
+    std::shared_ptr<ui::FillBar> m_comfortBar;
+    std::shared_ptr<ui::FillBar> m_alignmentBar;
+    std::shared_ptr<ui::FillBar> m_suspicionBar;
+    bool m_isActive = true;
+};
+
+}  // namespace game::components::desk
