@@ -1,0 +1,102 @@
+#include "game/components/desk/LetterTray.h"
+
+#include "game/ParcelManager.h"
+#include "game/Sounds.h"
+#include "game/components/DeskEvents.h"
+#include "game/components/desk/DeskParts.h"
+#include "prism/Rectangle.h"
+#include "zoro/Audio.h"
+#include "zoro/Entity.h"
+#include "zoro/Sprite.h"
+#include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
+
+namespace game::components::desk {
+
+namespace {
+
+void playEffect(const std::string& sound) {
+    if (zoro::Zoro::audio) zoro::Zoro::audio->play(sound);
+}
+
+}  // namespace
+
+const base::Reflection& LetterTray::static_reflection() {
+    static const base::Reflection r("LetterTray", &zoro::Component::static_reflection());
+    return r;
+}
+
+LetterTray::LetterTray() : DropTarget("LetterTray") {}
+
+void LetterTray::init() {
+    DropTarget::init();
+    listenOn(get_entity(), "mouse.on_drag", *this, &LetterTray::onDrag);
+}
+
+bool LetterTray::handles(const std::string& kind) const { return kind != "paper_page"; }
+
+void LetterTray::afterDrop(const std::string& kind, const EntityPtr&, const EntityPtr&) {
+    if (kind == "paper") Sounds::Play(Sounds::PUT_ARTICLE_IN_DENIED_ARTICLES);
+}
+
+void LetterTray::showFrame(const std::string& frame) {
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(get_entity());
+    if (!sprite) return;
+    sprite->set_uv(std::make_shared<prism::Rectangle>(frameOf(*deskAtlas(), frame).uv));
+}
+
+void LetterTray::push(const EntityPtr& card) {
+    if (!card) return;
+    playEffect("paper-sound");
+    m_paperQueue.push_back(card);
+    showFrame("letter_tray");
+}
+
+LetterTray::EntityPtr LetterTray::pop() {
+    EntityPtr card;
+    if (!m_paperQueue.empty()) {
+        card = m_paperQueue.back();
+        m_paperQueue.pop_back();
+    }
+    // The empty look shows at once, before the card reaches its target.
+    if (m_paperQueue.empty()) showFrame("letter_tray_empty");
+    return card;
+}
+
+void LetterTray::onDrag(const base::Dynamic&) {
+    if (isEmpty()) return;
+    fireOn(sceneEntity("cursor"), "cursor.paper");
+    playEffect("paper-sound_2");
+}
+
+void LetterTray::onDropPaper(const EntityPtr& from, const EntityPtr&) {
+    if (!from) return;
+    EntityPtr card = from;
+    if (from->get_name() == "article") {
+        // The article open on the mat: its card goes in, not the view.
+        const auto mat = sceneEntity("deskmat");
+        const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
+        if (!holder) return;
+        card = sceneEntity("paper_" + std::to_string(holder->get_LastArticleIndex()));
+    }
+    if (const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(card)) push(sprite);
+}
+
+void LetterTray::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
+    if (const auto card = takeLayoutPageCard()) onDropPaper(card, to);
+}
+
+void LetterTray::onDropLetter(const EntityPtr& from, const EntityPtr&) {
+    if (!from) return;
+    const std::string& name = from->get_name();
+    const EntityPtr small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
+    fireOn(small, "show", base::Dynamic(small));
+}
+
+void LetterTray::onDropHandbook(const EntityPtr&, const EntityPtr&) { showObject("handbook"); }
+void LetterTray::onDropReport(const EntityPtr&, const EntityPtr&) { showObject("report"); }
+void LetterTray::onDropCheckbook(const EntityPtr&, const EntityPtr&) { showObject("checkbook"); }
+void LetterTray::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) { showObject("layout_paper"); }
+void LetterTray::onDropEmployees(const EntityPtr&, const EntityPtr&) { showObject("employees"); }
+
+}  // namespace game::components::desk
