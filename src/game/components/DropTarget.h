@@ -97,18 +97,6 @@ public:
     virtual void onDropPaperPage(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
     virtual void onDropLetter(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
 
-protected:
-    explicit DropTarget(const std::string& name);
-
-    // Whether the target's table holds this kind (one the game knows).
-    virtual bool handles(const std::string& kind) const = 0;
-    // Runs after the handler of a kind the target took; nothing here.
-    virtual void afterDrop(const std::string& /*kind*/, const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
-    // Runs after every drop of an object with a kind, taken or not; nothing here.
-    virtual void afterIdentifiedDrop() {}
-    // Whether a journalist's folder dropped here gives up its article.
-    virtual bool takesJournalistFolders() const { return true; }
-
     // ---- shared moves of the handlers ----
     // The dragged object goes back to its place: "show" on it, then active and
     // visible. Nothing for what is no sprite.
@@ -125,6 +113,19 @@ protected:
     static std::optional<int> takeCurrentPageArticle();
     // The article folder of the desk, or null.
     static std::shared_ptr<ArticleFolder> articleFolder();
+
+protected:
+    explicit DropTarget(const std::string& name);
+
+    // Whether the target's table holds this kind (one the game knows).
+    virtual bool handles(const std::string& kind) const = 0;
+    // Runs after the handler of a kind the target took; nothing here.
+    virtual void afterDrop(const std::string& /*kind*/, const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
+    // Runs after every drop of an object with a kind, taken or not; nothing here.
+    virtual void afterIdentifiedDrop() {}
+    // Whether a journalist's folder dropped here gives up its article.
+    virtual bool takesJournalistFolders() const { return true; }
+
 };
 
 }  // namespace game::components
