@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "DeskSupport.h"
+#include "DropSupport.h"
 #include "game/JournalistManager.h"
 #include "game/importers/Table.h"
 #include "game/components/ObjectIdentifier.h"
@@ -19,6 +19,12 @@ namespace {
 
 using desktest::Dynamic;
 using desktest::Log;
+using droptest::DragDrop;
+using droptest::Folder;
+using droptest::Envelope;
+using droptest::Layout;
+using droptest::Mat;
+using droptest::Tray;
 using game::components::MouseEvents;
 using game::components::ObjectIdentifier;
 using game::components::ReturnToOriginDrop;
@@ -26,9 +32,6 @@ using game::components::SpriteCursor;
 using zoro::importers::texturepacker::AtlasFrame;
 using zoro::importers::texturepacker::TexturePackerData;
 
-const std::vector<std::string> cursorEvents = {
-    "cursor.paper",  "cursor.handbook", "cursor.checkbook", "cursor.report",   "cursor.employees", "cursor.hide",
-    "cursor.letter", "cursor.loyalist", "cursor.rebel",     "cursor.propaganda", "cursor.industry", "cursor.note"};
 
 // An atlas of two cursor frames.
 std::shared_ptr<const TexturePackerData> cursorAtlas() {
@@ -45,33 +48,6 @@ std::shared_ptr<const TexturePackerData> cursorAtlas() {
         std::nullopt, std::vector{frame("article_cursor", 0, 40, 30), frame("letter_cursor", 40, 24, 16)});
 }
 
-struct DragDrop : desktest::DeskFixture {
-    // A sprite of the default scene, centred at (x, y).
-    std::shared_ptr<zoro::Sprite> sprite(const std::string& name, double x = 0, double y = 0, double w = 100,
-                                         double h = 100) {
-        return zoro::Entity::create<zoro::Sprite>(
-            Dynamic::map({{"name", name},
-                          {"scene", Dynamic(scene)},
-                          {"pos", Dynamic(std::make_shared<prism::Vector>(x, y))},
-                          {"size", Dynamic(std::make_shared<prism::Vector>(w, h))}}));
-    }
-    // A sprite with a kind, recorded.
-    std::shared_ptr<zoro::Sprite> object(const std::string& name, const std::string& kind) {
-        auto s = sprite(name);
-        s->add(std::make_shared<ObjectIdentifier>(kind));
-        record(s, {"hide", "show"});
-        return s;
-    }
-    std::shared_ptr<zoro::Sprite> cursor() {
-        auto c = sprite("cursor", 0, 0, 10, 10);
-        record(c, cursorEvents);
-        return c;
-    }
-    // Fires the drop of `from` onto `to` as the router would.
-    static void drop(const std::shared_ptr<zoro::Entity>& from, const std::shared_ptr<zoro::Entity>& to) {
-        to->events->fire("mouse.on_drop", Dynamic(std::make_shared<game::DragDropPackage>(from, to)));
-    }
-};
 
 TEST_F(DragDrop, KindPicksTheCursorPictureAndWhetherTheObjectHides) {
     struct Case {
@@ -181,44 +157,6 @@ TEST_F(DragDrop, LetterDraggedOntoTheDeskComesBackAsItsSmallView) {
                            "letter7 mouse.on_drag letter7", "letter7 mouse.on_release event",
                            "desk mouse.on_drop letter7>desk", "letter7:small show letter7:small"}));
 }
-
-// Stand-ins of the desk objects the drop handlers reach by component name.
-struct Tray : zoro::Component, game::components::CardTray {
-    std::vector<std::shared_ptr<zoro::Entity>> cards;
-    Tray() : zoro::Component(Dynamic::map({{"name", "LetterTray"}})) {}
-    bool isEmpty() const override { return cards.empty(); }
-    std::shared_ptr<zoro::Entity> pop() override {
-        auto last = cards.back();
-        cards.pop_back();
-        return last;
-    }
-};
-struct Folder : zoro::Component, game::components::ArticleFolder {
-    std::vector<std::string> returned;
-    Folder() : zoro::Component(Dynamic::map({{"name", "ArticleDeskFolder"}})) {}
-    void returnArticle(const std::shared_ptr<zoro::Entity>& card) override { returned.push_back(card->get_name()); }
-};
-struct Mat : zoro::Component, game::components::OpenArticleHolder {
-    Mat() : zoro::Component(Dynamic::map({{"name", "DeskMat"}})) {}
-    int get_LastArticleIndex() const override { return 4; }
-};
-struct Layout : zoro::Component, game::components::LaidOutPaper {
-    Dynamic paper = Dynamic::map({{"pages", Dynamic::array({Dynamic::map({{"index", 2}}), Dynamic::map()})}});
-    int page = 1;
-    int cleared = 0;
-    Layout() : zoro::Component(Dynamic::map({{"name", "LayoutPaper"}})) {}
-    int get_currentPage() const override { return page; }
-    Dynamic get_paper() const override { return paper; }
-    void clearCurrentPageData() override { ++cleared; }
-};
-
-struct JournalistFolder : zoro::Component, game::components::JournalistCardSource {
-    bool has = true;
-    JournalistFolder() : zoro::Component(Dynamic::map({{"name", "JournalistFolder"}})) {}
-    bool get_hasArticle() const override { return has; }
-    bool set_hasArticle(bool v) override { return has = v; }
-    int getJournalistID() const override { return 1; }
-};
 
 struct ReturnDrop : DragDrop {
     std::shared_ptr<zoro::Sprite> target;
@@ -330,22 +268,16 @@ TEST_F(ReturnDrop, APageOfTheLaidOutPaperSendsItsSmallCardBack) {
 }
 
 TEST_F(ReturnDrop, AJournalistsFolderGivesUpItsArticleOnce) {
-    importers::TableText::setFinder([](const std::string&) -> std::optional<std::string> {
-        return "Name;A;S;P\nEdda;1;0;x\nOlric;2;0;y\n";
-    });
-    JournalistManager::Reset(2);
-    importers::TableText::setFinder({});
-    JournalistManager::Get(1)->set_articleIndex(3);
+    olricHolds(3);
     auto card = object("paper_3", "paper");
     auto folderEntity = sprite("folder");
-    folderEntity->add(std::make_shared<JournalistFolder>());
+    folderEntity->add(std::make_shared<Envelope>());
     record(folderEntity, {"onTake"});
     take();
 
     drop(folderEntity, target);
     drop(folderEntity, target);
     EXPECT_EQ(take(), (Log{"paper_3 show null", "cursor cursor.hide null", "folder onTake null"}));
-    JournalistManager::ResetJournalistArticles();
 }
 
 }  // namespace

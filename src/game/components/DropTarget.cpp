@@ -1,5 +1,8 @@
 #include "game/components/DropTarget.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/components/DeskEvents.h"
@@ -7,6 +10,7 @@
 #include "game/personality/Journalist.h"
 #include "zoro/Entity.h"
 #include "zoro/Events.h"
+#include "zoro/Sprite.h"
 
 namespace game::components {
 
@@ -53,23 +57,24 @@ void DropTarget::onDrop(const base::Dynamic& payload) {
         const std::string kind = identifier->get_ID();
         for (const auto& entry : kindHandlers) {
             if (kind != entry.kind) continue;
-            if (!handles(kind)) return;
+            if (!handles(kind)) break;
             (this->*entry.handler)(from, to);
             afterDrop(kind, from, to);
-            return;
+            break;
         }
+        afterIdentifiedDrop();
         return;
     }
 
-    if (const auto trayComponent = from->get("LetterTray")) {
-        const auto tray = std::dynamic_pointer_cast<CardTray>(trayComponent);
-        if (tray && !tray->isEmpty()) {
-            onDropPaper(tray->pop(), to);
-            fireOn(sceneEntity("cursor"), "cursor.hide");
-        }
+    // An empty tray falls through to the folder test, which it fails.
+    const auto tray = std::dynamic_pointer_cast<CardTray>(from->get("LetterTray"));
+    if (tray && !tray->isEmpty()) {
+        onDropPaper(tray->pop(), to);
+        fireOn(sceneEntity("cursor"), "cursor.hide");
         return;
     }
 
+    if (!takesJournalistFolders()) return;
     const auto folderComponent = from->get("JournalistFolder");
     const auto folder = std::dynamic_pointer_cast<JournalistCardSource>(folderComponent);
     if (!folder || !folder->get_hasArticle()) return;
@@ -79,6 +84,46 @@ void DropTarget::onDrop(const base::Dynamic& payload) {
     fireOn(sceneEntity("cursor"), "cursor.hide");
     fireOn(folderComponent->get_entity(), "onTake");
     folder->set_hasArticle(false);
+}
+
+void DropTarget::sendBack(const EntityPtr& object) {
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(object);
+    if (!sprite) return;
+    fireOn(sprite, "show");
+    sprite->set_active(true);
+    sprite->set_visible(true);
+}
+
+void DropTarget::sendBackDeskObject(const std::string& name) { sendBack(sceneEntity(name)); }
+
+std::optional<int> DropTarget::openArticleIndex() {
+    const auto mat = sceneEntity("deskmat");
+    const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
+    if (!holder) return std::nullopt;
+    return holder->get_LastArticleIndex();
+}
+
+DropTarget::EntityPtr DropTarget::articleCard(int index) { return sceneEntity("paper_" + std::to_string(index)); }
+
+std::optional<int> DropTarget::takeCurrentPageArticle() {
+    const auto holder = sceneEntity("layout_paper_picked_up");
+    const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
+    if (!paper) return std::nullopt;
+    std::optional<int> index;
+    const base::Dynamic pages = paper->get_paper().get("pages");
+    const int page = paper->get_currentPage() - 1;
+    if (pages.is_array() && page >= 0 && static_cast<std::size_t>(page) < pages.size()) {
+        const base::Dynamic value = pages.at(static_cast<std::size_t>(page)).get("index");
+        const std::int64_t i = value.is_number() ? value.as_int() : -1;
+        if (i >= 0 && i <= std::numeric_limits<int>::max()) index = static_cast<int>(i);
+    }
+    paper->clearCurrentPageData();
+    return index;
+}
+
+std::shared_ptr<ArticleFolder> DropTarget::articleFolder() {
+    const auto entity = sceneEntity("article_folder");
+    return entity ? std::dynamic_pointer_cast<ArticleFolder>(entity->get("ArticleDeskFolder")) : nullptr;
 }
 
 }  // namespace game::components

@@ -5,15 +5,18 @@
 //  1. an entity with an object kind (`ObjectIdentifier`): the handler of that
 //     kind, when the target's own table holds the kind; otherwise nothing;
 //  2. else a letter tray holding cards: its top card, handled as a "paper";
-//  3. else a journalist's folder holding an article: that article's card,
-//     handled as a "paper".
+//  3. else, on targets that take them, a journalist's folder holding an
+//     article: that article's card, handled as a "paper".
 //
 // The handlers do nothing here; each target overrides those it needs and says
-// which kinds it takes. The dispatch finds the tray and the folder by their
+// which kinds it takes. The helpers below are the moves the targets' handlers
+// share: sending an object back to its place, and finding the card behind the
+// open article or behind the page of the laid-out paper. The dispatch finds the tray and the folder by their
 // component names, "LetterTray" and "JournalistFolder", through the small
 // interfaces below, which those components implement.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Dynamic.h"
@@ -59,6 +62,8 @@ public:
     virtual ~ArticleFolder() = default;
     // Puts the card back at the end of the folder's cards.
     virtual void returnArticle(const std::shared_ptr<zoro::Entity>& card) = 0;
+    // How many of the week's cards the folder still holds.
+    virtual int articlesLeft() const = 0;
 };
 
 class LaidOutPaper {
@@ -92,6 +97,23 @@ public:
     virtual void onDropPaperPage(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
     virtual void onDropLetter(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
 
+    // ---- shared moves of the handlers ----
+    // The dragged object goes back to its place: "show" on it, then active and
+    // visible. Nothing for what is no sprite.
+    static void sendBack(const EntityPtr& object);
+    // The same for the desk object named after its kind ("handbook", ...).
+    static void sendBackDeskObject(const std::string& name);
+    // The index the desk mat keeps of the article lying open; none without
+    // the mat.
+    static std::optional<int> openArticleIndex();
+    // The card "paper_<index>" of the default scene, or null.
+    static EntityPtr articleCard(int index);
+    // Empties the current page of the laid-out paper and gives the index of
+    // the article it held; none without the paper or when the page held none.
+    static std::optional<int> takeCurrentPageArticle();
+    // The article folder of the desk, or null.
+    static std::shared_ptr<ArticleFolder> articleFolder();
+
 protected:
     explicit DropTarget(const std::string& name);
 
@@ -99,6 +121,11 @@ protected:
     virtual bool handles(const std::string& kind) const = 0;
     // Runs after the handler of a kind the target took; nothing here.
     virtual void afterDrop(const std::string& /*kind*/, const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
+    // Runs after every drop of an object with a kind, taken or not; nothing here.
+    virtual void afterIdentifiedDrop() {}
+    // Whether a journalist's folder dropped here gives up its article.
+    virtual bool takesJournalistFolders() const { return true; }
+
 };
 
 }  // namespace game::components

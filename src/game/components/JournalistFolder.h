@@ -1,0 +1,79 @@
+#pragma once
+// One journalist's envelope on the desk: a drop target that holds at most one
+// article for the journalist its entity's name chooses. An article dropped on
+// the empty envelope is weighed against the journalist's opinion: one that
+// goes too far opens the refusal prompt (force it on the journalist or give
+// in), any other is handed over and the envelope darkens. A full envelope
+// sends further articles back to the article folder; the desk's other objects
+// go back to their places. Dragged onto the article folder or the employee
+// book, the envelope gives its article up ("onTake").
+//
+// Meant for a sprite with a `MouseEvents`; an envelope that carries a
+// `TweenMap` also darkens while it holds an article.
+
+#include "game/components/DropTarget.h"
+
+namespace game::components {
+
+class JournalistFolder : public DropTarget, public JournalistCardSource {
+public:
+    static constexpr int EDDA_ID = 0;
+    static constexpr int OLRIC_ID = 1;
+    static constexpr int RUUD_ID = 2;
+    static constexpr int MAREN_ID = 3;
+    static constexpr double OPINION_THRESHOLD = 15;
+    // Seconds of the envelope's tint changes.
+    static constexpr double TINT_TIME = 0.2;
+
+    JournalistFolder();
+
+    // Listens to the mouse's drag, drop, enter and exit and to "onTake".
+    void init() override;
+
+    bool get_hasArticle() const override { return m_hasArticle; }
+    bool set_hasArticle(bool has) override { return m_hasArticle = has; }
+    // From the entity's name, "envelopes/edda" to "envelopes/maren"; -1 for
+    // any other.
+    int getJournalistID() const override;
+
+    // Hands the article over, has it refused, or sends it back when the
+    // envelope is full.
+    void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
+    // The letter goes back into its bundle.
+    void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
+    // Empties the layout's current page and hands its article over.
+    void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+
+    // The end of the desk: "on_new_week" on the global bus once the article
+    // folder is empty.
+    virtual void checkTransitionRequirements();
+
+    virtual void onEnter(const base::Dynamic& event);
+    virtual void onExit(const base::Dynamic& event);
+    virtual void onDrag(const base::Dynamic& event);
+    // The feedback of handing the article over and of giving it up; the
+    // argument is not used.
+    virtual void onGive(const base::Dynamic& data);
+    virtual void onTake(const base::Dynamic& data);
+
+protected:
+    bool handles(const std::string& kind) const override;
+    void afterIdentifiedDrop() override { checkTransitionRequirements(); }
+    bool takesJournalistFolders() const override { return false; }
+
+private:
+    // Hands article `index` to the journalist; true when the envelope took it.
+    bool give(int index);
+    // Tints the sprite towards the colour when the entity has a `TweenMap`;
+    // false without one.
+    bool playFeedback(double r, double g, double b);
+
+    bool m_hasArticle = false;
+};
+
+}  // namespace game::components

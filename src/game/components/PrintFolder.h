@@ -1,0 +1,31 @@
+#pragma once
+// The folder that sends the paper to print: the laid-out paper dropped on it
+// starts the next week ("on_new_week" on the global bus); the article cards,
+// the pages of the layout and the desk's books dropped on it go back to
+// their places. Its entity needs a `MouseEvents` to receive drops.
+
+#include "game/components/DropTarget.h"
+
+namespace game::components {
+
+class PrintFolder : public DropTarget {
+public:
+    PrintFolder();
+
+    // The card shows again where it lies; the open article stands for the
+    // card it came from.
+    void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
+    // Empties the layout's current page and shows the card of its article.
+    void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
+    // Sends the paper back to its place, then fires "on_new_week".
+    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
+
+protected:
+    bool handles(const std::string& kind) const override;
+    bool takesJournalistFolders() const override { return false; }
+};
+
+}  // namespace game::components
