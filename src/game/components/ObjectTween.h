@@ -1,0 +1,55 @@
+#pragma once
+// Slides its entity to a hover position while the mouse is over it and back
+// to where it stood when the component was added once the mouse leaves. The
+// entity also needs a MouseEvents target to receive the router's enter and
+// exit events.
+
+#include <memory>
+#include <string>
+
+#include "base/Dynamic.h"
+#include "prism/Vector.h"
+#include "zoro/Component.h"
+#include "zoro/tween/Animate.h"
+
+namespace game::components {
+
+class ObjectTween : public zoro::Component {
+    BASE_REFLECTED(ObjectTween)
+public:
+    static constexpr double SLIDE_SECONDS = 0.5;
+
+    ObjectTween();
+
+    // Takes the origin from the entity's position; the hover position starts at (0, 0).
+    void onadded() override;
+    // Listens to "mouse.on_enter" and "mouse.on_exit" on the entity.
+    void init() override;
+    void ondestroy() override;
+
+    const std::shared_ptr<prism::Vector>& get_hoverTween() const { return m_hoverTween; }
+    // Copies x and y into the vector made when the component was added.
+    const std::shared_ptr<prism::Vector>& set_hoverTween(const std::shared_ptr<prism::Vector>& v);
+    const std::shared_ptr<prism::Vector>& get_originTween() const { return m_originTween; }
+    // Kept for the owner; the component never reads it.
+    const std::string& get_triggerFrom() const { return m_triggerFrom; }
+    const std::string& set_triggerFrom(std::string v) { return m_triggerFrom = std::move(v); }
+
+    // The payloads are ignored.
+    virtual void onEnter(const base::Dynamic& payload);
+    virtual void onExit(const base::Dynamic& payload);
+
+    // The slide under way, or null.
+    const zoro::tween::Animate::Handle& tween() const { return m_tween; }
+
+private:
+    void slideTo(const prism::Vector& to);
+    void stopSlide();
+
+    std::shared_ptr<prism::Vector> m_hoverTween = std::make_shared<prism::Vector>();
+    std::shared_ptr<prism::Vector> m_originTween = std::make_shared<prism::Vector>();
+    std::string m_triggerFrom;
+    zoro::tween::Animate::Handle m_tween;
+};
+
+}  // namespace game::components
