@@ -4,6 +4,7 @@
 
 #include "PaperDeskSupport.h"
 #include "game/components/desk/Article.h"
+#include "game/components/desk/DeskMat.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
 #include "zoro/Text.h"
@@ -11,7 +12,7 @@
 namespace {
 
 using game::components::desk::Article;
-using game::components::desk::ArticlePayload;
+using game::components::desk::FillArticle;
 using paperdesk::Dynamic;
 using paperdesk::Log;
 
@@ -76,7 +77,7 @@ struct ArticleCard : paperdesk::PaperDesk {
 };
 
 TEST_F(ArticleCard, FillShowsTheStandingHeadlineAndEveryContentLineAndWritesTheSums) {
-    sprite->events->fire("fill_article", ArticlePayload::of(article));
+    sprite->events->fire("fill_article", Dynamic(std::make_shared<FillArticle>(0, article)));
     EXPECT_EQ(card->get_articleData(), article);
     EXPECT_TRUE(card->headlineStrip()->get_visible());
     EXPECT_EQ(shown(), (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B",

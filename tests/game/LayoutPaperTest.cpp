@@ -284,7 +284,9 @@ TEST_F(Block, ShowsTheFirstStandingLineOverParagraphsOfFillerLines) {
             }
             EXPECT_GE(run, 2);
             EXPECT_LE(run, 4);
-            if (i < slots.size()) EXPECT_EQ(slots[i], slots[i - 1] + 2) << "one empty slot between paragraphs";
+            if (i < slots.size()) {
+                EXPECT_EQ(slots[i], slots[i - 1] + 2) << "one empty slot between paragraphs";
+            }
             run = 1;
         }
         card->destroy();

@@ -1,5 +1,7 @@
 #include "game/components/desk/Article.h"
 
+#include "game/components/desk/DeskMat.h"
+
 #include <stdexcept>
 
 #include "base/Numbers.h"
@@ -67,7 +69,7 @@ void Article::init() {
     bind("show", [](Article& a, const Dynamic&) { a.show(); });
     bind("hide", [](Article& a, const Dynamic&) { a.hide(); });
     bind("fill_article", [](Article& a, const Dynamic& d) {
-        if (const auto article = ArticlePayload::from(d)) a.fillArticle(article);
+        if (const auto fill = FillArticle::of(d); fill && fill->article) a.fillArticle(fill->article);
     });
 
     m_fields.clear();

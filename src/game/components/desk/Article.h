@@ -42,19 +42,6 @@ class TexturePackerData;
 
 namespace game::components::desk {
 
-// The article record as an event carries it ("fill_article").
-struct ArticlePayload : base::Object {
-    explicit ArticlePayload(ArticleRef a) : article(std::move(a)) {}
-    ArticleRef article;
-
-    static base::Dynamic of(ArticleRef article) { return base::Dynamic(std::make_shared<ArticlePayload>(std::move(article))); }
-    // The record an event carries; null for any other payload.
-    static ArticleRef from(const base::Dynamic& payload) {
-        const auto p = payload.as<ArticlePayload>();
-        return p ? p->article : nullptr;
-    }
-};
-
 class Article : public zoro::Component {
 public:
     // The desk atlas: its frames and its page.

@@ -14,6 +14,7 @@
 
 #include "base/Dynamic.h"
 #include "game/components/DropTarget.h"
+#include "game/components/desk/DeskMat.h"
 
 namespace zoro {
 class Sprite;
@@ -21,7 +22,7 @@ class Sprite;
 
 namespace game::components::desk {
 
-class ArticleDeskFolder : public DropTarget, public ArticleFolder {
+class ArticleDeskFolder : public DropTarget, public ArticleFolder, public ClosableFolder {
 public:
     static constexpr double TWEEN_TIME = 0.1;
     static constexpr int ARTICLE_INDENTATION = 6;
@@ -37,7 +38,8 @@ public:
     virtual void activate(const base::Dynamic& e);
     virtual void createArticles();
     virtual void openFolder();
-    virtual void closeFolder();
+    void closeFolder() override;
+    bool get_isOpen() const override { return isOpen; }
     virtual void onEnterArea(const base::Dynamic& e);
     virtual void onLeaveArea(const base::Dynamic& e);
     virtual void onEnterArticle(const base::Dynamic& package);
