@@ -216,6 +216,7 @@ void Batcher::add(const GeometryPtr& g, bool forced) {
         if (w.lock().get() == this) listed = true;
     if (!listed) g->batchers.push_back(self());
     geometry.insert(g->key, g);
+    tree_changed = true;
     g->added = true;
 }
 
@@ -234,6 +235,7 @@ void Batcher::remove(const GeometryPtr& g, bool detach) {
         if (!any) g->added = false;
     }
     geometry.remove(g->key);
+    tree_changed = true;
 }
 
 void Batcher::empty(bool drop_geometry) {
@@ -246,6 +248,7 @@ void Batcher::empty(bool drop_geometry) {
         else
             geometry.remove(g->key);
     }
+    tree_changed = true;
 }
 
 void Batcher::shader_activate(Shader& shader) {

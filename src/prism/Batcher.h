@@ -64,6 +64,9 @@ public:
     int layer = 0;
     bool enabled = true;
     Tree geometry;
+    // Set by every insertion into and removal from `geometry`; a reader that
+    // redraws on a change clears it.
+    bool tree_changed = false;
     std::map<int, std::vector<std::shared_ptr<BatchGroup>>> groups;
     FloatList vertlist, tcoordlist, colorlist;
     FloatList static_vertlist, static_tcoordlist, static_colorlist;

@@ -1,11 +1,30 @@
 #include "zoro/Debug.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "base/Numbers.h"
 #include "kiln/system/input/Keys.h"
+#include "prism/BitmapFont.h"
+#include "prism/Camera.h"
+#include "prism/Renderer.h"
+#include "prism/geometry/QuadGeometry.h"
 #include "zoro/Core.h"
+#include "zoro/Draw.h"
+#include "zoro/Scene.h"
+#include "zoro/Text.h"
+#include "zoro/Zoro.h"
+#include "zoro/debug/BatcherDebugView.h"
+#include "zoro/debug/Inspector.h"
+#include "zoro/debug/ProfilerDebugView.h"
+#include "zoro/debug/SceneDebugView.h"
+#include "zoro/debug/StatsDebugView.h"
+#include "zoro/debug/TraceDebugView.h"
+#include "zoro/debug/ViewSupport.h"
 
 namespace zoro {
+
+using base::Dynamic;
 
 namespace {
 TraceFunction installed_trace = &Debug::default_cpp_trace;
@@ -14,15 +33,6 @@ TraceFunction installed_trace = &Debug::default_cpp_trace;
 void trace(const base::Dynamic& value, const TracePos* pos) { installed_trace(value, pos); }
 
 void set_trace_function(TraceFunction f) { installed_trace = f ? f : &Debug::default_cpp_trace; }
-
-const base::Reflection& DebugView::static_reflection() {
-    static const base::Reflection r = [] {
-        base::Reflection r("zoro.debug.DebugView", &base::Object::static_reflection());
-        r.field("name", &DebugView::name);
-        return r;
-    }();
-    return r;
-}
 
 const base::Reflection& Debug::static_reflection() {
     static const base::Reflection r = [] {
@@ -45,7 +55,9 @@ const base::Reflection& Debug::static_reflection() {
     return r;
 }
 
-Debug::Debug(Core* owner) : core(owner) {}
+Debug::Debug(Core* owner) : core(owner) {
+    console_enabled = core && core->appconfig.get_bool("debug_console", false);
+}
 
 void Debug::init() {
     trace_callbacks.clear();
@@ -56,13 +68,21 @@ void Debug::init() {
 
 std::shared_ptr<DebugView> Debug::get_view(const std::string& name) const {
     for (const auto& v : views)
-        if (v && v->name == name) return v;
+        if (v && v->get_name() == name) return v;
     return nullptr;
 }
 
-double Debug::start(const std::string& /*name*/, double /*max*/) { return 0; }
+// Without the console the profiler records nothing.
+double Debug::start(const std::string& name, double max) {
+    if (console_built()) debug::ProfilerDebugView::start(name, max);
+    return 0;
+}
 
-void Debug::end(const std::string& /*name*/) {}
+// A section ended without its start is left alone: the console must not
+// end the game for a missed pair.
+void Debug::end(const std::string& name) {
+    if (console_built() && debug::ProfilerDebugView::has(name)) debug::ProfilerDebugView::end(name);
+}
 
 bool Debug::remove_trace_listener(const std::string& name) { return trace_callbacks.erase(name) > 0; }
 
@@ -70,7 +90,60 @@ void Debug::add_trace_listener(const std::string& name, TraceListener listener) 
     trace_callbacks[name] = std::move(listener);
 }
 
-void Debug::create_debug_console() {}
+void Debug::create_debug_console() {
+    const auto& renderer = Zoro::renderer;
+    if (!console_enabled || console_built() || !renderer) return;
+    const prism::Vector screen = debug::screen_size();
+    padding = std::make_shared<prism::Vector>(20, 20);
+    view = std::make_shared<prism::Camera>(Dynamic::map({{"camera_name", "debug_console"}}));
+    batcher = renderer->create_batcher(Dynamic::map({{"name", "debug_batcher"}, {"camera", Dynamic(view)}, {"layer", 999}}));
+    debug_font = renderer->font;
+    overlay = debug::draw_facade().box(Dynamic::map({{"x", 0},
+                                                     {"y", 0},
+                                                     {"w", screen.x},
+                                                     {"h", screen.y},
+                                                     {"color", Dynamic(debug::color_of(0x000000, 0.6))},
+                                                     {"depth", 999},
+                                                     {"batcher", Dynamic(batcher)}}));
+    overlay->set_visible(false);
+    debug_inspector = std::make_shared<debug::Inspector>(
+        Dynamic::map({{"title", "debug console"},
+                      {"font", Dynamic(debug_font)},
+                      {"pos", Dynamic(std::make_shared<prism::Vector>(padding->x, padding->y))},
+                      {"size", Dynamic(std::make_shared<prism::Vector>(screen.x - 2 * padding->x, screen.y - 2 * padding->y))},
+                      {"batcher", Dynamic(batcher)}}));
+    debug_inspector->refresh();
+    debug_inspector->hide();
+
+    views.push_back(std::make_shared<debug::TraceDebugView>());
+    views.push_back(std::make_shared<debug::StatsDebugView>());
+    auto scenes = std::make_shared<debug::SceneDebugView>();
+    // Scenes made before the console register themselves with nobody.
+    if (Zoro::scene) scenes->add_scene(Zoro::scene);
+    views.push_back(scenes);
+    views.push_back(std::make_shared<debug::ProfilerDebugView>());
+    views.push_back(std::make_shared<debug::BatcherDebugView>());
+    for (const auto& v : views) v->create();
+    current_view_index = 0;
+    last_view_index = 0;
+    current_view = views.front();
+    subscribe_input(true);
+}
+
+void Debug::subscribe_input(bool on) {
+    if (!core) return;
+    const std::pair<int, void (Debug::*)(const Dynamic&)> bindings[] = {
+        {EngineEvent::keyup, &Debug::keyup},         {EngineEvent::keydown, &Debug::keydown},
+        {EngineEvent::mouseup, &Debug::mouseup},     {EngineEvent::mousedown, &Debug::mousedown},
+        {EngineEvent::mousemove, &Debug::mousemove}, {EngineEvent::mousewheel, &Debug::mousewheel},
+        {EngineEvent::windowsized, &Debug::windowsized}};
+    for (const auto& [event, method] : bindings) {
+        if (on)
+            core->on(event, EventHandler::method(this, method));
+        else
+            core->off(event, EventHandler::method(this, method));
+    }
+}
 
 void Debug::forward(const base::Dynamic& event, void (DebugView::*hook)(const base::Dynamic&)) {
     if (!visible) return;
@@ -85,6 +158,7 @@ void Debug::mousedown(const base::Dynamic& event) { forward(event, &DebugView::o
 void Debug::mousewheel(const base::Dynamic& event) { forward(event, &DebugView::onmousewheel); }
 void Debug::mousemove(const base::Dynamic& event) { forward(event, &DebugView::onmousemove); }
 void Debug::keyup(const base::Dynamic& event) { forward(event, &DebugView::onkeyup); }
+void Debug::windowsized(const base::Dynamic& event) { forward(event, &DebugView::onwindowsized); }
 
 void Debug::keydown(const base::Dynamic& event) {
     if (!visible) return;
@@ -109,18 +183,40 @@ void Debug::switch_view() {
     if (current_view) current_view->show();
 }
 
-void Debug::show_console(bool /*show*/) {}
+void Debug::show_console(bool show) {
+    if (!console_built()) return;
+    visible = show;
+    if (overlay) overlay->set_visible(show);
+    if (show) {
+        debug_inspector->show();
+        if (current_view) current_view->show();
+    } else {
+        debug_inspector->hide();
+        if (current_view) current_view->hide();
+    }
+}
 
 void Debug::destroy() {
-    if (core) {
-        core->off(EngineEvent::keyup, EventHandler::method(this, &Debug::keyup));
-        core->off(EngineEvent::keydown, EventHandler::method(this, &Debug::keydown));
-        core->off(EngineEvent::mouseup, EventHandler::method(this, &Debug::mouseup));
-        core->off(EngineEvent::mousedown, EventHandler::method(this, &Debug::mousedown));
-        core->off(EngineEvent::mousemove, EventHandler::method(this, &Debug::mousemove));
-        core->off(EngineEvent::mousewheel, EventHandler::method(this, &Debug::mousewheel));
-    }
+    subscribe_input(false);
     shut_down = true;
+    if (!console_built()) return;
+    // The views and the window hold drawing of the renderer that is going away.
+    visible = false;
+    current_view.reset();
+    views.clear();
+    debug::ProfilerDebugView::clear();
+    debug_inspector->destroy();
+    debug_inspector.reset();
+    if (overlay) overlay->drop();
+    overlay.reset();
+    // Whatever the views left in the console's batcher goes with it: a
+    // geometry and its batcher refer to each other.
+    if (batcher) {
+        batcher->empty(true);
+        if (Zoro::renderer) Zoro::renderer->remove_batch(batcher);
+    }
+    batcher.reset();
+    view.reset();
 }
 
 void Debug::process() {
@@ -133,6 +229,11 @@ void Debug::process() {
         dt_average_count = 0;
     }
     if (!visible) return;
+    if (debug_inspector && debug_inspector->_title_text) {
+        const auto cut = [](double v) { return base::format_number(std::trunc(v * 100000) / 100000); };
+        debug_inspector->_title_text->set_text("[ " + (current_view ? current_view->get_name() : std::string()) + " ] " + cut(dt) +
+                                               " / " + cut(dt_average));
+    }
     const auto snapshot = views;
     for (const auto& v : snapshot)
         if (v) v->process();

@@ -1,9 +1,12 @@
 #pragma once
 // The debug system: captures every trace line of the program (prints it and
 // hands it to the registered trace listeners), keeps an average of the frame
-// time, and is the switchboard of the debug console. This build keeps the
-// console and the profiler inert: no view is ever registered, `visible` stays
-// false, `start` answers 0 and `end` does nothing.
+// time, and is the switchboard of the debug console. The console is built
+// only when `console_enabled` is set (the app config's "debug_console"); the
+// game leaves it off, and then no view is ever registered, `visible` stays
+// false, `start` answers 0 and `end` does nothing. Once built, the console
+// is shown and hidden with the engine's console switch, and the profiler
+// sections go to its profiler view.
 
 #include <functional>
 #include <map>
@@ -13,6 +16,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "zoro/debug/DebugView.h"
 
 namespace prism {
 class Batcher;
@@ -27,6 +31,9 @@ class QuadGeometry;
 namespace zoro {
 
 class Core;
+namespace debug {
+class Inspector;
+}
 
 // What a failed debug assertion would carry; nothing raises it in this build.
 struct DebugError {
@@ -59,23 +66,7 @@ void set_trace_function(TraceFunction f);
         ::zoro::trace((value), &zoro_trace_pos_);                              \
     } while (0)
 
-// A console view; none is built in this build.
-class DebugView : public base::Object {
-    BASE_REFLECTED(DebugView)
-public:
-    std::string name;
-
-    virtual void onmouseup(const base::Dynamic& /*event*/) {}
-    virtual void onmousedown(const base::Dynamic& /*event*/) {}
-    virtual void onmousewheel(const base::Dynamic& /*event*/) {}
-    virtual void onmousemove(const base::Dynamic& /*event*/) {}
-    virtual void onkeyup(const base::Dynamic& /*event*/) {}
-    virtual void onkeydown(const base::Dynamic& /*event*/) {}
-    virtual void process() {}
-    virtual void refresh() {}
-    virtual void show() {}
-    virtual void hide() {}
-};
+using DebugView = debug::DebugView;
 
 class Debug : public base::Object {
     BASE_REFLECTED(Debug)
@@ -84,7 +75,10 @@ public:
 
     Core* core = nullptr;  // the engine core that owns this; not owned
     bool visible = false;
-    // The console's parts; set only when the console is built, which this build never does.
+    // Whether `create_debug_console` builds the console.
+    bool console_enabled = false;
+    // The console's parts; set only when the console is built.
+    std::shared_ptr<debug::Inspector> debug_inspector;
     std::shared_ptr<prism::geometry::QuadGeometry> overlay;
     std::shared_ptr<prism::Batcher> batcher;
     std::shared_ptr<prism::Camera> view;
@@ -122,6 +116,7 @@ public:
     virtual void mousemove(const base::Dynamic& event);
     virtual void keyup(const base::Dynamic& event);
     virtual void keydown(const base::Dynamic& event);
+    virtual void windowsized(const base::Dynamic& event);
     virtual void refresh();
     virtual void switch_view();
     virtual void show_console(bool show);
@@ -137,7 +132,10 @@ public:
     // The printed line without its line break.
     static std::string format_trace(const base::Dynamic& value, const TracePos* pos);
 
+    bool console_built() const { return debug_inspector != nullptr; }
+
 private:
+    void subscribe_input(bool on);
     void forward(const base::Dynamic& event, void (DebugView::*hook)(const base::Dynamic&));
 };
 

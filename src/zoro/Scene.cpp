@@ -7,6 +7,7 @@
 #include "zoro/Debug.h"
 #include "zoro/Entity.h"
 #include "zoro/Zoro.h"
+#include "zoro/debug/SceneDebugView.h"
 
 namespace zoro {
 
@@ -46,9 +47,19 @@ Scene::Scene(const std::string& name) : Objects(name) {}
 
 Scene::~Scene() { unsubscribe(); }
 
+namespace {
+
+std::shared_ptr<debug::SceneDebugView> scenes_view() {
+    return Zoro::debug ? std::dynamic_pointer_cast<debug::SceneDebugView>(Zoro::debug->get_view("Scenes")) : nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<Scene> Scene::create(const std::string& name) {
     auto scene = std::make_shared<Scene>(name);
     scene->subscribe();
+    // The debug console lists every scene made while it exists.
+    if (const auto view = scenes_view()) view->add_scene(scene);
     if (Zoro::core && Zoro::core->inited) scene->init();
     return scene;
 }
@@ -267,6 +278,7 @@ void Scene::destroy() {
     if (destroyed) return;
     destroyed = true;
     unsubscribe();
+    if (const auto view = scenes_view()) view->remove_scene(this);
     // Each member hears the destroy event through its own binding; a member
     // that the emit did not reach (taken out and put back, or unbound by
     // another member's hook) is destroyed by the sweep.

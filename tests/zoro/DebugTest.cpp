@@ -133,8 +133,8 @@ TEST_F(DebugTest, FrameTimeAverageAtTheWindowBoundary) {
 // A console view that writes down every call it gets, with its own name.
 struct RecView : zoro::DebugView {
     std::vector<std::string>* log;
-    RecView(std::string view_name, std::vector<std::string>* into) : log(into) { name = std::move(view_name); }
-    void note(const std::string& what) { log->push_back(name + "." + what); }
+    RecView(const std::string& view_name, std::vector<std::string>* into) : log(into) { set_name(view_name); }
+    void note(const std::string& what) { log->push_back(get_name() + "." + what); }
     void onmouseup(const Dynamic&) override { note("mouseup"); }
     void onmousedown(const Dynamic&) override { note("mousedown"); }
     void onmousewheel(const Dynamic&) override { note("mousewheel"); }
