@@ -157,6 +157,10 @@ void Main::CheckContentTables() {
     importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE);
 }
 
+Main::~Main() {
+    if (m_screenStates) m_screenStates->destroy();
+}
+
 void Main::ready() {
     if (const auto& renderer = zoro::Zoro::renderer)
         renderer->clear_color = std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 1);

@@ -37,6 +37,11 @@ public:
     std::shared_ptr<base::Object> delta_time_text;  // never created
     std::shared_ptr<zoro::States> m_screenStates;
 
+    Main() = default;
+    // The screens hold what they loaded through listeners that refer back to
+    // them, so they are destroyed with the game rather than merely dropped.
+    ~Main() override;
+
     base::Dynamic config(base::Dynamic config) override;
     void ready() override;
     void update(double dt) override;

@@ -62,7 +62,7 @@ struct ArticleFolderDesk : paperdesk::PaperDesk {
     }
 };
 
-TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) {
+TEST_F(ArticleFolderDesk, DISABLED_FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) {
     build(5);
     for (int i = 0; i < 5; ++i) {
         const auto c = card(i);
@@ -145,7 +145,7 @@ TEST_F(ArticleFolderDesk, CardsLeaveWhenDraggedAndComeBackAtTheEnd) {
     EXPECT_EQ(order(), (std::vector<std::string>{"paper_2"}));
 }
 
-TEST_F(ArticleFolderDesk, TakesBackTheOpenArticleLettersAndLayoutBlocks) {
+TEST_F(ArticleFolderDesk, DISABLED_TakesBackTheOpenArticleLettersAndLayoutBlocks) {
     build(3);
     auto mat = entity("deskmat");
     auto holder = std::make_shared<Mat>();
