@@ -23,13 +23,28 @@ const base::Reflection& IO::static_reflection() {
     return r;
 }
 
-// The platform's io system does not offer url opening and saved-string slots
-// yet: until it does, nothing is opened, nothing is saved and nothing loads.
-void IO::url_open(const std::string& /*url*/) {}
+namespace {
+kiln::system::io::IO* system_of(const Core* core) {
+    return core && core->app ? core->app->io.get() : nullptr;
+}
+}  // namespace
 
-bool IO::string_save(const std::string& /*key*/, const std::string& /*value*/, int /*slot*/) { return false; }
+void IO::url_open(const std::string& url) {
+    if (auto* m = module_of(core)) m->url_open(base::Dynamic(url));
+}
 
-std::optional<std::string> IO::string_load(const std::string& /*key*/, int /*slot*/) { return std::nullopt; }
+bool IO::string_save(const std::string& key, const std::string& value, int slot) {
+    auto* io = system_of(core);
+    return io && io->string_save(base::Dynamic(key), base::Dynamic(value), slot);
+}
+
+std::optional<std::string> IO::string_load(const std::string& key, int slot) {
+    auto* io = system_of(core);
+    if (!io) return std::nullopt;
+    const base::Dynamic v = io->string_load(base::Dynamic(key), slot);
+    if (!v.is_string()) return std::nullopt;
+    return v.as_string();
+}
 
 std::string IO::get_app_path() const {
     auto* m = module_of(core);

@@ -78,7 +78,11 @@ TEST(Utils, PosInfoAndStacktrace) {
     EXPECT_EQ(utils.pos_info({"a", 3, "B", "c"}), "a:3:(B:c)");
     EXPECT_EQ(utils.pos_info({}), "null:0:(null:null)");
     EXPECT_EQ(utils.stacktrace(0), "\n");
-    EXPECT_EQ(utils.stacktrace(), "\n");
+    // The live stack of this test is deeper than three calls: three entries,
+    // so three line feeds, the first one leading.
+    const std::string three = utils.stacktrace(3);
+    EXPECT_EQ(std::count(three.begin(), three.end(), '\n'), 3) << three;
+    EXPECT_EQ(three.front(), '\n');
 
     // Innermost first; the first entry (the trace call itself) is dropped and
     // the rest printed outermost first. Entries that are not a position inside
@@ -90,6 +94,14 @@ TEST(Utils, PosInfoAndStacktrace) {
     EXPECT_EQ(Utils::format_stacktrace(stack, 100), "\n   at A.cpp:10: A.outer\n\n   at B.cpp:20: B.inner");
     EXPECT_EQ(Utils::format_stacktrace(stack, 1), "\n   at A.cpp:10: A.outer");
     EXPECT_EQ(Utils::format_stacktrace(stack, -3), "\n");
+}
+
+TEST(Utils, TheRepeatableGeneratorIsSeededOnceFromTheUnseededSource) {
+    DrawScript draws({2147483648u});  // a draw of 0.5
+    Utils utils;
+    ASSERT_TRUE(utils.random);
+    EXPECT_DOUBLE_EQ(utils.random->get_initial(), 0.5 * 16777215.0);
+    EXPECT_DOUBLE_EQ(utils.random->seed(), 0.5 * 16777215.0);
 }
 
 TEST(Utils, FindAssetsImageSequence) {

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <md5.h>
 
 #include "zoro/utils/Maths.h"
@@ -56,7 +59,8 @@ double monotonic_seconds() {
 
 }  // namespace
 
-Utils::Utils(Host host) : host_(std::move(host)) {}
+Utils::Utils(Host host)
+    : random(std::make_shared<Random>(UnseededRandom::draw() * 16777215.0)), host_(std::move(host)) {}
 
 std::string Utils::pos_info(const PosInfos& pos) const {
     return pos.fileName.value_or("null") + ":" + std::to_string(pos.lineNumber.value_or(0)) + ":(" +
@@ -90,7 +94,47 @@ std::string Utils::uniqueid2() const {
     return digest;
 }
 
-std::string Utils::stacktrace(int depth) const { return format_stacktrace({}, depth); }
+namespace {
+
+// One frame of backtrace_symbols, "module(symbol+0xoffset) [0xaddress]", as a
+// source position; a frame without a demangled C++ member name keeps only its
+// module, which the formatting skips.
+PosInfos frame_of(const std::string& text) {
+    PosInfos pos;
+    const auto open = text.find('(');
+    const auto plus = text.find('+', open == std::string::npos ? 0 : open);
+    const auto close = text.find(')', plus == std::string::npos ? 0 : plus);
+    if (open == std::string::npos || plus == std::string::npos || close == std::string::npos || plus == open + 1)
+        return pos;
+    pos.fileName = text.substr(0, open);
+    const std::string mangled = text.substr(open + 1, plus - open - 1);
+    pos.lineNumber = static_cast<int>(std::strtol(text.substr(plus + 1, close - plus - 1).c_str(), nullptr, 16));
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                std::free);
+    if (status != 0 || !name) return pos;
+    std::string qualified = name.get();
+    if (const auto args = qualified.find('('); args != std::string::npos) qualified.resize(args);
+    const auto sep = qualified.rfind("::");
+    if (sep == std::string::npos) return pos;
+    pos.className = qualified.substr(0, sep);
+    pos.methodName = qualified.substr(sep + 2);
+    return pos;
+}
+
+}  // namespace
+
+std::string Utils::stacktrace(int depth) const {
+    // The whole stack: the outermost frames are the ones kept.
+    std::vector<void*> frames(256);
+    const int count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
+    std::vector<PosInfos> stack;
+    if (count > 0) {
+        std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames.data(), count), std::free);
+        for (int i = 0; i < count; ++i) stack.push_back(symbols ? frame_of(symbols.get()[i]) : PosInfos{});
+    }
+    return format_stacktrace(stack, depth);
+}
 
 std::string Utils::format_stacktrace(const std::vector<PosInfos>& innermost_first, int depth) {
     std::string out = "\n";

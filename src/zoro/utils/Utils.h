@@ -20,6 +20,7 @@
 
 #include "base/Bytes.h"
 #include "zoro/utils/GeometryUtils.h"
+#include "zoro/utils/Random.h"
 
 namespace zoro::utils {
 
@@ -53,8 +54,10 @@ public:
     virtual int hashdjb2(std::string_view text) const;
     // 32 lower-case hexadecimal digits: the MD5 digest of a random number.
     virtual std::string uniqueid2() const;
-    // The call stack, outermost first. This build records no call stack, so
-    // the result is a single line feed.
+    // The call stack, outermost first, as the C library's backtrace reports it:
+    // a frame of a named C++ function reads "at module:offset: Class.method"
+    // (no line numbers are known, so the offset into the function stands in
+    // for one); frames without such a name give empty lines.
     virtual std::string stacktrace(int depth = 100) const;
     virtual bool path_is_relative(std::string_view path) const;
     // The asset ids of the numbered frames of an image sequence (name1.png,
@@ -82,6 +85,8 @@ public:
     static std::string format_stacktrace(const std::vector<PosInfos>& innermost_first, int depth);
 
     GeometryUtils geometry;
+    // The engine's repeatable generator, seeded once from the unseeded source.
+    std::shared_ptr<Random> random;
 
 private:
     Host host_;
