@@ -27,28 +27,19 @@ struct Events::Connection {
     bool live = true;
 };
 
-// A filter compiled once: case-insensitive, unanchored, with "*" as a lazy run
-// of any characters and every other character literal.
+// A filter compiled once: every "*" becomes a lazy run of any characters and
+// the rest keeps its regular-expression meaning (so "." is any character);
+// case-insensitive and unanchored.
 class Events::Pattern {
 public:
     explicit Pattern(const std::string& filter) {
         std::string pattern;
-        pattern.reserve(filter.size() * 2);
+        pattern.reserve(filter.size() * 3);
         for (const char ch : filter) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (c == '*') {
+            if (ch == '*')
                 pattern += ".*?";
-            } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            else
                 pattern += ch;
-            } else if (c > 0x20 && c < 0x7f) {
-                // A backslash before any other printable character makes it literal.
-                pattern += '\\';
-                pattern += ch;
-            } else {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x{%02x}", c);
-                pattern += hex;
-            }
         }
         int error = 0;
         PCRE2_SIZE offset = 0;
@@ -93,7 +84,14 @@ private:
 // the outermost walk drops the dead ones when it ends.
 struct Events::Slot {
     std::vector<std::shared_ptr<Connection>> list;
-    std::unique_ptr<Pattern> pattern;  // filters only
+    std::unique_ptr<Pattern> pattern;  // filters only, compiled on first use
+
+    // A filter that does not compile stays subscribed and raises its
+    // compilation error at every test, as an uncached one would.
+    const Pattern& matcher(const std::string& filter) {
+        if (!pattern) pattern = std::make_unique<Pattern>(filter);
+        return *pattern;
+    }
     int live = 0;  // the connections of `list` not yet removed
     int walking = 0;
     bool has_dead = false;
@@ -176,7 +174,7 @@ void Events::clear() {
 
 bool Events::does_filter_event(const std::string& filter, const std::string& event) {
     auto it = filters_.find(filter);
-    if (it != filters_.end()) return it->second->pattern->found_in(event);
+    if (it != filters_.end()) return it->second->matcher(filter).found_in(event);
     return Pattern(filter).found_in(event);
 }
 
@@ -195,15 +193,7 @@ std::string Events::listen(const std::string& event_name, EventListener listener
     std::shared_ptr<Slot>& slot = table[event_name];
     if (!slot) {
         slot = std::make_shared<Slot>();
-        if (filter) {
-            try {
-                slot->pattern = std::make_unique<Pattern>(event_name);
-            } catch (...) {
-                table.erase(event_name);
-                throw;
-            }
-            filter_order_.push_back(slot);
-        }
+        if (filter) filter_order_.push_back(slot);
     }
     slot->add(connection);
     connections_[id] = std::move(connection);
@@ -297,7 +287,7 @@ bool Events::fire(const std::string& event_name, Dynamic properties, bool tag) {
     const std::uint64_t generation = generation_;
     for (std::size_t i = 0; i < filter_order_.size(); ++i) {
         const std::shared_ptr<Slot> slot = filter_order_[i];
-        if (slot->live == 0 || !slot->pattern->found_in(event_name)) continue;
+        if (slot->live == 0 || !slot->matcher(slot->list.front()->event_name).found_in(event_name)) continue;
         call_slot(*slot, event_name, properties, tag);
         fired = true;
         if (generation != generation_) return true;  // a listener cleared the bus

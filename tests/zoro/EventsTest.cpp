@@ -36,7 +36,7 @@ class EventFilters : public testing::TestWithParam<FilterCase> {};
 
 // Each case is checked on the bare test and through a subscribed filter,
 // which is compiled once and kept.
-TEST_P(EventFilters, StarIsALazyRunAndEverythingElseIsLiteralWithoutCase) {
+TEST_P(EventFilters, StarIsALazyRunAndTheRestKeepsItsPatternMeaningWithoutCase) {
     const FilterCase& c = GetParam();
     zoro::Events bus;
     EXPECT_EQ(bus.does_filter_event(c.filter, c.name), c.matches);
@@ -50,18 +50,40 @@ TEST_P(EventFilters, StarIsALazyRunAndEverythingElseIsLiteralWithoutCase) {
 INSTANTIATE_TEST_SUITE_P(
     Matrix, EventFilters,
     testing::Values(FilterCase{"mouse.*", "mouse.on_press", true}, FilterCase{"mouse.*", "MOUSE.ON_DROP", true},
-                    FilterCase{"Mouse.*", "mouse.on_press", true}, FilterCase{"mouse.*", "mousetrap", false},
+                    FilterCase{"Mouse.*", "mouse.on_press", true}, FilterCase{"mouse.*", "mousetrap", true},
                     FilterCase{"mouse.*", "mouse", false}, FilterCase{"mouse.*", "mouse.", true},
                     FilterCase{"on_*", "mouse.on_press", true}, FilterCase{"on_*", "mouse.onpress", false},
                     FilterCase{"*", "", true}, FilterCase{"*", "anything", true},
                     FilterCase{"a*c", "xxABBBCxx", true}, FilterCase{"a*c", "ca", false},
-                    // Pattern characters in a name stand for themselves.
-                    FilterCase{"a+b*", "a+b", true}, FilterCase{"a+b*", "aab", false},
-                    FilterCase{"(*", "(x", true}, FilterCase{"*[x", "a[x", true}, FilterCase{"*[x", "ax", false},
-                    FilterCase{"c:\\*", "c:\\dir", true}, FilterCase{"c:\\*", "c:dir", false},
-                    FilterCase{"$*^", "$ ^", true}, FilterCase{"caf\xc3\xa9.*", "CAF\xc3\xa9.x", true},
+                    FilterCase{"a+b*", "a+b", false}, FilterCase{"a+b*", "xaab", true},
+                    FilterCase{"c:\\.*", "c:.dir", true}, FilterCase{"c:\\.*", "c:xdir", false},
+                    FilterCase{"$*^", "", true}, FilterCase{"$*^", "$ ^", false},
+                    FilterCase{"caf\xc3\xa9.*", "CAF\xc3\xa9.x", true},
                     FilterCase{"tab\t*", "tab\tx", true}, FilterCase{"tab\t*", "tab x", false}),
     [](const testing::TestParamInfo<FilterCase>& info) { return "case" + std::to_string(info.index); });
+
+// A filter that is no valid pattern once its stars are replaced is still
+// subscribed; every fire on the bus raises the pattern engine's error until it
+// is gone.
+TEST(Events, AFilterThatDoesNotCompileRaisesItsErrorAtEveryFireWhileSubscribed) {
+    zoro::Events bus;
+    for (const char* bad : {"(*", "*[x"}) {
+        const std::string id = bus.listen(bad, [](const Dynamic&) {});
+        for (int i = 0; i < 2; ++i) {
+            try {
+                bus.fire("anything");
+                ADD_FAILURE() << bad << " fired";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(std::string("cannot compile the filter \"") + bad + "\""),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+        EXPECT_THROW(bus.does_filter_event(bad, "x"), std::runtime_error);
+        EXPECT_TRUE(bus.unlisten(id));
+        EXPECT_FALSE(bus.fire("anything"));
+    }
+}
 
 TEST(Events, FiltersHearAFireBeforeExactListenersAndExactNamesKeepTheirCase) {
     zoro::Events bus;
