@@ -220,6 +220,27 @@ void Shader::push(const Uniform& u) {
     }
 }
 
+void Shader::apply_int(const Dynamic& location, int value) { push({"", Dynamic(value), Int, location}); }
+void Shader::apply_float(const Dynamic& location, double value) { push({"", Dynamic(value), Float, location}); }
+void Shader::apply_vec2(const Dynamic& location, const std::shared_ptr<Vector>& v) {
+    push({"", Dynamic(v), Vec2, location});
+}
+void Shader::apply_vec3(const Dynamic& location, const std::shared_ptr<Vector>& v) {
+    push({"", Dynamic(v), Vec3, location});
+}
+void Shader::apply_vec4(const Dynamic& location, const std::shared_ptr<Vector>& v) {
+    push({"", Dynamic(v), Vec4, location});
+}
+void Shader::apply_mat4(const Dynamic& location, const std::shared_ptr<Matrix>& m) {
+    push({"", Dynamic(m), Mat4, location});
+}
+void Shader::apply_color(const Dynamic& location, const std::shared_ptr<Color>& c) {
+    push({"", Dynamic(c), Col, location});
+}
+void Shader::apply_texture(const Dynamic& location, const std::shared_ptr<Texture>& t) {
+    push({"", Dynamic(t), Tex, location});
+}
+
 void Shader::clear() {
     if (vert_shader && !vert_shader->get_invalidated()) GL::deleteShader(vert_shader);
     if (frag_shader && !frag_shader->get_invalidated()) GL::deleteShader(frag_shader);

@@ -90,6 +90,16 @@ public:
     virtual void apply_uniforms();
     virtual base::Dynamic location(const std::string& name);
     virtual void push(const Uniform& u);
+    // Push one value to `location` at once, as the stored uniform of that kind
+    // would be pushed; nothing is stored. The program must be current.
+    virtual void apply_int(const base::Dynamic& location, int value);
+    virtual void apply_float(const base::Dynamic& location, double value);
+    virtual void apply_vec2(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
+    virtual void apply_vec3(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
+    virtual void apply_vec4(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
+    virtual void apply_mat4(const base::Dynamic& location, const std::shared_ptr<Matrix>& m);
+    virtual void apply_color(const base::Dynamic& location, const std::shared_ptr<Color>& c);
+    virtual void apply_texture(const base::Dynamic& location, const std::shared_ptr<Texture>& t);
     virtual void add_log(const std::string& text) { log += text; }
     // Deletes the GL objects; the invalidated handles, uniforms and log stay.
     void clear() override;

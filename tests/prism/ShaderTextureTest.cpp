@@ -104,6 +104,22 @@ TEST(Shader, UniformRecordsKeepTheirFirstTypeAndPushEveryTime) {
               (Strings{"glUniform1i(9, 0)", "glUniform1f(21, 2f)", "glUniform1i(9, 3)", "glActiveTexture(33987)",
                        "glUniform4f(20, 1f, 0.25f, 0f, 1f)"}))
         << "a name the program lacks is skipped; the texture's own slot wins over unit 0";
+
+    // The immediate pushes send one value the same way and store nothing.
+    rig.calls().clear();
+    s->apply_int(Dynamic(30), 7);
+    s->apply_float(Dynamic(31), 0.5);
+    s->apply_vec2(Dynamic(32), std::make_shared<prism::Vector>(1, 2));
+    s->apply_vec3(Dynamic(33), std::make_shared<prism::Vector>(1, 2, 3));
+    s->apply_vec4(Dynamic(34), std::make_shared<prism::Vector>(1, 2, 3, 4));
+    s->apply_color(Dynamic(35), tint);
+    s->apply_texture(Dynamic(36), tex);
+    s->apply_float(Dynamic::null(), 9);
+    EXPECT_EQ(rig.take({"glUniform"}),
+              (Strings{"glUniform1i(30, 7)", "glUniform1f(31, 0.5f)", "glUniform2f(32, 1f, 2f)",
+                       "glUniform3f(33, 1f, 2f, 3f)", "glUniform4f(34, 1f, 2f, 3f, 4f)",
+                       "glUniform4f(35, 1f, 0.25f, 0f, 1f)", "glUniform1i(36, 3)"}));
+    EXPECT_EQ(s->uniforms.size(), 4u);
 }
 
 TEST(Renderer, BatchersDrawInLayerThenCreationOrder) {
