@@ -11,7 +11,9 @@
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
 #include "zoro/ResourceRig.h"
+#include "zoro/Log.h"
 #include "zoro/Resources.h"
+#include "zoro/importers/bitmapfont/BitmapFontParser.h"
 
 using namespace prism_test;
 using base::Dynamic;
@@ -196,4 +198,21 @@ TEST(BitmapFont, ReloadsItsDescriptionAndPagesThroughTheCache) {
     font->destroy();
     EXPECT_FALSE(e.cache->has(id));
     EXPECT_FALSE(e.cache->has("fonts/measure.png")) << "its one reference of the page went with it";
+}
+
+// The font compiled into the program must cover printable ASCII whatever face
+// it was made from: the console and every fallback text draw with it.
+TEST(DefaultFont, EveryPrintableAsciiCharacterHasAGlyphWithAnAdvance) {
+    const std::string* description = zoro::compiled::text("default.fnt");
+    ASSERT_TRUE(description);
+    const auto info = zoro::importers::bitmapfont::BitmapFontParser::parse(*description);
+    for (int c = 32; c <= 126; ++c) {
+        const auto it = info.chars.find(c);
+        ASSERT_NE(it, info.chars.end()) << "no glyph for '" << static_cast<char>(c) << "' (" << c << ")";
+        EXPECT_GT(it->second.xadvance, 0) << static_cast<char>(c);
+        if (c != ' ') {
+            EXPECT_GT(it->second.width * it->second.height, 0) << static_cast<char>(c);
+        }
+    }
+    EXPECT_TRUE(info.chars.contains('\\'));
 }
