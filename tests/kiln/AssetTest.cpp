@@ -260,4 +260,59 @@ TEST(NativeAssetModule, AudioFromBytesReadsOnlyItsView) {
     EXPECT_EQ(null_text([&] { m.audio_info_from_bytes(nullptr, 1); }), "_bytes was null");
 }
 
+// Each format has its four operations under its own name: they hand their
+// arguments to that format's decoder and return its record or flag unchanged.
+TEST(NativeAssetModule, PerFormatOperationsReachTheirOwnDecoder) {
+    using kiln::core::native::assets::Natives;
+    std::vector<std::string> calls;
+    Natives& t = Natives::table();
+    const auto loads = [&](const char* f) {
+        return [&calls, f](const Dynamic& id, const Dynamic& load, const Dynamic& buffer, const Dynamic& off,
+                           const Dynamic& len) {
+            calls.push_back(std::string("load ") + f + " " + id.to_string() + " " + load.to_string() + " " +
+                            (buffer.is_nothing() ? "-" : "bytes") + " " + off.to_string() + " " + len.to_string());
+            return Dynamic::map({{"id", id}, {"format", f}});
+        };
+    };
+    const auto reads = [&](const char* f) {
+        return [&calls, f](const Dynamic& info, const Dynamic& start, const Dynamic& len) {
+            calls.push_back(std::string("read ") + f + " " + info.get("id").to_string() + " " + start.to_string() +
+                            " " + len.to_string());
+            return Dynamic::map({{"complete", true}});
+        };
+    };
+    const auto seeks = [&](const char* f, Dynamic answer) {
+        return [&calls, f, answer](const Dynamic& info, const Dynamic& to) {
+            calls.push_back(std::string("seek ") + f + " " + info.get("id").to_string() + " " + to.to_string());
+            return answer;
+        };
+    };
+    t.load_ogg = loads("ogg");
+    t.load_wav = loads("wav");
+    t.load_pcm = loads("pcm");
+    t.read_ogg = reads("ogg");
+    t.read_wav = reads("wav");
+    t.read_pcm = reads("pcm");
+    t.seek_ogg = seeks("ogg", Dynamic(true));
+    t.seek_wav = seeks("wav", Dynamic(false));
+    t.seek_pcm = seeks("pcm", Dynamic());
+
+    NativeAssets m(nullptr);
+    auto store = base::Bytes::of_string("abcdef");
+    auto view = kiln::api::buffers::Uint8Array::fromBytes(store, 1, 3).view();
+    kiln::core::native::assets::AudioInfo info;
+    info.id = "song";
+    EXPECT_EQ(m.audio_load_ogg("a.ogg", false).get("format"), Dynamic("ogg"));
+    EXPECT_EQ(m.audio_load_wav_from_bytes("w", view).get("format"), Dynamic("wav"));
+    EXPECT_EQ(m.audio_load_pcm("p.pcm").get("format"), Dynamic("pcm"));
+    EXPECT_EQ(m.audio_load_portion_wav(info, -1, 64).get("complete"), Dynamic(true));
+    EXPECT_TRUE(m.audio_seek_source_ogg(info, 8));
+    EXPECT_FALSE(m.audio_seek_source_wav(info, 8));
+    EXPECT_FALSE(m.audio_seek_source_pcm(info, 8)) << "a missing answer is no seek";
+    Natives::reset();
+    EXPECT_EQ(calls, (std::vector<std::string>{"load ogg a.ogg false - 0 0", "load wav w true bytes 1 3",
+                                               "load pcm p.pcm true - 0 0", "read wav song -1 64", "seek ogg song 8",
+                                               "seek wav song 8", "seek pcm song 8"}));
+}
+
 }  // namespace

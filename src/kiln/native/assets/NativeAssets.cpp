@@ -95,16 +95,6 @@ AudioInfoPtr audio_info_of(const Dynamic& record) {
 // What the decoders read of an info: its handle.
 Dynamic native_record(const AudioInfo& info) { return Dynamic::map({{"id", info.id}, {"handle", info.handle}}); }
 
-const Natives::Load* loader(int format) {
-    Natives& t = Natives::table();
-    switch (format) {
-        case AudioFormat::OGG: return &t.load_ogg;
-        case AudioFormat::WAV: return &t.load_wav;
-        case AudioFormat::PCM: return &t.load_pcm;
-        default: return nullptr;
-    }
-}
-
 // The source bytes of a view as the decoders take them: the buffer, offset and length.
 struct Range {
     Dynamic buffer;
@@ -196,9 +186,13 @@ ImageInfoPtr Assets::image_info_from_pixels(const std::optional<std::string>& id
 }
 
 AudioInfoPtr Assets::audio_load_info(const std::string& path, bool load, std::optional<int> format) {
-    const int f = format ? *format : format_of_path(path);
-    const Natives::Load* open = loader(f);
-    const Dynamic record = open ? (*open)(path, load, nullptr, 0, 0) : Dynamic();
+    Dynamic record;
+    switch (format ? *format : format_of_path(path)) {
+        case AudioFormat::OGG: record = audio_load_ogg(path, load); break;
+        case AudioFormat::WAV: record = audio_load_wav(path, load); break;
+        case AudioFormat::PCM: record = audio_load_pcm(path, load); break;
+        default: break;
+    }
     if (record.is_nothing()) throw Error::error("failed to load " + path + " : does the file exist?");
     if (record.get("data").is_nothing()) throw Error::error("failed to load " + path + " : data was null.");
     return audio_info_of(record);
@@ -207,11 +201,12 @@ AudioInfoPtr Assets::audio_load_info(const std::string& path, bool load, std::op
 AudioInfoPtr Assets::audio_info_from_bytes(const ArrayBufferViewPtr& bytes, std::optional<int> format) {
     api::assert_not_null(bytes, "_bytes");
     const std::string id = "audio_info_from_bytes/" + (format ? std::to_string(*format) : std::string("null"));
-    const Natives::Load* open = format ? loader(*format) : nullptr;
     Dynamic record;
-    if (open) {
-        const Range r = range_of(bytes);
-        record = (*open)(id, true, r.buffer, r.offset, r.length);
+    switch (format.value_or(0)) {
+        case AudioFormat::OGG: record = audio_load_ogg_from_bytes(id, bytes); break;
+        case AudioFormat::WAV: record = audio_load_wav_from_bytes(id, bytes); break;
+        case AudioFormat::PCM: record = audio_load_pcm_from_bytes(id, bytes); break;
+        default: break;
     }
     if (record.is_nothing()) throw Error::error("failed to process bytes for " + id);
     if (record.get("data").is_nothing()) throw Error::error("failed to process bytes for " + id + ", data was null.");
@@ -219,33 +214,59 @@ AudioInfoPtr Assets::audio_info_from_bytes(const ArrayBufferViewPtr& bytes, std:
 }
 
 bool Assets::audio_seek_source(const AudioInfo& info, std::int64_t to) {
-    Natives& t = Natives::table();
-    const Natives::Seek* seek = nullptr;
     switch (info.format) {
-        case AudioFormat::OGG: seek = &t.seek_ogg; break;
-        case AudioFormat::WAV: seek = &t.seek_wav; break;
-        case AudioFormat::PCM: seek = &t.seek_pcm; break;
+        case AudioFormat::OGG: return audio_seek_source_ogg(info, to);
+        case AudioFormat::WAV: return audio_seek_source_wav(info, to);
+        case AudioFormat::PCM: return audio_seek_source_pcm(info, to);
         default: return false;
     }
-    const Dynamic moved = (*seek)(native_record(info), to);
-    return moved.is_bool() && moved.as_bool();
 }
 
 std::optional<AudioPortion> Assets::audio_load_portion(const AudioInfo& info, std::int64_t start, std::int64_t len) {
-    Natives& t = Natives::table();
-    const Natives::Read* read = nullptr;
+    Dynamic record;
     switch (info.format) {
-        case AudioFormat::OGG: read = &t.read_ogg; break;
-        case AudioFormat::WAV: read = &t.read_wav; break;
-        case AudioFormat::PCM: read = &t.read_pcm; break;
+        case AudioFormat::OGG: record = audio_load_portion_ogg(info, start, len); break;
+        case AudioFormat::WAV: record = audio_load_portion_wav(info, start, len); break;
+        case AudioFormat::PCM: record = audio_load_portion_pcm(info, start, len); break;
         default: return std::nullopt;
     }
-    const Dynamic record = (*read)(native_record(info), start, len);
     if (record.is_nothing()) return std::nullopt;
     AudioPortion portion;
     portion.bytes = view_over(record.get("bytes"));
     portion.complete = record.get_bool("complete", false);
     return portion;
 }
+
+namespace {
+
+Dynamic load_from_path(const Natives::Load& open, const std::string& path, bool load) {
+    return open(path, load, nullptr, 0, 0);
+}
+
+// Audio from bytes is always decoded whole.
+Dynamic load_from_bytes(const Natives::Load& open, const std::string& id, const ArrayBufferViewPtr& bytes) {
+    const Range r = range_of(bytes);
+    return open(id, true, r.buffer, r.offset, r.length);
+}
+
+bool seek_to(const Natives::Seek& seek, const AudioInfo& info, std::int64_t to) {
+    const Dynamic moved = seek(native_record(info), to);
+    return moved.is_bool() && moved.as_bool();
+}
+
+}  // namespace
+
+Dynamic Assets::audio_load_ogg(const std::string& path, bool load) { return load_from_path(Natives::table().load_ogg, path, load); }
+Dynamic Assets::audio_load_wav(const std::string& path, bool load) { return load_from_path(Natives::table().load_wav, path, load); }
+Dynamic Assets::audio_load_pcm(const std::string& path, bool load) { return load_from_path(Natives::table().load_pcm, path, load); }
+Dynamic Assets::audio_load_ogg_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) { return load_from_bytes(Natives::table().load_ogg, id, bytes); }
+Dynamic Assets::audio_load_wav_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) { return load_from_bytes(Natives::table().load_wav, id, bytes); }
+Dynamic Assets::audio_load_pcm_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) { return load_from_bytes(Natives::table().load_pcm, id, bytes); }
+Dynamic Assets::audio_load_portion_ogg(const AudioInfo& info, std::int64_t start, std::int64_t len) { return Natives::table().read_ogg(native_record(info), start, len); }
+Dynamic Assets::audio_load_portion_wav(const AudioInfo& info, std::int64_t start, std::int64_t len) { return Natives::table().read_wav(native_record(info), start, len); }
+Dynamic Assets::audio_load_portion_pcm(const AudioInfo& info, std::int64_t start, std::int64_t len) { return Natives::table().read_pcm(native_record(info), start, len); }
+bool Assets::audio_seek_source_ogg(const AudioInfo& info, std::int64_t to) { return seek_to(Natives::table().seek_ogg, info, to); }
+bool Assets::audio_seek_source_wav(const AudioInfo& info, std::int64_t to) { return seek_to(Natives::table().seek_wav, info, to); }
+bool Assets::audio_seek_source_pcm(const AudioInfo& info, std::int64_t to) { return seek_to(Natives::table().seek_pcm, info, to); }
 
 }  // namespace kiln::core::native::assets

@@ -105,6 +105,22 @@ public:
     virtual std::optional<AudioPortion> audio_load_portion(const AudioInfo& info, std::int64_t start,
                                                            std::int64_t len);
 
+    // The per-format operations hand their arguments to their decoder and
+    // return its native record (or flag) unchanged; the generic operations
+    // above pick one of them by the format code.
+    virtual base::Dynamic audio_load_ogg(const std::string& path, bool load = true);
+    virtual base::Dynamic audio_load_ogg_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes);
+    virtual base::Dynamic audio_load_portion_ogg(const AudioInfo& info, std::int64_t start, std::int64_t len);
+    virtual bool audio_seek_source_ogg(const AudioInfo& info, std::int64_t to);
+    virtual base::Dynamic audio_load_wav(const std::string& path, bool load = true);
+    virtual base::Dynamic audio_load_wav_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes);
+    virtual base::Dynamic audio_load_portion_wav(const AudioInfo& info, std::int64_t start, std::int64_t len);
+    virtual bool audio_seek_source_wav(const AudioInfo& info, std::int64_t to);
+    virtual base::Dynamic audio_load_pcm(const std::string& path, bool load = true);
+    virtual base::Dynamic audio_load_pcm_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes);
+    virtual base::Dynamic audio_load_portion_pcm(const AudioInfo& info, std::int64_t start, std::int64_t len);
+    virtual bool audio_seek_source_pcm(const AudioInfo& info, std::int64_t to);
+
     virtual void init() {}
     virtual void update() {}
     virtual void destroy() {}
