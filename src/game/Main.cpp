@@ -19,6 +19,7 @@
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
+#include "game/screenstates/DeskState.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"
 #include "game/screenstates/MenuState.h"
@@ -63,7 +64,7 @@ std::shared_ptr<zoro::State> screen(const Dynamic& options) {
 const std::vector<Main::Screen>& Main::screens() {
     // Each screen plugs in here with its factory.
     static const std::vector<Screen> table = {
-        {"DeskState", nullptr},
+        {"DeskState", screen<screenstates::DeskState>},
         {"MenuState", screen<screenstates::MenuState>},
         {"DistributionState", nullptr},
         {"LoadingState", screen<screenstates::LoadingState>},

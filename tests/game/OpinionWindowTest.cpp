@@ -135,6 +135,19 @@ TEST_F(OpinionWindowTest, AnUnmovedRebelStandingReportsAtOnceWhileTheLoyalistLos
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(OpinionWindowTest, ARebelChangeWithNowhereToGoStillReportsItsEndAtOnce) {
+    // Both scores far above the bar's end: the week moved the standing, the
+    // bar cannot show it, and the desk waits for this completion.
+    week(40, 0);
+    window->setPopFillbar(1.3);
+    int done = 0;
+    window->TweenInOut(1.3, 1.3, 0.5, 0.5, [&] { ++done; });
+    EXPECT_EQ(done, 1) << "during the call";
+    EXPECT_EQ(window->rebel().text->get_text(), "+40");
+    finishTweens();
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(OpinionWindowTest, ALossBelowZeroKeepsTheBracketInsideTheBar) {
     window->setPopFillbar(0.1);
     int done = 0;

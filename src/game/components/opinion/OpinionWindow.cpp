@@ -136,12 +136,16 @@ void OpinionWindow::TweenInOut(double /*rebelBefore*/, double rebelAfter, double
     const double duration = GlobalVars::TWEEN_SCALE * 0.5;
     // The loyalist delta is read before any callback can change the record.
     const int loyalistDelta = week->loyalistDelta;
-    if (week->rebelDelta != 0) {
+    // The caller waits for the completion: when the rebel bar has nowhere to
+    // go no tween would ever report, so it is reported at once.
+    const bool rebelMoves = week->rebelDelta != 0 && m_rebel.bars.main->get_fillPercentage() != rebelAfter;
+    if (rebelMoves) {
         prepReputationTweenFill(rebelAfter, week->rebelDelta, duration, [done = std::move(onComplete)] {
             if (done) done();
         });
-    } else if (onComplete) {
-        onComplete();
+    } else {
+        if (week->rebelDelta != 0) prepReputationTweenFill(rebelAfter, week->rebelDelta, duration, {});
+        if (onComplete) onComplete();
     }
     prepAlignmentTweenFill(loyalistAfter, loyalistDelta, duration, [] {});
 }

@@ -43,8 +43,9 @@ public:
     // Animates both standings from the main bars' current fills to the fills
     // after the week, with the changes of the current weekly record; the fills
     // before the week are not read. `onComplete` runs once, when the rebel
-    // animation ends (at once when the rebel standing did not move). Fails when
-    // there is no weekly record.
+    // animation ends (at once when the rebel standing did not move, or its bar
+    // already shows the fill after the week). Fails when there is no weekly
+    // record.
     virtual void TweenInOut(double rebelBefore, double rebelAfter, double loyalistBefore, double loyalistAfter,
                             Callback onComplete);
     // Animate the rebel, respectively loyalist, bars to `target`, write `delta`

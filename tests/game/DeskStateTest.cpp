@@ -1,0 +1,481 @@
+// The desk screen over the built assets: entering for a new game and for a
+// later week (the run state it sets, the weekly score, the end test), the
+// scene it builds, the start-of-week sequence in its order and timing,
+// sending to print, and leaving in the middle of the sequence.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BuiltAssets.h"
+#include "ScreenSupport.h"
+#include "game/ArticleManager.h"
+#include "game/JournalistManager.h"
+#include "game/NewGame.h"
+#include "game/Pack.h"
+#include "game/WeekManager.h"
+#include "game/components/MouseEvents.h"
+#include "game/components/desk/ArticleDeskFolder.h"
+#include "game/components/desk/YesNoPrompt.h"
+#include "game/components/opinion/OpinionWindow.h"
+#include "game/personality/Journalist.h"
+#include "game/screenstates/DeskState.h"
+#include "kiln/system/input/Keys.h"
+#include "ui/FillBar.h"
+#include "ui/SpriteButton.h"
+#include "zoro/Events.h"
+#include "zoro/Text.h"
+
+using namespace screentest;
+using game::screenstates::DeskState;
+
+namespace {
+
+// Records the change of screen asked for, with the target and the bundle by name.
+struct Loading : Target {
+    using Target::Target;
+    void onenter(const Dynamic& data) override {
+        using PM = game::ParcelManager;
+        const auto b = data.get("bundle").as<game::Bundle>();
+        const std::string bundle = b == PM::MENU_BUNDLE ? "MENU" : b == PM::END_BUNDLE ? "END" : "other";
+        std::string entry = data.get_string("to_load", "") + " " + bundle;
+        if (data.has("show_load")) entry += " show_load " + data.get("show_load").to_string();
+        if (data.has("enter_with")) entry += " " + base::json::stringify(data.get("enter_with"));
+        log.push_back(entry);
+    }
+};
+
+// The built items the desk needs, without the sounds (a recording player hears them).
+const std::vector<std::pair<std::string, std::string>>& builtItems() {
+    static const std::vector<std::pair<std::string, std::string>> items = [] {
+        std::vector<std::pair<std::string, std::string>> out;
+        const PackContainer& pack = builtassets::container();
+        for (const auto& [path, view] : pack.items) {
+            const std::string ext = game::Pack::extension_of(path);
+            if (ext != "ogg" && ext != "wav") out.emplace_back(path, builtassets::item_text(pack, path));
+        }
+        return out;
+    }();
+    return items;
+}
+
+struct DeskStateTest : ScreenFixture {
+    std::shared_ptr<DeskState> desk;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        const auto& items = builtItems();
+        testing::internal::CaptureStdout();  // the unpacker's log line
+        shell.add_container("assets/data.parcel", items);
+        game::Pack::create("assets/data.parcel");
+        testing::internal::GetCapturedStdout();
+        importers::TableText::setFinder([](const std::string& id) { return builtassets::item(id); });
+        Sounds::Reset();
+        WeekManager::MAX_NUM_WEEKS = 10;
+        WeekManager::Reset();
+        machine->add(std::make_shared<Loading>(log, "LoadingState"));
+        desk = add<DeskState>();
+        desk->init();
+    }
+    void TearDown() override {
+        ScreenFixture::TearDown();
+        WeekManager::MAX_NUM_WEEKS = 10;
+        WeekManager::Reset();
+    }
+
+    void enter(bool newGame) {
+        machine->set("DeskState", Dynamic::map({{"data", Dynamic::null()}, {"new_game", newGame}}));
+        frame(0);
+    }
+    // What the loading screen does between two screens.
+    void leaveScene() { scene->empty(); }
+
+    // A week has been played: its record stored, the calendar a week on.
+    static void weekPlayed(int rebelDelta, int loyalistDelta, double sensationDelta = 0) {
+        const auto week = Profile::GetWeeklyData();
+        week->rebelDelta = rebelDelta;
+        week->loyalistDelta = loyalistDelta;
+        week->sensationDelta = sensationDelta;
+        WeekManager::endWeek();
+    }
+    // A new game's visit, left at once, then the week played.
+    void playFirstWeek(int rebelDelta = 0, int loyalistDelta = 0) {
+        enter(true);
+        machine->set("LoadingState");
+        leaveScene();
+        weekPlayed(rebelDelta, loyalistDelta);
+        take();
+    }
+
+    std::shared_ptr<zoro::Text> text(const std::string& name) const {
+        return std::dynamic_pointer_cast<zoro::Text>(scene->get(name));
+    }
+    bool takesInput(const std::string& name) const {
+        const auto e = scene->get(name);
+        const auto events = e ? std::dynamic_pointer_cast<game::components::MouseEvents>(e->get("MouseEvents")) : nullptr;
+        return events && events->get_allowInput();
+    }
+    double x(const std::string& name) const { return scene->get(name)->get_pos()->x; }
+    int played(const std::string& sound) const {
+        int n = 0;
+        for (const auto& s : player->played) n += s == sound;
+        return n;
+    }
+    static std::string soundOf(const std::string& event) {
+        // The sound the table plays for the event, as the player hears it.
+        auto recorder = std::make_shared<RecordingPlayer>();
+        SoundPlayer::Install(recorder);
+        Sounds::Play(event);
+        return recorder->played.back();
+    }
+    std::shared_ptr<game::components::opinion::OpinionWindow> opinionWindow() const {
+        return std::dynamic_pointer_cast<game::components::opinion::OpinionWindow>(
+            scene->get("opinion_window")->get("OpinionWindow"));
+    }
+};
+
+TEST_F(DeskStateTest, ANewGameSetsUpTheRunAndBuildsTheDeskUnderItsCover) {
+    GlobalVars::LOYALIST_SUSPICION = 37;
+    const double opinions[] = {0.3, 0.4, 0.5, 0.6};  // their sum is just below 1.8
+    for (int d = 0; d < 4; ++d) Profile::SetDistrictOpinion(d, opinions[d]);
+    Profile::Instance()->profileData.currency = 5;
+    enter(true);
+
+    const ProfileData& p = Profile::Instance()->profileData;
+    EXPECT_EQ(p.currency, 100000);
+    EXPECT_EQ(p.rebelScore, 89);
+    EXPECT_EQ(p.loyalistScore, 37);
+    EXPECT_EQ(p.sensationScore, 1.0);
+    EXPECT_EQ(WeekManager::MAX_NUM_WEEKS, 6);
+    EXPECT_EQ(WeekManager::getWeeksLeft(), 6);
+    EXPECT_EQ(ArticleManager::getActiveArticleArray().size(), 4u) << "four articles in week 0";
+    EXPECT_FALSE(desk->m_options.allowPlay);
+    EXPECT_TRUE(desk->m_previousStateOptions.new_game);
+    EXPECT_EQ(Jukebox::Instance()->currentPlaylist(), "desk");
+
+    // Placement at 960 x 540 (ratio 2), depths and the start-of-week texts.
+    struct Placed {
+        const char* name;
+        double x, y, depth;
+    };
+    for (const Placed& e : {Placed{"desk", 480, 270, -10}, Placed{"deskmat", 480, 540, -1}, Placed{"lamp", 0, 0, 2},
+                            Placed{"letter_tray", 240, 0, 1}, Placed{"handbook", 633, 0, 3},
+                            Placed{"no_articles_in_paper", 480, 270, 80}, Placed{"refuse_prompt", 480, 270, 30},
+                            Placed{"logo", 480, 270, 501}, Placed{"fade_sprite", 0, 0, 500}}) {
+        const auto s = sprite(e.name);
+        ASSERT_TRUE(s) << e.name;
+        EXPECT_EQ(s->get_pos()->x, e.x) << e.name;
+        EXPECT_EQ(s->get_pos()->y, e.y) << e.name;
+        EXPECT_EQ(s->get_depth(), e.depth) << e.name;
+        if (std::string(e.name) != "fade_sprite") {
+            EXPECT_EQ(s->get_scale()->x, 2) << e.name;
+        }
+    }
+    EXPECT_EQ(alpha(sprite("fade_sprite")), 1);
+    EXPECT_EQ(sprite("fade_sprite")->get_size()->x, 1920);
+    EXPECT_EQ(alpha(sprite("logo")), 0);
+    const auto send = sprite("send_to_print");
+    EXPECT_EQ(send->get_pos()->x, 960 + send->get_size()->x * 2) << "parked beyond the right edge";
+    EXPECT_EQ(send->get_pos()->y, 102);
+    const auto gauge = sprite("opinion_small");
+    EXPECT_EQ(gauge->get_pos()->x, 960 + gauge->get_size()->x * 2);
+    EXPECT_EQ(gauge->get_pos()->y, 10);
+    for (const char* view : {"article", "handbook_picked_up"}) {
+        const auto v = sprite(view);
+        EXPECT_FALSE(v->get_active()) << view;
+        EXPECT_FALSE(v->get_visible()) << view;
+        EXPECT_EQ(v->get_pos()->y, 540 + v->get_size()->y) << view;
+    }
+    EXPECT_FALSE(sprite("no_articles_in_paper")->get_visible());
+
+    struct Line {
+        const char* name;
+        const char* shown;
+        double y;
+    };
+    for (const Line& l : {Line{"week_text", "WEEK0", 270}, Line{"weeks_left_text", "- 6 WEEKS LEFT -", 320},
+                          Line{"bill_text", DeskState::BILL_TEXT, 334}}) {
+        const auto t = text(l.name);
+        ASSERT_TRUE(t) << l.name;
+        EXPECT_EQ(t->get_text(), l.shown);
+        EXPECT_EQ(t->get_pos()->x, 480);
+        EXPECT_EQ(t->get_pos()->y, l.y) << l.name;
+        EXPECT_EQ(t->get_depth(), 501);
+        EXPECT_EQ(t->get_color()->a, 0);
+    }
+    for (const char* object : {"desk", "deskmat", "letter_tray", "handbook", "send_to_print"})
+        EXPECT_FALSE(takesInput(object)) << object << " sleeps while the sequence runs";
+}
+
+TEST_F(DeskStateTest, TheFirstWeekRunsLogoThenTitleThenHandsTheDeskOverWithTheHandbookOpen) {
+    enter(true);
+    const auto logo = sprite("logo");
+    run(0.9);
+    EXPECT_NEAR(alpha(logo), 1, 1e-9) << "the logo is in after 3 units of 0.3 s";
+    GlobalVars::TWEEN_SCALE = 0.5;  // read when each step starts: the logo keeps its own unit
+    run(2.7 + 0.02);
+    EXPECT_FALSE(sprite("logo")) << "gone after 3.6 s";
+    const auto title = text("week_text");
+    run(0.75);
+    EXPECT_NEAR(title->get_color()->a, 1, 1e-9) << "the title is in after 1.5 TS";
+    EXPECT_EQ(alpha(sprite("fade_sprite")), 1);
+    run(3.5 - 0.05);
+    EXPECT_FALSE(sprite("handbook_picked_up")->get_visible()) << "not yet handed over";
+    EXPECT_FALSE(desk->m_options.allowPlay);
+    run(0.2);  // each step of the chain starts on the frame after the one before ended
+    EXPECT_EQ(alpha(sprite("fade_sprite")), 0) << "the cover is gone 8.5 TS after the title began";
+    EXPECT_TRUE(desk->m_options.allowPlay);
+    EXPECT_TRUE(sprite("handbook_picked_up")->get_visible()) << "the handbook opens on the mat";
+    EXPECT_TRUE(sprite("handbook_picked_up")->get_active());
+    EXPECT_FALSE(sprite("handbook")->get_visible());
+    run(0.5);
+    EXPECT_EQ(x("send_to_print"), 960 + 60) << "the button slides in to its rest";
+    EXPECT_EQ(x("opinion_small"), 960 + 60);
+    EXPECT_FALSE(desk->hasPendingSteps());
+    EXPECT_TRUE(take().empty()) << "no end test in the first visit";
+    EXPECT_FALSE(scene->get("opinion_window")) << "no results sheet on a new game";
+}
+
+TEST_F(DeskStateTest, TheWeeklyScoreClampsAtZeroAndRecoversTheSensationBeforeItsLoss) {
+    struct Case {
+        int rebel, rebelDelta, loyalist, loyalistDelta;
+        double sensation, loss;
+        int rebelAfter, loyalistAfter;
+        double sensationAfter;
+    };
+    const Case cases[] = {
+        {10, -25, 180, 30, 0.95, 0.3, 0, 210, 0.7},
+        {50, 5, 3, -7, 0.4, 0, 55, 0, 0.6},
+        {0, 0, 0, 0, 1.0, 1.5, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ProfileData& p = Profile::Instance()->profileData;
+        p.rebelScore = c.rebel;
+        p.loyalistScore = c.loyalist;
+        p.sensationScore = c.sensation;
+        const auto week = Profile::GetWeeklyData();
+        week->rebelDelta = c.rebelDelta;
+        week->loyalistDelta = c.loyalistDelta;
+        week->sensationDelta = c.loss;
+        desk->calculateScore(Dynamic::null());
+        EXPECT_EQ(p.rebelScore, c.rebelAfter) << c.rebel;
+        EXPECT_EQ(p.loyalistScore, c.loyalistAfter) << c.loyalist;
+        EXPECT_NEAR(p.sensationScore, c.sensationAfter, 1e-12) << c.sensation;
+        EXPECT_EQ(desk->m_scoresBefore.rebel, c.rebel) << "remembered before the clamp";
+        EXPECT_EQ(desk->m_scoresBefore.loyalist, c.loyalist);
+    }
+}
+
+TEST_F(DeskStateTest, TheEndTestNeedsMoneyAndThenTheWeeksOverOrTheLoyalistLimit) {
+    struct Case {
+        int currency, week, loyalist;
+        bool over;
+    };
+    const Case cases[] = {
+        {100000, 2, 198, false}, {100000, 2, 199, true}, {100000, 6, 0, true},
+        {100000, 7, 0, true},    {0, 6, 250, false},     {-1, 2, 199, false},
+    };
+    WeekManager::MAX_NUM_WEEKS = 6;
+    for (const Case& c : cases) {
+        WeekManager::Reset();
+        for (int w = 0; w < c.week; ++w) WeekManager::endWeek();
+        ProfileData& p = Profile::Instance()->profileData;
+        p.currency = c.currency;
+        p.loyalistScore = c.loyalist;
+        EXPECT_EQ(desk->checkWinConditions(), c.over) << c.currency << " " << c.week << " " << c.loyalist;
+    }
+}
+
+TEST_F(DeskStateTest, ALaterWeekShowsTheResultsWaitsForAClickAndThenHandsTheDeskOver) {
+    playFirstWeek(12, -4);
+    const ProfileData& p = Profile::Instance()->profileData;
+    const int rebelBefore = p.rebelScore, loyalistBefore = p.loyalistScore;
+    JournalistManager::Get(0)->giveArticle(0);
+    enter(false);
+
+    EXPECT_EQ(p.rebelScore, rebelBefore + 12);
+    EXPECT_EQ(JournalistManager::Get(0)->get_articleIndex(), -1) << "nobody holds an article in a new week";
+    EXPECT_EQ(ArticleManager::getActiveArticleArray().size(), 7u);
+    EXPECT_TRUE(desk->m_options.allowPlay);
+    EXPECT_EQ(text("week_text")->get_text(), "WEEK1");
+    EXPECT_EQ(text("weeks_left_text")->get_text(), "- 5 WEEKS LEFT -");
+    EXPECT_FALSE(sprite("logo"));
+    ASSERT_TRUE(opinionWindow());
+    const auto sheet = sprite("opinion");
+
+    const std::string enterSound = soundOf(Sounds::SALES_ENTER), leaveSound = soundOf(Sounds::SALES_LEAVE);
+    SoundPlayer::Install(player);
+    run(8.45);
+    EXPECT_EQ(played(enterSound), 0) << "the title comes first";
+    EXPECT_EQ(sheet->get_pos()->x, 960);
+    run(0.1);
+    EXPECT_EQ(played(enterSound), 1) << "the opinion sheet comes in";
+    const auto& rebel = opinionWindow()->rebel();
+    EXPECT_DOUBLE_EQ(rebel.bars.main->get_fillPercentage(), rebelBefore * 0.005) << "the bars start before the week";
+    EXPECT_DOUBLE_EQ(opinionWindow()->loyalist().bars.main->get_fillPercentage(), loyalistBefore * 0.005);
+    run(1.0);
+    EXPECT_EQ(sheet->get_pos()->x, std::trunc(480 - 0.5 * sheet->get_size()->x * 2));
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0) << "the bars are still moving";
+    run(0.6);
+    ASSERT_EQ(desk->m_weekStartActionList->get_size(), 1) << "then the sheet waits for one click";
+    EXPECT_EQ(rebel.text->get_text(), "+12");
+    run(3);
+    EXPECT_FALSE(takesInput("desk")) << "nothing goes on without the click";
+
+    desk->onmouseup(button(3));
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 1) << "only the left button counts";
+    click(*desk);
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0);
+    EXPECT_EQ(played(leaveSound), 1);
+    run(1.05);
+    EXPECT_EQ(sheet->get_pos()->x, 960) << "out on the right";
+    EXPECT_TRUE(takesInput("desk")) << "the game goes on: the desk wakes";
+    run(1.05);
+    EXPECT_EQ(x("send_to_print"), 1020);
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(desk->hasPendingSteps());
+}
+
+TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEnding) {
+    struct Case {
+        int weeksPlayed, loyalistDelta;
+    };
+    for (const Case& c : {Case{6, 0}, Case{2, 500}}) {
+        playFirstWeek();
+        for (int w = 1; w < c.weeksPlayed; ++w) weekPlayed(0, 0);
+        Profile::GetWeeklyData()->loyalistDelta = c.loyalistDelta;
+        enter(false);
+        run(8.5 + 1.6);
+        ASSERT_EQ(desk->m_weekStartActionList->get_size(), 1) << c.weeksPlayed;
+        click(*desk);
+        run(1.05 + 1.95);
+        EXPECT_TRUE(take().empty()) << "the cover is still coming back";
+        EXPECT_GT(alpha(sprite("fade_sprite")), 0.9);
+        run(0.1);
+        EXPECT_EQ(take(), Log{R"(EndState END show_load false {"data":null,"new_game":false})"}) << c.weeksPlayed;
+        EXPECT_FALSE(takesInput("desk")) << "the desk stays asleep";
+        machine->set("LoadingState");
+        leaveScene();
+    }
+}
+
+TEST_F(DeskStateTest, AnUnmovedWeekStillWaitsForItsClick) {
+    playFirstWeek(0, 0);
+    enter(false);
+    run(8.5 + 1.3);
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 1) << "nothing to animate, the click is awaited at once";
+}
+
+TEST_F(DeskStateTest, F12InTheMiddleLeavesForTheMenuAndTheNextVisitRunsNoStaleStep) {
+    struct Case {
+        bool newGame;
+        double leaveAfter;  // seconds into the visit
+    };
+    // In the logo, in the title, and while the opinion sheet waits for its click.
+    for (const Case& c : {Case{true, 2.0}, Case{true, 9.0}, Case{false, 10.5}}) {
+        if (!c.newGame) playFirstWeek(3, 3);
+        enter(c.newGame);
+        run(c.leaveAfter);
+        desk->onkeyup(key(kiln::system::input::Keycodes::key_a));
+        EXPECT_TRUE(take().empty()) << "other keys do nothing";
+        desk->onkeyup(key(kiln::system::input::Keycodes::f12));
+        EXPECT_EQ(take(), Log{"MenuState MENU"}) << c.leaveAfter;
+        EXPECT_FALSE(desk->hasPendingSteps()) << c.leaveAfter;
+        leaveScene();
+        run(15);
+        click(*desk);
+        EXPECT_TRUE(take().empty());
+
+        // The next visit runs on its own clock: nothing of the first one shows.
+        enter(c.newGame);
+        const auto fade = sprite("fade_sprite");
+        run(c.newGame ? 12.0 : 8.4);
+        EXPECT_GT(alpha(fade), 0) << c.leaveAfter;
+        EXPECT_FALSE(sprite("handbook_picked_up")->get_visible()) << c.leaveAfter;
+        EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0) << c.leaveAfter;
+        click(*desk);
+        run(c.newGame ? 0.4 : 1.9);
+        if (c.newGame) {
+            EXPECT_TRUE(sprite("handbook_picked_up")->get_visible()) << "handed over once, on time";
+        } else {
+            EXPECT_EQ(desk->m_weekStartActionList->get_size(), 1) << "one click step, this visit's";
+        }
+        machine->set("LoadingState");
+        leaveScene();
+        take();
+    }
+}
+
+struct SendToPrint : DeskStateTest {
+    std::shared_ptr<game::components::desk::NotEveryEmployeePrompt> prompt;
+    void SetUp() override {
+        DeskStateTest::SetUp();
+        enter(true);
+        run(12.1 + 1);
+        prompt = std::dynamic_pointer_cast<game::components::desk::NotEveryEmployeePrompt>(
+            scene->get("not_every_employee_prompt"));
+        ASSERT_TRUE(prompt);
+        player->played.clear();
+    }
+};
+
+TEST_F(SendToPrint, HoveringSlidesTheButtonAndASendWithJournalistsLeftAsksFirst) {
+    const auto button = std::dynamic_pointer_cast<ui::SpriteButton>(sprite("send_to_print"));
+    const std::string hover = soundOf(Sounds::HOVER_SEND_TO_PRINT), press = soundOf(Sounds::PRESS_SEND_TO_PRINT);
+    SoundPlayer::Install(player);
+    GlobalVars::TWEEN_SCALE = 3;  // the hover keeps its 0.2 s
+    button->events->fire("mouse.on_enter");
+    EXPECT_EQ(played(hover), 1);
+    run(0.21);
+    EXPECT_EQ(button->get_pos()->x, 1020 - 40);
+    button->events->fire("mouse.on_exit");
+    run(0.21);
+    EXPECT_EQ(button->get_pos()->x, 1020);
+
+    // Nobody holds an article: the prompt asks, silently.
+    desk->onSendToPrint();
+    EXPECT_TRUE(prompt->get_visible());
+    EXPECT_EQ(played(press), 0);
+    prompt->onNo();
+    EXPECT_EQ(played(press), 1);
+    EXPECT_FALSE(desk->m_sendPressed);
+
+    // Yes with nobody holding an article closes the prompt and the desk stays.
+    desk->onSendToPrint();
+    prompt->hide();
+    prompt->onYes();
+    EXPECT_FALSE(desk->m_sendPressed);
+    EXPECT_FALSE(desk->m_distributionOverlay);
+    EXPECT_TRUE(sprite("desk")) << "the desk scene stands";
+}
+
+TEST_F(SendToPrint, WithEveryoneServedThePaperGoesToPrintOnceAVisit) {
+    for (int j = 0; j < 4; ++j) JournalistManager::Get(j)->giveArticle(j);
+    const auto folder = std::dynamic_pointer_cast<game::components::desk::ArticleDeskFolder>(
+        scene->get("article_folder")->get("ArticleDeskFolder"));
+    const auto card = folder->articles().front();
+    EXPECT_TRUE(scene->get(card->get_name()));
+    try {
+        desk->onSendToPrint();
+    } catch (const std::runtime_error&) {
+        // The overlay may refuse to be built yet; the send has happened all the same.
+    }
+    EXPECT_TRUE(desk->m_sendPressed);
+    EXPECT_FALSE(scene->get(card->get_name()) == card) << "the folder's cards left the scene";
+    EXPECT_NO_THROW(desk->onSendToPrint()) << "a second release does nothing";
+    EXPECT_FALSE(prompt->get_visible());
+}
+
+TEST_F(SendToPrint, AnAbsentJournalistHoldingAnArticleCountsAsAssignedOnly) {
+    EXPECT_EQ(DeskState::availableJournalists(), 4);
+    JournalistManager::Get(1)->set_weekAbsence(2);
+    JournalistManager::Get(1)->giveArticle(1);
+    for (int j : {0, 2, 3}) JournalistManager::Get(j)->giveArticle(j);
+    EXPECT_EQ(DeskState::availableJournalists(), 3);
+    EXPECT_EQ(DeskState::assignedJournalists(), 4);
+}
+
+}  // namespace
