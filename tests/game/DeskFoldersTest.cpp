@@ -1,11 +1,17 @@
 // The desk's two folders: the article folder that fans out the week's cards,
 // and the employee book with one folder a working journalist.
 
+#include <algorithm>
+
+#include "DropSupport.h"
 #include "PaperDeskSupport.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/JournalistFolders.h"
+#include "game/components/desk/NoContentPrompt.h"
+#include "game/components/desk/RefusePrompt.h"
+#include "prism/Transform.h"
 #include "game/personality/Journalist.h"
 #include "ui/FillBar.h"
 #include "zoro/Text.h"
@@ -284,6 +290,230 @@ TEST_F(EmployeeBook, SendsBackWhatIsNoArticle) {
     EXPECT_EQ(heard, (Log{"show"}));
     EXPECT_TRUE(handbook->get_visible());
     EXPECT_TRUE(handbook->get_active());
+}
+
+// ---- handing articles to journalists ----
+
+// The prompts as the rule sees them: whom they were shown for.
+struct RefuseProbe : game::components::desk::RefusePrompt {
+    Log* log = nullptr;
+    void show(int journalist) override { log->push_back("refuse " + std::to_string(journalist)); }
+};
+struct NoContentProbe : game::components::desk::NoContentPrompt {
+    Log* log = nullptr;
+    void show(int journalist) override { log->push_back("no content " + std::to_string(journalist)); }
+
+protected:
+    // Its button and label are the prompt's own business.
+    void build() override { zoro::Sprite::build(); }
+};
+
+// The book beside a real article folder of eight three-line articles (rebel
+// sum 30, political sum 10: a journalist of alignment 30 - d differs by d).
+struct HandOver : EmployeeBook {
+    std::shared_ptr<ArticleDeskFolder> articleFolder = std::make_shared<ArticleDeskFolder>();
+    std::shared_ptr<RefuseProbe> refuse = std::make_shared<RefuseProbe>();
+    Log prompts;
+
+    void SetUp() override {
+        EmployeeBook::SetUp();
+        for (const auto& article : week(8, {{"headline", "H"}, {"content", "a"}, {"content", "b"}})) {
+            article->rebelSum = 30;
+            article->politicalSum = 10;
+        }
+        auto folderSprite = zoro::Entity::create<zoro::Sprite>(
+            Dynamic::map({{"name", "article_folder"}, {"pos", Dynamic(std::make_shared<prism::Vector>(0, 540))}}));
+        folderSprite->add(articleFolder);
+        articleFolder->init();
+        build();
+        refuse->log = &prompts;
+        entity("refuse_prompt")->add(refuse);
+        zoro::Entity::create<NoContentProbe>()->log = &prompts;
+        sounds();
+    }
+    void TearDown() override {
+        JournalistManager::ResetJournalistArticles();
+        EmployeeBook::TearDown();
+    }
+
+    std::shared_ptr<zoro::Sprite> card(int i) {
+        return std::dynamic_pointer_cast<zoro::Sprite>(scene->get("paper_" + std::to_string(i)));
+    }
+    std::shared_ptr<zoro::Sprite> front(int j) { return book->folders()[static_cast<std::size_t>(j)]; }
+    std::shared_ptr<zoro::Entity> back(int j) { return scene->get("employee_folder_back_" + std::to_string(j)); }
+    // The pointer takes card i up, from the article folder or from a journalist's folder.
+    void drag(int i) {
+        card(i)->events->fire("mouse.on_drag", Dynamic(std::static_pointer_cast<zoro::Entity>(card(i))));
+    }
+    static void differBy(int j, double d) { JournalistManager::Get(j)->set_alignment(30 - d); }
+    static int heldBy(int j) { return JournalistManager::Get(j)->get_articleIndex(); }
+    bool inArticleFolder(int i) {
+        const auto& cards = articleFolder->articles();
+        return std::find(cards.begin(), cards.end(), card(i)) != cards.end();
+    }
+    void strike(int i, int lines) {
+        const auto article = ArticleManager::getActiveArticleDataByIndex(i);
+        for (int k = 0; k < lines; ++k) article->content[static_cast<std::size_t>(k)]->scratched = true;
+    }
+    // Journalist j holds card i as an accepted drop leaves it.
+    void expectHeld(int j, int i) {
+        const auto c = card(i);
+        EXPECT_EQ(heldBy(j), i);
+        EXPECT_EQ(JournalistManager::Get(j)->get_article(), ArticleManager::getActiveArticleDataByIndex(i));
+        ASSERT_GT(book->articles().size(), static_cast<std::size_t>(j));
+        EXPECT_EQ(book->articles()[static_cast<std::size_t>(j)], c);
+        EXPECT_EQ(c->get_transform()->get_parent(), front(j)->get_transform());
+        EXPECT_DOUBLE_EQ(c->get_pos()->x, 10);
+        EXPECT_DOUBLE_EQ(c->get_pos()->y, -28);
+        EXPECT_DOUBLE_EQ(c->get_depth(), front(j)->get_depth() - 0.01);
+        EXPECT_TRUE(c->get_visible() && c->get_active());
+        const auto label = std::dynamic_pointer_cast<zoro::Visual>(c->children.at(0));
+        EXPECT_TRUE(label->get_visible() && label->get_active());
+        EXPECT_DOUBLE_EQ(label->get_depth(), c->get_depth() + 0.001);
+        EXPECT_FALSE(inArticleFolder(i));
+    }
+};
+
+TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
+    struct Case {
+        int struck;  // of the three lines
+        bool holding;
+        double difference;
+        bool onBack;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {0, false, 24.9, false, "taken"},    {0, false, 25, true, "taken"},
+        {0, false, 25.5, false, "refused"},  {1, false, 0, true, "taken"},  // two lines still stand
+        {2, false, 0, false, "no content"},  // the headline alone
+        {3, false, 0, true, "no content"},   {0, true, 0, false, "returned"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(i) + " " + c.outcome);
+        strike(i, c.struck);
+        differBy(2, c.difference);
+        if (c.holding) JournalistManager::Get(2)->giveArticle(7);
+        drag(i);
+        sounds();
+        drop(card(i), c.onBack ? back(2) : front(2));
+
+        const std::string outcome = c.outcome;
+        const bool sentBack = outcome == "no content" || outcome == "returned";
+        const Log heard = sentBack ? Log{"paper_sound", "put_article_in_article_folder", "put_article_in_employee_folder"}
+                                   : Log{"paper_sound", "put_article_in_employee_folder"};
+        EXPECT_EQ(sounds(), heard) << "on every drop";
+        if (outcome == "taken") {
+            expectHeld(2, i);
+            EXPECT_TRUE(prompts.empty());
+            drag(i);  // free the journalist for the next case
+        } else if (outcome == "refused") {
+            EXPECT_EQ(prompts, (Log{"refuse 2"}));
+            EXPECT_EQ(heldBy(2), -1);
+            EXPECT_FALSE(inArticleFolder(i)) << "neither given nor returned until the editor answers";
+            refuse->onGiveIn();
+        } else {
+            EXPECT_EQ(prompts, outcome == "no content" ? Log{"no content 2"} : Log{});
+            EXPECT_TRUE(inArticleFolder(i));
+            EXPECT_EQ(heldBy(2), c.holding ? 7 : -1);
+            EXPECT_FALSE(book->articles()[2]);
+        }
+        prompts.clear();
+        JournalistManager::ResetJournalistArticles();
+        ++i;
+    }
+}
+
+TEST_F(HandOver, ForcingGivesTheAcceptedStateAndGivingInSendsTheCardBack) {
+    differBy(1, 40);
+    drag(3);
+    drop(card(3), front(1));
+    ASSERT_EQ(prompts, (Log{"refuse 1"}));
+    sounds();
+    refuse->onForce();
+    expectHeld(1, 3);
+
+    differBy(3, 40);
+    drag(4);
+    drop(card(4), back(3));
+    refuse->onGiveIn();
+    EXPECT_TRUE(inArticleFolder(4));
+    EXPECT_EQ(heldBy(3), -1);
+    EXPECT_FALSE(book->articles()[3]);
+}
+
+TEST_F(HandOver, AHeldCardRisesUnderThePointerAndDraggedOutIsWeighedAgainOnItsReturn) {
+    differBy(0, 0);
+    drag(5);
+    drop(card(5), front(0));
+    expectHeld(0, 5);
+    const auto pos = card(5)->get_pos();
+    auto hover = [&](const char* event) {
+        card(5)->events->fire(event, Dynamic(std::make_shared<game::DragDropPackage>(nullptr, card(5))));
+    };
+    hover("mouse.on_enter");
+    step(0.25);
+    EXPECT_DOUBLE_EQ(pos->y, -38);
+    hover("mouse.on_exit");
+    step(0.25);
+    EXPECT_DOUBLE_EQ(pos->y, -28);
+    own->events->fire("inactivate");
+    hover("mouse.on_enter");
+    step(0.25);
+    EXPECT_DOUBLE_EQ(pos->y, -28) << "an inactive book lifts nothing";
+    own->events->fire("activate");
+
+    // Out and back in, twice: the card's handlers run once a drag.
+    for (int round = 0; round < 2; ++round) {
+        sounds();
+        drag(5);
+        EXPECT_EQ(sounds(), (Log{"paper_sound_2"}));
+        EXPECT_EQ(heldBy(0), -1);
+        EXPECT_FALSE(JournalistManager::Get(0)->get_article());
+        EXPECT_FALSE(book->articles()[0]);
+        EXPECT_FALSE(card(5)->get_visible() || card(5)->get_active());
+        EXPECT_FALSE(std::dynamic_pointer_cast<zoro::Visual>(card(5)->children.at(0))->get_visible());
+        drop(card(5), back(0));
+        expectHeld(0, 5);
+    }
+
+    // Back on the same folder the opinion test runs again.
+    drag(5);
+    differBy(0, 26);
+    drop(card(5), front(0));
+    EXPECT_EQ(prompts, (Log{"refuse 0"}));
+    refuse->onGiveIn();
+    ASSERT_TRUE(inArticleFolder(5));
+
+    // A card no journalist holds changes no journalist when dragged.
+    JournalistManager::Get(2)->giveArticle(6);
+    sounds();
+    drag(5);
+    EXPECT_EQ(heldBy(2), 6);
+    EXPECT_EQ(sounds(), (Log{"pick_up_article_from_articles_folder"})) << "the article folder's own";
+}
+
+TEST_F(HandOver, TheOpenArticleAndALaidOutPageStandForTheirCards) {
+    auto mat = std::make_shared<Mat>();
+    mat->last = 2;
+    entity("deskmat")->add(mat);
+    auto open = entity("article");
+    open->add(std::make_shared<ObjectIdentifier>("paper"));
+    differBy(3, 0);
+    differBy(1, 0);
+    drag(2);
+    drop(open, front(3));
+    expectHeld(3, 2);
+
+    auto layout = std::make_shared<droptest::Layout>();
+    layout->paper = Dynamic::map({{"pages", Dynamic::array({Dynamic::map({{"index", 6}})})}});
+    entity("layout_paper_picked_up")->add(layout);
+    auto page = entity("article_small_6");
+    page->add(std::make_shared<ObjectIdentifier>("layout_page"));
+    drag(6);
+    drop(page, back(1));
+    EXPECT_EQ(layout->cleared, 1);
+    expectHeld(1, 6);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ inline const std::vector<FrameSize>& deskFrames() {
         {"layout_paper_picked_up_p2", 170, 230},
         {"fake_text", 1, 2},
         {"article_small", 40, 60},
+        {"no_content_prompt/no_content_prompt", 200, 80},
     };
     return frames;
 }

@@ -1,26 +1,34 @@
 #include "game/components/desk/JournalistFolders.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
+#include "game/ArticleManager.h"
 #include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
+#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/DeskPieces.h"
+#include "game/components/desk/NoContentPrompt.h"
+#include "game/components/desk/RefusePrompt.h"
 #include "game/personality/Journalist.h"
 #include "game/utility/DocumentUtils.h"
 #include "game/utility/Resolution.h"
 #include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
+#include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "ui/FillBar.h"
 #include "ui/FillBarSkin.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
+#include "zoro/Visual.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 
@@ -61,6 +69,34 @@ int trailingIndex(const std::string& name) {
     if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos || tail.size() > 9) return -1;
     return std::stoi(tail);
 }
+
+// The same, 0 when the last part is no number.
+int trailingIndexOrZero(const std::string& name) { return std::max(trailingIndex(name), 0); }
+
+// The lines of article `a` the editor left standing, its headline included.
+int standingLines(int a) {
+    const auto article = ArticleManager::getActiveArticleDataByIndex(a);
+    if (!article) return 0;
+    return static_cast<int>(std::count_if(article->content.begin(), article->content.end(),
+                                          [](const auto& line) { return line && !line->scratched; }));
+}
+
+// Sends the card back into the article folder, or shows it again where it
+// lies when the desk has no folder, so that it is never lost.
+void returnToFolder(const std::shared_ptr<zoro::Sprite>& card) {
+    if (!card) return;
+    if (const auto folder = DropTarget::articleFolder()) {
+        folder->returnArticle(card);
+        return;
+    }
+    DropTarget::sendBack(card);
+}
+
+// Where a card lies in its folder: x and y from the front's top-left corner.
+constexpr double ARTICLE_X = 10;
+constexpr double ARTICLE_Y = -28;
+// How far it rises under the pointer.
+constexpr double ARTICLE_RISE = 10;
 
 }  // namespace
 
@@ -321,6 +357,148 @@ void JournalistFolders::activate(const Dynamic&) {
 
 void JournalistFolders::afterDrop(const std::string& kind, const EntityPtr&, const EntityPtr&) {
     if (kind == "paper") Sounds::Play(Sounds::PUT_ARTICLE_IN_EMPLOYEE_FOLDER);
+}
+
+void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) {
+    if (!from) return;
+    const int j = to ? trailingIndexOrZero(to->get_name()) : 0;
+    SoundPlayer::Current().play("paper_sound");
+
+    // The open article stands for the card the desk mat took it from.
+    int a = 0;
+    std::shared_ptr<zoro::Sprite> card;
+    if (from->get_name() == "article") {
+        const auto open = openArticleIndex();
+        if (!open) return;
+        a = *open;
+        card = std::dynamic_pointer_cast<zoro::Sprite>(articleCard(a));
+    } else {
+        a = trailingIndexOrZero(from->get_name());
+        card = std::dynamic_pointer_cast<zoro::Sprite>(from);
+    }
+    if (!card) return;
+
+    if (standingLines(a) <= 1) {
+        if (const auto prompt = std::dynamic_pointer_cast<NoContentPrompt>(sceneEntity("no_content_prompt")))
+            prompt->show(j);
+        returnToFolder(card);
+        return;
+    }
+
+    const auto journalist = JournalistManager::Get(j);
+    if (!journalist || journalist->get_article()) {
+        returnToFolder(card);
+        return;
+    }
+
+    if (journalist->calculateOpinionDifference(a) > static_cast<double>(OPINION_THRESHOLD)) {
+        const auto holder = sceneEntity("refuse_prompt");
+        const auto prompt = holder ? std::dynamic_pointer_cast<RefusePrompt>(holder->get("RefusePrompt")) : nullptr;
+        if (!prompt) {
+            // Without the prompt the editor could not answer: the card goes back.
+            returnToFolder(card);
+            return;
+        }
+        prompt->show(j);
+        const std::weak_ptr<JournalistFolders> weak =
+            std::static_pointer_cast<JournalistFolders>(shared_from_this());
+        prompt->onForce = [weak, j, card, a] {
+            if (const auto me = weak.lock())
+                me->takeArticle(j, card, a);
+            else
+                returnToFolder(card);
+        };
+        prompt->onGiveIn = [card] { returnToFolder(card); };
+        return;
+    }
+
+    takeArticle(j, card, a);
+}
+
+void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& card, int a) {
+    const auto journalist = JournalistManager::Get(j);
+    const auto front = j >= 0 && static_cast<std::size_t>(j) < m_folders.size()
+                           ? m_folders[static_cast<std::size_t>(j)]
+                           : nullptr;
+    // No folder to hold it, or a journalist who took another meanwhile.
+    if (!journalist || !front || journalist->get_article()) {
+        returnToFolder(card);
+        return;
+    }
+
+    hangFrom(*card, *front);
+    card->set_active(true);
+    card->set_visible(true);
+    card->set_depth(front->get_depth() - 0.01);
+    for (const auto& child : card->children) {
+        child->set_active(true);
+        if (const auto visual = std::dynamic_pointer_cast<zoro::Visual>(child)) {
+            visual->set_visible(true);
+            visual->set_depth(card->get_depth() + 0.001);
+        }
+    }
+    card->set_pos(std::make_shared<prism::Vector>(ARTICLE_X, ARTICLE_Y));
+    bindArticle(card);
+
+    if (m_articles.size() <= static_cast<std::size_t>(j)) m_articles.resize(static_cast<std::size_t>(j) + 1);
+    m_articles[static_cast<std::size_t>(j)] = card;
+    journalist->giveArticle(a);
+}
+
+void JournalistFolders::bindArticle(const std::shared_ptr<zoro::Sprite>& card) {
+    for (const auto& bound : m_boundArticles)
+        if (bound.lock() == card) return;
+    m_boundArticles.push_back(card);
+    listenOn(card, "mouse.on_enter", *this, &JournalistFolders::onEnterArticle);
+    listenOn(card, "mouse.on_exit", *this, &JournalistFolders::onExitArticle);
+    listenOn(card, "mouse.on_drag", *this, &JournalistFolders::onDragArticle);
+}
+
+int JournalistFolders::holderOf(const std::shared_ptr<zoro::Entity>& card) const {
+    if (!card) return -1;
+    for (std::size_t i = 0; i < m_articles.size(); ++i)
+        if (m_articles[i] && m_articles[i] == card) return static_cast<int>(i);
+    return -1;
+}
+
+void JournalistFolders::onEnterArticle(const Dynamic& e) {
+    if (!m_isActive) return;
+    const auto package = DragDropPackage::of(e);
+    if (!package || holderOf(package->to) < 0) return;
+    tweenTo(package->to->get_pos(), "y", ARTICLE_Y - ARTICLE_RISE, TWEEN_TIME * 0.5 * GlobalVars::TWEEN_SCALE);
+}
+
+void JournalistFolders::onExitArticle(const Dynamic& e) {
+    const auto package = DragDropPackage::of(e);
+    if (!package || holderOf(package->to) < 0) return;
+    tweenTo(package->to->get_pos(), "y", ARTICLE_Y, TWEEN_TIME * 0.5 * GlobalVars::TWEEN_SCALE, false);
+}
+
+void JournalistFolders::onDragArticle(const Dynamic& e) {
+    const auto card = std::dynamic_pointer_cast<zoro::Sprite>(e.as<zoro::Entity>());
+    const int i = holderOf(card);
+    // A card dragged from the article folder belongs to no journalist.
+    if (i < 0) return;
+    if (!card->children.empty()) {
+        const auto& label = card->children.front();
+        if (const auto visual = std::dynamic_pointer_cast<zoro::Visual>(label)) visual->set_visible(false);
+        label->set_active(false);
+    }
+    card->set_visible(false);
+    card->set_active(false);
+    if (const auto journalist = JournalistManager::Get(i)) {
+        journalist->set_articleIndex(-1);
+        journalist->set_article(nullptr);
+    }
+    m_articles[static_cast<std::size_t>(i)] = nullptr;
+    SoundPlayer::Current().play("paper_sound_2");
+}
+
+void JournalistFolders::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
+    const auto index = takeCurrentPageArticle();
+    // An empty page holds no article to hand over.
+    if (!index) return;
+    if (const auto card = articleCard(*index)) onDropPaper(card, to);
 }
 
 void JournalistFolders::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendBack(from); }

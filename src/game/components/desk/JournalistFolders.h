@@ -10,6 +10,15 @@
 // "employee_folder_front_" + i and "employee_folder_back_" + i; folders of
 // journalists who are away or have resigned are left out (null in
 // `folders()`), so folder i is always entry i.
+//
+// An article dropped on a folder is handed to that journalist: one with at
+// most one line left standing is no article (the no-content prompt, and the
+// card goes back to the article folder); a journalist who already holds one
+// takes no second; one whose opinion differs from the article's by more than
+// `OPINION_THRESHOLD` refuses it, and the editor forces it or gives in.
+// Otherwise the card is tucked into the folder, peeking out above it; it rises
+// a little under the pointer and can be dragged out again, which takes the
+// article away from the journalist.
 
 #include <memory>
 #include <string>
@@ -62,6 +71,19 @@ public:
     virtual void inactivate(const base::Dynamic& e);
     virtual void activate(const base::Dynamic& e);
 
+    // The hand-over rule. `from` is the card "paper_<a>" or the open article
+    // "article" (the card the desk mat last took); `to` the folder front or
+    // back, "..._<j>".
+    void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
+    // The article of the laid-out paper's current page, taken off the page.
+    void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
+    // A card lying in a folder: rises under the pointer (while the book is
+    // active), sinks back when it leaves, and dragged out it is no longer the
+    // journalist's. Cards no journalist holds are left alone.
+    virtual void onEnterArticle(const base::Dynamic& e);
+    virtual void onExitArticle(const base::Dynamic& e);
+    virtual void onDragArticle(const base::Dynamic& e);
+
     // Objects that are no article go back where they came from.
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
     void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
@@ -94,6 +116,13 @@ protected:
 
 private:
     void bindFolder(const std::shared_ptr<zoro::Sprite>& folder);
+    // Journalist j takes the card of article a: the card into j's folder and
+    // the article to the journalist.
+    void takeArticle(int j, const std::shared_ptr<zoro::Sprite>& card, int a);
+    // The card's hover and drag handlers, bound the first time it is taken.
+    void bindArticle(const std::shared_ptr<zoro::Sprite>& card);
+    // The journalist whose folder holds this card, or -1.
+    int holderOf(const std::shared_ptr<zoro::Entity>& card) const;
 
     std::shared_ptr<zoro::Sprite> m_employeeBook;
     std::shared_ptr<zoro::Sprite> m_smallFolders;
@@ -108,6 +137,8 @@ private:
     std::shared_ptr<ui::FillBar> m_alignmentBar;
     std::shared_ptr<ui::FillBar> m_suspicionBar;
     bool m_isActive = true;
+    // Cards whose handlers are bound.
+    std::vector<std::weak_ptr<zoro::Entity>> m_boundArticles;
 };
 
 }  // namespace game::components::desk
