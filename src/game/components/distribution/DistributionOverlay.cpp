@@ -1,15 +1,735 @@
 #include "game/components/distribution/DistributionOverlay.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <utility>
+
+#include "base/Numbers.h"
+#include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
+#include "game/MouseEventHandler.h"
+#include "game/ParcelManager.h"
+#include "game/Profile.h"
+#include "game/SalesModel.h"
+#include "game/Sounds.h"
+#include "game/WeekManager.h"
+#include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
+#include "game/components/LayoutPaper.h"
+#include "game/components/MessagePrompt.h"
+#include "game/components/MouseEvents.h"
+#include "game/components/ObjectIdentifier.h"
+#include "game/components/ReturnToOriginDrop.h"
+#include "game/components/SpriteCursor.h"
+#include "game/components/desk/DeskParts.h"
+#include "game/components/desk/YesNoPrompt.h"
+#include "game/components/distribution/ArticleTray.h"
+#include "game/components/distribution/AtlasPieces.h"
+#include "game/components/distribution/DistrictDistribution.h"
+#include "game/components/distribution/DistrictInfo.h"
+#include "game/components/distribution/PaperOrientation.h"
+#include "game/utility/Resolution.h"
+#include "prism/Batcher.h"
+#include "prism/Color.h"
+#include "prism/Renderer.h"
+#include "prism/Transform.h"
+#include "ui/FillBar.h"
+#include "ui/HorizontalSlider.h"
+#include "ui/SpriteButton.h"
+#include "zoro/Audio.h"
+#include "zoro/Events.h"
+#include "zoro/Scene.h"
+#include "zoro/Screen.h"
+#include "zoro/States.h"
+#include "zoro/Zoro.h"
+#include "zoro/tween/Animate.h"
 
 namespace game::components::distribution {
 
-DistributionOverlay::DistributionOverlay(double /*depth*/, std::shared_ptr<zoro::States> machine)
-    : m_machine(std::move(machine)) {
-    throw std::runtime_error("the distribution overlay is not built yet");
+namespace {
+
+using base::Dynamic;
+
+std::shared_ptr<prism::Vector> P(double a, double b) { return utility::Resolution::PercentageToPos(a, b); }
+
+std::shared_ptr<prism::Vector> vecOf(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+
+void place(prism::Vector& v, const prism::Vector& at) { v.set_xy(at.x, at.y); }
+
+// The hover slides of the buttons take 0.2 s at any tween scale.
+constexpr double kHoverSeconds = 0.2;
+
+// A sprite of a desk atlas frame hanging from `parent`, unscaled (it takes its
+// parent's scale), origin (0, 0) unless given.
+std::shared_ptr<zoro::Sprite> hint(const Atlas& desk, const std::string& name, const std::string& frame, double x,
+                                   double y, double depth, const zoro::Entity& parent, bool visible,
+                                   std::shared_ptr<prism::Vector> origin = nullptr,
+                                   std::shared_ptr<prism::Vector> scale = nullptr) {
+    Dynamic options = desk.spriteOptions(name, frame);
+    options.set("pos", vecOf(x, y));
+    options.set("depth", depth);
+    if (origin) options.set("origin", std::move(origin));
+    if (scale) options.set("scale", std::move(scale));
+    auto sprite = zoro::Entity::create<zoro::Sprite>(options);
+    hangFrom(*sprite, parent);
+    sprite->set_visible(visible);
+    return sprite;
 }
 
-void DistributionOverlay::onmousemove(const base::Dynamic& /*event*/) {}
-void DistributionOverlay::onLeftMousePressed(const base::Dynamic& /*event*/) {}
+// The pointers of the hints swing 7 pixels and back, for ever.
+void bob(const std::shared_ptr<zoro::Sprite>& pointer, const char* axis) {
+    const auto pos = pointer->get_pos();
+    const double from = axis[0] == 'x' ? pos->x : pos->y;
+    zoro::tween::Animate::tween(Dynamic(pos), GlobalVars::TWEEN_SCALE * 0.4, Dynamic::map({{axis, from - 7}}))
+        ->repeat()
+        .reflect();
+}
+
+void setShown(const std::shared_ptr<zoro::Sprite>& sprite, bool visible) {
+    if (sprite) sprite->set_visible(visible);
+}
+
+bool isActive(const std::shared_ptr<zoro::Sprite>& sprite) { return sprite && sprite->get_active(); }
+
+void deactivate(const std::shared_ptr<zoro::Sprite>& sprite) {
+    if (sprite) sprite->set_active(false);
+}
+
+std::shared_ptr<ui::SpriteButton> button(const Atlas& desk, const std::string& name, double x, double y,
+                                         double originX, double originY, double depth) {
+    Dynamic options = desk.spriteOptions(name, name);
+    options.set("name_unique", false);
+    options.set("pos", vecOf(x, y));
+    options.set("origin", vecOf(originX, originY));
+    options.set("scale", windowRatio());
+    options.set("depth", depth);
+    return zoro::Entity::create<ui::SpriteButton>(options);
+}
+
+void addToScreen(const std::shared_ptr<zoro::Sprite>& sprite) {
+    if (zoro::Zoro::renderer && zoro::Zoro::renderer->batcher)
+        zoro::Zoro::renderer->batcher->add(sprite->get_geometry(), true);
+    if (zoro::Zoro::scene) zoro::Zoro::scene->add(sprite);
+}
+
+void removeFromScreen(const std::shared_ptr<zoro::Sprite>& sprite) {
+    if (zoro::Zoro::renderer && zoro::Zoro::renderer->batcher)
+        zoro::Zoro::renderer->batcher->remove(sprite->get_geometry());
+    if (zoro::Zoro::scene) zoro::Zoro::scene->remove(sprite);
+}
+
+std::string idText(const std::string& id) { return id.empty() ? "null" : id; }
+
+}  // namespace
+
+template <class F>
+auto DistributionOverlay::bound(F f) {
+    return [self = std::weak_ptr<DistributionOverlay*>(m_self), f](auto&&... args) {
+        if (const auto me = self.lock()) f(**me, std::forward<decltype(args)>(args)...);
+    };
+}
+
+DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::States> machine)
+    : m_self(std::make_shared<DistributionOverlay*>(this)) {
+    const double d = depth;
+    m_lastEnteredDistrict = -1;
+    m_hasShownPutArticleTutorial = false;
+    m_numArticles = 0;
+    MouseEventHandler::Reset();
+    if (zoro::Zoro::scene) zoro::Zoro::scene->empty();
+
+    const Atlas desk("desk");
+    const auto r = windowRatio();
+    const bool firstWeek = WeekManager::getWeek() == 0;
+
+    // The fade covers the whole window at any size: centred on the window's top
+    // left corner, it reaches twice the window's width and height.
+    {
+        const auto screen = zoro::Zoro::screen();
+        const double w = screen ? screen->get_w() : 0, h = screen ? screen->get_h() : 0;
+        m_fadeSprite = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
+            {"name", "fade_sprite"},
+            {"pos", vecOf(0, 0)},
+            {"size", vecOf(2 * w * std::max(1.0, r->x), 2 * h * std::max(1.0, r->y))},
+            {"centered", true},
+            {"depth", 500},
+            {"color", std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 0)},
+        }));
+    }
+
+    {
+        const auto frame = desk.frame("article_cursor");
+        Dynamic options = desk.spriteOptions("cursor", "article_cursor");
+        options.set("name_unique", false);
+        const auto screen = zoro::Zoro::screen();
+        const auto cursorPos = screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
+        options.set("pos", cursorPos ? vecOf(cursorPos->x, cursorPos->y) : vecOf(0, 0));
+        options.set("origin", vecOf(frame->origin.x, frame->origin.y));
+        options.set("scale", windowRatio());
+        options.set("depth", 500);
+        auto cursor = zoro::Entity::create<zoro::Sprite>(options);
+        cursor->add(std::make_shared<SpriteCursor>(desk.bundle()->packData));
+        fireOn(cursor, "cursor.hide");
+    }
+
+    m_machine = std::move(machine);
+    m_districts.clear();
+    place(m_districtsOutPosition, *P(100, 0));
+    place(m_districtsInPosition, *P(34, 0));
+
+    m_districtInfo = DistrictInfo::create(prism::Vector(0, 0), d + 100);
+    m_districtInfo->hide();
+
+    for (int i = 0; i < 4; ++i) {
+        auto row = DistrictDistribution::create(i, m_districtInfo, d + 30);
+        row->set_scale(windowRatio());
+        row->set_pos(P(34, 4 + 22 * i));
+        row->get_pos()->set_x(m_districtsOutPosition.x);
+        m_districts.push_back(row);
+        row->set_onSliderChange(bound([](DistributionOverlay& me, ui::HorizontalSlider& s) { me.onSliderChange(s); }));
+        row->events->listen("on_enter_sprite",
+                            bound([](DistributionOverlay& me, const Dynamic& e) { me.onEnterDistrictSprite(e); }));
+        row->events->listen("on_exit_sprite",
+                            bound([](DistributionOverlay& me, const Dynamic& e) { me.onExitDistrictSprite(e); }));
+    }
+
+    {
+        const auto& row0 = m_districts[0];
+        const double x = row0->get_size()->x * r->x + m_districtsInPosition.x + 15 * r->x;
+        m_districtInfo->set_pos(vecOf(x, row0->get_pos()->y));
+        if (const auto& pointer = m_districtInfo->get_pointer()) pointer->get_pos()->set_x(x);
+    }
+
+    if (firstWeek) {
+        const auto& north = *m_districts[0];
+        m_tutorialSlider = hint(desk, "tutorial_slider", "tutorials/tutorial_slider", 135, 4, d + 35, north, true);
+        m_tutorialPointer = hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", 110, 9, d + 35, north, true);
+        bob(m_tutorialPointer, "x");
+    }
+
+    {
+        Dynamic options = desk.spriteOptions("distribution_background", "distribution_background");
+        const auto size = options.get("size").as<prism::Vector>();
+        options.set("pos", P(50, 50));
+        options.set("origin", vecOf(size->x * 0.5, size->y * 0.5));
+        options.set("scale", windowRatio());
+        options.set("depth", d);
+        m_background = zoro::Entity::create<zoro::Sprite>(options);
+        m_background->add(std::make_shared<MouseEvents>());
+        m_background->add(std::make_shared<ObjectIdentifier>("desk"));
+        m_background->add(std::make_shared<ReturnToOriginDrop>());
+    }
+
+    {
+        const auto map = desk.frame("map_small");
+        place(m_districtsMapOutPosition, *P(2, 0));
+        m_districtsMapOutPosition.y -= map->size.y * r->y;
+        place(m_districtsMapInPosition, *P(2, 2.5));
+        Dynamic options = desk.spriteOptions("districts_map", "map_small");
+        options.set("pos", vecOf(m_districtsMapOutPosition.x, m_districtsMapOutPosition.y));
+        options.set("scale", windowRatio());
+        options.set("depth", d + 1);
+        m_districtsMap = zoro::Entity::create<zoro::Sprite>(options);
+    }
+
+    m_paperOrientation = PaperOrientation::create(d + 30);
+    m_articleTray = ArticleTray::create(d);
+
+    const auto p1 = desk.frame("layout_paper_picked_up_p1");
+    {
+        const auto centre = P(75, 50);
+        m_layoutPaperPickedUpInPosition.set_xy(centre->x + p1->size.x * 0.5 * r->x, centre->y + p1->size.y * 0.5 * r->y);
+        m_layoutPaperPickedUpOutPosition.set_xy(P(100, 0)->x + (p1->size.x + 20) * r->x, m_layoutPaperPickedUpInPosition.y);
+        Dynamic options = desk.spriteOptions("layout_paper_picked_up", "layout_paper_picked_up_p1");
+        options.set("name_unique", false);
+        options.set("pos", vecOf(m_layoutPaperPickedUpInPosition.x, m_layoutPaperPickedUpInPosition.y));
+        options.set("origin", vecOf(p1->size.x, p1->size.y));
+        options.set("scale", windowRatio());
+        options.set("depth", d + 1);
+        options.set("color", std::make_shared<prism::Color>(1, 1, 1, 1));
+        options.set("visible", true);
+        m_layoutPaperPickedUp = zoro::Entity::create<zoro::Sprite>(options);
+        m_layoutPaperPickedUp->events->listen(
+            "next_page", bound([](DistributionOverlay& me, const Dynamic& e) { me.onPressedNext(e); }));
+        m_layoutPaperPickedUp->events->listen(
+            "previous_page", bound([](DistributionOverlay& me, const Dynamic& e) { me.onPressedPrevious(e); }));
+        m_layoutPaperPickedUp->add(std::make_shared<MouseEvents>());
+        m_layoutPaperPickedUp->add(std::make_shared<ObjectIdentifier>("layout_paper"));
+        m_layoutPaperPickedUp->add(std::make_shared<LayoutPaper>(
+            LayoutPaper::PageData{p1, desk.frame("layout_paper_picked_up_p2"), desk.frame("fake_text")}));
+    }
+
+    for (const auto& journalist : JournalistManager::Instance()->get_journalists())
+        if (journalist && journalist->get_articleIndex() != -1) ++m_numArticles;
+    if (const auto paper = layoutPaper()) {
+        paper->initPages(m_numArticles);
+        paper->onLayoutChanged = bound([](DistributionOverlay& me) { me.calculatePaperOrientation(); });
+    }
+
+    if (firstWeek) buildHintsOfLayout(d);
+
+    const auto D = desk.frame("distribution_button");
+    m_distributionBtn = button(desk, "distribution_button", -45 * r->x, P(0, 98)->y, 0, D->size.y, d + 40);
+    m_distributionBtnInPosition.set_xy(-45 * r->x, 0);
+    m_distributionBtnOutPosition.set_xy(-(D->size.x * r->x), 0);
+    m_distributionBtn->set_onEnter(bound([r](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_distributionBtn->get_pos(), "x", -25 * r->x, kHoverSeconds);
+    }));
+    m_distributionBtn->set_onExit(bound([r](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_distributionBtn->get_pos(), "x", -45 * r->x, kHoverSeconds);
+    }));
+    m_distributionBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        const auto paper = me.layoutPaper();
+        if (paper && paper->get_filledPages() < me.m_numArticles)
+            me.m_layoutNotFullPrompt->show();
+        else
+            me.showDistribution();
+    }));
+
+    const double bottom = P(0, 100)->y;
+    {
+        const auto S = desk.frame("send_to_stores");
+        const double bw = m_distributionBtn->get_size()->x;
+        m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y - 18, d + 50);
+        m_sendToStoresBtnLayoutPosition.set_xy((bw + 10) * r->x, bottom);
+        m_sendToStoresBtnDistributionPosition.set_xy((bw * 1.5 + 10) * r->x, bottom);
+        m_sendToStoresBtn->set_onEnter(bound([r, bottom](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", bottom - 10 * r->y, kHoverSeconds);
+        }));
+        m_sendToStoresBtn->set_onExit(bound([bottom](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", bottom, kHoverSeconds);
+        }));
+        m_sendToStoresBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.tryEndTurn(); }));
+    }
+
+    {
+        const auto L = desk.frame("layout_button");
+        const auto at = P(100, 98);
+        const double edge = P(100, 100)->x;
+        m_layoutBtn = button(desk, "layout_button", at->x, at->y, L->size.x - 18, L->size.y, d + 9);
+        m_layoutBtn->get_pos()->set_x(m_layoutBtn->get_pos()->x + L->size.x * r->x);
+        m_layoutBtnOutPosition.set_xy(edge + L->size.x * r->x, at->y);
+        place(m_layoutBtnInPosition, *at);
+        m_layoutBtn->set_onEnter(bound([r, edge](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_layoutBtn->get_pos(), "x", edge - 10 * r->x, kHoverSeconds);
+        }));
+        m_layoutBtn->set_onExit(bound([edge](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_layoutBtn->get_pos(), "x", edge, kHoverSeconds);
+        }));
+        m_layoutBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.showLayout(); }));
+    }
+    m_articleTray->createArticles(bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
+
+    if (firstWeek) buildHintsOfDistribution(d);
+
+    m_layoutNotFullPrompt = zoro::Entity::create<desk::LayoutNotFullPrompt>();
+    m_layoutNotFullPrompt->onYes = bound([](DistributionOverlay& me) { me.showDistribution(); });
+
+    // The notices of a paper that cannot go out yet; each hides at the next press.
+    auto notice = [&](const std::string& name, const std::string& frame) {
+        Dynamic options = desk.spriteOptions(name, frame);
+        const auto size = options.get("size").as<prism::Vector>();
+        options.set("name_unique", false);
+        options.set("pos", P(50, 50));
+        options.set("origin", vecOf(size->x * 0.5, size->y * 0.5));
+        options.set("scale", windowRatio());
+        options.set("depth", d + 150);
+        auto sprite = zoro::Entity::create<zoro::Sprite>(options);
+        sprite->add(std::make_shared<MessagePrompt>());
+        sprite->set_visible(false);
+        return sprite;
+    };
+    m_noPapersPrompt = notice("no_papers_prompt", "no_articles_in_paper");
+    m_noDistributionPrompt = notice("no_distribution_prompt", "no_distributed_papers");
+}
+
+DistributionOverlay::~DistributionOverlay() {
+    // The callbacks left on the scene's objects find nothing to call.
+    m_self.reset();
+}
+
+void DistributionOverlay::buildHintsOfLayout(double d) {
+    const Atlas desk("desk");
+    const auto& paper = *m_layoutPaperPickedUp;
+    const double paperWidth = paper.get_size()->x;
+    const double paperDepth = paper.get_depth();
+    {
+        const auto f = desk.frame("tutorials/tutorial_layout_put_in_article");
+        m_putArticleTutorial = hint(desk, "put_article_tutorial", "tutorials/tutorial_layout_put_in_article",
+                                    paperWidth * 0.5, 100, paperDepth + 5, paper, false, vecOf(f->size.x * 0.5, 0));
+    }
+    {
+        const auto f = desk.frame("tutorials/tutorial_layout_turn_page");
+        m_tutorialTurnPage = hint(desk, "tutorial_turn_page", "tutorials/tutorial_layout_turn_page",
+                                  paperWidth - f->size.x - 20, -3, paperDepth + 5, paper, false);
+        m_tutorialTurnPagePointer =
+            hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", m_tutorialTurnPage->get_size()->x - 4, 4,
+                 m_tutorialTurnPage->get_depth() + 1, *m_tutorialTurnPage, false, nullptr, vecOf(-1, 1));
+    }
+    m_tutorialTurnPageBack = hint(desk, "tutorial_turn_page_back", "tutorials/tutorial_layout_turn_page_back", 15, -3,
+                                  paperDepth + 5, paper, false);
+    m_tutorialTurnPageBackPointer = hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", 10, 10,
+                                         m_tutorialTurnPage->get_depth() + 1, *m_tutorialTurnPageBack, false);
+    bob(m_tutorialTurnPagePointer, "x");
+    bob(m_tutorialTurnPageBackPointer, "x");
+    (void)d;
+}
+
+void DistributionOverlay::buildHintsOfDistribution(double /*d*/) {
+    const Atlas desk("desk");
+    {
+        const auto& north = *m_districts[0];
+        const auto f = desk.frame("tutorials/tutorial_districts");
+        m_tutorialDistrictHover = hint(desk, "tutorial_district_hover", "tutorials/tutorial_districts",
+                                       -2 - f->size.x, 0, north.get_depth() + 1, north, false);
+        m_tutorialDistrictHoverPointer =
+            hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", m_tutorialDistrictHover->get_size()->x - 4,
+                 18, m_tutorialDistrictHover->get_depth() + 1, *m_tutorialDistrictHover, false, nullptr,
+                 vecOf(-1, 1));
+    }
+    {
+        const auto& btn = *m_distributionBtn;
+        m_tutorialDistributionBtn = hint(desk, "tutorial_distribution_btn", "tutorials/tutorial_distribution_button",
+                                         btn.get_size()->x + 4, -4, btn.get_depth() + 30, btn, false);
+        m_tutorialDistributionBtnPointer =
+            hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", 10, 8,
+                 m_tutorialDistributionBtn->get_depth() + 1, *m_tutorialDistributionBtn, false, nullptr, vecOf(1, 1));
+    }
+    {
+        const auto& sheet = *m_paperOrientation;
+        const auto f = desk.frame("tutorials/tutorial_paper_orientation");
+        m_tutorialPaperOrientation =
+            hint(desk, "tutorial_paper_orientation", "tutorials/tutorial_paper_orientation", -3, -4,
+                 sheet.get_depth() + 30, sheet, false, vecOf(0, f->size.y));
+        m_tutorialPaperOrientationPointer =
+            hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer_down", 12,
+                 m_tutorialPaperOrientation->get_size()->y - 30, m_tutorialPaperOrientation->get_depth() + 1,
+                 *m_tutorialPaperOrientation, false, nullptr, vecOf(1, 1));
+    }
+    bob(m_tutorialDistrictHoverPointer, "x");
+    bob(m_tutorialDistributionBtnPointer, "x");
+    bob(m_tutorialPaperOrientationPointer, "y");
+}
+
+std::vector<std::shared_ptr<zoro::Sprite>> DistributionOverlay::tutorialSprites() const {
+    return {m_tutorialPointer,        m_tutorialSlider,           m_tutorialTurnPagePointer,
+            m_putArticleTutorial,     m_tutorialTurnPage,         m_tutorialTurnPageBack,
+            m_tutorialTurnPageBackPointer, m_tutorialDistrictHover, m_tutorialDistrictHoverPointer,
+            m_tutorialDistributionBtn, m_tutorialDistributionBtnPointer, m_tutorialPaperOrientation,
+            m_tutorialPaperOrientationPointer};
+}
+
+std::shared_ptr<LayoutPaper> DistributionOverlay::layoutPaper() const {
+    if (!m_layoutPaperPickedUp) return nullptr;
+    return std::dynamic_pointer_cast<LayoutPaper>(m_layoutPaperPickedUp->get("LayoutPaper"));
+}
+
+std::vector<std::optional<int>> DistributionOverlay::pageIndexes() const {
+    std::vector<std::optional<int>> out;
+    const auto paper = layoutPaper();
+    if (!paper) return out;
+    const Dynamic pages = paper->get_paper().get("pages");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Dynamic page = pages.at(i);
+        const Dynamic index = page.is_map() ? page.get("index") : Dynamic();
+        if (index.is_number())
+            out.emplace_back(base::to_int(index.as_float()));
+        else
+            out.emplace_back();
+    }
+    return out;
+}
+
+std::array<double, 4> DistributionOverlay::shares() const {
+    std::array<double, 4> out{};
+    for (std::size_t d = 0; d < out.size() && d < m_districts.size(); ++d)
+        out[d] = m_districts[d]->get_distributionValue();
+    return out;
+}
+
+// ---- shares --------------------------------------------------------------
+
+void DistributionOverlay::onSliderChange(ui::HorizontalSlider& slider) {
+    for (const auto& row : m_districts)
+        if (row->get_slider().get() == &slider) Sounds::Play(Sounds::SLIDE_SLIDER);
+
+    if (WeekManager::getWeek() == 0) {
+        if (isActive(m_tutorialDistrictHover)) {
+            setShown(m_tutorialDistrictHover, true);
+            setShown(m_tutorialDistrictHoverPointer, true);
+            deactivate(m_tutorialDistrictHover);
+        }
+        for (const auto& s : {m_tutorialSlider, m_tutorialPointer}) {
+            setShown(s, false);
+            deactivate(s);
+        }
+    }
+
+    auto sum = [this] {
+        double total = 0;
+        for (const auto& row : m_districts) total += row->get_distributionValue();
+        return total;
+    };
+    double total = sum();
+    // The moved slider keeps its value; the others give way in equal steps,
+    // until the sum is within the run or none of them holds anything more.
+    while (total > 1.0) {
+        bool lowered = false;
+        for (const auto& row : m_districts) {
+            if (row->get_slider().get() == &slider) continue;
+            const double v = row->get_distributionValue();
+            if (v <= 0) continue;
+            const double next = v - SHARE_STEP;
+            row->set_distributionValue(next < 0 ? 0 : next);
+            lowered = true;
+        }
+        if (!lowered) break;
+        total = sum();
+    }
+
+    const double rest = std::floor((1 - total) * 100 + 0.5) / 100;
+    for (const auto& row : m_districts) {
+        const double v = row->get_distributionValue();
+        row->get_cap()->set_fillPercentage(std::floor((1 - v) * 100 + 0.5) / 100 - rest);
+    }
+}
+
+// ---- views ---------------------------------------------------------------
+
+void DistributionOverlay::showDistribution() {
+    if (WeekManager::getWeek() == 0) {
+        setShown(m_tutorialDistributionBtn, false);
+        setShown(m_tutorialDistributionBtnPointer, false);
+    }
+    m_paperOrientation->moveDown();
+    m_articleTray->tweenOut();
+    const double seconds = GlobalVars::TWEEN_SCALE * 0.2;
+    tweenTo(m_districtsMap->get_pos(), "y", m_districtsMapInPosition.y, seconds);
+    tweenTo(m_layoutPaperPickedUp->get_pos(), "x", m_layoutPaperPickedUpOutPosition.x, seconds);
+    for (const auto& row : m_districts) tweenTo(row->get_pos(), "x", m_districtsInPosition.x, seconds);
+    tweenTo(m_sendToStoresBtn->get_pos(), "x", m_sendToStoresBtnDistributionPosition.x, seconds);
+    tweenTo(m_distributionBtn->get_pos(), "x", m_distributionBtnOutPosition.x, seconds);
+    m_distributionBtn->set_active(false);
+    tweenTo(m_layoutBtn->get_pos(), "x", P(100, 100)->x, seconds);
+    m_layoutBtn->set_active(true);
+}
+
+void DistributionOverlay::showLayout() {
+    m_paperOrientation->moveUp();
+    const double seconds = GlobalVars::TWEEN_SCALE * 0.2;
+    tweenTo(m_districtsMap->get_pos(), "y", m_districtsMapOutPosition.y, seconds);
+    for (const auto& row : m_districts) tweenTo(row->get_pos(), "x", m_districtsOutPosition.x, seconds);
+    tweenTo(m_distributionBtn->get_pos(), "x", m_distributionBtnInPosition.x, seconds);
+    tweenTo(m_layoutPaperPickedUp->get_pos(), "x", m_layoutPaperPickedUpInPosition.x, seconds);
+    tweenTo(m_sendToStoresBtn->get_pos(), "x", m_sendToStoresBtnLayoutPosition.x, seconds);
+    m_articleTray->tweenIn();
+    m_distributionBtn->set_active(true);
+    m_layoutBtn->set_active(false);
+    const auto r = windowRatio();
+    tweenTo(m_layoutBtn->get_pos(), "x", P(100, 100)->x + m_layoutBtnOutPosition.x * r->x, seconds);
+}
+
+void DistributionOverlay::show() {
+    desk::fireOnEveryEntity("inactivate");
+    for (const auto& row : m_districts) row->show();
+    m_paperOrientation->show();
+    m_articleTray->show();
+    fireOn(m_layoutPaperPickedUp, "show");
+    const std::vector<std::shared_ptr<zoro::Sprite>> sprites = {m_layoutPaperPickedUp, m_background, m_sendToStoresBtn,
+                                                                m_distributionBtn, m_layoutBtn};
+    for (const auto& s : sprites) {
+        addToScreen(s);
+        s->set_visible(true);
+        s->set_active(true);
+    }
+    addToScreen(m_districtsMap);
+    m_articleTray->createArticles(bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
+}
+
+void DistributionOverlay::hide() {
+    for (const auto& row : m_districts) row->hide();
+    m_paperOrientation->hide();
+    m_articleTray->hide();
+    fireOn(m_layoutPaperPickedUp, "hide");
+    const std::vector<std::shared_ptr<zoro::Sprite>> sprites = {m_layoutPaperPickedUp, m_districtsMap, m_background,
+                                                                m_sendToStoresBtn, m_distributionBtn, m_layoutBtn};
+    for (const auto& s : sprites) {
+        s->set_visible(false);
+        s->set_active(false);
+        removeFromScreen(s);
+    }
+    desk::fireOnEveryEntity("activate");
+}
+
+// ---- the model -------------------------------------------------------------
+
+void DistributionOverlay::calculatePaperOrientation() {
+    if (WeekManager::getWeek() == 0) {
+        if (m_putArticleTutorial && m_putArticleTutorial->get_visible()) {
+            setShown(m_tutorialTurnPage, true);
+            setShown(m_tutorialTurnPagePointer, true);
+        }
+        setShown(m_putArticleTutorial, false);
+    }
+    const auto mix = SalesModel::calculatePaperOrientation(SalesModel::gatherInput(pageIndexes(), shares()).pages,
+                                                           GlobalVars::DISTRICT_MULTIPLIER);
+    m_paperOrientation->updateFillbars(mix.social, mix.industrial, mix.celebrity, mix.crime);
+}
+
+void DistributionOverlay::calculateWeekData() { SalesModel::runWeek(pageIndexes(), shares()); }
+
+double DistributionOverlay::calculateSalesFromOpinion(int district, double paperRebel) {
+    return SalesModel::calculateSalesFromOpinion(Profile::GetDistrictOpinion(district), paperRebel);
+}
+
+void DistributionOverlay::calculateNewDistrictOpinion(int district, double value, double total, double weight) {
+    const double old = Profile::GetDistrictOpinion(district);
+    Profile::SetDistrictOpinion(district + 4, old);
+    Profile::SetDistrictOpinion(district, SalesModel::calculateNewDistrictOpinion(old, value, total, weight));
+}
+
+// ---- end of the turn ---------------------------------------------------------
+
+void DistributionOverlay::showNotice(const std::shared_ptr<zoro::Sprite>& notice) { fireOn(notice, "show"); }
+
+void DistributionOverlay::tryEndTurn() {
+    if (m_turnEnded) return;
+    double total = 0;
+    for (const auto& row : m_districts) total += row->get_distributionValue();
+    if (m_districts.empty() || total < 0.01) {
+        showNotice(m_noDistributionPrompt);
+        return;
+    }
+    const auto paper = layoutPaper();
+    if (!paper || paper->get_filledPages() == 0) {
+        showNotice(m_noPapersPrompt);
+        return;
+    }
+    try {
+        calculateWeekData();
+    } catch (const std::runtime_error&) {
+        // Filled pages that name no article of the week: nothing is printed.
+        showNotice(m_noPapersPrompt);
+        return;
+    }
+    m_turnEnded = true;
+
+    for (int i = 0; i < 4; ++i) {
+        const auto journalist = JournalistManager::Get(i);
+        if (!journalist || journalist->get_resigned() || !journalist->get_article()) continue;
+        const auto& article = journalist->get_article();
+        Profile::PushID(idText(article->id));
+        for (const auto& line : article->content) {
+            if (!line) continue;
+            Profile::PushID(line->scratched ? "!" + idText(line->id) : idText(line->id));
+        }
+    }
+
+    MouseEventHandler::Reset();
+    const auto machine = m_machine;
+    auto& fade = *zoro::tween::Animate::tween(Dynamic(m_fadeSprite->get_color()), GlobalVars::TWEEN_SCALE * 2,
+                                              Dynamic::map({{"a", 1}}), true);
+    fade.onComplete([machine] {
+        if (!machine) return;
+        machine->set("LoadingState",
+                     Dynamic::map({{"to_load", "CoffeeState"},
+                                   {"bundle", Dynamic(ParcelManager::COFFEE_BREAK_BUNDLE)},
+                                   {"show_load", false},
+                                   {"enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", false}})}}));
+    });
+    if (zoro::Zoro::audio) zoro::Zoro::audio->play("envelope_sound");
+}
+
+void DistributionOverlay::appendArticleIDs(const ArticleRef& article) {
+    if (!article) return;
+    Profile::PushID(idText(article->id));
+    for (const auto& line : article->content)
+        if (line && !line->scratched) Profile::PushID(idText(line->id));
+}
+
+// ---- hover and hints -------------------------------------------------------
+
+void DistributionOverlay::onmousemove(const Dynamic& event) {
+    std::shared_ptr<prism::Vector> pos;
+    if (const auto mouse = event.as<zoro::EngineMouseEvent>())
+        pos = mouse->pos;
+    else if (event.is_map())
+        pos = event.get("pos").as<prism::Vector>();
+    else
+        pos = event.as<prism::Vector>();
+    if (!pos) return;
+    int entered = -1;
+    for (std::size_t k = 0; k < m_districts.size(); ++k)
+        if (m_districts[k]->pointInside(*pos)) entered = static_cast<int>(k);
+    if (entered != m_lastEnteredDistrict) onEnterDistrict(entered);
+    m_lastEnteredDistrict = entered;
+}
+
+void DistributionOverlay::onEnterDistrict(int district) {
+    // The two bars of the district's interest: 0 social, 1 industrial,
+    // 2 celebrity, 3 crime.
+    static const std::array<std::array<bool, 4>, 4> interests = {{
+        {false, true, true, false},  // north: industrial, celebrity
+        {false, false, true, true},  // west: celebrity, crime
+        {true, true, false, false},  // east: social, industrial
+        {true, false, false, true},  // south: social, crime
+    }};
+    if (district < -1 || district > 3) return;
+    for (int bar = 0; bar < 4; ++bar) {
+        const bool on = district >= 0 && interests[static_cast<std::size_t>(district)][static_cast<std::size_t>(bar)];
+        if (on)
+            m_paperOrientation->startSelectedTween(bar);
+        else
+            m_paperOrientation->stopSelectedTween(bar);
+    }
+}
+
+void DistributionOverlay::showDistrictInfo() {}
+void DistributionOverlay::hideDistrictInfo() {}
+void DistributionOverlay::onExitDistrictSprite(const Dynamic& /*event*/) {}
+
+void DistributionOverlay::onDragLayoutPage(const Dynamic& /*page*/) {
+    if (WeekManager::getWeek() != 0 || m_hasShownPutArticleTutorial) return;
+    setShown(m_putArticleTutorial, true);
+    m_hasShownPutArticleTutorial = true;
+}
+
+void DistributionOverlay::onPressedNext(const Dynamic& /*event*/) {
+    if (WeekManager::getWeek() != 0 || !m_hasShownPutArticleTutorial) return;
+    setShown(m_tutorialTurnPage, false);
+    if (isActive(m_tutorialTurnPage)) {
+        setShown(m_tutorialTurnPageBack, true);
+        setShown(m_tutorialTurnPageBackPointer, true);
+    }
+    deactivate(m_tutorialTurnPage);
+    setShown(m_tutorialTurnPagePointer, false);
+}
+
+void DistributionOverlay::onPressedPrevious(const Dynamic& /*event*/) {
+    if (WeekManager::getWeek() != 0 || !m_tutorialTurnPage || m_tutorialTurnPage->get_active()) return;
+    setShown(m_tutorialTurnPageBack, false);
+    setShown(m_tutorialTurnPageBackPointer, false);
+    setShown(m_tutorialDistributionBtn, true);
+    setShown(m_tutorialDistributionBtnPointer, true);
+}
+
+void DistributionOverlay::onEnterDistrictSprite(const Dynamic& /*event*/) {
+    if (WeekManager::getWeek() != 0) return;
+    setShown(m_tutorialDistrictHover, false);
+    setShown(m_tutorialDistrictHoverPointer, false);
+    if (m_tutorialDistrictHover && !m_tutorialDistrictHover->get_active() && isActive(m_tutorialPaperOrientation)) {
+        setShown(m_tutorialPaperOrientation, true);
+        setShown(m_tutorialPaperOrientationPointer, true);
+        deactivate(m_tutorialPaperOrientation);
+    }
+}
+
+void DistributionOverlay::onLeftMousePressed(const Dynamic& /*event*/) {
+    if (WeekManager::getWeek() != 0) return;
+    if (m_tutorialPaperOrientation && !m_tutorialPaperOrientation->get_active()) {
+        setShown(m_tutorialPaperOrientation, false);
+        setShown(m_tutorialPaperOrientationPointer, false);
+    }
+}
 
 }  // namespace game::components::distribution

@@ -3,31 +3,189 @@
 // layout view (the paper and the tray of the week's articles) and the
 // distribution view (the print run shared among the four districts), and the
 // end of the turn.
+//
+// Both views are built at once; the elements of the view not shown lie
+// outside the window and the view changes tween them in and out. The weekly
+// model itself is `game::SalesModel`; the overlay gathers what it reads (the
+// laid-out pages and the four shares) and lets it store the week.
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/Dynamic.h"
+#include "game/ArticleData.h"
+#include "prism/Vector.h"
 
 namespace zoro {
 class States;
+class Sprite;
+}  // namespace zoro
+namespace ui {
+class HorizontalSlider;
+class SpriteButton;
+}  // namespace ui
+
+namespace game::components {
+class LayoutPaper;
+namespace desk {
+class LayoutNotFullPrompt;
 }
+}  // namespace game::components
 
 namespace game::components::distribution {
 
+class ArticleTray;
+class DistrictDistribution;
+class DistrictInfo;
+class PaperOrientation;
+
 class DistributionOverlay {
 public:
+    // One pass of the share rule lowers every other row by this much.
+    static constexpr double SHARE_STEP = 0.00333;
+
     // Replaces the desk: resets the mouse router, empties the default scene
     // and builds the layout view at `depth`. `machine` is the screen machine
     // the end of the turn asks for the coffee break.
     DistributionOverlay(double depth, std::shared_ptr<zoro::States> machine);
-    virtual ~DistributionOverlay() = default;
+    virtual ~DistributionOverlay();
+    DistributionOverlay(const DistributionOverlay&) = delete;
+    DistributionOverlay& operator=(const DistributionOverlay&) = delete;
+
+    // Keeps the four shares within the print run after `slider` moved.
+    virtual void onSliderChange(ui::HorizontalSlider& slider);
+    virtual void show();
+    virtual void onDragLayoutPage(const base::Dynamic& page);
+    virtual void onPressedNext(const base::Dynamic& event);
+    virtual void onPressedPrevious(const base::Dynamic& event);
+    virtual void hide();
+    virtual void showDistribution();
+    virtual void showLayout();
+    // The live article-type mix of the laid-out paper, on the orientation sheet.
+    virtual void calculatePaperOrientation();
+    // Scores the week from the laid-out pages and the shares and stores it in
+    // the profile. Throws "Need at least 1 article in the paper!" when no page
+    // holds an article, leaving the profile as it was.
+    virtual void calculateWeekData();
+    virtual double calculateSalesFromOpinion(int district, double paperRebel);
+    virtual void calculateNewDistrictOpinion(int district, double value, double total, double weight);
+    // The send-to-stores button: checks, scores the week, records what went
+    // out, fades and asks for the coffee break. A paper that cannot go out
+    // shows why and changes nothing.
+    virtual void tryEndTurn();
+    virtual void appendArticleIDs(const ArticleRef& article);
 
     // The desk forwards mouse moves and releases of the left button.
     virtual void onmousemove(const base::Dynamic& event);
+    virtual void onEnterDistrict(int district);
+    virtual void showDistrictInfo();
+    virtual void hideDistrictInfo();
+    virtual void onEnterDistrictSprite(const base::Dynamic& event);
     virtual void onLeftMousePressed(const base::Dynamic& event);
+    virtual void onExitDistrictSprite(const base::Dynamic& event);
+
+    // ---- the pieces, for the owner and tests ----
+    const std::vector<std::shared_ptr<DistrictDistribution>>& districts() const { return m_districts; }
+    const std::shared_ptr<zoro::Sprite>& districtsMap() const { return m_districtsMap; }
+    const std::shared_ptr<zoro::Sprite>& background() const { return m_background; }
+    const std::shared_ptr<PaperOrientation>& paperOrientation() const { return m_paperOrientation; }
+    const std::shared_ptr<ArticleTray>& articleTray() const { return m_articleTray; }
+    const std::shared_ptr<zoro::Sprite>& layoutPaperPickedUp() const { return m_layoutPaperPickedUp; }
+    std::shared_ptr<LayoutPaper> layoutPaper() const;
+    const std::shared_ptr<ui::SpriteButton>& distributionButton() const { return m_distributionBtn; }
+    const std::shared_ptr<ui::SpriteButton>& sendToStoresButton() const { return m_sendToStoresBtn; }
+    const std::shared_ptr<ui::SpriteButton>& layoutButton() const { return m_layoutBtn; }
+    const std::shared_ptr<DistrictInfo>& districtInfo() const { return m_districtInfo; }
+    const std::shared_ptr<desk::LayoutNotFullPrompt>& layoutNotFullPrompt() const { return m_layoutNotFullPrompt; }
+    const std::shared_ptr<zoro::Sprite>& fadeSprite() const { return m_fadeSprite; }
+    const std::shared_ptr<zoro::Sprite>& noPapersPrompt() const { return m_noPapersPrompt; }
+    const std::shared_ptr<zoro::Sprite>& noDistributionPrompt() const { return m_noDistributionPrompt; }
+    int numArticles() const { return m_numArticles; }
+    int lastEnteredDistrict() const { return m_lastEnteredDistrict; }
+    bool turnEnded() const { return m_turnEnded; }
+
+    // The week-0 hints, null in later weeks, in the order of the fields below.
+    std::vector<std::shared_ptr<zoro::Sprite>> tutorialSprites() const;
+
+    // The in and out places of the two views.
+    const prism::Vector& districtsInPosition() const { return m_districtsInPosition; }
+    const prism::Vector& districtsOutPosition() const { return m_districtsOutPosition; }
+    const prism::Vector& districtsMapInPosition() const { return m_districtsMapInPosition; }
+    const prism::Vector& districtsMapOutPosition() const { return m_districtsMapOutPosition; }
+    const prism::Vector& layoutPaperInPosition() const { return m_layoutPaperPickedUpInPosition; }
+    const prism::Vector& layoutPaperOutPosition() const { return m_layoutPaperPickedUpOutPosition; }
+    const prism::Vector& distributionBtnInPosition() const { return m_distributionBtnInPosition; }
+    const prism::Vector& distributionBtnOutPosition() const { return m_distributionBtnOutPosition; }
+    const prism::Vector& sendToStoresLayoutPosition() const { return m_sendToStoresBtnLayoutPosition; }
+    const prism::Vector& sendToStoresDistributionPosition() const { return m_sendToStoresBtnDistributionPosition; }
+    const prism::Vector& layoutBtnInPosition() const { return m_layoutBtnInPosition; }
+    const prism::Vector& layoutBtnOutPosition() const { return m_layoutBtnOutPosition; }
+
+    // Sprites of the hints, by name, for tests and the owner.
+    std::shared_ptr<zoro::Sprite> m_tutorialPointer;
+    std::shared_ptr<zoro::Sprite> m_tutorialSlider;
+    std::shared_ptr<zoro::Sprite> m_tutorialTurnPagePointer;
+    std::shared_ptr<zoro::Sprite> m_putArticleTutorial;
+    std::shared_ptr<zoro::Sprite> m_tutorialTurnPage;
+    std::shared_ptr<zoro::Sprite> m_tutorialTurnPageBack;
+    std::shared_ptr<zoro::Sprite> m_tutorialTurnPageBackPointer;
+    std::shared_ptr<zoro::Sprite> m_tutorialDistrictHover;
+    std::shared_ptr<zoro::Sprite> m_tutorialDistrictHoverPointer;
+    std::shared_ptr<zoro::Sprite> m_tutorialDistributionBtn;
+    std::shared_ptr<zoro::Sprite> m_tutorialDistributionBtnPointer;
+    std::shared_ptr<zoro::Sprite> m_tutorialPaperOrientation;
+    std::shared_ptr<zoro::Sprite> m_tutorialPaperOrientationPointer;
 
 private:
+    // The laid-out pages as the model reads them: each page's article index,
+    // nothing for an empty entry.
+    std::vector<std::optional<int>> pageIndexes() const;
+    std::array<double, 4> shares() const;
+    // A callback that runs `f` on this overlay while it lives.
+    template <class F>
+    auto bound(F f);
+    void buildHintsOfLayout(double depth);
+    void buildHintsOfDistribution(double depth);
+    void showNotice(const std::shared_ptr<zoro::Sprite>& notice);
+
+    std::vector<std::shared_ptr<DistrictDistribution>> m_districts;
+    prism::Vector m_districtsInPosition;
+    prism::Vector m_districtsOutPosition;
+    std::shared_ptr<zoro::Sprite> m_districtsMap;
+    prism::Vector m_districtsMapInPosition;
+    prism::Vector m_districtsMapOutPosition;
+    std::shared_ptr<zoro::Sprite> m_background;
+    std::shared_ptr<PaperOrientation> m_paperOrientation;
+    std::shared_ptr<ArticleTray> m_articleTray;
+    std::shared_ptr<zoro::Sprite> m_layoutPaperPickedUp;
+    prism::Vector m_layoutPaperPickedUpInPosition;
+    prism::Vector m_layoutPaperPickedUpOutPosition;
+    std::shared_ptr<ui::SpriteButton> m_distributionBtn;
+    prism::Vector m_distributionBtnOutPosition;
+    prism::Vector m_distributionBtnInPosition;
+    std::shared_ptr<ui::SpriteButton> m_sendToStoresBtn;
+    prism::Vector m_sendToStoresBtnLayoutPosition;
+    prism::Vector m_sendToStoresBtnDistributionPosition;
+    std::shared_ptr<ui::SpriteButton> m_layoutBtn;
+    prism::Vector m_layoutBtnOutPosition;
+    prism::Vector m_layoutBtnInPosition;
+    std::shared_ptr<DistrictInfo> m_districtInfo;
+    std::shared_ptr<desk::LayoutNotFullPrompt> m_layoutNotFullPrompt;
     std::shared_ptr<zoro::States> m_machine;
+    int m_numArticles = 0;
+    std::shared_ptr<zoro::Sprite> m_fadeSprite;
+    bool m_hasShownPutArticleTutorial = false;
+    int m_lastEnteredDistrict = -1;
+    // The notices of a paper that cannot go out yet.
+    std::shared_ptr<zoro::Sprite> m_noPapersPrompt;
+    std::shared_ptr<zoro::Sprite> m_noDistributionPrompt;
+    bool m_turnEnded = false;
+    // Held by this overlay alone: the callbacks it binds on the scene's
+    // objects hold it weakly and do nothing once the overlay is gone.
+    std::shared_ptr<DistributionOverlay*> m_self;
 };
 
 }  // namespace game::components::distribution

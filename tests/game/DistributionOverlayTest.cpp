@@ -1,0 +1,407 @@
+// The distribution overlay: its construction over the emptied desk, the two
+// views, the rule that keeps the four shares within the print run, the end of
+// the turn (checks, the week stored as the model computes it, the ids of what
+// went out, the fade to the coffee break) and the week-0 hints.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "OverlaySupport.h"
+#include "game/SalesModel.h"
+#include "game/components/desk/YesNoPrompt.h"
+#include "prism/Transform.h"
+#include "game/components/distribution/ArticleTray.h"
+#include "game/components/distribution/PaperOrientation.h"
+#include "prism/Color.h"
+#include "ui/FillBar.h"
+#include "ui/SpriteButton.h"
+#include "zoro/Scene.h"
+
+namespace {
+
+using overlaytest::Dynamic;
+using overlaytest::Log;
+
+struct DistributionOverlayTest : overlaytest::OverlayDesk {
+    void SetUp() override {
+        OverlayDesk::SetUp();
+        week(4, {{"headline", "aaa"}, {"content", ">> A"}, {"content", "B"}});
+    }
+    // The point sums of the week's article i: social, crime, industrial,
+    // celebrity, rebel, loyalist.
+    static void sums(int i, const std::array<int, 6>& v) {
+        const auto& a = ArticleManager::getActiveArticleArray()[static_cast<std::size_t>(i)];
+        a->socialSum = v[0];
+        a->crimeSum = v[1];
+        a->industrialSum = v[2];
+        a->celebritySum = v[3];
+        a->rebelSum = v[4];
+        a->loyalistSum = v[5];
+    }
+    double cap(int d) const { return overlay->districts()[static_cast<std::size_t>(d)]->get_cap()->get_fillPercentage(); }
+};
+
+TEST_F(DistributionOverlayTest, ReplacesTheDeskAndBuildsTheLayoutViewWithTheDistributionParked) {
+    auto deskThing = entity("desk_mat");
+    assign({0, 2, 3});
+    JournalistManager::Get(3)->set_resigned(true);  // counts all the same
+    build();
+    EXPECT_TRUE(deskThing->destroyed) << "the desk's scene is emptied";
+    EXPECT_EQ(overlay->numArticles(), 3);
+    EXPECT_EQ(paper()->get_paper().get("pages").size(), 3u);
+    EXPECT_EQ(overlay->articleTray()->layoutPages().size(), 3u);
+
+    // Ratio 2 on a 960 x 540 window: the rows parked at the right edge at 4, 26,
+    // 48 and 70 % of the height, the map above the window.
+    ASSERT_EQ(overlay->districts().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const auto& row = overlay->districts()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(row->get_pos()->x, 960);
+        EXPECT_EQ(row->get_pos()->y, std::trunc(540 * (4 + 22 * i) / 100.0));
+        EXPECT_EQ(row->get_depth(), 230);
+    }
+    EXPECT_EQ(overlay->districtsMap()->get_pos()->y, -220);
+    EXPECT_EQ(overlay->layoutPaperPickedUp()->get_pos()->x, 720 + 180);
+    EXPECT_EQ(overlay->layoutPaperInPosition().y, 270 + 240);
+    EXPECT_EQ(overlay->layoutPaperOutPosition().x, 960 + 400);
+    EXPECT_EQ(overlay->distributionButton()->get_pos()->x, -90);
+    EXPECT_EQ(overlay->sendToStoresButton()->get_pos()->x, 148);
+    EXPECT_EQ(overlay->sendToStoresDistributionPosition().x, 212);
+    EXPECT_EQ(overlay->layoutButton()->get_pos()->x, 960 + 128);
+    EXPECT_FALSE(overlay->layoutNotFullPrompt()->get_visible());
+    EXPECT_EQ(overlay->fadeSprite()->get_color()->a, 0);
+    EXPECT_EQ(scene->get("layout_paper_picked_up"), overlay->layoutPaperPickedUp());
+}
+
+TEST_F(DistributionOverlayTest, TheFadeCoversTheWholeWindowAtEveryRatio) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{480, 270}, {720, 405}, {960, 540}, {1280, 800}}) {
+        SCOPED_TRACE(w);
+        shell.engine.core->screen->internal_resized(w, h);
+        game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
+                                              std::make_shared<prism::Vector>(w, h));
+        build();
+        const auto& fade = overlay->fadeSprite();
+        // Centred on the window's top left corner.
+        EXPECT_GE(fade->get_size()->x * 0.5, w);
+        EXPECT_GE(fade->get_size()->y * 0.5, h);
+        EXPECT_TRUE(fade->get_centered());
+        overlay.reset();
+    }
+}
+
+TEST_F(DistributionOverlayTest, WeekZeroBuildsThirteenHintsOfWhichOnlyTheSliderHintShows) {
+    assign({0});
+    build();
+    const auto hints = overlay->tutorialSprites();
+    ASSERT_EQ(hints.size(), 13u);
+    for (const auto& hint : hints) {
+        ASSERT_TRUE(hint);
+        const bool slider = hint == overlay->m_tutorialSlider || hint == overlay->m_tutorialPointer;
+        EXPECT_EQ(hint->get_visible(), slider) << hint->get_name();
+        EXPECT_TRUE(hint->get_active());
+    }
+    EXPECT_EQ(overlay->m_tutorialSlider->get_transform()->get_parent(), overlay->districts()[0]->get_transform());
+
+    overlay.reset();
+    WeekManager::endWeek();
+    ASSERT_EQ(WeekManager::getWeek(), 1);
+    build();
+    for (const auto& hint : overlay->tutorialSprites()) EXPECT_FALSE(hint);
+    // No hint handler does anything later on.
+    overlay->onDragLayoutPage(Dynamic::null());
+    overlay->onPressedNext(Dynamic::null());
+    overlay->onLeftMousePressed(Dynamic::null());
+}
+
+TEST_F(DistributionOverlayTest, TheHintsFollowTheEditorThroughTheFirstWeek) {
+    assign({0, 1});
+    build();
+    auto shown = [](const std::shared_ptr<zoro::Sprite>& s) { return s->get_visible(); };
+    overlay->onDragLayoutPage(Dynamic::null());
+    EXPECT_TRUE(shown(overlay->m_putArticleTutorial));
+    layOut({0});  // placed, then turned forward
+    EXPECT_FALSE(shown(overlay->m_putArticleTutorial));
+    EXPECT_FALSE(shown(overlay->m_tutorialTurnPage));
+    EXPECT_FALSE(overlay->m_tutorialTurnPage->get_active());
+    EXPECT_TRUE(shown(overlay->m_tutorialTurnPageBack));
+    paper()->previousPage();
+    EXPECT_FALSE(shown(overlay->m_tutorialTurnPageBack));
+    EXPECT_TRUE(shown(overlay->m_tutorialDistributionBtn));
+    overlay->showDistribution();
+    EXPECT_FALSE(shown(overlay->m_tutorialDistributionBtn));
+    drag(0, 0.3);
+    EXPECT_FALSE(shown(overlay->m_tutorialSlider));
+    EXPECT_TRUE(shown(overlay->m_tutorialDistrictHover));
+    overlay->onEnterDistrictSprite(Dynamic::null());
+    EXPECT_FALSE(shown(overlay->m_tutorialDistrictHover));
+    EXPECT_TRUE(shown(overlay->m_tutorialPaperOrientation));
+    overlay->onLeftMousePressed(Dynamic::null());
+    EXPECT_FALSE(shown(overlay->m_tutorialPaperOrientation));
+    EXPECT_FALSE(shown(overlay->m_tutorialPaperOrientationPointer));
+}
+
+TEST_F(DistributionOverlayTest, TheViewsTradePlacesAndTheButtonsTheirTurns) {
+    assign({0});
+    build();
+    overlay->showDistribution();
+    step(1);
+    for (const auto& row : overlay->districts()) EXPECT_EQ(row->get_pos()->x, overlay->districtsInPosition().x);
+    EXPECT_EQ(overlay->districtsMap()->get_pos()->y, overlay->districtsMapInPosition().y);
+    EXPECT_EQ(overlay->layoutPaperPickedUp()->get_pos()->x, overlay->layoutPaperOutPosition().x);
+    EXPECT_EQ(overlay->articleTray()->get_pos()->x, overlay->articleTray()->outPosition().x);
+    EXPECT_EQ(overlay->layoutButton()->get_pos()->x, 960);
+    EXPECT_EQ(overlay->sendToStoresButton()->get_pos()->x, overlay->sendToStoresDistributionPosition().x);
+    EXPECT_FALSE(overlay->distributionButton()->get_active());
+    EXPECT_TRUE(overlay->layoutButton()->get_active());
+
+    overlay->showLayout();
+    step(1);
+    for (const auto& row : overlay->districts()) EXPECT_EQ(row->get_pos()->x, overlay->districtsOutPosition().x);
+    EXPECT_EQ(overlay->layoutPaperPickedUp()->get_pos()->x, overlay->layoutPaperInPosition().x);
+    EXPECT_EQ(overlay->articleTray()->get_pos()->x, overlay->articleTray()->closedPosition().x);
+    EXPECT_GT(overlay->layoutButton()->get_pos()->x, 960);
+    EXPECT_TRUE(overlay->distributionButton()->get_active());
+    EXPECT_FALSE(overlay->layoutButton()->get_active());
+}
+
+TEST_F(DistributionOverlayTest, TheDistributionButtonAsksWhenThePaperIsNotFull) {
+    assign({0, 1});
+    build();
+    const auto& btn = overlay->distributionButton();
+    layOut({0});
+    btn->get_onUp()(*btn);
+    EXPECT_TRUE(overlay->layoutNotFullPrompt()->get_visible());
+    overlay->layoutNotFullPrompt()->onYes();
+    step(1);
+    EXPECT_EQ(overlay->districts()[0]->get_pos()->x, overlay->districtsInPosition().x) << "yes goes on";
+
+    overlay->showLayout();
+    step(1);
+    overlay->layoutNotFullPrompt()->hide();
+    layOut({1});
+    btn->get_onUp()(*btn);
+    EXPECT_FALSE(overlay->layoutNotFullPrompt()->get_visible());
+    step(1);
+    EXPECT_EQ(overlay->districts()[0]->get_pos()->x, overlay->districtsInPosition().x);
+}
+
+// ---- the share rule ----------------------------------------------------------
+
+TEST_F(DistributionOverlayTest, TheSharesNeverAddUpPastTheRunAndTheCapsShowWhatTheOthersHold) {
+    assign({0});
+    build();
+    struct Move {
+        int row;
+        double to;
+        std::array<double, 4> shares;
+        std::array<double, 4> caps;
+    };
+    const std::vector<Move> moves = {
+        // Within the run nothing else moves; the caps show the others' part.
+        {0, 0.5, {0.5, 0, 0, 0}, {0, 0.5, 0.5, 0.5}},
+        {1, 0.3, {0.5, 0.3, 0, 0}, {0.3, 0.5, 0.8, 0.8}},
+        {2, 0.2, {0.5, 0.3, 0.2, 0}, {0.5, 0.7, 0.8, 1.0}},
+        // Past the run: the others give way in steps of 0.00333 (11 passes).
+        {3, 0.1, {0.46337, 0.26337, 0.16337, 0.1}, {0.53, 0.73, 0.83, 0.89}},
+        // One slider to the whole run takes everything from the others.
+        {2, 1.0, {0, 0, 1.0, 0}, {1.0, 1.0, 0, 1.0}},
+        // Then another: the first gives way.
+        {0, 0.4, {0.4, 0, 0.6, 0}, {0.6, 1.0, 0.4, 1.0}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m.row) + " to " + std::to_string(m.to));
+        drag(m.row, m.to);
+        EXPECT_LE(total(), 1.0 + 1e-9);
+        for (int d = 0; d < 4; ++d) {
+            EXPECT_NEAR(share(d), m.shares[static_cast<std::size_t>(d)], 0.0035) << "row " << d;
+            EXPECT_NEAR(cap(d), m.caps[static_cast<std::size_t>(d)], 0.0101) << "cap " << d;
+        }
+    }
+    // The worked example exactly.
+    sounds();
+    for (int d = 0; d < 4; ++d) overlay->districts()[static_cast<std::size_t>(d)]->set_distributionValue(0);
+    drag(0, 0.5);
+    drag(1, 0.3);
+    drag(2, 0.2);
+    drag(3, 0.1);
+    EXPECT_NEAR(share(0), 0.46337, 1e-9);
+    EXPECT_NEAR(share(3), 0.1, 1e-12);
+    EXPECT_NEAR(cap(3), 0.89, 1e-9);
+    EXPECT_EQ(sounds(), Log(4, "slide_slider")) << "one per move";
+}
+
+TEST_F(DistributionOverlayTest, AShareAboveTheWholeRunStopsTheRuleOnceTheOthersAreEmpty) {
+    assign({0});
+    build();
+    drag(1, 0.6);
+    const auto& row = overlay->districts()[0];
+    row->set_distributionValue(1.2);
+    overlay->onSliderChange(*row->get_slider());  // returns
+    EXPECT_EQ(share(1), 0);
+    EXPECT_EQ(share(0), 1.2);
+}
+
+// ---- the end of the turn -----------------------------------------------------
+
+TEST_F(DistributionOverlayTest, APaperThatCannotGoOutSaysWhyAndChangesNothing) {
+    assign({0, 1});
+    struct Case {
+        const char* name;
+        std::vector<int> laidOut;
+        double share;
+        const char* notice;  // null: the paper goes out
+    };
+    const std::vector<Case> cases = {
+        {"nothing shared, nothing laid out", {}, 0, "no_distribution_prompt"},
+        {"nothing shared", {0}, 0.009, "no_distribution_prompt"},
+        {"nothing laid out", {}, 0.5, "no_papers_prompt"},
+        {"one of two pages is enough", {1}, 0.01, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile::Reset(true);
+        build();
+        layOut(c.laidOut);
+        overlay->districts()[2]->set_distributionValue(c.share);
+        const auto before = Profile::Instance()->profileData;
+        overlay->tryEndTurn();
+        step(3);
+        if (c.notice) {
+            EXPECT_TRUE(std::static_pointer_cast<zoro::Sprite>(scene->get(c.notice))->get_visible());
+            EXPECT_FALSE(overlay->turnEnded());
+            EXPECT_EQ(Profile::GetPaperTokenCount(), before.paperTokens);
+            EXPECT_EQ(Profile::GetWeeklyData(), before.weeklyData);
+            EXPECT_EQ(Profile::Instance()->profileData.ids, before.ids);
+            EXPECT_TRUE(take().empty());
+        } else {
+            EXPECT_TRUE(overlay->turnEnded());
+            EXPECT_NE(Profile::GetWeeklyData(), before.weeklyData);
+            EXPECT_EQ(take().size(), 1u);
+        }
+        overlay.reset();
+    }
+}
+
+TEST_F(DistributionOverlayTest, WhatWentOutIsRecordedWithStruckLinesMarked) {
+    const auto& articles = ArticleManager::getActiveArticleArray();
+    for (std::size_t a = 0; a < 3; ++a) {
+        articles[a]->id = "art" + std::to_string(a);
+        for (std::size_t l = 0; l < articles[a]->content.size(); ++l)
+            articles[a]->content[l]->id = "art" + std::to_string(a) + "_" + std::to_string(l);
+    }
+    articles[0]->content[1]->scratched = true;
+    for (const auto& line : articles[2]->content) line->scratched = true;
+    articles[2]->content[0]->id.clear();
+    assign({0, 1, 2});
+    JournalistManager::Get(1)->set_resigned(true);
+    build();
+    layOut({0});
+    overlay->districts()[0]->set_distributionValue(1);
+    overlay->tryEndTurn();
+    EXPECT_EQ(Profile::Instance()->profileData.ids,
+              (std::vector<std::string>{"art0", "art0_0", "!art0_1", "art0_2", "art2", "!null", "!art2_1", "!art2_2"}));
+
+    // A second press does not score the week again.
+    const auto week = Profile::GetWeeklyData();
+    overlay->tryEndTurn();
+    EXPECT_EQ(Profile::GetWeeklyData(), week);
+    EXPECT_EQ(Profile::Instance()->profileData.ids.size(), 8u);
+}
+
+TEST_F(DistributionOverlayTest, TheProfileHoldsTheWeekAsTheModelComputesItAndTheCoffeeBreakFollows) {
+    sums(0, {20, 0, 10, 0, 30, -4});
+    sums(1, {0, 15, 0, 5, -10, 0});
+    GlobalVars::LOYALIST_POSITIVE_MULTIPLIER = 1.5;
+    GlobalVars::LOYALIST_NEGATIVE_MULTIPLIER = 0.5;
+    for (int d = 0; d < 4; ++d) {
+        Profile::SetDistrictOpinion(d, 0.2 + 0.15 * d);
+        Profile::SetDistrictPopularity(d, 0.1 * d);
+    }
+    Profile::SetPaperTokenCount(80000);
+    Profile::SetRebelScore(40);
+    assign({0, 1});
+    build();
+    layOut({1, 0});
+    drag(0, 0.25);
+    drag(1, 0.4);
+    drag(3, 0.3);
+
+    game::SalesInput input;
+    input.pages = {game::SalesArticle{0, 15, 0, 5, -10, 0}, game::SalesArticle{20, 0, 10, 0, 30, -4}};
+    input.shares = {0.25, 0.4, 0, 0.3};
+    for (int d = 0; d < 4; ++d)
+        input.districts[static_cast<std::size_t>(d)] = {Profile::GetDistrictPopularity(d), Profile::GetDistrictOpinion(d)};
+    input.paperTokens = 80000;
+    input.rebelScore = 40;
+    input.tuning = {GlobalVars::DISTRICT_MULTIPLIER, 1.5, 0.5};
+    const auto expected = game::SalesModel::calculateWeekData(input);
+    const auto lastWeek = Profile::GetWeeklyData();
+
+    overlay->tryEndTurn();
+    const auto week = Profile::GetWeeklyData();
+    ASSERT_TRUE(week);
+    EXPECT_EQ(Profile::GetLastWeekData(), lastWeek);
+    EXPECT_EQ(week->rebelDelta, expected.week.rebelDelta);
+    EXPECT_EQ(week->loyalistDelta, expected.week.loyalistDelta);
+    EXPECT_EQ(week->districtsPop, expected.week.districtsPop);
+    EXPECT_EQ(week->districtsOp, expected.week.districtsOp);
+    EXPECT_DOUBLE_EQ(week->distributedWest, expected.week.distributedWest);
+    EXPECT_DOUBLE_EQ(week->distributedEast, 0);
+    EXPECT_DOUBLE_EQ(week->soldNorth, expected.week.soldNorth);
+    EXPECT_DOUBLE_EQ(week->soldSouth, expected.week.soldSouth);
+    EXPECT_GT(week->soldNorth, 0);
+    EXPECT_EQ(Profile::GetPaperTokenCount(), expected.paperTokens);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(i), expected.districtsData[static_cast<std::size_t>(i)].popularity);
+        EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(i), expected.districtsData[static_cast<std::size_t>(i)].opinion);
+    }
+
+    // The screen fades out, then asks for the coffee break without the loading animation.
+    EXPECT_TRUE(take().empty());
+    step(1);
+    EXPECT_GT(overlay->fadeSprite()->get_color()->a, 0);
+    EXPECT_TRUE(take().empty());
+    step(1.5);
+    EXPECT_EQ(overlay->fadeSprite()->get_color()->a, 1);
+    const Log entered = take();
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_NE(entered[0].find("\"to_load\":\"CoffeeState\""), std::string::npos) << entered[0];
+    EXPECT_NE(entered[0].find("\"show_load\":false"), std::string::npos);
+    EXPECT_NE(entered[0].find("\"new_game\":false"), std::string::npos);
+}
+
+TEST_F(DistributionOverlayTest, TheOrientationSheetShowsTheLayoutsMixAndTheHoveredDistrictsInterest) {
+    sums(0, {20, 10, 0, 0, 0, 0});
+    assign({0});
+    build();
+    layOut({0});
+    step(2);
+    const auto& bars = overlay->paperOrientation()->orientationBars();
+    EXPECT_DOUBLE_EQ(bars[0]->get_fillPercentage(), 1.0);
+    EXPECT_DOUBLE_EQ(bars[3]->get_fillPercentage(), 0.5);
+
+    auto dark = [&] {
+        std::string out;
+        for (const auto& bar : bars) out += bar->get_color()->r < 1 ? "x" : ".";
+        return out;
+    };
+    overlay->showDistribution();
+    step(1);
+    const auto& rows = overlay->districts();
+    auto over = [&](int d) {
+        const auto& row = rows[static_cast<std::size_t>(d)];
+        const auto p = std::make_shared<prism::Vector>(row->get_pos()->x + 4, row->get_pos()->y + 4);
+        overlay->onmousemove(Dynamic::map({{"pos", Dynamic(p)}}));
+    };
+    over(0);
+    EXPECT_EQ(dark(), ".xx.");
+    over(3);
+    EXPECT_EQ(dark(), "x..x");
+    EXPECT_EQ(overlay->lastEnteredDistrict(), 3);
+    overlay->onmousemove(Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(5, 5))}}));
+    EXPECT_EQ(dark(), "....");
+    EXPECT_EQ(overlay->lastEnteredDistrict(), -1);
+}
+
+}  // namespace
