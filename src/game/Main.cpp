@@ -19,7 +19,9 @@
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
+#include "game/screenstates/CoffeeState.h"
 #include "game/screenstates/DeskState.h"
+#include "game/screenstates/EndState.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"
 #include "game/screenstates/MenuState.h"
@@ -68,9 +70,9 @@ const std::vector<Main::Screen>& Main::screens() {
         {"MenuState", screen<screenstates::MenuState>},
         {"DistributionState", nullptr},
         {"LoadingState", screen<screenstates::LoadingState>},
-        {"CoffeeState", nullptr},
+        {"CoffeeState", screen<screenstates::CoffeeState>},
         {"TestState", screen<screenstates::TestState>},
-        {"EndState", nullptr},
+        {"EndState", screen<screenstates::EndState>},
         {"IntroState", screen<screenstates::IntroState>},
         {"SplashState", screen<screenstates::SplashState>},
     };
