@@ -19,6 +19,7 @@
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
+#include "game/screenstates/DistributionState.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"
 #include "game/screenstates/MenuState.h"
@@ -65,7 +66,7 @@ const std::vector<Main::Screen>& Main::screens() {
     static const std::vector<Screen> table = {
         {"DeskState", nullptr},
         {"MenuState", screen<screenstates::MenuState>},
-        {"DistributionState", nullptr},
+        {"DistributionState", screen<screenstates::DistributionState>},
         {"LoadingState", screen<screenstates::LoadingState>},
         {"CoffeeState", nullptr},
         {"TestState", screen<screenstates::TestState>},
