@@ -1,6 +1,6 @@
-// Images (PNG, and whatever else the image decoder recognises) as the assets
-// system decodes them from bytes: kiln_assets_image_info_from_bytes, answering
-// an image-info record or null. The wanted channel count comes from the
+// PNG images as the assets system decodes them from bytes:
+// kiln_assets_image_info_from_bytes, answering an image-info record or null
+// (anything without the PNG signature is refused before the decoder runs). The wanted channel count comes from the
 // input's last byte; a record's pixels must be exactly width x height x bpp.
 
 #include <fuzzer/FuzzedDataProvider.h>

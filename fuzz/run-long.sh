@@ -10,7 +10,8 @@
 # fails is written to <build>/artifacts/ and fails the script.
 #
 # Environment: FUZZ_BUILD (default build/fuzz), FUZZ_JOBS (build jobs,
-# default nproc).
+# default nproc), KESTLUND_PHASES (a file the build and the run each append a
+# line "name<TAB>seconds<TAB>status" to, as tools/test.sh's phases do).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -35,13 +36,26 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   done
 fi
 
+# Runs a phase, recording its time and status; a failure still ends the script.
+phase() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  [[ -n ${KESTLUND_PHASES:-} ]] && printf '%s\t%d\t%d\n' "$name" $((SECONDS - start)) "$status" >>"$KESTLUND_PHASES"
+  return "$status"
+}
+
 build=${FUZZ_BUILD:-build/fuzz}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKESTLUND_FUZZ=ON -DKESTLUND_TESTS=OFF >/dev/null
 bins=()
 for t in "${targets[@]}"; do bins+=("${t}_fuzz"); done
-cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "${bins[@]}"
+build_targets() {
+  # Optimised, with line tables only: enough for the sanitizers' reports.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DKESTLUND_FUZZ=ON -DKESTLUND_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "${bins[@]}"
+}
 
 artifacts=$build/artifacts
 logs=$build/logs
@@ -64,22 +78,29 @@ run_one() {
   fi
 }
 
-failed=0
-running=0
 for t in "${targets[@]}"; do
   if [[ ! -f fuzz/${t}_fuzz.cpp ]]; then
     echo "fuzz: no target $t" >&2
     exit 2
   fi
-  run_one "$t" &
-  running=$((running + 1))
-  if (( running >= parallel )); then
+done
+phase "fuzz build" build_targets
+
+# Every target, `parallel` at a time; any finding fails the run.
+run_all() {
+  local failed=0 running=0 t
+  for t in "${targets[@]}"; do
+    run_one "$t" &
+    running=$((running + 1))
+    if (( running >= parallel )); then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+  done
+  while (( running > 0 )); do
     wait -n || failed=1
     running=$((running - 1))
-  fi
-done
-while (( running > 0 )); do
-  wait -n || failed=1
-  running=$((running - 1))
-done
-exit $failed
+  done
+  return $failed
+}
+phase "fuzz run" run_all

@@ -1,13 +1,43 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test suites with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test (the display tests under a
-# virtual X server).
+# UndefinedBehaviorSanitizer, and runs every test (under a virtual X server,
+# which the display tests need). Arguments go to ctest; without any, each
+# label runs as a phase of its own, so its time is known.
+#
+# Environment: KESTLUND_TEST_BUILD (default build/test); KESTLUND_CMAKE_ARGS
+# (more configure arguments); KESTLUND_PHASES (a file each phase appends a
+# line "name<TAB>seconds<TAB>status" to; .ci/run reads it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-build=build/test
+build=${KESTLUND_TEST_BUILD:-build/test}
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON
-cmake --build "$build" -j "$jobs"
-xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
+
+# Runs a phase, recording its time and status; a failure still ends the script.
+phase() {
+  local name=$1 start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  [[ -n ${KESTLUND_PHASES:-} ]] && printf '%s\t%d\t%d\n' "$name" $((SECONDS - start)) "$status" >>"$KESTLUND_PHASES"
+  return "$status"
+}
+run_ctest() {
+  xvfb-run -a -s "-screen 0 1280x800x24" \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
+}
+
+read -ra extra <<<"${KESTLUND_CMAKE_ARGS:-}"
+phase "dependency check" bash tools/install-deps.sh
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON \
+  "${extra[@]}"
+phase build cmake --build "$build" -j "$jobs"
+if [[ $# -gt 0 ]]; then
+  phase ctest run_ctest "$@"
+  exit 0
+fi
+# Every label, then whatever carries none; all of them run even when one fails.
+failed=0
+for label in unit gl audio; do
+  phase "test $label" run_ctest -L "^$label\$" || failed=1
+done
+phase "test unlabelled" run_ctest -LE '^(unit|gl|audio)$' --no-tests=ignore || failed=1
+exit "$failed"

@@ -93,12 +93,41 @@ TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
     EXPECT_TRUE(kiln_assets_image_load_info(fixture("no-such.png"), 4).is_null());
     EXPECT_TRUE(log.has("/ kiln / cannot open image file from " + fixture("no-such.png")));
 
-    auto garbage = base::Bytes::of_string("this is not an image at all, not even close");
-    const long size = static_cast<long>(garbage->length());
-    EXPECT_TRUE(kiln_assets_image_info_from_bytes("junk", garbage, 0, size, 4).is_null());
-    EXPECT_TRUE(log.has_prefix("/ kiln / image unable to be loaded by kiln: junk reason: ")) << log.all();
+    // The game ships PNG images only: anything else is refused before the
+    // image decoder sees it, whatever other format it is in. A 16-bit PNM
+    // header once made the decoder write past its buffer.
+    const std::string png = testsupport::read_file(fixture("rgb.png"));
+    struct NotPng {
+        const char* name;
+        std::string bytes;
+    };
+    const NotPng not_png[] = {
+        {"junk", "this is not an image at all, not even close"},
+        {"no bytes", ""},
+        {"signature cut short", png.substr(0, 7)},
+        {"signature damaged", "\x89PNG\r\n\x1a\r" + png.substr(8)},
+        {"pnm without pixels", std::string("P5\0\0\0\0\0\0\0\0)N", 12)},
+        {"pnm 16-bit overflow", testsupport::read_file(testsupport::fixture("fuzz/pnm16-overflow.pnm"))},
+        {"tga", testsupport::read_file(testsupport::fixture("fuzz/image-zero-filled.tga"))},
+    };
+    for (const NotPng& c : not_png) {
+        SCOPED_TRACE(c.name);
+        auto bytes = base::Bytes::of_string(c.bytes);
+        for (int bpp : {0, 3, 4})
+            EXPECT_TRUE(kiln_assets_image_info_from_bytes(c.name, bytes, 0, static_cast<long>(c.bytes.size()), bpp)
+                            .is_null());
+        EXPECT_TRUE(log.has(std::string("/ kiln / image unable to be loaded by kiln: ") + c.name +
+                            " reason: not a PNG image")) << log.all();
+    }
+    const std::string pnm_file = testsupport::temp_dir() + "/overflow.png";
+    testsupport::write_file(pnm_file, not_png[5].bytes);
+    EXPECT_TRUE(kiln_assets_image_load_info(pnm_file, 4).is_null());
+    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: " + pnm_file + " reason: not a PNG image"))
+        << log.all();
 
     // Slices that leave the buffer, or are not slices at all, are refused before any decoding.
+    auto garbage = base::Bytes::of_string(not_png[0].bytes);
+    const long size = static_cast<long>(garbage->length());
     for (const auto& [offset, length] : std::vector<std::pair<Dynamic, Dynamic>>{
              {0, size + 1}, {size - 4, 5}, {-1, 4}, {0, -1}, {Dynamic(), 4}, {0, "4"}}) {
         EXPECT_TRUE(kiln_assets_image_info_from_bytes("slice", garbage, offset, length, 4).is_null());
@@ -106,10 +135,10 @@ TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
     EXPECT_TRUE(log.has("/ kiln / cannot open bytes from slice"));
     EXPECT_TRUE(kiln_assets_image_info_from_bytes("none", nullptr, 0, 0, 4).is_null());
 
-    // A header declaring no pixels is a failure, not an empty image.
-    const std::string empty_pnm("P5\0\0\0\0\0\0\0\0)N", 12);
-    auto no_pixels = base::Bytes::of_string(empty_pnm);
-    EXPECT_TRUE(kiln_assets_image_info_from_bytes("flat", no_pixels, 0, 12, 3).is_null());
+    // A PNG header declaring no pixels is a failure, not an empty image.
+    std::string flat = png;
+    flat.replace(16, 4, std::string(4, '\0'));  // the width in the header chunk
+    EXPECT_TRUE(kiln_assets_image_info_from_bytes("flat", flat, 0, static_cast<long>(flat.size()), 3).is_null());
     EXPECT_TRUE(log.has_prefix("/ kiln / image unable to be loaded by kiln: flat reason: ")) << log.all();
 
     // Channel counts the decoder cannot give are refused, not passed on.

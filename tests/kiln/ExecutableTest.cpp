@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <optional>
+#include <ostream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,68 +132,85 @@ TEST(Executable, EndsWithMinusOneAfterAnErrorThatReachedTheEntry) {
     EXPECT_EQ(m.out, "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened manifest))\n");
 }
 
-// Broken start-up files end with the system's error line and status -1, or
-// fall back as documented (no "config.json" at all means no runtime config);
-// never a crash or a hang.
-TEST(Executable, BrokenStartupFilesEndCleanly) {
-    const std::string config = good_files().at("config.json");
-    const std::string manifest = good_files().at("manifest");
-    const std::string config_error =
-        "Error : init(config / failed / default runtime config failed to parse as JSON. cannot recover. parse(";
-    const std::string manifest_error = "Error : init(kiln / cannot recover from error: ";
-    const std::string container = good_files().at(kContainer);
-    const std::string container_missing =
-        "Error : error({error : \"error(data_load file cannot be opened assets/data.parcel)\"";
-    const std::string container_broken = "Error : Pack: the asset container assets/data.parcel does not read: ";
-    const std::string table_broken = "Error : JournalistCSVImporter:: assets/documents/journalists.csv";
-    const std::string table_missing =
-        "Error : Could not find LetterCSV file assets/documents/letters_eng.csv in LetterCSVImporter\n";
-    struct Case {
-        const char* name;
-        std::optional<std::string> config;    // absent: no file
-        std::optional<std::string> manifest;  // absent: no file
-        int status;                           // 0: the program ran until stopped
-        std::string out_prefix;
-        std::optional<std::string> parcel = std::nullopt;  // absent: the built container
-        bool no_parcel = false;
-    };
-    const Case cases[] = {
-        {"config missing", std::nullopt, manifest, 0, ""},
-        {"config empty", std::string(), manifest, 255, config_error},
-        {"config truncated", config.substr(0, config.size() / 2), manifest, 255, config_error},
-        {"config garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff{{{", 14), manifest, 255, config_error},
-        {"manifest missing", config, std::nullopt, 255, manifest_error},
-        {"manifest empty", config, std::string(), 255, manifest_error},
-        {"manifest truncated", config, manifest.substr(0, manifest.size() / 2), 255, manifest_error},
-        {"manifest garbage", config, std::string("\0\xfe\xff garbage ]", 13), 255, manifest_error},
-        {"manifest not a list", config, std::string("{\"a\": 1}"), 255, manifest_error},
-        {"container missing", config, manifest, 255, container_missing, std::nullopt, true},
-        {"container empty", config, manifest, 255, container_broken, std::string()},
-        {"container truncated", config, manifest, 255, container_broken, container.substr(0, container.size() / 2)},
-        {"container not compressed", config, manifest, 255, container_broken, std::string("oy2:idy1:xg")},
-        {"content table broken", config, manifest, 255, table_broken,
-         container_with("assets/documents/journalists.csv", "Name;Alignment;Suspicion;Perks\nAnna;1\n")},
-        {"content table missing", config, manifest, 255, table_missing,
-         container_with("assets/documents/letters_eng.csv", std::nullopt)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::map<std::string, std::string> files;
-        if (c.config) files["config.json"] = *c.config;
-        if (c.manifest) files["manifest"] = *c.manifest;
-        if (!c.no_parcel) files[kContainer] = c.parcel ? *c.parcel : container;
-        ProgramFolder folder(files);
-        const auto r = c.status == 0 ? folder.run_until_started(SIGTERM) : folder.run();
-        EXPECT_EQ(r.status, c.status) << r.out << r.err;
-        // A container that reads is reported on a line of its own first.
-        std::string out = r.out;
-        if (out.rfind("kestlund: unpacked ", 0) == 0) out.erase(0, out.find('\n') + 1);
-        EXPECT_EQ(out.substr(0, c.out_prefix.size()), c.out_prefix) << r.out;
-        if (c.status != 0) {
-            EXPECT_EQ(r.out.back(), '\n');
-        }
+// The good start-up files with `name` replaced by `content`, or taken out.
+std::map<std::string, std::string> good_files_with(const std::string& name, const std::optional<std::string>& content) {
+    auto files = good_files();
+    if (content)
+        files[name] = *content;
+    else
+        files.erase(name);
+    return files;
+}
+std::string half_of(const std::string& name) {
+    const std::string whole = good_files().at(name);
+    return whole.substr(0, whole.size() / 2);
+}
+
+const char* const kConfigError =
+    "Error : init(config / failed / default runtime config failed to parse as JSON. cannot recover. parse(";
+const char* const kManifestError = "Error : init(kiln / cannot recover from error: ";
+const char* const kContainerBroken = "Error : Pack: the asset container assets/data.parcel does not read: ";
+
+// A broken start-up file, and how the program must end with it: with the
+// system's error line and status -1, or running on as documented (no
+// "config.json" at all means no runtime config); never a crash or a hang.
+// Each case starts the program, so each is a test of its own.
+struct StartupCase {
+    const char* name;
+    std::map<std::string, std::string> (*files)();
+    int status;  // 0: the program ran until stopped
+    const char* out_prefix;
+};
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+const StartupCase kStartupCases[] = {
+    {"config_missing", [] { return good_files_with("config.json", std::nullopt); }, 0, ""},
+    {"config_empty", [] { return good_files_with("config.json", ""); }, 255, kConfigError},
+    {"config_truncated", [] { return good_files_with("config.json", half_of("config.json")); }, 255, kConfigError},
+    {"config_garbage", [] { return good_files_with("config.json", std::string("\x89PNG\r\n\x1a\n\0\0\xff{{{", 14)); },
+     255, kConfigError},
+    {"manifest_missing", [] { return good_files_with("manifest", std::nullopt); }, 255, kManifestError},
+    {"manifest_empty", [] { return good_files_with("manifest", ""); }, 255, kManifestError},
+    {"manifest_truncated", [] { return good_files_with("manifest", half_of("manifest")); }, 255, kManifestError},
+    {"manifest_garbage", [] { return good_files_with("manifest", std::string("\0\xfe\xff garbage ]", 13)); }, 255,
+     kManifestError},
+    {"manifest_not_a_list", [] { return good_files_with("manifest", "{\"a\": 1}"); }, 255, kManifestError},
+    {"container_missing", [] { return good_files_with(kContainer, std::nullopt); }, 255,
+     "Error : error({error : \"error(data_load file cannot be opened assets/data.parcel)\""},
+    {"container_empty", [] { return good_files_with(kContainer, ""); }, 255, kContainerBroken},
+    {"container_truncated", [] { return good_files_with(kContainer, half_of(kContainer)); }, 255, kContainerBroken},
+    {"container_not_compressed", [] { return good_files_with(kContainer, "oy2:idy1:xg"); }, 255, kContainerBroken},
+    {"content_table_broken",
+     [] {
+         return good_files_with(kContainer, container_with("assets/documents/journalists.csv",
+                                                           "Name;Alignment;Suspicion;Perks\nAnna;1\n"));
+     },
+     255, "Error : JournalistCSVImporter:: assets/documents/journalists.csv"},
+    {"content_table_missing",
+     [] { return good_files_with(kContainer, container_with("assets/documents/letters_eng.csv", std::nullopt)); }, 255,
+     "Error : Could not find LetterCSV file assets/documents/letters_eng.csv in LetterCSVImporter\n"},
+};
+
+class BrokenStartupFiles : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(BrokenStartupFiles, EndCleanly) {
+    const StartupCase& c = GetParam();
+    ProgramFolder folder(c.files());
+    const auto r = c.status == 0 ? folder.run_until_started(SIGTERM) : folder.run();
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    // A container that reads is reported on a line of its own first.
+    std::string out = r.out;
+    if (out.rfind("kestlund: unpacked ", 0) == 0) out.erase(0, out.find('\n') + 1);
+    const std::string prefix = c.out_prefix;
+    EXPECT_EQ(out.substr(0, prefix.size()), prefix) << r.out;
+    if (c.status != 0) {
+        ASSERT_FALSE(r.out.empty());
+        EXPECT_EQ(r.out.back(), '\n');
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Executable, BrokenStartupFiles, ::testing::ValuesIn(kStartupCases),
+                         [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
 // The window of process `pid`, as the X server lists it: its line of the
 // window tree, or "" when it is not there. Other tests may run the program on

@@ -129,12 +129,12 @@ TEST(FuzzFindings, PngDeclaringMoreDataThanItHoldsFailsUpFront) {
     EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: bomb reason: its data is far too short for its "
                         "dimensions")) << log.all();
 
-    // Another format the decoder reads, whose missing pixels it would fill
-    // with zeros: 64 bytes that declared a 20480 x 2126 picture took seconds.
+    // Another format the decoder reads would fill its missing pixels with
+    // zeros: 64 bytes that declared a 20480 x 2126 picture took seconds. Only
+    // PNG images reach the decoder now.
     const std::string zeros = testsupport::read_file(testsupport::fixture("fuzz/image-zero-filled.tga"));
     EXPECT_TRUE(image_from("zeros", zeros).is_null());
-    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: zeros reason: its data is far too short for its "
-                        "dimensions")) << log.all();
+    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: zeros reason: not a PNG image")) << log.all();
 
     // The most compressible image there is (all one value) still decodes.
     const std::uint32_t side = 3000;

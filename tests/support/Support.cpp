@@ -103,6 +103,11 @@ ProcessResult run_process_until(const std::vector<std::string>& argv, const std:
         auto eq = kv.find('=');
         if (eq != std::string::npos) all[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
+    // The test runner's sharding is this process's share of its own cases; a
+    // child (often this program again, filtered to one case) runs all it is asked.
+    all.erase("GTEST_TOTAL_SHARDS");
+    all.erase("GTEST_SHARD_INDEX");
+    all.erase("GTEST_SHARD_STATUS_FILE");
     for (auto& [k, v] : env) all[k] = v;
     std::vector<std::string> env_strings;
     for (auto& [k, v] : all) env_strings.push_back(k + "=" + v);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 // Sanitizer settings of every test program, whoever starts it (ctest, a
 // debugger, a shell), and of the programs the tests start: the same texts are
@@ -14,6 +16,24 @@ extern "C" const char* __asan_default_options() { return KESTLUND_ASAN_OPTIONS; 
 extern "C" const char* __ubsan_default_options() { return KESTLUND_UBSAN_OPTIONS; }
 extern "C" const char* __lsan_default_options() { return KESTLUND_LSAN_OPTIONS; }
 
+namespace {
+
+// Many cases share a process, and the platform makes its program folder the
+// working directory when it starts: every case begins in the folder the
+// program was started in, so fixture paths relative to it hold for each.
+class KeepWorkingDirectory : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        std::error_code ec;
+        if (std::filesystem::current_path(ec) != start_) std::filesystem::current_path(start_, ec);
+    }
+
+private:
+    std::filesystem::path start_ = std::filesystem::current_path();
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Defaults that a caller may override from the environment.
     setenv("KESTLUND_SOURCE_DIR", KESTLUND_SOURCE_DIR, 0);
@@ -23,5 +43,6 @@ int main(int argc, char** argv) {
     setenv("UBSAN_OPTIONS", KESTLUND_UBSAN_OPTIONS, 0);
     setenv("LSAN_OPTIONS", KESTLUND_LSAN_OPTIONS, 0);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeepWorkingDirectory);
     return RUN_ALL_TESTS();
 }

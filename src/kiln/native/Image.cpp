@@ -63,34 +63,46 @@ std::uint32_t be32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
-// Why the stream cannot hold the image it declares, or null when it may. The
-// decoder trusts declared numbers before it finds the data missing: it sizes
-// a PNG pixel-data chunk's buffer from the chunk's declared length, and some
-// formats fill whatever the data lacks with zeros, so a few dozen corrupt
-// bytes could ask for gigabytes and seconds of work. A pixel-data chunk that
-// runs past the end, or dimensions no data this short can fill (no format
-// here packs more than about a thousand bytes of pixels into one; the bound
-// leaves room to spare), fail before decoding.
+constexpr std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Whether the stream starts with the PNG signature; the position is left where it was.
+// The game ships PNG images only, and the image decoder's readers of its other
+// formats are where its faults on corrupt input lie (a 16-bit PNM header once
+// made it write past its buffer), so no other format reaches it.
+bool starts_as_png(SDL_RWops* rw) {
+    const Sint64 start = SDL_RWtell(rw);
+    if (start < 0) return false;
+    std::uint8_t header[sizeof png_signature];
+    const bool png =
+        SDL_RWread(rw, header, sizeof header, 1) == 1 && std::memcmp(header, png_signature, sizeof header) == 0;
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    return png;
+}
+
+// Why the PNG stream cannot hold the image it declares, or null when it may.
+// The decoder trusts declared numbers before it finds the data missing: it
+// sizes a pixel-data chunk's buffer from the chunk's declared length, so a few
+// dozen corrupt bytes could ask for gigabytes. A pixel-data chunk that runs
+// past the end, or dimensions no data this short can fill (deflate packs at
+// most about a thousand bytes of pixels into one; the bound leaves room to
+// spare), fail before decoding.
 const char* cannot_hold(SDL_RWops* rw, int bpp) {
-    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     constexpr std::uint64_t max_expansion = 4096;
     const std::int64_t size = decoders::rw_measure(rw);
     const Sint64 start = SDL_RWtell(rw);
     if (size < 0 || start < 0) return nullptr;
     const char* reason = nullptr;
     std::uint8_t header[8];
-    if (SDL_RWread(rw, header, sizeof header, 1) == 1 && std::memcmp(header, signature, sizeof signature) == 0) {
-        std::int64_t at = start + 8;
-        while (SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, header, sizeof header, 1) == 1) {
-            const std::uint32_t length = be32(header);
-            const std::int64_t body = at + 8;
-            if (std::memcmp(header + 4, "IDAT", 4) == 0 && length > size - body) {
-                reason = "a pixel-data chunk runs past the end of the data";
-                break;
-            }
-            if (std::memcmp(header + 4, "IEND", 4) == 0) break;
-            at = body + static_cast<std::int64_t>(length) + 4;  // and the checksum
+    std::int64_t at = start + static_cast<std::int64_t>(sizeof png_signature);
+    while (SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, header, sizeof header, 1) == 1) {
+        const std::uint32_t length = be32(header);
+        const std::int64_t body = at + 8;
+        if (std::memcmp(header + 4, "IDAT", 4) == 0 && length > size - body) {
+            reason = "a pixel-data chunk runs past the end of the data";
+            break;
         }
+        if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+        at = body + static_cast<std::int64_t>(length) + 4;  // and the checksum
     }
     SDL_RWseek(rw, start, RW_SEEK_SET);
     int width = 0, height = 0, channels = 0;
@@ -108,7 +120,8 @@ const char* cannot_hold(SDL_RWops* rw, int bpp) {
 // Decodes the stream into an image-info record, or null; `name` is the path
 // or id for the record and the log.
 Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bpp) {
-    if (const char* reason = cannot_hold(rw, bpp)) {
+    const char* reason = starts_as_png(rw) ? cannot_hold(rw, bpp) : "not a PNG image";
+    if (reason) {
         kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason);
         return nullptr;
     }
@@ -116,12 +129,12 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
     stbi_uc* pixels = stbi_load_from_callbacks(&kiln_stbi_callbacks, rw, &width, &height, &source, bpp);
     kiln_log(2, "/ kiln / image / w:%d h:%d source bpp:%d bpp:%d\n", width, height, source, bpp);
     if (!pixels) {
-        const char* reason = stbi_failure_reason();
-        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), reason ? reason : "unknown");
+        const char* failure = stbi_failure_reason();
+        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), failure ? failure : "unknown");
         return nullptr;
     }
-    // The decoder accepts some headers that declare no pixels at all (a PNM
-    // of width 0); an image nothing can be drawn from is a failed load.
+    // An image nothing can be drawn from is a failed load, whatever the
+    // decoder makes of a header that declares no pixels.
     if (width <= 0 || height <= 0) {
         stbi_image_free(pixels);
         kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: it has no pixels (%d x %d)", name.c_str(),

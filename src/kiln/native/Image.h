@@ -1,6 +1,7 @@
 #pragma once
-// Native image decoding: encoded images (PNG and the other formats the image
-// decoder reads) to raw 8-bit pixels, from a file or from bytes in memory.
+// Native image decoding: PNG images to raw 8-bit pixels, from a file or from
+// bytes in memory. Bytes that do not start with the PNG signature are refused
+// ("not a PNG image") before the image decoder sees them.
 //
 // Both answer the image-info record {id, width, height, bpp, bpp_source, data}
 // (data: a byte array of width x height x bpp bytes, rows top to bottom,
