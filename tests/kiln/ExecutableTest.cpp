@@ -15,76 +15,19 @@
 #include <thread>
 
 #include "base/Json.h"
-#include "game/Packer.h"
+#include "ProgramSupport.h"
 #include "support/Support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What the program's runs add to this environment: a preference folder of
-// their own, and no leak check at exit. The GL driver is unloaded when the
-// window system closes, so what it keeps until then shows as a leak from an
-// unknown module that no suppression can name; these tests are about exit
-// statuses and messages, and our own code's leaks are checked in-process by
-// the unit and gl tests.
-std::map<std::string, std::string> program_env(const std::string& dir) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return {{"XDG_DATA_HOME", dir + "/prefs"},
-            {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0"}};
-}
-
-// The program reads "config.json" and "manifest" from its own folder, so each
-// run gets a folder of its own holding a copy of the program and the files.
-struct ProgramFolder {
-    std::string dir = testsupport::temp_dir();
-    std::string program = dir + "/kestlund";
-
-    explicit ProgramFolder(const std::map<std::string, std::string>& files) {
-        const fs::path built = fs::path(testsupport::binary_dir()).parent_path() / "kestlund";
-        std::error_code ec;
-        fs::create_hard_link(built, program, ec);
-        if (ec) fs::copy_file(built, program);
-        for (const auto& [name, content] : files) testsupport::write_file(dir + "/" + name, content);
-    }
-
-    // Started from another working directory, to show the program finds its files by its own folder.
-    testsupport::ProcessResult run(std::vector<std::string> prefix = {}) const {
-        prefix.push_back(program);
-        return testsupport::run_process(prefix, testsupport::temp_dir(), program_env(dir), 60);
-    }
-    // Runs the program and sends it `signal` once it has made its preference folder.
-    testsupport::ProcessResult run_until_started(int signal) const {
-        const std::string prefs = dir + "/prefs/org.kestlund/clarion";
-        return testsupport::run_process_until({program}, testsupport::temp_dir(), program_env(dir),
-                                              [prefs] { return fs::is_directory(prefs); }, signal, 60);
-    }
-};
-
-const char* const kContainer = "assets/data.parcel";
-
-// The asset container the build packs, beside the program as it ships.
-std::string built_container() {
-    return testsupport::read_file(
-        (fs::path(testsupport::binary_dir()).parent_path() / kContainer).string());
-}
-
-std::map<std::string, std::string> good_files() {
-    return {{"config.json", testsupport::read_file(testsupport::fixture("kiln/config.json"))},
-            {"manifest", testsupport::read_file(testsupport::fixture("kiln/manifest"))},
-            {kContainer, built_container()}};
-}
-
-// The built container with one item's text replaced, or without the item.
-std::string container_with(const std::string& path, const std::optional<std::string>& text) {
-    const std::string built = built_container();
-    PackContainer pack = Packer::uncompress_pack(base::Bytes(std::vector<std::uint8_t>(built.begin(), built.end())));
-    if (text)
-        pack.items[path] = Packer::item_of(*text);
-    else
-        pack.items.erase(path);
-    return Packer::compress_pack(pack)->to_string();
-}
+using programtest::built_container;
+using programtest::container_with;
+using programtest::good_files;
+using programtest::kContainer;
+using programtest::program_env;
+using programtest::ProgramFolder;
 
 TEST(Executable, EndsWithZeroAfterTheQuitRequestOfATermSignal) {
     ProgramFolder folder(good_files());

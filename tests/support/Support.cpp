@@ -87,6 +87,14 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 ProcessResult run_process_until(const std::vector<std::string>& argv, const std::string& cwd,
                                 const std::map<std::string, std::string>& env, const std::function<bool()>& ready,
                                 int signal, double timeout_seconds) {
+    std::function<bool(int)> watch;
+    if (ready) watch = [&ready](int) { return ready(); };
+    return run_process_watching(argv, cwd, env, watch, signal, timeout_seconds);
+}
+
+ProcessResult run_process_watching(const std::vector<std::string>& argv, const std::string& cwd,
+                                   const std::map<std::string, std::string>& env,
+                                   const std::function<bool(int pid)>& ready, int signal, double timeout_seconds) {
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -136,7 +144,7 @@ ProcessResult run_process_until(const std::vector<std::string>& argv, const std:
     bool killed = false;
     bool signalled = false;
     while (open_fds > 0) {
-        if (ready && !signalled && ready()) {
+        if (ready && !signalled && ready(static_cast<int>(pid))) {
             kill(pid, signal);
             signalled = true;
         }

@@ -32,6 +32,13 @@ ProcessResult run_process_until(const std::vector<std::string>& argv, const std:
                                 const std::map<std::string, std::string>& env, const std::function<bool()>& ready,
                                 int signal, double timeout_seconds = 60);
 
+// The same with the child's process id handed to `ready`, for a test that
+// acts on what the child made (its window, say) before it lets it end.
+ProcessResult run_process_watching(const std::vector<std::string>& argv, const std::string& cwd,
+                                   const std::map<std::string, std::string>& env,
+                                   const std::function<bool(int pid)>& ready, int signal,
+                                   double timeout_seconds = 60);
+
 // A fresh empty folder under the system's temporary folder, removed at exit.
 std::string temp_dir();
 

@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "base/Numbers.h"
+#include "kiln/native/DisplayGuard.h"
 #include "kiln/native/EventConverters.h"
 #include "kiln/native/FileWatch.h"
 #include "kiln/native/Log.h"
 #include "kiln/native/Registry.h"
 #include "kiln/native/Window.h"
+#include "kiln/types/Error.h"
 
 namespace {
 
@@ -141,6 +143,13 @@ void kiln_runtime_shutdown() {
     kiln::window::shutdown_windows();
     state().sdl_started = false;
     SDL_DelEventWatch(kiln_event_watch_lifecycle, nullptr);
+    if (kiln::native::display::leave_open()) {
+        // After a window or the connection went away under the program,
+        // closing the connection fails inside Xlib, which then ends the
+        // process from there; the video part is left to the process's end.
+        SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_VIDEO));
+        return;
+    }
     SDL_Quit();
 }
 
@@ -155,6 +164,23 @@ void kiln_event_pump() {
         kiln_event_system(event);
     }
     raise_pending();
+    kiln_event_display();
+}
+
+void kiln_event_display() {
+    using kiln::native::display::Trouble;
+    const kiln::native::display::Report report = kiln::native::display::take_report();
+    switch (report.trouble) {
+        case Trouble::none: break;
+        case Trouble::window_gone:
+        case Trouble::display_gone:
+            // Nothing is left to draw on: the run ends as if the player had
+            // closed the window.
+            kiln_log(1, "/ kiln / the window is gone (%s); ending the run\n", report.text.c_str());
+            deliver_type(7);
+            break;
+        case Trouble::error: throw kiln::types::Error::windowing("the X server reported " + report.text);
+    }
 }
 
 void kiln_event_system(const SDL_Event& event) { deliver_type(event.type == SDL_QUIT ? 7 : 0); }

@@ -41,6 +41,9 @@ void kiln_event_pump();
 void kiln_event_system(const SDL_Event& event);
 int kiln_event_watch_lifecycle(void* user_data, SDL_Event* event);
 void kiln_event_drop(SDL_Event& event);
+// Acts on what the X server reported since the last pass (DisplayGuard.h): a
+// window or connection gone is a quit record, any other error ends the run.
+void kiln_event_display();
 double kiln_timestamp_now();
 std::string kiln_app_path_get();
 std::string kiln_pref_path_get(const std::string& organisation, const std::string& application);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/Numbers.h"
+#include "kiln/native/DisplayGuard.h"
 #include "kiln/native/Log.h"
 #include "kiln/native/Runtime.h"
 #include "kiln/native/decoders/Handles.h"
@@ -131,7 +132,10 @@ Dynamic RenderConfig::to_record() const {
 
 WindowSDL2::~WindowSDL2() {
     if (shared().current == this) shared().current = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+        native::display::unwatch(window_);
+        SDL_DestroyWindow(window_);
+    }
 }
 
 void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const WindowConfig& window_config,
@@ -189,6 +193,7 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
         fail();
         return;
     }
+    native::display::watch(window_);
     SDL_GetWindowPosition(window_, &config.x, &config.y);
     SDL_GetWindowSize(window_, &config.width, &config.height);
     id = static_cast<int>(SDL_GetWindowID(window_));
@@ -210,6 +215,12 @@ bool WindowSDL2::create_context() {
     RenderConfig& r = render_config;
     kiln_log(2, "/ kiln / attempting to create a GL context...");
     s.context = SDL_GL_CreateContext(window_);
+    // A window destroyed from outside meanwhile fails every attempt, and SDL
+    // does not survive a second one on it.
+    if (!s.context && native::display::gone(window_)) {
+        kiln_log(1, "/ kiln / failed to create GL context: the window was destroyed meanwhile\n");
+        return false;
+    }
     if (!s.context) {
         kiln_log(1, "/ kiln / failed to create GL context for windowing (window id %d): %s\n", id, SDL_GetError());
         kiln_log(1, "/ kiln / trying again in a safer mode (no AA)");
@@ -280,6 +291,7 @@ void WindowSDL2::fail() {
     // The host never learns of a window that failed, so none is left behind.
     if (window_) {
         if (shared().current == this) shared().current = nullptr;
+        native::display::unwatch(window_);
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
@@ -323,6 +335,7 @@ void WindowSDL2::destroy() {
     closed = true;
     if (!window_) return;
     if (shared().current == this) shared().current = nullptr;
+    native::display::unwatch(window_);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     kiln_deliver(Dynamic::map(
@@ -368,6 +381,7 @@ void shutdown_windows() {
     Shared& s = shared();
     windows().clear();
     if (s.context) SDL_GL_DeleteContext(s.context);
+    native::display::release();
     s.context = nullptr;
     s.current = nullptr;
     s.video_inited = false;
