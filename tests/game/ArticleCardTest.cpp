@@ -135,7 +135,7 @@ TEST_F(ArticleCard, ClickingTheHeadlineSwapsItForTheOtherAndBack) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B",
                                                  "headline_1=BBB"}));
     EXPECT_EQ(article->socialSum, 20);
-    EXPECT_EQ(sounds(), (Log{"paper-sound_2"}));
+    EXPECT_EQ(sounds(), (Log{"paper_sound_2"}));
 
     click(300, 200);
     EXPECT_EQ(card->fields().count("headline_0"), 1u);
@@ -181,7 +181,7 @@ TEST_F(ArticleCard, SlidesInAndOutAndAShowDuringTheSlideOutKeepsItEmptyAndOpen) 
     sprite->events->fire("show");
     step(0.25);
     EXPECT_DOUBLE_EQ(sprite->get_pos()->y, 540) << "the window's bottom edge";
-    EXPECT_EQ(sounds(), (Log{"paper-sound"}));
+    EXPECT_EQ(sounds(), (Log{"paper_sound"}));
 
     card->fillArticle(article);
     sprite->events->fire("hide");

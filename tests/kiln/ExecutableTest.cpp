@@ -142,7 +142,8 @@ TEST(Executable, BrokenStartupFilesEndCleanly) {
     const std::string manifest_error = "Error : init(kiln / cannot recover from error: ";
     const std::string container = good_files().at(kContainer);
     const std::string container_missing =
-        "Error : error({error : \"error(data_load file cannot be opened assets/data.parcel)\"";
+        "Error : error(the start-up file assets/data.parcel cannot be loaded: data_load file cannot be opened "
+        "assets/data.parcel)\n";
     const std::string container_broken = "Error : Pack: the asset container assets/data.parcel does not read: ";
     const std::string table_broken = "Error : JournalistCSVImporter:: assets/documents/journalists.csv";
     const std::string table_missing =

@@ -291,7 +291,7 @@ void Article::onmouseup(const zoro::EngineMouseEvent& event) {
                 setScratched(HEADLINE_KEY + other, false);
                 setScratched(HEADLINE_KEY + k, true);
             }
-            SoundPlayer::Current().play("paper-sound_2");
+            SoundPlayer::Current().play("paper_sound_2");
             swapped = true;
             continue;
         }
@@ -367,7 +367,7 @@ void Article::show() {
     tween->onComplete([weak] {
         const auto me = weak.lock();
         if (!me) return;
-        SoundPlayer::Current().play("paper-sound");
+        SoundPlayer::Current().play("paper_sound");
         me->m_headlineSprite->set_visible(true);
         for (const auto& [name, text] : me->m_fields) text->set_visible(true);
         if (me->m_fields.empty()) return;
