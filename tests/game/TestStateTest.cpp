@@ -18,6 +18,7 @@
 #include "kiln/system/input/Keys.h"
 
 using namespace screentest;
+using game::screenstates::TestState;
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_F(TestScreen, EntryHandsEachJournalistTheArticleOfItsIndexAndFixesTheWeek) 
     EXPECT_EQ(game::ParcelManager::findTexturePackerBundle("desk")->texture->filter_min,
               game::ParcelManager::NEAREST);
 
-    // The opinion window shows the week's changes: the rebel standing from
-    // nothing to half, the loyalist one from its start to full.
+    // The opinion window shows the week's changes: the rebel standing gains
+    // from nothing to half, the loyalist one from its start to full.
     const auto host = scene->get("opinion_window");
     ASSERT_TRUE(host);
     const auto window = std::dynamic_pointer_cast<game::components::opinion::OpinionWindow>(
@@ -74,8 +75,9 @@ TEST_F(TestScreen, EntryHandsEachJournalistTheArticleOfItsIndexAndFixesTheWeek) 
     EXPECT_EQ(window->rebel().text->get_text(), "+100");
     EXPECT_EQ(window->loyalist().text->get_text(), "+200");
     for (int i = 0; i < 120; ++i) frame(0.05);
-    EXPECT_DOUBLE_EQ(window->rebel().bars.main->get_fillPercentage(), 0.5);
-    EXPECT_DOUBLE_EQ(window->loyalist().bars.main->get_fillPercentage(), 1.0);
+    EXPECT_DOUBLE_EQ(window->rebel().bars.gain->get_fillPercentage(), 0.5);
+    EXPECT_DOUBLE_EQ(window->loyalist().bars.gain->get_fillPercentage(), 1.0);
+    EXPECT_DOUBLE_EQ(window->loyalist().bars.main->get_fillPercentage(), TestState::OPINION_FILL);
 
     // No key and no click leads anywhere.
     auto& screen = *machine->current_state;
