@@ -10,6 +10,7 @@
 #include "game/LetterManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
+#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
@@ -172,6 +173,8 @@ void Main::ready() {
     set_resolution(screen ? screen->get_w() : 0, screen ? screen->get_h() : 0);
 
     install_toolkit_hooks();
+    // The sound events and the playlists are heard through the engine's audio.
+    SoundPlayer::Install(std::make_shared<EngineSoundPlayer>());
     ParcelManager::LoadAssetPack();
     // The content readers find their tables among the unpacked texts.
     importers::TableText::setFinder([](const std::string& id) -> std::optional<std::string> {

@@ -34,6 +34,24 @@ std::string last_segment(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A reader's message as plain text: a byte of the broken input that it quotes
+// is shown as \xNN, so the line stays readable whatever the file holds.
+std::string printable(const std::string& message) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : message) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
+}
+
 Dynamic resource_options(const std::string& id) {
     return Dynamic::map({{"id", id}, {"system", Dynamic(zoro::Zoro::resources)}});
 }
@@ -54,7 +72,7 @@ std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& onco
     try {
         container = Packer::uncompress_pack(bytes);
     } catch (const std::exception& e) {
-        throw std::runtime_error("Pack: the asset container " + id + " does not read: " + e.what());
+        throw std::runtime_error("Pack: the asset container " + id + " does not read: " + printable(e.what()));
     }
     auto pack = std::make_shared<Pack>(std::move(container));
     if (preload) pack->preload();
@@ -73,6 +91,11 @@ std::string Pack::sound_name(const std::string& path) {
     const auto dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
     return name;
+}
+
+std::string Pack::registered_sound_name(const std::string& path) const {
+    const auto it = sound_names.find(path);
+    return it == sound_names.end() ? sound_name(path) : it->second;
 }
 
 void Pack::preload() {
@@ -171,7 +194,7 @@ void Pack::create_sound(const std::string& path) {
     if (!view || !zoro::Zoro::audio) return;
     const std::string ext = extension_of(path);
     const int format = ext == "ogg" ? 1 : ext == "wav" ? 2 : 0;
-    zoro::Zoro::audio->create_from_bytes(sound_name(path), view, format);
+    zoro::Zoro::audio->create_from_bytes(registered_sound_name(path), view, format);
 }
 
 }  // namespace game

@@ -1,10 +1,12 @@
 #pragma once
 // Unpacks the asset container into engine resources: every item becomes a
-// resource of `Zoro::resources` (a sound of `Zoro::audio`) under its path,
-// chosen by the file extension. Textures finish decoding on later turns of the
+// resource of `Zoro::resources` (a sound of `Zoro::audio`, under its file name
+// or the name its screen bundle gives it) under its path, chosen by the file
+// extension. Textures finish decoding on later turns of the
 // main loop; until then they are registered in the state loading.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,9 @@ public:
     virtual ~Pack() = default;
 
     PackContainer pack;
+    // The name a sound item is registered under, by item path, where a screen
+    // bundle asks for it by another name than its file name ("menu_music").
+    std::map<std::string, std::string> sound_names;
 
     // One resource per item: textures, JSON, texts and sounds in the order of
     // the items, then the fonts (they refer to their page textures).
@@ -41,6 +46,9 @@ public:
     static std::string extension_of(const std::string& path);
     // The file name without folder and extension: "assets/sounds/erase.wav" gives "erase".
     static std::string sound_name(const std::string& path);
+    // The name the item at `path` is registered under: its entry in
+    // `sound_names`, or else its file name.
+    std::string registered_sound_name(const std::string& path) const;
 
 private:
     // The item's bytes, or null when the container lacks the path.

@@ -171,9 +171,24 @@ void ParcelManager::InitBundles() {
     SPLASH_BUNDLE = bundle(parcel, SPLASH_LOAD_LIST);
 }
 
+std::map<std::string, std::string> ParcelManager::BundleSoundNames() {
+    std::map<std::string, std::string> names;
+    for (const std::string* list : {&SPLASH_LOAD_LIST, &LOADING_LOAD_LIST, &PRINT_LOAD_LIST, &MENU_LOAD_LIST,
+                                    &DESK_LOAD_LIST}) {
+        const Dynamic sounds = base::json::parse(*list).get("sounds");
+        for (std::size_t i = 0; sounds.is_array() && i < sounds.size(); ++i)
+            names[sounds.at(i).get_string("id", "")] = sounds.at(i).get_string("name", "");
+    }
+    return names;
+}
+
 void ParcelManager::LoadAssetPack() {
     InitBundles();
-    Pack::create("assets/data.parcel");
+    // The bundles find their sounds in the audio system by the names they
+    // list, so each sound is made under that name rather than its file name.
+    const auto pack = Pack::create(CONTAINER, {}, false);
+    pack->sound_names = BundleSoundNames();
+    pack->preload();
 }
 
 void ParcelManager::loadLoadScreenParcel() {

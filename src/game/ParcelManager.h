@@ -76,8 +76,13 @@ public:
 
     // Makes the one shared parcel and the eight bundles.
     static void InitBundles();
-    // InitBundles, then unpacks "assets/data.parcel" into resources.
+    static inline const std::string CONTAINER = "assets/data.parcel";
+
+    // InitBundles, then unpacks "assets/data.parcel" into resources, each
+    // sound under the name the bundle lists give it.
     static void LoadAssetPack();
+    // The name every sound of the load lists is asked for by, by item path.
+    static std::map<std::string, std::string> BundleSoundNames();
     static void loadLoadScreenParcel();
 
     // Null for an id that is not registered or names a resource of another kind.

@@ -1,5 +1,8 @@
 #include "game/SoundPlayer.h"
 
+#include "zoro/Audio.h"
+#include "zoro/Zoro.h"
+
 namespace {
 
 class SilentPlayer final : public SoundPlayer {
@@ -22,3 +25,32 @@ void SoundPlayer::Install(std::shared_ptr<SoundPlayer> player) {
 }
 
 SoundPlayer& SoundPlayer::Current() { return *installed(); }
+
+void EngineSoundPlayer::play(const std::string& sound) {
+    if (const auto& audio = zoro::Zoro::audio) audio->play(sound);
+}
+
+void EngineSoundPlayer::stop(const std::string& sound) {
+    if (const auto& audio = zoro::Zoro::audio) audio->stop(sound);
+}
+
+double EngineSoundPlayer::volume(const std::string& sound, std::optional<double> volume) {
+    const auto& audio = zoro::Zoro::audio;
+    return audio ? audio->volume(sound, volume) : 0.0;
+}
+
+void EngineSoundPlayer::on(const std::string& sound, const std::string& event, SoundHandler handler) {
+    const auto& audio = zoro::Zoro::audio;
+    if (!audio) return;
+    for (const auto& [ours, theirs] : m_bound) {
+        if (ours == handler) {
+            audio->on(sound, event, theirs);
+            return;
+        }
+    }
+    kiln::system::audio::SoundHandler bound([handler](const kiln::system::audio::SoundPtr& s) {
+        handler(s ? s->name : std::string());
+    });
+    m_bound.emplace_back(handler, bound);
+    audio->on(sound, event, bound);
+}

@@ -1,13 +1,17 @@
 #pragma once
 // The audio calls the game's sound events and playlists make. The game shell
-// installs a player over the engine's audio system; until then a silent one
-// stands in, which is what an inactive audio system does anyway.
+// installs an EngineSoundPlayer over the engine's audio system at start-up;
+// until then a silent one stands in, which is what an inactive audio system
+// does anyway.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Handler.h"
+#include "kiln/system/audio/Sound.h"
 
 class SoundPlayer {
 public:
@@ -26,4 +30,20 @@ public:
 
     static void Install(std::shared_ptr<SoundPlayer> player);
     static SoundPlayer& Current();
+};
+
+// Plays through `zoro::Zoro::audio`, looked up at every call, so a player
+// installed before the audio system exists, or across a change of it, still
+// reaches the current one.
+class EngineSoundPlayer final : public SoundPlayer {
+public:
+    void play(const std::string& sound) override;
+    void stop(const std::string& sound) override;
+    double volume(const std::string& sound, std::optional<double> volume = std::nullopt) override;
+    void on(const std::string& sound, const std::string& event, SoundHandler handler) override;
+
+private:
+    // The audio system's handler made for each of ours, so that binding the
+    // same handler again hands it the same identity and is ignored there.
+    std::vector<std::pair<SoundHandler, kiln::system::audio::SoundHandler>> m_bound;
 };

@@ -194,10 +194,12 @@ void Core::internal_pre_ready() {
     startup_parcel_ = Parcel::create(options);
     startup_parcel_->oncomplete = [this](const std::shared_ptr<Parcel>& parcel) { internal_ready(parcel); };
     startup_parcel_->onfailed = [](const Dynamic& failure) {
-        // The report with its error as text: an error value prints as its class name only.
-        Dynamic shown = failure.clone();
-        shown.set("error", kiln::api::text_of(failure.get("error")));
-        throw kiln::types::Error::error(shown.to_string());
+        // One plain line naming the file; the program cannot start without it.
+        const Dynamic error = failure.get("error");
+        const kiln::types::Error* platform_error = kiln::api::error_of(error);
+        const std::string reason = platform_error ? platform_error->argument() : kiln::api::text_of(error);
+        throw kiln::types::Error::error("the start-up file " + failure.get_string("id", "(unnamed)") +
+                                        " cannot be loaded: " + reason);
     };
     startup_parcel_->load();
 }

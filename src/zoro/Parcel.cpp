@@ -209,11 +209,11 @@ void Parcel::pass(const std::string& load_id) {
                         const bool is_resource = !sound && value.as<resource::Resource>() != nullptr;
                         q->one_loaded(load_id, is_resource ? value : Dynamic(nullptr), *counter, q->get_length());
                     },
-                    [weak, counter, load_id](const Dynamic& error) {
+                    [weak, counter, load_id, eid = entry_id(entry)](const Dynamic& error) {
                         std::shared_ptr<Parcel> q = weak.lock();
                         if (!q) return;
                         ++*counter;
-                        q->one_failed(load_id, error, *counter, q->get_length());
+                        q->one_failed(load_id, error, *counter, q->get_length(), eid);
                     });
             });
         }
@@ -254,8 +254,10 @@ void Parcel::one_loaded(const std::string& load_id, const Dynamic& resource, int
     if (index == total) do_complete();
 }
 
-void Parcel::one_failed(const std::string& load_id, const Dynamic& error, int index, int total) {
-    const Dynamic report = Dynamic::map({{"load_id", load_id}, {"error", error}, {"index", index}, {"total", total}});
+void Parcel::one_failed(const std::string& load_id, const Dynamic& error, int index, int total,
+                        const std::string& entry) {
+    Dynamic report = Dynamic::map({{"load_id", load_id}, {"error", error}, {"index", index}, {"total", total}});
+    if (!entry.empty()) report.set("id", entry);
     emit(ParcelEvent::failed, report);
     if (ReportFn f = onfailed) f(report);
 }

@@ -79,7 +79,10 @@ public:
     // anything that is not an object, or a key that holds no array, is an error.
     virtual void from_json(const base::Dynamic& json);
     virtual void one_loaded(const std::string& load_id, const base::Dynamic& resource, int index, int total);
-    virtual void one_failed(const std::string& load_id, const base::Dynamic& error, int index, int total);
+    // The report also names the failed entry's id when one is given, so a
+    // listener can say which asset did not load.
+    virtual void one_failed(const std::string& load_id, const base::Dynamic& error, int index, int total,
+                            const std::string& entry = {});
     // Every listed id but the sounds', in the kinds' order.
     virtual std::vector<std::string> get_listed() const;
     // The number of entries of all seven lists.

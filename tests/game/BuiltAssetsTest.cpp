@@ -13,6 +13,7 @@
 
 #include "BuiltAssets.h"
 #include "base/Json.h"
+#include "game/ParcelManager.h"
 #include "game/Sounds.h"
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
@@ -97,7 +98,9 @@ TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
         {"end", {"demo_end", "good_ending_2", "bad_ending_2"}},
         {"coffee_break", {"background", "frame", "chairs_table_front", "chairs_back", "sun_light"}},
         {"print",
-         {"layout", "print", "zero_prints", "background", "layout_paper_picked_up_p1", "props_left", "props_right",
+         {"letter_cursor", "loyalist_letter_cursor", "rebel_letter_cursor", "propaganda_cursor",
+          "industry_letter_cursor", "note_cursor", "handbook_cursor", "checkbook_cursor", "report_cursor",
+          "employees_cursor", "layout", "print", "zero_prints", "background", "layout_paper_picked_up_p1", "props_left", "props_right",
           "article_cursor", "distribution_tab_inactive", "distribution_tab_active", "layout_tab_active",
           "layout_tab_inactive", "no_articles_in_paper", "no_distributed_papers", "article", "fake_text", "map",
           "map_no_tut", "district_amount", "papers_10000", "papers_1000", "papers_100", "district_opinion_bg",
@@ -123,7 +126,13 @@ TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
           "turn_page/turn_page_1/turn_page_1_0", "distribution_button", "layout_button", "formerly_employed", "tooltip",
           "infosheet", "infosheet_pointer", "north_icon", "west_icon", "east_icon", "south_icon", "district_container",
           "knob", "district_opinion_hover", "sales_bg", "non_distributed_bar", "sold_bar", "distributed_bar",
-          "bar_edge", "sold", "distributed", "orientation", "opinion", "logo"}},
+          "bar_edge", "sold", "distributed", "orientation", "opinion", "logo",
+          // the drag cursor's pictures
+          "letter_cursor", "loyalist_letter_cursor", "rebel_letter_cursor", "propaganda_cursor",
+          "industry_letter_cursor", "note_cursor", "handbook_cursor", "checkbook_cursor", "report_cursor",
+          "employees_cursor",
+          // the soft keypad
+          "bg", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
         {"bar_article_type", {"bar_start", "bar_mid", "bar_end"}},
     };
     for (const char* name : {"edda", "olric", "ruud", "maren"}) {
@@ -241,6 +250,29 @@ TEST(BuiltSounds, EverySoundTheGameLoadsDecodes) {
         const double seconds = static_cast<double>(data.get("length_pcm").as_int()) / 2 / data.get("rate").as_float();
         EXPECT_GE(seconds, ogg ? 5.0 : 0.1) << file;
     }
+}
+
+// Every entry of every screen bundle's load list is an item of the container,
+// so no bundle falls back to a file the build never writes.
+TEST(BuiltContainer, HoldsEveryItemOfEveryBundleList) {
+    using game::ParcelManager;
+    for (const std::string* list : {&ParcelManager::SPLASH_LOAD_LIST, &ParcelManager::LOADING_LOAD_LIST,
+                                    &ParcelManager::PRINT_LOAD_LIST, &ParcelManager::MENU_LOAD_LIST,
+                                    &ParcelManager::DESK_LOAD_LIST}) {
+        const Dynamic doc = base::json::parse(*list);
+        int entries = 0;
+        for (const char* kind : {"textures", "fonts", "json", "text", "sounds"}) {
+            const Dynamic items = doc.get(kind);
+            for (std::size_t i = 0; items.is_array() && i < items.size(); ++i, ++entries) {
+                const std::string id = items.at(i).get_string("id", "");
+                EXPECT_TRUE(builtassets::item(id)) << id << " is listed but not packed";
+            }
+        }
+        EXPECT_GT(entries, 0);
+    }
+    // The desk list's three documents that nothing reads are packed as empty records.
+    for (const char* id : {"assets/documents/check.json", "assets/documents/report.json", "assets/documents/test.json"})
+        EXPECT_EQ(base::json::parse(required(id)), Dynamic::map()) << id;
 }
 
 // The hit shapes the desk bundle loads are point lists.

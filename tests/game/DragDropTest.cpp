@@ -116,9 +116,13 @@ TEST_F(DragDrop, CursorStartsHiddenFollowsTheMouseAndShowsTheFrameCentred) {
     EXPECT_TRUE(c->get_visible());
     EXPECT_EQ(c->get_size()->x, 40);
 
-    // A frame the atlas lacks shows the sprite as it was.
-    c->events->fire("cursor.handbook");
-    EXPECT_EQ(c->get_size()->x, 40);
+    // A frame the atlas lacks is an error naming it, not the old picture kept.
+    try {
+        c->events->fire("cursor.handbook");
+        ADD_FAILURE() << "a missing cursor frame went unnoticed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "SpriteCursor: the atlas has no frame handbook_cursor");
+    }
 }
 
 // The whole protocol under the router: a letter dragged from the desk and

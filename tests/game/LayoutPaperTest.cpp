@@ -87,7 +87,7 @@ TEST_F(Layout, NewPagesAreEmptyAndBlocksFillThemOneArticleAPage) {
     EXPECT_FALSE(third->get_active());
     EXPECT_TRUE(paper->pageOneArea()->get_active()) << "the filled page's content can be dragged";
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(sounds(), (Log{"paper-sound"}));
+    EXPECT_EQ(sounds(), (Log{"paper_sound"}));
 
     // A filled page takes nothing more; another kind is not placed at all.
     auto first = block("article_small_1", "layout_page", heard);
@@ -324,7 +324,7 @@ TEST_F(Block, DISABLED_HidesWhileCarriedAndOnRequestAndComesBackWhole) {
     card->events->fire("hide");
     EXPECT_FALSE(card->get_active());
     EXPECT_FALSE(page->fakeTexts().front()->get_active());
-    EXPECT_EQ(sounds(), (Log{"paper-sound", "paper-sound"}));
+    EXPECT_EQ(sounds(), (Log{"paper_sound", "paper_sound"}));
 }
 
 }  // namespace

@@ -147,6 +147,28 @@ TEST_F(LoadingTest, AnUnknownTargetEntersNothingButTheBundleCountsAsLoaded) {
     EXPECT_TRUE(take().empty());
 }
 
+// An item of the bundle that does not load ends the run with its name,
+// instead of leaving the loading screen up for ever.
+TEST_F(LoadingTest, AnItemThatDoesNotLoadFailsTheChangeNamingIt) {
+    frame();
+    const auto b = bundle("assets/documents/missing.json");
+    change("MenuState", b);
+    std::string error;
+    for (int i = 0; i < 120 && error.empty(); ++i) {
+        try {
+            frame();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(error.rfind("LoadingState: the asset assets/documents/missing.json of the MenuState bundle did not load: ", 0),
+              0u)
+        << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    EXPECT_TRUE(take().empty()) << "the target is not entered";
+    EXPECT_FALSE(b->loaded);
+}
+
 TEST_F(LoadingTest, ThePapersScrollOneWidthEveryPointEightSecondsWhateverTheTweenScale) {
     GlobalVars::TWEEN_SCALE = 0.25;
     frame();

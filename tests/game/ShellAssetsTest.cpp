@@ -8,6 +8,7 @@
 #include "ShellSupport.h"
 #include "base/Json.h"
 #include "game/Pack.h"
+#include "game/Packer.h"
 #include "game/ParcelManager.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
@@ -113,6 +114,39 @@ TEST(Pack, AContainerThatIsMissingOrDoesNotReadFailsWithItsName) {
     Pack::create("image.parcel");
     shell.engine.frame(0);
     EXPECT_EQ(ParcelManager::findTexture("bad.png")->get_state(), ResourceState::loading);
+}
+
+// A reader's message that quotes a byte of the broken text shows it as \xNN.
+TEST(Pack, ABrokenContainerTextIsReportedInPlainCharacters) {
+    Shell shell;
+    Packer::use_zip = false;
+    shell.add_bytes("raw.parcel", std::string("\x01\xff", 2));
+    try {
+        Pack::create("raw.parcel");
+        ADD_FAILURE() << "a broken container";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Pack: the asset container raw.parcel does not read: Invalid char \\x01 at position 0");
+    }
+    Packer::use_zip = true;
+}
+
+// The bundles find their sounds by the names they list: the menu music is
+// made as "menu_music", the others under their file names.
+TEST(ParcelManager, TheAssetPackMakesEachSoundUnderTheNameItsBundleAsksFor) {
+    Shell shell;
+    AudioScope sound;
+    testing::internal::CaptureStdout();
+    shell.add_container("assets/data.parcel", {{"assets/music/kestlund_menu-loop.ogg", "ogg!"},
+                                               {"assets/music/projector.ogg", "ogg"},
+                                               {"assets/sounds/unlisted.wav", "wave"}});
+    ParcelManager::LoadAssetPack();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{"menu_music 1 4", "projector 1 3", "unlisted 2 4"}));
+    const auto names = ParcelManager::BundleSoundNames();
+    EXPECT_EQ(names.at("assets/music/kestlund_menu-loop.ogg"), "menu_music");
+    EXPECT_EQ(names.at("assets/sounds/paper_sound_2.wav"), "paper_sound_2");
+    EXPECT_EQ(names.size(), 15u);
+    ParcelManager::Reset();
 }
 
 TEST(Pack, ExtensionsAreTheTextAfterTheLastDotOfTheLastSegment) {

@@ -119,7 +119,8 @@ const StartupCase kStartupCases[] = {
      kManifestError},
     {"manifest_not_a_list", [] { return good_files_with("manifest", "{\"a\": 1}"); }, 255, kManifestError},
     {"container_missing", [] { return good_files_with(kContainer, std::nullopt); }, 255,
-     "Error : error({error : \"error(data_load file cannot be opened assets/data.parcel)\""},
+     "Error : error(the start-up file assets/data.parcel cannot be loaded: data_load file cannot be opened "
+     "assets/data.parcel)\n"},
     {"container_empty", [] { return good_files_with(kContainer, ""); }, 255, kContainerBroken},
     {"container_truncated", [] { return good_files_with(kContainer, half_of(kContainer)); }, 255, kContainerBroken},
     {"container_not_compressed", [] { return good_files_with(kContainer, "oy2:idy1:xg"); }, 255, kContainerBroken},

@@ -120,7 +120,7 @@ void LayoutPage::setShown(bool shown) {
         filler->set_active(shown);
         filler->set_visible(shown);
     }
-    SoundPlayer::Current().play("paper-sound");
+    SoundPlayer::Current().play("paper_sound");
 }
 
 void LayoutPage::show(const Dynamic&) { setShown(true); }

@@ -227,7 +227,7 @@ void LayoutPaper::onDropPaper(const EntityPtr& from, const EntityPtr&) {
     if (visual) visual->set_visible(!placed);
     from->set_active(!placed);
     fireOn(from, placed ? "hide" : "show");
-    if (placed) SoundPlayer::Current().play("paper-sound");
+    if (placed) SoundPlayer::Current().play("paper_sound");
 }
 
 bool LayoutPaper::fillCurrentPage(int index) {
@@ -384,7 +384,7 @@ void LayoutPaper::handleCurrentPageGeometry() {
 
 void LayoutPaper::onDrag(const Dynamic&) {
     clear();
-    SoundPlayer::Current().play("paper-sound");
+    SoundPlayer::Current().play("paper_sound");
 }
 
 void LayoutPaper::show(const Dynamic&) {

@@ -1,5 +1,7 @@
 #include "game/components/SpriteCursor.h"
 
+#include <stdexcept>
+
 #include "game/components/DeskEvents.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
@@ -90,8 +92,10 @@ void SpriteCursor::deactivateCursor(const base::Dynamic&) {
 }
 
 void SpriteCursor::setSprite(const std::shared_ptr<zoro::Sprite>& sprite, const std::string& frameName) {
+    if (!sprite) return;
     const auto frame = m_texturePack ? m_texturePack->frame(frameName) : nullptr;
-    if (!sprite || !frame) return;
+    // Keeping the previous picture would show the player the wrong object.
+    if (!frame) throw std::runtime_error("SpriteCursor: the atlas has no frame " + frameName);
     sprite->set_uv(std::make_shared<prism::Rectangle>(frame->uv));
     sprite->set_size(std::make_shared<prism::Vector>(frame->size.x, frame->size.y));
     sprite->set_origin(std::make_shared<prism::Vector>(frame->size.x * 0.5, frame->size.y * 0.5));

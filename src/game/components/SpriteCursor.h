@@ -44,7 +44,7 @@ public:
     virtual void activateEmployeesCursor(const base::Dynamic& payload);
     virtual void deactivateCursor(const base::Dynamic& payload);
     // Shows the atlas frame on the sprite: its uv, its size, and the origin at
-    // its centre. A frame the atlas lacks leaves the sprite as it is.
+    // its centre. A frame the atlas lacks is an error naming it.
     virtual void setSprite(const std::shared_ptr<zoro::Sprite>& sprite, const std::string& frameName);
 
 private:

@@ -1,6 +1,7 @@
 #include "game/screenstates/LoadingState.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "game/ParcelManager.h"
 #include "game/utility/Resolution.h"
 #include "kiln/api/Promise.h"
+#include "kiln/types/Error.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
@@ -87,7 +89,8 @@ LoadingState::LoadingState(const Dynamic& options)
     : ScreenState(Dynamic::map({{"name", "LoadingState"}})),
       m_machine(options.get("machine").as<zoro::States>()),
       m_progressHandler([this](const Dynamic& progress) { onProgress(progress); }),
-      m_completeHandler([this](const Dynamic& parcel) { onComplete(parcel); }) {
+      m_completeHandler([this](const Dynamic& parcel) { onComplete(parcel); }),
+      m_failedHandler([this](const Dynamic& report) { onFailed(report); }) {
     loadPack();
 }
 
@@ -96,6 +99,7 @@ LoadingState::~LoadingState() {
     if (const auto parcel = m_listened.lock()) {
         parcel->off(zoro::ParcelEvent::progress, m_progressHandler);
         parcel->off(zoro::ParcelEvent::complete, m_completeHandler);
+        parcel->off(zoro::ParcelEvent::failed, m_failedHandler);
     }
 }
 
@@ -207,9 +211,11 @@ void LoadingState::listenTo(const std::shared_ptr<zoro::Parcel>& parcel) {
     if (const auto old = m_listened.lock()) {
         old->off(zoro::ParcelEvent::progress, m_progressHandler);
         old->off(zoro::ParcelEvent::complete, m_completeHandler);
+        old->off(zoro::ParcelEvent::failed, m_failedHandler);
     }
     parcel->on(zoro::ParcelEvent::progress, m_progressHandler);
     parcel->on(zoro::ParcelEvent::complete, m_completeHandler);
+    parcel->on(zoro::ParcelEvent::failed, m_failedHandler);
     m_listened = parcel;
 }
 
@@ -229,6 +235,18 @@ void LoadingState::onComplete(const Dynamic& /*parcel*/) {
         m_machine->set(to_load, change.get("enter_with"));
     }
     bundle->loaded = true;
+}
+
+void LoadingState::onFailed(const Dynamic& report) {
+    const Dynamic error = report.get("error");
+    const kiln::types::Error* platform_error = kiln::api::error_of(error);
+    std::string reason = platform_error ? platform_error->argument() : kiln::api::text_of(error);
+    // One line, whatever the reason's text holds.
+    for (char& c : reason)
+        if (c == '\n' || c == '\r') c = ' ';
+    const std::string screen = m_loadOptions.get_string("to_load", "");
+    throw std::runtime_error("LoadingState: the asset " + report.get_string("id", "(unnamed)") + " of the " +
+                             (screen.empty() ? std::string("next") : screen) + " bundle did not load: " + reason);
 }
 
 void LoadingState::onWindowSized(const Dynamic& event) {

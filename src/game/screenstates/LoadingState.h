@@ -60,6 +60,10 @@ public:
     virtual void disableSprites();
     virtual void enableSprites();
     virtual void onResolutionChange();
+    // An item of the bundle did not load: the screen it is for cannot be
+    // entered, so the run ends with an error naming the item, rather than
+    // waiting for a completion that never comes.
+    virtual void onFailed(const base::Dynamic& report);
 
 private:
     void loadPack();
@@ -71,6 +75,7 @@ private:
 
     zoro::EventHandler m_progressHandler;
     zoro::EventHandler m_completeHandler;
+    zoro::EventHandler m_failedHandler;
     std::weak_ptr<zoro::Parcel> m_listened;  // the parcel the two handlers are on
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);  // held weakly by the pack's loads
 };

@@ -1,14 +1,14 @@
 #include "game/screenstates/TestState.h"
 
-#include <iostream>
-
 #include "game/ArticleManager.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
 #include "game/Profile.h"
+#include "game/components/opinion/OpinionWindow.h"
 #include "game/personality/Journalist.h"
 #include "prism/Texture.h"
+#include "zoro/Entity.h"
 
 namespace game::screenstates {
 
@@ -38,7 +38,17 @@ void TestState::onCompleteLoad(const Dynamic& /*data*/) {
     const auto week = Profile::GetWeeklyData();
     week->rebelDelta = REBEL_DELTA;
     week->loyalistDelta = LOYALIST_DELTA;
-    std::cerr << "TestState: the opinion window is not part of the game yet; nothing is shown" << std::endl;
+
+    const auto host = zoro::Entity::create(Dynamic::map({{"name", "opinion_window"}}));
+    const auto window = std::make_shared<components::opinion::OpinionWindow>([] {});
+    host->add(window);
+    window->setPopFillbar(0);
+    window->setOpFillbar(OPINION_FILL);
+    // The animation may outlast the screen (the machine goes at the end of the run).
+    const std::weak_ptr<base::Object> self = weak_from_this();
+    window->TweenInOut(0, 0.5, 0.3, week->loyalistDelta * 0.5 / 100, [self] {
+        if (const auto screen = std::dynamic_pointer_cast<TestState>(self.lock())) screen->dummyFunction();
+    });
 }
 
 }  // namespace game::screenstates

@@ -14,6 +14,7 @@ class TestState : public ScreenState {
 public:
     static constexpr int REBEL_DELTA = 100;
     static constexpr int LOYALIST_DELTA = 200;
+    static constexpr double OPINION_FILL = 0.3215;
 
     // Options: machine (unused: the screen requests no other).
     explicit TestState(const base::Dynamic& options);

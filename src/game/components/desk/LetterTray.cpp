@@ -47,7 +47,7 @@ void LetterTray::showFrame(const std::string& frame) {
 
 void LetterTray::push(const EntityPtr& card) {
     if (!card) return;
-    playEffect("paper-sound");
+    playEffect("paper_sound");
     m_paperQueue.push_back(card);
     showFrame("letter_tray");
 }
@@ -66,7 +66,7 @@ LetterTray::EntityPtr LetterTray::pop() {
 void LetterTray::onDrag(const base::Dynamic&) {
     if (isEmpty()) return;
     fireOn(sceneEntity("cursor"), "cursor.paper");
-    playEffect("paper-sound_2");
+    playEffect("paper_sound_2");
 }
 
 void LetterTray::onDropPaper(const EntityPtr& from, const EntityPtr&) {
