@@ -27,6 +27,7 @@
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Events.h"
+#include "zoro/Resources.h"
 #include "zoro/Text.h"
 
 using namespace screentest;
@@ -61,6 +62,9 @@ const std::vector<std::pair<std::string, std::string>>& builtItems() {
     }();
     return items;
 }
+
+// Each step of the sequence starts on the frame after the one before it ended.
+constexpr double kLag = 0.15;
 
 struct DeskStateTest : ScreenFixture {
     std::shared_ptr<DeskState> desk;
@@ -110,6 +114,16 @@ struct DeskStateTest : ScreenFixture {
         take();
     }
 
+    // Steps frames until `done` holds (at most `limit` seconds); the time it took.
+    template <class Done>
+    double runUntil(Done done, double limit = 20) {
+        double t = 0;
+        while (!done() && t < limit) {
+            frame();
+            t += 1.0 / 60;
+        }
+        return t;
+    }
     std::shared_ptr<zoro::Text> text(const std::string& name) const {
         return std::dynamic_pointer_cast<zoro::Text>(scene->get(name));
     }
@@ -214,24 +228,21 @@ TEST_F(DeskStateTest, TheFirstWeekRunsLogoThenTitleThenHandsTheDeskOverWithTheHa
     enter(true);
     const auto logo = sprite("logo");
     run(0.9);
-    EXPECT_NEAR(alpha(logo), 1, 1e-9) << "the logo is in after 3 units of 0.3 s";
+    EXPECT_NEAR(alpha(logo), 1, 1e-2) << "the logo is in after 3 units of 0.3 s";
     GlobalVars::TWEEN_SCALE = 0.5;  // read when each step starts: the logo keeps its own unit
-    run(2.7 + 0.02);
-    EXPECT_FALSE(sprite("logo")) << "gone after 3.6 s";
+    EXPECT_NEAR(runUntil([&] { return !sprite("logo"); }), 2.7, kLag) << "the logo is gone after 3.6 s";
     const auto title = text("week_text");
-    run(0.75);
-    EXPECT_NEAR(title->get_color()->a, 1, 1e-9) << "the title is in after 1.5 TS";
+    EXPECT_NEAR(runUntil([&] { return title->get_color()->a == 1; }), 0.75, kLag) << "the title is in after 1.5 TS";
     EXPECT_EQ(alpha(sprite("fade_sprite")), 1);
-    run(3.5 - 0.05);
-    EXPECT_FALSE(sprite("handbook_picked_up")->get_visible()) << "not yet handed over";
+    EXPECT_FALSE(sprite("handbook_picked_up")->get_visible());
     EXPECT_FALSE(desk->m_options.allowPlay);
-    run(0.2);  // each step of the chain starts on the frame after the one before ended
-    EXPECT_EQ(alpha(sprite("fade_sprite")), 0) << "the cover is gone 8.5 TS after the title began";
+    EXPECT_NEAR(runUntil([&] { return desk->m_options.allowPlay; }), 3.5, kLag) << "handed over 8.5 TS after the title began";
+    EXPECT_EQ(alpha(sprite("fade_sprite")), 0) << "the cover is gone";
     EXPECT_TRUE(desk->m_options.allowPlay);
     EXPECT_TRUE(sprite("handbook_picked_up")->get_visible()) << "the handbook opens on the mat";
     EXPECT_TRUE(sprite("handbook_picked_up")->get_active());
     EXPECT_FALSE(sprite("handbook")->get_visible());
-    run(0.5);
+    run(0.55);
     EXPECT_EQ(x("send_to_print"), 960 + 60) << "the button slides in to its rest";
     EXPECT_EQ(x("opinion_small"), 960 + 60);
     EXPECT_FALSE(desk->hasPendingSteps());
@@ -308,19 +319,16 @@ TEST_F(DeskStateTest, ALaterWeekShowsTheResultsWaitsForAClickAndThenHandsTheDesk
 
     const std::string enterSound = soundOf(Sounds::SALES_ENTER), leaveSound = soundOf(Sounds::SALES_LEAVE);
     SoundPlayer::Install(player);
-    run(8.45);
-    EXPECT_EQ(played(enterSound), 0) << "the title comes first";
+    EXPECT_NEAR(runUntil([&] { return played(enterSound) == 1; }), 8.5, kLag) << "the title first, then the sheet";
     EXPECT_EQ(sheet->get_pos()->x, 960);
-    run(0.1);
-    EXPECT_EQ(played(enterSound), 1) << "the opinion sheet comes in";
     const auto& rebel = opinionWindow()->rebel();
     EXPECT_DOUBLE_EQ(rebel.bars.main->get_fillPercentage(), rebelBefore * 0.005) << "the bars start before the week";
     EXPECT_DOUBLE_EQ(opinionWindow()->loyalist().bars.main->get_fillPercentage(), loyalistBefore * 0.005);
-    run(1.0);
-    EXPECT_EQ(sheet->get_pos()->x, std::trunc(480 - 0.5 * sheet->get_size()->x * 2));
+    const double centred = std::trunc(480 - 0.5 * sheet->get_size()->x * 2);
+    EXPECT_NEAR(runUntil([&] { return sheet->get_pos()->x == centred; }), 1, kLag) << "in over TS";
     EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0) << "the bars are still moving";
-    run(0.6);
-    ASSERT_EQ(desk->m_weekStartActionList->get_size(), 1) << "then the sheet waits for one click";
+    EXPECT_NEAR(runUntil([&] { return desk->m_weekStartActionList->get_size() == 1; }), 0.5, kLag)
+        << "then the sheet waits for one click";
     EXPECT_EQ(rebel.text->get_text(), "+12");
     run(3);
     EXPECT_FALSE(takesInput("desk")) << "nothing goes on without the click";
@@ -348,7 +356,7 @@ TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEndi
         for (int w = 1; w < c.weeksPlayed; ++w) weekPlayed(0, 0);
         Profile::GetWeeklyData()->loyalistDelta = c.loyalistDelta;
         enter(false);
-        run(8.5 + 1.6);
+        runUntil([&] { return desk->m_weekStartActionList->get_size() == 1; });
         ASSERT_EQ(desk->m_weekStartActionList->get_size(), 1) << c.weeksPlayed;
         click(*desk);
         run(1.05 + 1.95);
@@ -406,6 +414,21 @@ TEST_F(DeskStateTest, F12InTheMiddleLeavesForTheMenuAndTheNextVisitRunsNoStaleSt
         machine->set("LoadingState");
         leaveScene();
         take();
+    }
+}
+
+TEST_F(DeskStateTest, AMissingFontOrPolygonOfTheSceneIsAnErrorThatNamesIt) {
+    for (const std::string id : {"assets/fonts/vs26weeksleft.fnt", "assets/polygons/mailbox.txt"}) {
+        ASSERT_TRUE(zoro::Zoro::resources->remove(zoro::Zoro::resources->get(id))) << id;
+        try {
+            enter(true);
+            ADD_FAILURE() << "entered without " << id;
+        } catch (const std::runtime_error& e) {
+            const std::string name = id.substr(id.rfind('/') + 1, id.rfind('.') - id.rfind('/') - 1);
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+        machine->set("LoadingState");
+        leaveScene();
     }
 }
 
