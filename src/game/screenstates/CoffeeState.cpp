@@ -125,7 +125,7 @@ void CoffeeState::onCompleteLoad(const Dynamic& /*data*/) {
     onRoot("chairs_table_front", 10, Dynamic(vec(100, 27)));
     for (int i = 0; i < static_cast<int>(FIGURES.size()); ++i) {
         const auto journalist = JournalistManager::Get(i);
-        if (journalist && !journalist->get_resigned()) addFigure(i, m_root);
+        if (journalist && !journalist->get_resigned()) addFigure(*bundle, i);
     }
     onRoot("chairs_back", 8, Dynamic(vec(42, 27)));
     const auto sun = bundle->packData->frame("sun_light");
@@ -158,27 +158,26 @@ void CoffeeState::onCompleteLoad(const Dynamic& /*data*/) {
     }));
 }
 
-void CoffeeState::addFigure(int journalist, const std::shared_ptr<zoro::Entity>& root) {
+void CoffeeState::addFigure(const TexturePackerBundle& bundle, int journalist) {
     const Figure& f = FIGURES[static_cast<std::size_t>(journalist)];
-    const auto bundle = ParcelManager::findTexturePackerBundle(BUNDLE);
     const auto sprite = [&bundle](const std::string& name, const std::shared_ptr<zoro::Entity>& parent, double x,
                                   double y, double depth) {
-        return frameSprite(*bundle, name + "/" + name + "_0",
+        return frameSprite(bundle, name + "/" + name + "_0",
                            Dynamic::map({{"name", name},
                                          {"pos", Dynamic(vec(0, 0))},
                                          {"parent", Dynamic(parent)},
                                          {"origin", Dynamic(vec(x, y))},
                                          {"depth", depth}}));
     };
-    const auto character = sprite(f.character, root, f.x, f.y, 9);
+    const auto character = sprite(f.character, m_root, f.x, f.y, 9);
     const auto cup = sprite(f.cup, character, f.cupX, f.cupY, 10);
 
     for (const auto& [entity, name, atOnce] :
          {std::tuple{character, f.character, journalist == STARTS_AT_ONCE}, std::tuple{cup, f.cup, false}}) {
         const auto anim = std::make_shared<SpriteAnimation>(Dynamic::map({{"name", "anim"}}));
         entity->add(anim);
-        const auto description = bundle->anims.find(name);
-        if (description == bundle->anims.end())
+        const auto description = bundle.anims.find(name);
+        if (description == bundle.anims.end())
             throw std::runtime_error("CoffeeState: the atlas has no animation " + std::string(name));
         anim->add_from_json_object(description->second);
         anim->set_animation(name);
@@ -213,7 +212,6 @@ void CoffeeState::update(double dt) {
 
 void CoffeeState::constructDialog() {
     while (true) {
-        m_dialogs = nullptr;
         m_dialogs = DialogManager::GetDialogByPriority();
         if (!m_dialogs) {
             // No dialogue is left to give this run: the break ends the week as usual.

@@ -30,6 +30,10 @@ class States;
 class Text;
 }  // namespace zoro
 
+namespace game {
+struct TexturePackerBundle;
+}
+
 namespace game::screenstates {
 
 class CoffeeState : public ScreenState {
@@ -83,7 +87,8 @@ public:
 private:
     void stopTimer();
     void stopAnimationStarts();
-    void addFigure(int journalist, const std::shared_ptr<zoro::Entity>& root);
+    // The journalist's character and cup on the root, with their animations.
+    void addFigure(const TexturePackerBundle& bundle, int journalist);
 
     // The delayed starts of the figures' animations.
     std::vector<std::shared_ptr<kiln::api::Timer>> m_animationStarts;
