@@ -479,7 +479,9 @@ TEST_F(DistributionStateTest, TheDistrictsTabShowsTheProfileOrTheWeekBeforeAndIt
     EXPECT_EQ(now->children()[5]->get_name(), "district_opinion_hover_south");
     EXPECT_EQ(now->children()[5]->get_pos()->y, 143);
     EXPECT_NEAR(opinionOf("north")->popularityBars().main->get_fillPercentage(), 0.38, 1e-9);
-    now->get_entity()->destroy();
+    // Its pieces are entities of their own: the scene is emptied, as the
+    // loading screen does, so the stock gives its tokens back.
+    scene->empty();
 
     const auto before = tabOn(true);
     EXPECT_NEAR(opinionOf("north")->popularityBars().main->get_fillPercentage(), 0.2, 1e-9);
