@@ -38,3 +38,21 @@ endfunction()
 function(kestlund_link_program target)
   target_link_libraries(${target} PRIVATE kiln_natives game ui engine kiln base)
 endfunction()
+
+# Takes the instrumentation (sanitizers, fuzzer coverage) and the debug
+# information off the given targets, where they exist; they are left with the
+# warnings and their own options.
+function(kestlund_plain_tools)
+  foreach(target ${ARGN})
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(NOT options)
+      set(options)
+    endif()
+    list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize|^-fno-omit-frame-pointer$")
+    list(APPEND options -g0)
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}" LINK_OPTIONS "")
+  endforeach()
+endfunction()

@@ -4,12 +4,11 @@
 # which the display tests need). Arguments go to ctest; without any, each
 # label runs as a phase of its own, so its time is known.
 #
-# Environment: KESTLUND_TEST_BUILD (default build/test); KESTLUND_CMAKE_ARGS
-# (more configure arguments); KESTLUND_PHASES (a file each phase appends a
-# line "name<TAB>seconds<TAB>status" to; .ci/run reads it).
+# Environment: KESTLUND_PHASES, a file each phase appends a line
+# "name<TAB>seconds<TAB>status" to (.ci/run reads it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${KESTLUND_TEST_BUILD:-build/test}
+build=build/test
 jobs=$(nproc)
 
 # Runs a phase, recording its time and status; a failure still ends the script.
@@ -25,10 +24,8 @@ run_ctest() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
 }
 
-read -ra extra <<<"${KESTLUND_CMAKE_ARGS:-}"
 phase "dependency check" bash tools/install-deps.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON \
-  "${extra[@]}"
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON
 phase build cmake --build "$build" -j "$jobs"
 if [[ $# -gt 0 ]]; then
   phase ctest run_ctest "$@"
