@@ -1,5 +1,8 @@
 #include "kiln/App.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "kiln/Kiln.h"
 
 namespace kiln {
@@ -58,6 +61,14 @@ void App::on_internal_render() {
         if (app) app->render();
         next_render += render_rate;
     }
+}
+
+double App::next_due() const {
+    if (render_rate == 0 && update_rate == 0) return now();
+    double due = std::numeric_limits<double>::infinity();
+    if (render_rate != 0) due = next_render;
+    if (update_rate != 0) due = std::min(due, next_tick);
+    return due;
 }
 
 const base::Reflection& AppFixedTimestep::static_reflection() {

@@ -1,5 +1,7 @@
 #include "kiln/Kiln.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -238,7 +240,21 @@ void Kiln::on_kiln_update() {
     host->on_internal_update();
     if (shutting_down) return;
     host->on_internal_render();
-    std::this_thread::yield();
+    idle();
+}
+
+void Kiln::idle() {
+    if (!next_queue.empty() || !api::Promises::calls.empty() || shutting_down) {
+        std::this_thread::yield();
+        return;
+    }
+    double due = host->next_due();
+    for (const auto& timer : api::Timer::running_timers)
+        if (timer->running) due = std::min(due, timer->fire_at);
+    if (std::isfinite(due) && due > get_timestamp())
+        core->idle_until(due);
+    else
+        std::this_thread::yield();
 }
 
 void Kiln::cycle_next_queue() {

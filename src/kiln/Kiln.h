@@ -107,6 +107,12 @@ public:
     virtual void do_internal_update(double dt);
     virtual void on_ready();
     virtual void on_kiln_update();
+    // Ends a ready pass: lets the native loop sleep until the host's next
+    // update or render, or the next timer, is due. Where the buffer swap waits
+    // for the display that time has mostly come already; where it does not
+    // (no vsync, as under Xvfb) the loop would otherwise spin on passes that
+    // have nothing to do. Queued work runs on the next pass without a wait.
+    virtual void idle();
     virtual void on_event(const base::Dynamic& event);
     virtual void cycle_next_queue();
     virtual void setup_app_path();

@@ -12,10 +12,12 @@ namespace {
 // Runs the platform with no files to read and the default window, on the
 // loop's clock.
 template <class Host>
-void run_platform(ScriptedLoop& loop, const std::shared_ptr<Host>& host) {
+void run_platform(ScriptedLoop& loop, const std::shared_ptr<Host>& host,
+                  const std::function<void()>& after_install = nullptr) {
     kilntest::reset_platform_state();
     auto platform = std::make_shared<kiln::Kiln>();
     loop.install();
+    if (after_install) after_install();
     Dynamic start = kilntest::start_record("", "");
     start.set("config_custom_runtime", true);
     start.set("config_custom_assets", true);
@@ -108,6 +110,65 @@ TEST(FrameTiming, RenderRateZeroNeverRenders) {
     run_platform(loop, host);
     EXPECT_EQ(host->steps.size(), 10u);
     EXPECT_EQ(host->renders, 0);
+}
+
+// Each ready pass ends by letting the native loop sleep until the next render
+// or rate-limited update, or the next timer, is due; never while work is
+// queued, while catching up, or when every pass has an update to run.
+TEST(FrameTiming, EachPassSleepsUntilTheNextRenderUpdateOrTimerIsDue) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordingHost&)> settings;
+        std::vector<double> passes;
+        std::vector<double> wakes;  // the time each pass may sleep until; -1: it did not ask
+    };
+    const double frame = 1.0 / 60.0;
+    const Case cases[] = {
+        {"until the next render", [](RecordingHost&) {}, {0.001, 0.002, 0.03}, {frame, frame, 2 * frame}},
+        {"until the next rate-limited update",
+         [](RecordingHost& h) {
+             h.render_rate = 0;
+             h.update_rate = 0.1;
+         },
+         {0.05, 0.12},
+         {0.15, 0.15}},
+        {"not at all when every pass updates and nothing renders",
+         [](RecordingHost& h) { h.render_rate = 0; },
+         {0.01, 0.02},
+         {-1, -1}},
+        {"not while renders catch up with the clock", [](RecordingHost&) {}, {0.5, 0.501}, {-1, -1}},
+        {"until an earlier timer",
+         [](RecordingHost& h) {
+             h.on_ready_hook = [] { kiln::api::Timer::create(0.004); };
+         },
+         {0.001, 0.006},
+         {0.004, 0.008}},
+        {"not with a deferred call queued for the next pass",
+         [](RecordingHost& h) {
+             h.on_update_hook = [&h](double) {
+                 if (h.steps.size() == 1) kiln::Kiln::next([] {});
+             };
+         },
+         {0.001, 0.002},
+         {-1, frame}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLoop loop;
+        loop.pass_times = c.passes;
+        auto host = std::make_shared<RecordingHost>();
+        c.settings(*host);
+        std::vector<double> wakes;
+        run_platform(loop, host, [&] {
+            kiln::Kiln::core->kiln_idle_until = [&](double t) {
+                wakes.resize(loop.passes_run, -1);
+                wakes[loop.passes_run - 1] = t;
+            };
+        });
+        wakes.resize(c.passes.size(), -1);
+        ASSERT_EQ(wakes.size(), c.wakes.size());
+        for (std::size_t i = 0; i < wakes.size(); ++i) EXPECT_NEAR(wakes[i], c.wakes[i], 1e-9) << "pass " << i + 1;
+    }
 }
 
 struct FixedStepHost : kiln::AppFixedTimestep {

@@ -154,6 +154,35 @@ TEST(NativeStreams, MemoryAndFileStreams) {
     EXPECT_EQ(testsupport::read_file(path), "abc");
 }
 
+// A pass that asked to sleep sleeps until its time, never longer than a tenth
+// of a second, and only once; without a request the loop goes straight on.
+TEST(NativeLoop, AnIdleRequestSleepsOnceUntilItsTimeAndAtMostATenthOfASecond) {
+    struct Case {
+        const char* name;
+        double ahead;  // seconds from now; 0: no request
+        double at_least;
+        double below;  // generous: the machine may be busy
+    };
+    const Case cases[] = {
+        {"no request", 0, 0, 0.05},
+        {"a time already past", -1, 0, 0.05},
+        {"30 ms ahead", 0.03, 0.03, 0.5},
+        {"5 s ahead is cut to 0.1 s", 5, 0.1, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ahead != 0) kiln_idle_until(kiln_timestamp_now() + c.ahead);
+        const double start = kiln_timestamp_now();
+        kiln_idle();
+        const double slept = kiln_timestamp_now() - start;
+        EXPECT_GE(slept, c.at_least);
+        EXPECT_LT(slept, c.below);
+        const double again = kiln_timestamp_now();
+        kiln_idle();
+        EXPECT_LT(kiln_timestamp_now() - again, 0.05) << "the request was used up";
+    }
+}
+
 TEST(NativePaths, ThePreferencePathIsFixedByTheFirstRequest) {
     setenv("XDG_DATA_HOME", testsupport::temp_dir().c_str(), 1);
     const std::string first = kiln_pref_path("org.kestlund", "tests");

@@ -2,9 +2,12 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "base/Numbers.h"
 #include "kiln/native/DisplayGuard.h"
@@ -26,7 +29,11 @@ struct NativeState {
     // An error the callback raised inside SDL's event watch: it must not
     // unwind through SDL, so it is raised again once SDL has returned.
     std::exception_ptr pending_error;
+    double wake_at = 0;  // native clock; 0: no sleep asked for
 };
+
+// The longest sleep of one pass: events that arrive meanwhile wait at most this long.
+constexpr double max_idle = 0.1;
 
 NativeState& state() {
     static NativeState s;
@@ -79,6 +86,15 @@ void kiln_shutdown() { state().shutdown = true; }
 
 double kiln_timestamp() { return kiln_timestamp_now(); }
 
+void kiln_idle_until(double timestamp) { state().wake_at = timestamp; }
+
+void kiln_idle() {
+    const double wake = std::exchange(state().wake_at, 0.0);
+    if (wake <= 0) return;
+    const double wait = std::min(wake - kiln_timestamp_now(), max_idle);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
 std::string kiln_app_path() { return kiln_app_path_get(); }
 
 std::string kiln_pref_path(const std::string& organisation, const std::string& application) {
@@ -102,6 +118,7 @@ void kiln_run_loop(bool has_loop) {
             kiln_filewatch_update();
             kiln_platform_update();
             deliver_type(3);
+            kiln_idle();
         }
         // A notice raised outside the pump (while SDL queued an event for the
         // callback itself) may still hold an error.

@@ -26,6 +26,10 @@ void kiln_init(kiln::native::EventCallback callback, const base::Dynamic& record
 void kiln_shutdown();
 // The native clock in seconds (monotonic, arbitrary origin).
 double kiln_timestamp();
+// Lets the loop sleep, once the pass that is running ends, until the native
+// clock reads `timestamp` (at most a tenth of a second); asked again by each
+// pass that has nothing due before then.
+void kiln_idle_until(double timestamp);
 // The application's base directory (with a trailing separator), or "".
 std::string kiln_app_path();
 // The preference directory, fixed by the first request whatever later
@@ -38,6 +42,8 @@ int kiln_runtime_init();
 int kiln_sdl_init();
 void kiln_runtime_shutdown();
 void kiln_event_pump();
+// The sleep asked for by the pass that just ended, if any.
+void kiln_idle();
 void kiln_event_system(const SDL_Event& event);
 int kiln_event_watch_lifecycle(void* user_data, SDL_Event* event);
 void kiln_event_drop(SDL_Event& event);

@@ -11,6 +11,7 @@ struct Natives {
     api::NativeFunction<void(EventCallback, const base::Dynamic&)> kiln_init;
     api::NativeFunction<void()> kiln_shutdown;
     api::NativeFunction<double()> kiln_timestamp;
+    api::NativeFunction<void(double)> kiln_idle_until;
 };
 
 const Natives& natives() {
@@ -20,6 +21,7 @@ const Natives& natives() {
         out.kiln_init = api::Libs::load_as<void(EventCallback, const base::Dynamic&)>("kiln", "kiln_init", 2);
         out.kiln_shutdown = api::Libs::load_as<void()>("kiln", "kiln_shutdown", 0);
         out.kiln_timestamp = api::Libs::load_as<double()>("kiln", "kiln_timestamp", 0);
+        out.kiln_idle_until = api::Libs::load_as<void(double)>("kiln", "kiln_idle_until", 1);
         return out;
     }();
     return n;
@@ -40,6 +42,10 @@ Core::Core(Kiln* owner) : app(owner) {
     kiln_init = [f = n.kiln_init](EventCallback cb, const base::Dynamic& record) { f(std::move(cb), record); };
     kiln_shutdown = [f = n.kiln_shutdown] { f(); };
     kiln_timestamp = [f = n.kiln_timestamp] { return f(); };
+    // Without the native loop (a program that registers no natives) there is nothing to put to sleep.
+    kiln_idle_until = [f = n.kiln_idle_until](double t) {
+        if (f) f(t);
+    };
 }
 
 void Core::init(EventCallback callback) {
@@ -54,5 +60,7 @@ void Core::init(EventCallback callback) {
 void Core::shutdown() { kiln_shutdown(); }
 
 double Core::timestamp() const { return kiln_timestamp() - start_timestamp; }
+
+void Core::idle_until(double time) { kiln_idle_until(time + start_timestamp); }
 
 }  // namespace kiln::core::native

@@ -32,12 +32,15 @@ public:
     std::function<void(EventCallback, const base::Dynamic&)> kiln_init;
     std::function<void()> kiln_shutdown;
     std::function<double()> kiln_timestamp;
+    std::function<void(double)> kiln_idle_until;
 
     // Runs the native loop; returns when it has ended.
     virtual void init(EventCallback callback);
     virtual void shutdown();
     // Seconds since init.
     virtual double timestamp() const;
+    // Lets the native loop sleep after this pass until timestamp() reads `time`.
+    virtual void idle_until(double time);
 };
 
 }  // namespace kiln::core::native
