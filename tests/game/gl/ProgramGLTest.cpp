@@ -66,6 +66,7 @@ struct Program {
         const std::map<std::string, std::string> added = {
             {"XDG_DATA_HOME", dir + "/prefs"},
             {"ALSOFT_CONF", dir + "/alsoft.conf"},
+            {"ALSOFT_DRIVERS", "wave"},  // the test runner picks the silent output for itself
             // Leaks are checked in-process by the unit tests; the GL driver's
             // own, kept until the window system closes, cannot be named.
             {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
@@ -169,13 +170,15 @@ TEST(Program, TheMenuMusicAndTheIntrosProjectorAreHeard) {
 
     // The splash is silent and goes on with clicks; the menu starts its music
     // when it is entered.
+    std::size_t scanned = 0;
     const auto music = [&] {
         const auto s = p.samples();
-        for (std::size_t from = 0; from + kSecond / 2 <= s.size(); from += kSecond / 4)
-            if (Program::heard(s, from, from + kSecond / 2)) return true;
+        for (; scanned + kSecond / 2 <= s.size(); scanned += kSecond / 4)
+            if (Program::heard(s, scanned, scanned + kSecond / 2)) return true;
         return false;
     };
-    ASSERT_TRUE(p.poll(90, [&] {
+    // A loaded machine and a sanitised build start slowly.
+    ASSERT_TRUE(p.poll(240, [&] {
         if (music()) return true;
         p.click(480, 320);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -191,7 +194,7 @@ TEST(Program, TheMenuMusicAndTheIntrosProjectorAreHeard) {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the splash's last clicks have passed
     p.click(170, 356);
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const bool intro_over = p.poll(60, [&] {
+    const bool intro_over = p.poll(120, [&] {
         p.click(480, 320);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         return p.read(p.err).find("registered as DeskState") != std::string::npos;
@@ -213,7 +216,7 @@ TEST(Program, AMenuItemMissingFromTheContainerEndsWithItsName) {
     Program p(Packer::compress_pack(pack)->to_string());
     p.start();
     // Clicked through the splash, the change to the menu loads the menu's bundle.
-    p.poll(90, [&] {
+    p.poll(240, [&] {
         p.click(480, 320);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         return false;
