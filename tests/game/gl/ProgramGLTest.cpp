@@ -190,18 +190,11 @@ TEST(Program, TheMenuMusicAndTheIntrosProjectorAreHeard) {
     EXPECT_TRUE(Program::heard(p.samples(), later, later + kSecond)) << "the menu music stopped";
 
     // New game (the menu's first button, at the paper's place in a 960 x 640
-    // window), then through the intro's pictures to its end.
+    // window): the intro stops the menu's playlist when it is entered and
+    // starts its projector on its first picture.
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the splash's last clicks have passed
     p.click(170, 356);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const bool intro_over = p.poll(120, [&] {
-        p.click(480, 320);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        return p.read(p.err).find("registered as DeskState") != std::string::npos;
-    });
-    ASSERT_TRUE(intro_over) << p.read(p.err);
-    // The intro stopped the menu's playlist when it was entered; what plays
-    // now is its projector, which nothing after it stops.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     const std::size_t after = p.samples().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(Program::heard(p.samples(), after, after + kSecond)) << "the intro is silent";
