@@ -52,7 +52,8 @@ using game::screenstates::DistributionState;
 
 namespace {
 
-// Records the change of screen asked for, with the bundle by its name.
+// Records the change of screen asked for, with the bundle by its name, and
+// empties the scene as the loading screen does.
 struct Loading : Target {
     using Target::Target;
     void onenter(const Dynamic& data) override {
@@ -62,6 +63,7 @@ struct Loading : Target {
         using PM = game::ParcelManager;
         copy.set("bundle", b == PM::MENU_BUNDLE ? "MENU" : b == PM::COFFEE_BREAK_BUNDLE ? "COFFEE" : "other");
         log.push_back(base::json::stringify(copy));
+        if (zoro::Zoro::scene) zoro::Zoro::scene->empty();
     }
 };
 
