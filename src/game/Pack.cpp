@@ -166,12 +166,14 @@ void Pack::create_texture(const std::string& path) {
             [](const Dynamic&) {});
 }
 
-void Pack::create_sound(const std::string& path) {
+void Pack::create_sound(const std::string& path) { create_sound_named(path, sound_name(path)); }
+
+void Pack::create_sound_named(const std::string& path, const std::string& name) {
     const auto view = item(path);
     if (!view || !zoro::Zoro::audio) return;
     const std::string ext = extension_of(path);
     const int format = ext == "ogg" ? 1 : ext == "wav" ? 2 : 0;
-    zoro::Zoro::audio->create_from_bytes(sound_name(path), view, format);
+    zoro::Zoro::audio->create_from_bytes(name, view, format);
 }
 
 }  // namespace game

@@ -35,6 +35,9 @@ public:
     virtual void create_text(const std::string& path);
     virtual void create_json(const std::string& path);
     virtual void create_sound(const std::string& path);
+    // The packed sound made once more under a name of a load list's own; none
+    // when the pack does not hold the path.
+    void create_sound_named(const std::string& path, const std::string& name);
     virtual void create_texture(const std::string& path);
 
     // The characters after the last "." of the path's last segment; "" when none.

@@ -173,7 +173,23 @@ void ParcelManager::InitBundles() {
 
 void ParcelManager::LoadAssetPack() {
     InitBundles();
-    Pack::create("assets/data.parcel");
+    const auto pack = Pack::create("assets/data.parcel");
+    // The pack makes its sounds under their file names. A load list that knows
+    // a sound by a name of its own (the menu's music is "menu_music") would
+    // otherwise miss it among the made sounds, look for it on disk instead and
+    // never finish loading: such sounds are made under that name as well.
+    if (!pack) return;
+    for (const std::string* list : {&SPLASH_LOAD_LIST, &LOADING_LOAD_LIST, &PRINT_LOAD_LIST, &MENU_LOAD_LIST,
+                                    &DESK_LOAD_LIST, &INTRO_LOAD_LIST, &COFFEE_BREAK_LOAD_LIST, &END_LOAD_LIST}) {
+        if (list->empty()) continue;
+        const Dynamic sounds = base::json::parse(*list).get("sounds");
+        if (!sounds.is_array()) continue;
+        for (const Dynamic& entry : sounds.as_array()) {
+            const std::string id = entry.get_string("id", "");
+            const std::string name = entry.get_string("name", "");
+            if (!name.empty() && name != Pack::sound_name(id)) pack->create_sound_named(id, name);
+        }
+    }
 }
 
 void ParcelManager::loadLoadScreenParcel() {
