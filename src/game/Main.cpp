@@ -12,6 +12,8 @@
 #include "game/ParcelManager.h"
 #include "game/SoundPlayer.h"
 #include "game/Sounds.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/Seams.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
 #include "game/importers/ArticleCSVImporter.h"
@@ -138,6 +140,7 @@ Dynamic Main::config(Dynamic config) {
         // Only the member's presence counts; tween durations keep their scale.
         if (window.has("tween_scale")) GlobalVars::TWEEN_SCALE = 1.0;
     }
+    autoplay::ApplySeamsFromEnvironment();
     const Dynamic opengl = runtime.get("opengl");
     if (opengl.is_map()) {
         Dynamic target = config.get("render").get("opengl");
@@ -195,10 +198,14 @@ void Main::ready() {
     m_screenStates->set("LoadingState", Dynamic::map({{"to_load", "SplashState"},
                                                       {"bundle", Dynamic(ParcelManager::SPLASH_BUNDLE)},
                                                       {"show_load", false}}));
+    autoplay::AutoPlayer::InstallFromEnvironment(m_screenStates);
 }
 
 // The mouse router receives the frame update and the mouse hooks.
-void Main::update(double dt) { MouseEventHandler::OnUpdate(dt); }
+void Main::update(double dt) {
+    MouseEventHandler::OnUpdate(dt);
+    autoplay::AutoPlayer::Frame();
+}
 void Main::onmousedown(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseDown(event); }
 void Main::onmouseup(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseUp(event); }
 void Main::onmousemove(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseMove(event); }
