@@ -105,7 +105,8 @@ TEST_F(MenuTest, EntryBuildsTheMenuOnThePaperAndStartsTheMusic) {
         EXPECT_EQ(b->get_depth(), 2) << e.name;
     }
     EXPECT_EQ(spriteButton("newgame"), menu->m_newGame);
-    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
+    EXPECT_EQ(resolutionText(), "Resolution: 960x540 (2x)") << "the window's size";
+    EXPECT_EQ(menu->m_currResolution, 1);
     EXPECT_EQ(menu->m_resolutionBtn->get_transform()->get_parent(), menu->m_options->get_transform());
     EXPECT_EQ(menu->m_options->get_scale()->x, 2);
     EXPECT_EQ(menu->m_resolutions.size(), 4u) << "no display to compare with: every entry";
@@ -166,31 +167,75 @@ TEST_F(MenuTest, NewGameGoesWhereTheStartStateSays) {
     }
 }
 
-TEST_F(MenuTest, TheResolutionButtonStepsThroughTheEntriesFromTheIndexReached) {
+TEST_F(MenuTest, TheResolutionButtonStepsThroughTheEntriesFromTheWindowsSize) {
     enter();
     const auto press = [this] { menu->onPressResolution(*menu->m_resolutionBtn); };
+    press();
+    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
     press();
     EXPECT_EQ(resolutionText(), "Resolution: 1920x1080 (4x)");
     press();
     EXPECT_EQ(resolutionText(), "Resolution: 480x270 (1x)");
-    EXPECT_EQ(player->played.size(), 4u) << "each press plays the press sound";
+    EXPECT_EQ(player->played.size(), 6u) << "each press plays the press sound";
     // The button's hover raises its text without a sound.
     menu->onTextButtonEnter(*menu->m_resolutionBtn);
     EXPECT_EQ(menu->m_resolutionBtn->text->get_color()->a, 1);
     menu->onTextButtonLeave(*menu->m_resolutionBtn);
     EXPECT_EQ(menu->m_resolutionBtn->text->get_color()->a, 0.5);
-    EXPECT_EQ(player->played.size(), 4u);
+    EXPECT_EQ(player->played.size(), 6u);
 
-    // A new entry shows the 3x text again but goes on from the index reached.
-    enter();
-    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
+    // Each step comes back as the window's new size; the button goes on from there.
+    resize(480, 270);
+    menu->onWindowSized(sized(480, 270));
+    EXPECT_EQ(resolutionText(), "Resolution: 480x270 (1x)");
     press();
     EXPECT_EQ(resolutionText(), "Resolution: 960x540 (2x)");
+
+    // A new entry names the window's size again, whatever was shown last.
+    resize(1440, 810);
+    enter();
+    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
+    EXPECT_EQ(menu->m_currResolution, 2);
 
     // An empty list clears the text.
     menu->m_resolutions.clear();
     press();
     EXPECT_EQ(resolutionText(), "");
+}
+
+// Whatever the window's size, the button names an offered size that the
+// window has (or, on entry, is given) and its text stays inside the design
+// area, which every offered size shows whole.
+TEST_F(MenuTest, TheResolutionButtonNamesAnOfferedSizeAndStaysInsideTheWindow) {
+    struct Case {
+        int width, height;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {960, 640, "Resolution: 960x540 (2x)"},  // the largest offered that fits
+        {1280, 800, "Resolution: 960x540 (2x)"},
+        {1440, 810, "Resolution: 1440x810 (3x)"},
+        {1920, 1080, "Resolution: 1920x1080 (4x)"},
+        {480, 270, "Resolution: 480x270 (1x)"},
+        {300, 200, "Resolution: 480x270 (1x)"},  // none fits: the smallest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        resize(c.width, c.height);
+        enter();
+        EXPECT_EQ(resolutionText(), c.shown);
+        const auto& text = *menu->m_resolutionBtn->text;
+        const double width =
+            text.get_font()->width_of_line(text.get_text(), text.get_point_size(), text.get_letter_spacing());
+        EXPECT_LE(menu->m_resolutionBtn->get_pos()->x, 280);
+        EXPECT_GE(menu->m_resolutionBtn->get_pos()->x, 0);
+        EXPECT_LE(menu->m_resolutionBtn->get_pos()->x + width, 480 - MenuState::LABEL_MARGIN);
+        EXPECT_EQ(menu->m_resolutionBtn->get_pos()->y, 100);
+    }
+    // A resize to a size not offered (the player dragging an edge) changes neither the text nor the window.
+    resize(1000, 700);
+    menu->onWindowSized(sized(1000, 700));
+    EXPECT_EQ(resolutionText(), "Resolution: 480x270 (1x)");
 }
 
 TEST_F(MenuTest, AResizeLaysTheMenuOutAgainAndSetsTheViewport) {

@@ -1,5 +1,6 @@
 #include "game/screenstates/MenuState.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -45,6 +46,9 @@ constexpr const char* MUSIC = "menu_music";
 constexpr double PAPER_DEPTH = 1;
 constexpr double DIMMED = 0.5;
 constexpr int FULL_WINDOW_WIDTH = 1920;  // from this width on the window sits at the display's corner
+constexpr double DESIGN_WIDTH = 480;
+constexpr double LABEL_X = 280;          // the resolution button's place, in design units
+constexpr double LABEL_Y = 100;
 
 std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
 std::shared_ptr<prism::Vector> ratioVec() {
@@ -71,6 +75,27 @@ const Start STARTS[] = {
 kiln::system::window::Window* window() {
     kiln::Kiln* platform = zoro::Zoro::kiln();
     return platform && platform->window ? platform->window.get() : nullptr;
+}
+
+bool fullscreen() {
+    const auto* w = window();
+    return w && w->get_fullscreen();
+}
+
+const MenuState::Resolution* resolutionNamed(const std::string& text) {
+    for (const MenuState::Resolution& r : MenuState::resolutions())
+        if (text == r.text) return &r;
+    return nullptr;
+}
+
+// The window's size as the screens were last told it.
+bool windowSize(int& width, int& height) {
+    const auto resolution = utility::Resolution::instance();
+    const auto& size = resolution ? resolution->m_currentResolution : nullptr;
+    if (!size) return false;
+    width = base::to_int(size->x);
+    height = base::to_int(size->y);
+    return true;
 }
 
 }  // namespace
@@ -175,7 +200,7 @@ void MenuState::build() {
         {"text", SHOWN_RESOLUTION},
         {"point_size", 16},
         {"depth", 300},
-        {"pos", Dynamic(vec(280, 100))},
+        {"pos", Dynamic(vec(LABEL_X, LABEL_Y))},
         {"font", Dynamic(font)},
         {"color", Dynamic(std::make_shared<prism::Color>(203.0 / 255, 200.0 / 255, 188.0 / 255, DIMMED))},
     }));
@@ -189,6 +214,65 @@ void MenuState::build() {
     m_resolutions.clear();
     for (const Resolution& r : resolutions())
         if (!utility::ScreenUtils::isLargerThanSysSize(r.width, r.height)) m_resolutions.emplace_back(r.text);
+    showWindowResolution(true);
+}
+
+int MenuState::offeredIndex(int width, int height) const {
+    for (std::size_t i = 0; i < m_resolutions.size(); ++i) {
+        const Resolution* r = resolutionNamed(m_resolutions[i]);
+        if (r && r->width == width && r->height == height) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void MenuState::showWindowResolution(bool fit) {
+    const int count = static_cast<int>(m_resolutions.size());
+    int width = 0, height = 0;
+    if (count > 0 && windowSize(width, height)) {
+        int index = offeredIndex(width, height);
+        if (index < 0 && fullscreen()) {
+            // Full screen is no offered size: the button names the size the window returns to.
+            index = std::min(std::max(m_currResolution, 0), count - 1);
+        } else if (index < 0 && fit) {
+            // The largest entry that fits in the window, or the smallest of all.
+            index = 0;
+            for (int i = 0; i < count; ++i) {
+                const Resolution* r = resolutionNamed(m_resolutions[static_cast<std::size_t>(i)]);
+                if (r && r->width <= width && r->height <= height) index = i;
+            }
+            if (const Resolution* r = resolutionNamed(m_resolutions[static_cast<std::size_t>(index)]))
+                applyResolution(*r);
+        }
+        if (index >= 0) m_currResolution = index;
+    }
+    showCurrentResolution();
+}
+
+void MenuState::showCurrentResolution() {
+    if (!m_resolutionBtn || !m_resolutionBtn->text) return;
+    const int count = static_cast<int>(m_resolutions.size());
+    if (count > 0 && m_currResolution >= 0 && m_currResolution < count)
+        m_resolutionBtn->text->set_text(m_resolutions[static_cast<std::size_t>(m_currResolution)]);
+    // The text starts at its design place unless it would reach past the
+    // design area's right edge, which every offered window size shows whole.
+    const auto& text = *m_resolutionBtn->text;
+    const auto font = text.get_font();
+    const double width =
+        font && font->info && font->info->point_size > 0
+            ? font->width_of_line(text.get_text(), text.get_point_size(), text.get_letter_spacing())
+            : 0;
+    const double x = std::min(LABEL_X, DESIGN_WIDTH - LABEL_MARGIN - width);
+    m_resolutionBtn->set_pos(vec(std::max(0.0, x), LABEL_Y));
+    m_resolutionBtn->updateBounds();
+}
+
+void MenuState::applyResolution(const Resolution& r) {
+    auto* w = window();
+    if (!w) return;
+    // A size is a windowed size: full screen would keep the display's.
+    if (w->get_fullscreen()) w->set_fullscreen(false);
+    w->set_bordered(!utility::ScreenUtils::IsSysSize(r.width, r.height));
+    w->set_size(r.width, r.height);
 }
 
 void MenuState::onButtonEnter(ui::SpriteButton& button) {
@@ -214,21 +298,16 @@ void MenuState::onPressResolution(ui::TextButton& button) {
     m_currResolution = m_currResolution + 1 >= count ? 0 : m_currResolution + 1;
     const std::string shown = count > 0 ? m_resolutions[static_cast<std::size_t>(m_currResolution)] : "";
     if (button.text) button.text->set_text(shown);
-    for (const Resolution& r : resolutions()) {
-        if (shown != r.text) continue;
-        if (auto* w = window()) {
-            w->set_bordered(!utility::ScreenUtils::IsSysSize(r.width, r.height));
-            w->set_size(r.width, r.height);
-        }
-        break;
-    }
+    if (&button == m_resolutionBtn.get()) showCurrentResolution();
+    if (const Resolution* r = resolutionNamed(shown)) applyResolution(*r);
     Sounds::Play(Sounds::PRESS_BUTTON);
 }
 
 void MenuState::onWindowSized(const Dynamic& event) {
     const Dynamic size = event.get("event");
     const Dynamic width = size.get("x");
-    if (auto* w = window()) {
+    // A full-screen window stays where the display puts it.
+    if (auto* w = window(); w && !w->get_fullscreen()) {
         const bool small = width.is_number() && width.as_float() < FULL_WINDOW_WIDTH;
         w->set_x(small ? 100 : 0);
         w->set_y(small ? 100 : 0);
@@ -249,7 +328,8 @@ void MenuState::onResolutionChange() {
 void MenuState::adjustToNewResolution() {
     if (m_background) m_background->set_pos(utility::Resolution::PercentageToPos(50, 50));
     if (m_paper) m_paper->set_pos(utility::Resolution::PercentageToPos(0, 100));
-    if (m_resolutionBtn) m_resolutionBtn->updateBounds();
+    // The button names the size the window now has, when it is one offered.
+    if (m_resolutionBtn) showWindowResolution(false);
 }
 
 void MenuState::onNewGame() {

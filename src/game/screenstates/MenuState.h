@@ -40,7 +40,11 @@ public:
     };
     // In ascending size; an entry is offered only when it fits display 0.
     static const std::vector<Resolution>& resolutions();
+    // The button's text until the window's size is known.
     static inline const char* const SHOWN_RESOLUTION = "Resolution: 1440x810 (3x)";
+    // Design units kept between the button's text and the right edge of the
+    // design area, when the text is too long for its place.
+    static constexpr double LABEL_MARGIN = 8;
 
     // Options: machine (the machine of screens).
     explicit MenuState(const base::Dynamic& options);
@@ -65,12 +69,23 @@ public:
     void onWindowSized(const base::Dynamic& event) override;
     virtual void onResolutionChange();
     virtual void adjustToNewResolution();
+    // Makes the button name the window's size. A window of a size the button
+    // does not offer takes the largest offered size that fits in it (`fit`,
+    // on entry); a full-screen window keeps its size, and the button the
+    // windowed size it returns to.
+    virtual void showWindowResolution(bool fit);
     // The new-game and quit buttons' releases.
     virtual void onNewGame();
     virtual void onQuit();
 
 private:
     void build();
+    // Index in m_resolutions of the entry of that size, or -1.
+    int offeredIndex(int width, int height) const;
+    // Sizes the window to the entry's size, leaving full screen first.
+    void applyResolution(const Resolution& r);
+    // Shows the entry at m_currResolution and keeps the text inside the design area.
+    void showCurrentResolution();
 };
 
 }  // namespace game::screenstates
