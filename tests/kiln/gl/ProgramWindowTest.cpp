@@ -54,6 +54,10 @@ Window window_of(Display* x, int pid) {
 TEST(ProgramWindow, DestroyedFromOutsideEndsTheRunCleanly) {
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr) << "needs a display (run under xvfb-run)";
+    // Windows of programs that other tests run on the same display come and
+    // go while this one looks through the tree: a window gone between the
+    // listing and the look at its property is skipped, not fatal.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     struct Case {
         const char* name;
         double after;  // seconds after the window appeared
