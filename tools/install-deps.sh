@@ -9,7 +9,7 @@ packages=(
   libogg-dev libvorbis-dev libopenal-dev libopenal1 libmd-dev
   nlohmann-json3-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 x11-utils
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 x11-utils xdotool
   sox clang libclang-rt-14-dev
 )
 
