@@ -36,14 +36,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   done
 fi
 
-# Runs a phase, recording its time and status; a failure still ends the script.
-phase() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  "$@" || status=$?
-  [[ -n ${KESTLUND_PHASES:-} ]] && printf '%s\t%d\t%d\n' "$name" $((SECONDS - start)) "$status" >>"$KESTLUND_PHASES"
-  return "$status"
-}
+source "$root/tools/phase.sh"
 
 build=${FUZZ_BUILD:-build/fuzz}
 bins=()

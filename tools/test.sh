@@ -11,14 +11,7 @@ cd "$(dirname "$0")/.."
 build=build/test
 jobs=$(nproc)
 
-# Runs a phase, recording its time and status; a failure still ends the script.
-phase() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  "$@" || status=$?
-  [[ -n ${KESTLUND_PHASES:-} ]] && printf '%s\t%d\t%d\n' "$name" $((SECONDS - start)) "$status" >>"$KESTLUND_PHASES"
-  return "$status"
-}
+source tools/phase.sh
 run_ctest() {
   xvfb-run -a -s "-screen 0 1280x800x24" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
