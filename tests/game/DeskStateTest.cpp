@@ -20,6 +20,7 @@
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/YesNoPrompt.h"
+#include "game/components/distribution/Sales.h"
 #include "game/components/opinion/OpinionWindow.h"
 #include "game/personality/Journalist.h"
 #include "game/screenstates/DeskState.h"
@@ -123,6 +124,26 @@ struct DeskStateTest : ScreenFixture {
             t += 1.0 / 60;
         }
         return t;
+    }
+    // A later week's sales sheet: waits for the steps it pushes once its
+    // districts have run, clicks through them all, and runs on until the
+    // sheet hangs below the 960 x 540 window again, where it hands on to the
+    // opinion sheet. Returns the number of clicks it took.
+    int clickThroughSales() {
+        runUntil([&] { return desk->m_weekStartActionList->get_size() > 0; });
+        int clicks = 0;
+        while (desk->m_weekStartActionList->get_size() > 0 && clicks < 20) {
+            click(*desk);
+            ++clicks;
+        }
+        const auto sales = desk->m_lastWeekSales;
+        if (!sales) {
+            ADD_FAILURE() << "no sales sheet";
+            return clicks;
+        }
+        const auto bg = sales->sheet();
+        runUntil([&] { return bg->get_pos()->y == 540 + 266 * 2; });
+        return clicks;
     }
     std::shared_ptr<zoro::Text> text(const std::string& name) const {
         return std::dynamic_pointer_cast<zoro::Text>(scene->get(name));
@@ -319,7 +340,20 @@ TEST_F(DeskStateTest, ALaterWeekShowsTheResultsWaitsForAClickAndThenHandsTheDesk
 
     const std::string enterSound = soundOf(Sounds::SALES_ENTER), leaveSound = soundOf(Sounds::SALES_LEAVE);
     SoundPlayer::Install(player);
-    EXPECT_NEAR(runUntil([&] { return played(enterSound) == 1; }), 8.5, kLag) << "the title first, then the sheet";
+    EXPECT_NEAR(runUntil([&] { return played(enterSound) == 1; }), 8.5, kLag) << "the title first, then the sales";
+    // Week 1's sales sheet: in over TS, four districts of 1.5 TS, then its
+    // seven notes and its close wait on the stack, one a click.
+    EXPECT_NEAR(runUntil([&] { return desk->m_weekStartActionList->get_size() > 0; }), 7, 0.25);
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 8);
+    run(3);
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 8) << "the sales sheet waits for its clicks";
+    EXPECT_FALSE(takesInput("desk"));
+    EXPECT_EQ(sheet->get_pos()->x, 960) << "the opinion sheet waits out on the right";
+    for (int i = 0; i < 8; ++i) click(*desk);
+    EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0);
+    EXPECT_EQ(played(leaveSound), 1) << "the sales sheet leaves";
+    EXPECT_EQ(played(enterSound), 1);
+    EXPECT_NEAR(runUntil([&] { return played(enterSound) == 2; }), 1, kLag) << "out over TS, then the opinion sheet";
     EXPECT_EQ(sheet->get_pos()->x, 960);
     const auto& rebel = opinionWindow()->rebel();
     EXPECT_DOUBLE_EQ(rebel.bars.main->get_fillPercentage(), rebelBefore * 0.005) << "the bars start before the week";
@@ -337,7 +371,7 @@ TEST_F(DeskStateTest, ALaterWeekShowsTheResultsWaitsForAClickAndThenHandsTheDesk
     EXPECT_EQ(desk->m_weekStartActionList->get_size(), 1) << "only the left button counts";
     click(*desk);
     EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0);
-    EXPECT_EQ(played(leaveSound), 1);
+    EXPECT_EQ(played(leaveSound), 2);
     run(1.05);
     EXPECT_EQ(sheet->get_pos()->x, 960) << "out on the right";
     EXPECT_TRUE(takesInput("desk")) << "the game goes on: the desk wakes";
@@ -356,6 +390,7 @@ TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEndi
         for (int w = 1; w < c.weeksPlayed; ++w) weekPlayed(0, 0);
         Profile::GetWeeklyData()->loyalistDelta = c.loyalistDelta;
         enter(false);
+        EXPECT_EQ(clickThroughSales(), 1) << "no notes outside week 1";
         runUntil([&] { return desk->m_weekStartActionList->get_size() == 1; });
         ASSERT_EQ(desk->m_weekStartActionList->get_size(), 1) << c.weeksPlayed;
         click(*desk);
@@ -373,19 +408,24 @@ TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEndi
 TEST_F(DeskStateTest, AnUnmovedWeekStillWaitsForItsClick) {
     playFirstWeek(0, 0);
     enter(false);
-    run(8.5 + 1.3);
+    clickThroughSales();
+    run(1.3);
     EXPECT_EQ(desk->m_weekStartActionList->get_size(), 1) << "nothing to animate, the click is awaited at once";
 }
 
 TEST_F(DeskStateTest, F12InTheMiddleLeavesForTheMenuAndTheNextVisitRunsNoStaleStep) {
     struct Case {
         bool newGame;
-        double leaveAfter;  // seconds into the visit
+        bool pastSales;     // the sales sheet clicked through first
+        double leaveAfter;  // seconds into the visit, or after the sales sheet
     };
-    // In the logo, in the title, and while the opinion sheet waits for its click.
-    for (const Case& c : {Case{true, 2.0}, Case{true, 9.0}, Case{false, 10.5}}) {
+    // In the logo, in the title, while the sales sheet waits for its clicks,
+    // and while the opinion sheet waits for its click.
+    for (const Case& c : {Case{true, false, 2.0}, Case{true, false, 9.0}, Case{false, false, 17.0},
+                          Case{false, true, 2.0}}) {
         if (!c.newGame) playFirstWeek(3, 3);
         enter(c.newGame);
+        if (c.pastSales) clickThroughSales();
         run(c.leaveAfter);
         desk->onkeyup(key(kiln::system::input::Keycodes::key_a));
         EXPECT_TRUE(take().empty()) << "other keys do nothing";
@@ -409,6 +449,8 @@ TEST_F(DeskStateTest, F12InTheMiddleLeavesForTheMenuAndTheNextVisitRunsNoStaleSt
         if (c.newGame) {
             EXPECT_TRUE(sprite("handbook_picked_up")->get_visible()) << "handed over once, on time";
         } else {
+            EXPECT_EQ(clickThroughSales(), 8) << "this visit's sales steps only";
+            run(1.6);
             EXPECT_EQ(desk->m_weekStartActionList->get_size(), 1) << "one click step, this visit's";
         }
         machine->set("LoadingState");
