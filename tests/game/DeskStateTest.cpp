@@ -33,6 +33,7 @@
 
 using namespace screentest;
 using game::screenstates::DeskState;
+using Hint = game::components::distribution::Sales::Hint;
 
 namespace {
 
@@ -432,8 +433,16 @@ TEST_F(DeskStateTest, F12InTheMiddleLeavesForTheMenuAndTheNextVisitRunsNoStaleSt
         desk->onkeyup(key(kiln::system::input::Keycodes::f12));
         EXPECT_EQ(take(), Log{"MenuState MENU"}) << c.leaveAfter;
         EXPECT_FALSE(desk->hasPendingSteps()) << c.leaveAfter;
+        // Week 1's sheet bobs its pointers while it stands: they stop with the desk.
+        const auto sales = desk->m_lastWeekSales;
+        const auto pointer = sales && sales->note(Hint::sales) ? sales->pointer(Hint::sales) : nullptr;
+        EXPECT_EQ(pointer != nullptr, !c.newGame) << c.leaveAfter;
+        const double pointerX = pointer ? pointer->get_pos()->x : 0;
         leaveScene();
         run(15);
+        if (pointer) {
+            EXPECT_EQ(pointer->get_pos()->x, pointerX) << "nothing of the sales sheet runs on";
+        }
         click(*desk);
         EXPECT_TRUE(take().empty());
 

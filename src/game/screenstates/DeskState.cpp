@@ -199,6 +199,9 @@ void DeskState::stopVisit() {
     for (const auto& weak : m_tweens)
         if (const auto running = weak.lock()) zoro::tween::Animate::stop(running, {}, false, false);
     m_tweens.clear();
+    // The sales sheet runs its own tweens (its pointers bob for as long as it
+    // stands): they end with the visit too.
+    if (m_lastWeekSales) m_lastWeekSales->stopTweens();
     if (m_weekStartActionList)
         while (m_weekStartActionList->get_size() > 0) m_weekStartActionList->popAction();
 }
