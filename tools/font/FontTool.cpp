@@ -4,7 +4,9 @@
 //   kestlund_font <fonts.json> <output folder>
 //
 // fonts.json lists the fonts: {"id", "face" (a DejaVu file name), "size" (pixel
-// height), "mono" (hard edges), "sdf" (a signed distance field, for text drawn
+// height), "point_size" (the size the description reports, when the face is
+// to draw smaller than its nominal size, as a small hand does; default: size),
+// "mono" (hard edges), "sdf" (a signed distance field, for text drawn
 // at any size), "chars" (ranges [first, last] of code points)}. A font "id"
 // is written as <id>.fnt and <id>.png.
 //
@@ -38,6 +40,7 @@ struct FontSpec {
     std::string id;
     std::string face;
     int size = 16;
+    int point_size = 16;
     bool mono = false;
     bool sdf = false;
     int spread = 4;  // distance-field reach in page pixels
@@ -214,7 +217,7 @@ void build_font(const FontSpec& spec, const fs::path& out_dir) {
 
     std::ostringstream fnt;
     const int pad = spec.sdf ? spec.spread : 0;
-    fnt << "info face=\"" << spec.id << "\" size=" << spec.size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth="
+    fnt << "info face=\"" << spec.id << "\" size=" << spec.point_size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth="
         << (spec.mono ? 0 : 1) << " aa=" << (spec.mono ? 0 : 1) << " padding=" << pad << "," << pad << "," << pad << "," << pad
         << " spacing=" << padding << "," << padding << "\n";
     fnt << "common lineHeight=" << number(std::round(face.line_height())) << " base=" << number(ascender)
@@ -246,6 +249,8 @@ FontSpec read_spec(const json& j) {
     s.face = j.at("face").get<std::string>();
     s.size = j.at("size").get<int>();
     if (s.size < 4 || s.size > 128) throw std::runtime_error(s.id + ": a size of " + std::to_string(s.size) + " pixels");
+    s.point_size = j.value("point_size", s.size);
+    if (s.point_size < 1) throw std::runtime_error(s.id + ": a point size of " + std::to_string(s.point_size));
     s.mono = j.value("mono", false);
     s.sdf = j.value("sdf", false);
     s.spread = j.value("spread", 4);
