@@ -1,5 +1,6 @@
 #include "game/Main.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "base/Numbers.h"
@@ -161,7 +162,13 @@ void Main::CheckContentTables() {
     importers::LetterCSVImporter::LoadFromCSV(LetterManager::TABLE);
     importers::DialogCSVImporter::LoadFromCSV(DialogManager::TABLE);
     importers::JournalistCSVImporter::LoadFromCSV(JournalistManager::TABLE);
-    importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE);
+    // The reader lets a volume that is no number through as not-a-number; played,
+    // it would reach the audio device as such, so the row is refused here.
+    for (const auto& [event, entry] : importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE)) {
+        if (!std::isfinite(entry.volume) || entry.volume < 0)
+            throw std::runtime_error("SoundCSVImporter:: " + Sounds::TABLE + ": the row of \"" + event +
+                                     "\" has no volume from 0 up");
+    }
 }
 
 Main::~Main() {

@@ -130,6 +130,39 @@ const StartupCase kStartupCases[] = {
                                                            "Name;Alignment;Suspicion;Perks\nAnna;1\n"));
      },
      255, "Error : JournalistCSVImporter:: assets/documents/journalists.csv"},
+    {"article_row_before_its_title",
+     [] {
+         return good_files_with(kContainer, container_with("assets/documents/articles/articles_eng.csv",
+                                                           "Type;Text\nheadline;A headline without its article\n"));
+     },
+     255, "Error : ArticleCSVImporter:: assets/documents/articles/articles_eng.csv"},
+    {"article_table_missing",
+     [] {
+         return good_files_with(kContainer, container_with("assets/documents/articles/articles_eng.csv", std::nullopt));
+     },
+     255, "Error : Could not find ArticleCSV file assets/documents/articles/articles_eng.csv in ArticleCSVImporter\n"},
+    {"dialogue_line_before_its_title",
+     [] {
+         return good_files_with(kContainer,
+                                container_with("assets/documents/dialogs_eng.csv", "Kind;Title or actors;Text\nLine;E;Hello\n"));
+     },
+     255, "Error : DialogCSVImporter:: assets/documents/dialogs_eng.csv"},
+    {"dialogue_table_missing",
+     [] { return good_files_with(kContainer, container_with("assets/documents/dialogs_eng.csv", std::nullopt)); }, 255,
+     // The reader's own words: "$path" stands in the message as it is.
+     "Error : Could not find DialogCSV file $path in DialogCSVImporter\n"},
+    {"sound_volume_missing",
+     [] {
+         return good_files_with(kContainer, container_with("assets/documents/sounds.csv",
+                                                           "Event ( in-game );Sound;Volume\nhover_button;a.wav\n"));
+     },
+     255, "Error : SoundCSVImporter:: assets/documents/sounds.csv: the row of \"hover_button\" has no volume from 0 up\n"},
+    {"sound_table_missing",
+     [] { return good_files_with(kContainer, container_with("assets/documents/sounds.csv", std::nullopt)); }, 255,
+     "Error : Could not find SoundCSV file in SoundsCSVImporter\n"},
+    {"journalist_table_missing",
+     [] { return good_files_with(kContainer, container_with("assets/documents/journalists.csv", std::nullopt)); },
+     255, "Error : Could not find JournalistCSV file assets/documents/journalists.csv in JournalistCSVImporter\n"},
     {"content_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/letters_eng.csv", std::nullopt)); }, 255,
      "Error : Could not find LetterCSV file assets/documents/letters_eng.csv in LetterCSVImporter\n"},

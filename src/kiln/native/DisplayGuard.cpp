@@ -94,6 +94,23 @@ void unwatch(SDL_Window* window) {
     if (g.watched.erase(id)) g.former.insert(id);
 }
 
+bool has_window_manager(SDL_Window* window) {
+    Display* display = nullptr;
+    unsigned long id = 0;
+    if (!x11_of(window, &display, &id)) return true;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &count, &left, &data);
+    const bool named = status == Success && type != None && count > 0;
+    if (data) XFree(data);
+    return named;
+}
+
 bool gone(SDL_Window* window) {
     Display* display = nullptr;
     unsigned long id = 0;

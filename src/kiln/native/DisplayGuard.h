@@ -27,6 +27,11 @@ void unwatch(SDL_Window* window);
 // Whether the X window behind `window` has been destroyed (asks the server).
 bool gone(SDL_Window* window);
 
+// Whether a window manager runs on the X server of `window` (one that names
+// itself on the root window, as managers that keep to the desktop conventions
+// do). True on any driver but X11: there the system takes care of windows.
+bool has_window_manager(SDL_Window* window);
+
 // What the loop has to act on, each reported once.
 enum class Trouble {
     none,

@@ -360,8 +360,37 @@ void WindowSDL2::set_min_size(int w, int h) {
 }
 void WindowSDL2::fullscreen(bool enable, int mode) {
     if (closed) return;
+    // Full screen on X is a request to the window manager: with none running,
+    // SDL reports the display's size while the window keeps its own, and
+    // everything is laid out for a window that is not there. The window is
+    // then stretched over its display by hand, and its size events say so.
+    if (windowed_ || !native::display::has_window_manager(window_)) {
+        cover_display(enable);
+        return;
+    }
     const Uint32 flag = mode == 1 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, enable ? flag : 0);
+}
+
+void WindowSDL2::cover_display(bool enable) {
+    if (enable == windowed_.has_value()) return;
+    if (enable) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
+        SDL_Rect before;
+        SDL_GetWindowPosition(window_, &before.x, &before.y);
+        SDL_GetWindowSize(window_, &before.w, &before.h);
+        windowed_ = before;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+        const SDL_Rect before = *windowed_;
+        windowed_.reset();
+        SDL_SetWindowSize(window_, before.w, before.h);
+        SDL_SetWindowPosition(window_, before.x, before.y);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
 }
 void WindowSDL2::bordered(bool enable) {
     if (!closed) SDL_SetWindowBordered(window_, enable ? SDL_TRUE : SDL_FALSE);

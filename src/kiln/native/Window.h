@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/Dynamic.h"
@@ -122,8 +123,11 @@ public:
 private:
     bool create_context();
     void fail();
+    void cover_display(bool enable);
 
     SDL_Window* window_ = nullptr;
+    // Where the window stood before it was stretched over its display by hand.
+    std::optional<SDL_Rect> windowed_;
 };
 
 // The context attribute record the GL binding reports, as the shared

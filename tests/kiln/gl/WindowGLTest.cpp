@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "WindowGLHarness.h"
 #include "kiln/Entry.h"
+#include "kiln/native/DisplayGuard.h"
 #include "kiln/native/Window.h"
+
+// Last: Xlib defines macros (None, Status, ...) that other headers use as names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -151,6 +157,62 @@ TEST_F(WindowGL, MovesAndResizesFromSdlReachTheHostWithoutBeingSentBack) {
     set_position_calls = 0;
     w.set_x(100);
     EXPECT_EQ(set_position_calls, 1);
+}
+
+// The window as the X server has it, which is what the player sees; SDL's
+// own record of the size can differ from it.
+SDL_Rect x_geometry(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return SDL_Rect{};
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return SDL_Rect{};
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(info.info.x11.display, info.info.x11.window, a.root, 0, 0, &x, &y, &child);
+    return SDL_Rect{x, y, a.width, a.height};
+}
+
+TEST_F(WindowGL, FullScreenWithoutAWindowManagerCoversTheDisplayAndGoesBack) {
+    SDL_Window* sdl = nullptr;
+    SDL_Rect display{}, before{}, full{}, after{};
+    std::vector<int> sized;
+    host->on_ready = [&] {
+        host->app->window->onevent = [&](const Dynamic& r) {
+            if (r.get("event").get_int("type", -1) == SDL_WINDOWEVENT_SIZE_CHANGED)
+                sized.push_back(r.get("event").get_int("x", 0));
+        };
+    };
+    host->on_pass = [&](int pass) {
+        sdl = SDL_GetWindowFromID(static_cast<Uint32>(host->app->window->id));
+        if (!sdl) return false;
+        if (pass == 2) {
+            if (kiln::native::display::has_window_manager(sdl)) return false;  // the manager's business
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &display);
+            before = x_geometry(sdl);
+            host->app->window->set_fullscreen(true);
+        }
+        if (pass == 12) {
+            full = x_geometry(sdl);
+            host->app->window->set_fullscreen(false);
+        }
+        if (pass == 22) after = x_geometry(sdl);
+        return pass < 22;
+    };
+    auto platform = kilngl::run_platform(host);
+    if (display.w == 0) GTEST_SKIP() << "a window manager runs here";
+    EXPECT_EQ(full.x, display.x);
+    EXPECT_EQ(full.y, display.y);
+    EXPECT_EQ(full.w, display.w);
+    EXPECT_EQ(full.h, display.h);
+    EXPECT_EQ(after.w, before.w);
+    EXPECT_EQ(after.h, before.h);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    // The host hears both sizes, so it lays out for the window that is there.
+    EXPECT_NE(std::find(sized.begin(), sized.end(), display.w), sized.end());
+    EXPECT_NE(std::find(sized.begin(), sized.end(), before.w), sized.end());
+    EXPECT_FALSE(platform->window->get_fullscreen());
 }
 
 TEST_F(WindowGL, DestroyingAWindowSendsItsDestroyedRecordAtOnce) {
