@@ -1,16 +1,11 @@
 #include "prism/ColorHSL.h"
 
-#include "prism/ColorTween.h"
-#include "prism/NumberText.h"
-
 namespace prism {
 
 const base::Reflection& ColorHSL::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("ColorHSL", &Color::static_reflection());
-        r.property("h", &ColorHSL::get_h, &ColorHSL::set_h)
-            .property("s", &ColorHSL::get_s, &ColorHSL::set_s)
-            .property("l", &ColorHSL::get_l, &ColorHSL::set_l);
+        base::Reflection r("ColorHSL", &HueColor::static_reflection());
+        r.property("l", &ColorHSL::get_l, &ColorHSL::set_l);
         return r;
     }();
     return r;
@@ -18,11 +13,7 @@ const base::Reflection& ColorHSL::static_reflection() {
 
 ColorHSL::ColorHSL(double h_, double s_, double l_, double a_) {
     is_hsl_ = true;
-    set_h(h_);
-    set_s(s_);
-    set_l(l_);
-    a = a_;
-    _refresh();
+    assign(h_, s_, l_, a_);
 }
 
 ColorHSL& ColorHSL::_refresh() {
@@ -30,16 +21,6 @@ ColorHSL& ColorHSL::_refresh() {
     fromColorHSL(*this);
     refreshing = false;
     return *this;
-}
-
-ColorHSL& ColorHSL::set(std::optional<double> h_, std::optional<double> s_, std::optional<double> l_,
-                        std::optional<double> a_) {
-    const double nh = h_.value_or(h), ns = s_.value_or(s), nl = l_.value_or(l), na = a_.value_or(a);
-    set_h(nh);
-    set_s(ns);
-    set_l(nl);
-    a = na;
-    return _refresh();
 }
 
 ColorHSL& ColorHSL::fromColor(const Color& c) {
@@ -53,23 +34,6 @@ ColorHSL& ColorHSL::fromColor(const Color& c) {
     set_l(lightness);
     a = c.a;
     return *this;
-}
-
-std::shared_ptr<Color> ColorHSL::clone() const { return std::make_shared<ColorHSL>(h, s, l, a); }
-
-std::string ColorHSL::toString() const {
-    return "{ h:" + detail::g15(h) + " , s:" + detail::g15(s) + " , l:" + detail::g15(l) + " , a:" + detail::g15(a) +
-           " }";
-}
-
-color_tween::Animator ColorHSL::tween(std::optional<double> time, const base::Dynamic& properties,
-                                              std::optional<bool> override) {
-    const double t = time.value_or(0.5);
-    const bool ov = override.value_or(true);
-    Color::tween(t, properties, ov);
-    const bool same_model = properties.as<ColorHSL>() != nullptr;
-    const base::Dynamic record = color_tween::destination(properties, {"h", "s", "l", "a"}, same_model);
-    return color_tween::start(tween_target(), t, record, ov);
 }
 
 }  // namespace prism

@@ -55,11 +55,17 @@ struct ArticleFolderDesk : paperdesk::PaperDesk {
     std::shared_ptr<zoro::Sprite> card(int i) {
         return std::dynamic_pointer_cast<zoro::Sprite>(scene->get("paper_" + std::to_string(i)));
     }
+    // Each movement of the folder is two tweens, the second started when the
+    // first completes (the rise, then the fan; the cards, then the descent).
+    void settle() {
+        step(0.25);
+        step(0.25);
+    }
     // The pointer in the corner until the folder has risen and fanned out.
     void open() {
         moveTo(50, 500);
         folder->update(0.016);
-        step(0.25);
+        settle();
     }
     std::vector<std::string> order() const {
         std::vector<std::string> out;
@@ -68,7 +74,7 @@ struct ArticleFolderDesk : paperdesk::PaperDesk {
     }
 };
 
-TEST_F(ArticleFolderDesk, DISABLED_FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) {
+TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) {
     build(5);
     for (int i = 0; i < 5; ++i) {
         const auto c = card(i);
@@ -91,7 +97,7 @@ TEST_F(ArticleFolderDesk, DISABLED_FansOutOneCardAnArticleAndClosesWhenThePointe
 
     moveTo(900, 100);
     folder->update(0.016);
-    step(0.5);
+    settle();
     EXPECT_FALSE(folder->isOpen);
     EXPECT_FALSE(folder->isInTween());
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(card(i)->get_pos()->y, 0);
@@ -151,8 +157,11 @@ TEST_F(ArticleFolderDesk, CardsLeaveWhenDraggedAndComeBackAtTheEnd) {
     EXPECT_EQ(order(), (std::vector<std::string>{"paper_2"}));
 }
 
-TEST_F(ArticleFolderDesk, DISABLED_TakesBackTheOpenArticleLettersAndLayoutBlocks) {
+TEST_F(ArticleFolderDesk, TakesBackTheOpenArticleLettersAndLayoutBlocks) {
     build(3);
+    // The folder's own handlers take drops on its tab (and back and cards); its
+    // front leaves them to the return-to-origin target it carries.
+    const auto tab = folder->smallFolder();
     auto mat = entity("deskmat");
     auto holder = std::make_shared<Mat>();
     holder->last = 2;
@@ -160,7 +169,7 @@ TEST_F(ArticleFolderDesk, DISABLED_TakesBackTheOpenArticleLettersAndLayoutBlocks
     card(2)->events->fire("mouse.on_drag", Dynamic(std::static_pointer_cast<zoro::Entity>(card(2))));
     auto open = entity("article");
     open->add(std::make_shared<ObjectIdentifier>("paper"));
-    drop(open, own);
+    drop(open, tab);
     EXPECT_EQ(order(), (std::vector<std::string>{"paper_0", "paper_1", "paper_2"}));
 
     Log heard;
@@ -169,8 +178,8 @@ TEST_F(ArticleFolderDesk, DISABLED_TakesBackTheOpenArticleLettersAndLayoutBlocks
     auto small = entity("letter4:small");
     small->add(std::make_shared<ObjectIdentifier>("letter"));
     small->events->listen("show", [&](const Dynamic& d) { heard.push_back("small " + d.as<zoro::Entity>()->get_name()); });
-    drop(letter, own);
-    drop(small, own);
+    drop(letter, tab);
+    drop(small, tab);
     EXPECT_EQ(heard, (Log{"small letter4:small", "small letter4:small"}));
 
     // A layout block brings back the card of the current page's article.
@@ -185,7 +194,7 @@ TEST_F(ArticleFolderDesk, DISABLED_TakesBackTheOpenArticleLettersAndLayoutBlocks
     ASSERT_TRUE(paper->fillCurrentPage(1));
     auto block = entity("article_small_1");
     block->add(std::make_shared<ObjectIdentifier>("layout_page"));
-    drop(block, own);
+    drop(block, tab);
     EXPECT_EQ(paper->get_paper().get("pages").at(0).get("filled"), Dynamic(false));
     EXPECT_EQ(order(), (std::vector<std::string>{"paper_0", "paper_2", "paper_1"}));
 }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/Json.h"
+#include "AtlasRecord.h"
 #include "game/GlobalVars.h"
 #include "game/ParcelManager.h"
 #include "game/Profile.h"
@@ -33,10 +33,7 @@ namespace distributiontest {
 
 using base::Dynamic;
 
-struct Frame {
-    std::string name;
-    int w, h;
-};
+using Frame = atlastest::FrameSize;
 
 // Every character from space to "~" advances this many units at the font's size.
 constexpr int kAdvance = 5;
@@ -104,22 +101,10 @@ struct DistributionFixture : visualtest::VisualFixture {
 
     // The atlas "assets/textures/packs/<name>.json" and its page, the frames in a row.
     void atlas(const std::string& name, const std::vector<Frame>& frames) {
-        Dynamic list = Dynamic::array();
-        int x = 0;
-        for (const auto& f : frames) {
-            list.push(base::json::parse(R"({"filename": ")" + f.name + R"(.png", "frame": {"x": )" +
-                                        std::to_string(x) + R"(, "y": 0, "w": )" + std::to_string(f.w) +
-                                        R"(, "h": )" + std::to_string(f.h) +
-                                        R"(}, "rotated": false, "trimmed": false, "spriteSourceSize": {"x": 0, "y": 0, "w": )" +
-                                        std::to_string(f.w) + R"(, "h": )" + std::to_string(f.h) +
-                                        R"(}, "sourceSize": {"w": )" + std::to_string(f.w) + R"(, "h": )" +
-                                        std::to_string(f.h) + "}}"));
-            x += f.w;
-        }
         const std::string id = "assets/textures/packs/" + name;
         auto json = zoro::resource::Resource::make<zoro::resource::JSONResource>(Dynamic::map({{"id", id + ".json"}}));
         json->asset = std::make_shared<kiln::system::assets::AssetJSON>(assets.get(), id + ".json",
-                                                                        Dynamic::map({{"frames", list}}));
+                                                                        atlastest::atlasRecord(frames));
         json->set_state(zoro::resource::ResourceState::loaded);
         zoro::Zoro::resources->add(json);
         zoro::Zoro::resources->add(texture(id + ".png", 1024, 512));

@@ -11,6 +11,7 @@
 #include "game/components/Handbook.h"
 #include "game/components/desk/HandbookDesk.h"
 #include "zoro/Scene.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ using game::components::desk::HandbookDesk;
 struct HandbookTest : desktest::AssetDeskFixture {
     std::shared_ptr<zoro::Sprite> page;
     std::shared_ptr<Handbook> book;
-    game::components::AtlasFramePtr frame;
+    game::components::FramePtr frame;
     Log log;
 
     // As the desk builds it: centred, at the ratio's scale, below the window.
     void make() {
         WeekManager::Reset();
         const auto desk = ParcelManager::findTexturePackerBundle("desk");
-        frame = game::components::requireFrame(desk->packData, "handbook/page_1");
+        frame = game::components::requireFrame(desk->packData, "handbook/page_1", "HandbookTest");
         page = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
             {"name", "handbook_picked_up"},
             {"scene", Dynamic(scene)},

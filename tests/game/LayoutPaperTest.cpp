@@ -105,26 +105,33 @@ TEST_F(Layout, NewPagesAreEmptyAndBlocksFillThemOneArticleAPage) {
     EXPECT_EQ(page(1).get("index"), Dynamic(0));
 }
 
-TEST_F(Layout, DISABLED_AnArticleIsLaidOutAsHeadlineAndBodyBlocksWithFillerLinesBetween) {
+TEST_F(Layout, AnArticleIsLaidOutAsHeadlineAndBodyBlocksWithFillerLinesBetween) {
     week(1, {{"headline", "aaa"}, {"headline", "bbb"}, {"content", ">> A A"}, {"content", "  B"}, {"content", "A B"}});
     paper->initPages(2);
     ASSERT_TRUE(paper->fillCurrentPage(0));
-    // Front page frame (11, 67, 163, 150); block heights 19.2 (headline at
-    // 16 points) and 4.8 (body at 4): Y = 33.6, F = int(int(116.4 / 6) / 3) = 6.
-    EXPECT_EQ(page(0).get("fakesPerText"), Dynamic(6));
-    ASSERT_EQ(paper->texts().size(), 4u);
+    // Front page frame (11, 67, 163, 150). Both headline lines stand: "AAA" is
+    // the centred headline, "BBB" the first body block, drawn in the body style
+    // but in the headline font and measured at its 16 points. Block heights
+    // 19.2, 19.2, 4.8, 4.8, 4.8: Y = 52.8, F = int(int(97.2 / 6) / 4) = 4.
+    EXPECT_EQ(page(0).get("fakesPerText"), Dynamic(4));
+    ASSERT_EQ(paper->texts().size(), 5u);
     EXPECT_EQ(paper->texts()[0]->get_text(), "AAA");
     EXPECT_EQ(paper->texts()[0]->get_align(), 2);
     EXPECT_EQ(paper->texts()[0]->get_point_size(), 16);
-    EXPECT_EQ(paper->texts()[1]->get_text(), "A A") << "\">>\" and the leading blanks go";
-    EXPECT_EQ(paper->texts()[2]->get_text(), "B");
+    EXPECT_EQ(paper->texts()[1]->get_text(), "BBB");
+    EXPECT_EQ(paper->texts()[1]->get_align(), 0);
     EXPECT_EQ(paper->texts()[1]->get_point_size(), 4);
-    const std::vector<double> tops = {67, 67 + 19.2, 67 + 24 + 36, 67 + 28.8 + 72};
+    EXPECT_EQ(paper->texts()[1]->get_font(), game::ParcelManager::findFont("kestlundheadline"));
+    EXPECT_EQ(paper->texts()[2]->get_text(), "A A") << "\">>\" and the leading blanks go";
+    EXPECT_EQ(paper->texts()[3]->get_text(), "B");
+    EXPECT_EQ(paper->texts()[2]->get_point_size(), 4);
+    // Each body block starts 6 x F further down for every body block above it.
+    const std::vector<double> tops = {67, 67 + 19.2, 67 + 38.4 + 24, 67 + 43.2 + 48, 67 + 48 + 72};
     ASSERT_EQ(textTops().size(), tops.size());
     for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(textTops()[i], tops[i], 1e-9) << i;
-    EXPECT_EQ(paper->fakeTexts().size(), 18u);
+    EXPECT_EQ(paper->fakeTexts().size(), 16u);
     // The first filler of the first body block sits right under it.
-    EXPECT_EQ(paper->fakeTexts()[0]->get_pos()->y, 86 + 4);
+    EXPECT_EQ(paper->fakeTexts()[0]->get_pos()->y, 86 + 19);
     for (const auto& filler : paper->fakeTexts()) EXPECT_EQ(filler->get_pos()->x, 11);
 
     // Turning away and back rebuilds the page from its record.
@@ -146,7 +153,7 @@ TEST_F(Layout, DISABLED_AnArticleIsLaidOutAsHeadlineAndBodyBlocksWithFillerLines
     EXPECT_EQ(paper->pageText()->get_text(), "1/2");
     ASSERT_EQ(textTops().size(), tops.size());
     for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(textTops()[i], tops[i], 1e-9) << i;
-    EXPECT_EQ(paper->fakeTexts().size(), 18u);
+    EXPECT_EQ(paper->fakeTexts().size(), 16u);
 }
 
 TEST_F(Layout, StruckLinesAreLeftOffTheLayout) {
@@ -256,7 +263,7 @@ struct Block : paperdesk::PaperDesk {
     }
 };
 
-TEST_F(Block, DISABLED_ShowsTheFirstStandingLineOverParagraphsOfFillerLines) {
+TEST_F(Block, ShowsTheFirstStandingLineOverParagraphsOfFillerLines) {
     const auto& articles = week(2, {{"headline", "aaa"}, {"headline", "bbb"}, {"content", ">> a b"}});
     for (std::uint32_t seed : {0u, 1u, 7u, 12345u}) {
         SCOPED_TRACE(seed);
@@ -300,7 +307,7 @@ TEST_F(Block, DISABLED_ShowsTheFirstStandingLineOverParagraphsOfFillerLines) {
     EXPECT_EQ(page->headline()->get_text(), "a b");
 }
 
-TEST_F(Block, DISABLED_HidesWhileCarriedAndOnRequestAndComesBackWhole) {
+TEST_F(Block, HidesWhileCarriedAndOnRequestAndComesBackWhole) {
     week(1, {{"headline", "aaa"}});
     make(0);
     card->events->fire("hide");  // before its contents exist: ignored

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "ArticleTables.h"
+#include "AtlasRecord.h"
 #include "GameTestSupport.h"
 #include "ShellSupport.h"
-#include "base/Json.h"
 #include "game/ArticleManager.h"
 #include "zoro/Events.h"
 #include "game/JournalistManager.h"
@@ -47,10 +47,7 @@ public:
     void on(const std::string&, const std::string&, SoundHandler) override {}
 };
 
-struct FrameSize {
-    std::string name;
-    int w, h;
-};
+using atlastest::FrameSize;
 
 // The desk frames the components read, with sizes the tests reckon with.
 inline const std::vector<FrameSize>& deskFrames() {
@@ -78,20 +75,6 @@ inline const std::vector<FrameSize>& deskFrames() {
         {"no_content_prompt/no_content_prompt", 200, 80},
     };
     return frames;
-}
-
-inline Dynamic atlasJson(const std::vector<FrameSize>& frames) {
-    Dynamic list = Dynamic::array();
-    int x = 0;
-    for (const auto& f : frames) {
-        const std::string w = std::to_string(f.w), h = std::to_string(f.h);
-        list.push(base::json::parse(R"({"filename": ")" + f.name + R"(.png", "frame": {"x": )" + std::to_string(x) +
-                                    R"(, "y": 0, "w": )" + w + R"(, "h": )" + h + R"(}, "rotated": false,
-            "trimmed": false, "spriteSourceSize": {"x": 0, "y": 0, "w": )" + w + R"(, "h": )" + h +
-                                    R"(}, "sourceSize": {"w": )" + w + R"(, "h": )" + h + "}}"));
-        x += f.w;
-    }
-    return Dynamic::map({{"frames", list}});
 }
 
 inline double& tweenClock() {
@@ -142,7 +125,7 @@ struct PaperDesk : GameTest {
     }
 
     void addAtlas(const std::string& name, const std::vector<FrameSize>& frames) {
-        shell.add_json("assets/textures/packs/" + name + ".json", atlasJson(frames));
+        shell.add_json("assets/textures/packs/" + name + ".json", atlastest::atlasRecord(frames));
         zoro::Zoro::resources->add(prism_test::page_texture("assets/textures/packs/" + name + ".png", 1024, 512));
     }
 

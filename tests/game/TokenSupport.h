@@ -9,14 +9,13 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "AtlasRecord.h"
 #include "FontRig.h"
 #include "GameTestSupport.h"
 #include "ShellSupport.h"
 #include "base/Dynamic.h"
-#include "base/Json.h"
 #include "game/ParcelManager.h"
 #include "game/components/distribution/TokenStack.h"
 #include "prism/Vector.h"
@@ -32,28 +31,13 @@ namespace tokentest {
 using base::Dynamic;
 using game::components::distribution::TokenStack;
 
-// A frame's name and size in the hand-made atlases.
-using FrameSize = std::tuple<std::string, int, int>;
+using atlastest::FrameSize;
 
 // Token sizes differ per kind, so a token drawn with the wrong frame shows.
 inline const std::vector<FrameSize> PRINT_FRAMES = {
     {"papers_10000", 12, 6}, {"papers_1000", 10, 5}, {"papers_100", 8, 4},
     {"map", 300, 200},       {"map_no_tut", 300, 200}, {"district_amount", 40, 30},
 };
-
-// Texture-packer array form, frames laid out along one row of the page.
-inline Dynamic atlas(const std::vector<FrameSize>& frames) {
-    Dynamic list = Dynamic::array();
-    int x = 0;
-    for (const auto& [name, w, h] : frames) {
-        const std::string size = R"("w": )" + std::to_string(w) + R"(, "h": )" + std::to_string(h);
-        list.push(base::json::parse(R"({"filename": ")" + name + R"(.png", "frame": {"x": )" + std::to_string(x) +
-                                    R"(, "y": 0, )" + size + R"(}, "rotated": false, "trimmed": false,
-            "spriteSourceSize": {"x": 0, "y": 0, )" + size + R"(}, "sourceSize": {)" + size + "}}"));
-        x += w;
-    }
-    return Dynamic::map({{"frames", list}});
-}
 
 struct TokenFixture : GameTest {
     shelltest::Shell shell;
@@ -74,7 +58,7 @@ struct TokenFixture : GameTest {
     }
 
     void addAtlas(const std::string& name, const std::vector<FrameSize>& frames) {
-        shell.add_json("assets/textures/packs/" + name + ".json", atlas(frames));
+        shell.add_json("assets/textures/packs/" + name + ".json", atlastest::atlasRecord(frames));
         zoro::Zoro::resources->add(prism_test::page_texture("assets/textures/packs/" + name + ".png", 1024, 512));
     }
 

@@ -46,11 +46,17 @@ std::string printedText(const std::string& text, bool upper) {
     return upper ? upperCased(std::move(out)) : out;
 }
 
-FramePtr requireFrame(const zoro::importers::texturepacker::TexturePackerData& atlas, const std::string& name,
+FramePtr requireFrame(const zoro::importers::texturepacker::TexturePackerData* atlas, const std::string& name,
                       const std::string& who) {
-    FramePtr frame = atlas.frame(name);
+    FramePtr frame = atlas ? atlas->frame(name) : nullptr;
     if (!frame) throw std::runtime_error(who + ": the atlas has no frame " + name);
     return frame;
+}
+
+std::shared_ptr<prism::Rectangle> uvOf(const FramePtr& frame) { return std::make_shared<prism::Rectangle>(frame->uv); }
+
+std::shared_ptr<prism::Vector> sizeOf(const FramePtr& frame) {
+    return std::make_shared<prism::Vector>(frame->size.x, frame->size.y);
 }
 
 std::shared_ptr<prism::BitmapFont> requireFont(const std::string& name, const std::string& who) {

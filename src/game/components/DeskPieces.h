@@ -42,9 +42,23 @@ std::string upperCased(std::string text);
 // leading blanks dropped, upper-cased when asked.
 std::string printedText(const std::string& text, bool upper);
 
-// The frame of that name; throws "<who>: the atlas has no frame <name>".
-FramePtr requireFrame(const zoro::importers::texturepacker::TexturePackerData& atlas, const std::string& name,
+// The frame of that name; throws "<who>: the atlas has no frame <name>", also
+// when there is no atlas at all. Every atlas look-up of the game's components
+// goes through here, so a missing frame always names itself and its user.
+FramePtr requireFrame(const zoro::importers::texturepacker::TexturePackerData* atlas, const std::string& name,
                       const std::string& who);
+inline FramePtr requireFrame(const zoro::importers::texturepacker::TexturePackerData& atlas, const std::string& name,
+                             const std::string& who) {
+    return requireFrame(&atlas, name, who);
+}
+inline FramePtr requireFrame(const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas,
+                             const std::string& name, const std::string& who) {
+    return requireFrame(atlas.get(), name, who);
+}
+
+// Fresh copies of the frame's page rectangle and trimmed size, for a sprite to hold.
+std::shared_ptr<prism::Rectangle> uvOf(const FramePtr& frame);
+std::shared_ptr<prism::Vector> sizeOf(const FramePtr& frame);
 
 // The bitmap font "assets/fonts/<name>.fnt"; throws "<who>: the font <name> is
 // not loaded".

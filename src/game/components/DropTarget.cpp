@@ -105,6 +105,12 @@ std::optional<int> DropTarget::openArticleIndex() {
 
 DropTarget::EntityPtr DropTarget::articleCard(int index) { return sceneEntity("paper_" + std::to_string(index)); }
 
+DropTarget::EntityPtr DropTarget::droppedCard(const EntityPtr& from) {
+    if (!from || from->get_name() != "article") return from;
+    const auto index = openArticleIndex();
+    return index ? articleCard(*index) : nullptr;
+}
+
 std::optional<int> DropTarget::takeCurrentPageArticle() {
     const auto holder = sceneEntity("layout_paper_picked_up");
     const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;

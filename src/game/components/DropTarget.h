@@ -88,14 +88,21 @@ public:
 
     // ---- one handler a kind (all letter kinds share one); nothing here ----
     virtual void onDropPaper(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
-    virtual void onDropHandbook(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
-    virtual void onDropReport(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
-    virtual void onDropCheckbook(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
-    virtual void onDropEmployees(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
     virtual void onDropLayoutPage(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
-    virtual void onDropLayoutPaper(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
     virtual void onDropPaperPage(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
     virtual void onDropLetter(const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
+    // The five desk objects the player carries about: most targets treat them
+    // all alike, so each hands its kind ("handbook", "report", "checkbook",
+    // "layout_paper", "employees") on to `onDropDeskObject`, which does
+    // nothing here.
+    virtual void onDropHandbook(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("handbook", from, to); }
+    virtual void onDropReport(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("report", from, to); }
+    virtual void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("checkbook", from, to); }
+    virtual void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) {
+        onDropDeskObject("layout_paper", from, to);
+    }
+    virtual void onDropEmployees(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("employees", from, to); }
+    virtual void onDropDeskObject(const std::string& /*kind*/, const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
 
     // ---- shared moves of the handlers ----
     // The dragged object goes back to its place: "show" on it, then active and
@@ -108,6 +115,10 @@ public:
     static std::optional<int> openArticleIndex();
     // The card "paper_<index>" of the default scene, or null.
     static EntityPtr articleCard(int index);
+    // The card a dropped "paper" stands for: the card itself, or, for the
+    // article lying open on the mat ("article"), the card it was opened from;
+    // null without the mat.
+    static EntityPtr droppedCard(const EntityPtr& from);
     // Empties the current page of the laid-out paper and gives the index of
     // the article it held; none without the paper or when the page held none.
     static std::optional<int> takeCurrentPageArticle();

@@ -3,15 +3,16 @@
 #include <stdexcept>
 
 #include "game/JournalistManager.h"
-#include "game/components/AtlasFrames.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/SmallBarSkin.h"
 #include "game/utility/DocumentUtils.h"
 #include "game/utility/Resolution.h"
+#include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
-#include "prism/BitmapFont.h"
 #include "prism/Transform.h"
+#include "prism/Vector.h"
 #include "prism/geometry/TextGeometry.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
@@ -19,6 +20,7 @@
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
 #include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace game::components {
 
@@ -85,7 +87,7 @@ void Employees::init() {
 
     for (const char* name : TAB_NAMES) {
         const std::string portrait = std::string(name) + "_portrait";
-        const AtlasFramePtr frame = requireFrame(atlas, portrait);
+        const FramePtr frame = requireFrame(atlas, portrait, "Employees");
         m_portraits.push_back(zoro::Entity::create<zoro::Sprite>(Dynamic::map({
             {"name", portrait},
             {"texture", Dynamic(texture)},
@@ -103,7 +105,7 @@ void Employees::init() {
     // edge; the third starts one unit above the second's bottom.
     double y = 8;
     for (int k = 0; k < 4; ++k) {
-        const AtlasFramePtr frame = requireFrame(atlas, k == 0 ? activeFrame(0) : inactiveFrame(k));
+        const FramePtr frame = requireFrame(atlas, k == 0 ? activeFrame(0) : inactiveFrame(k), "Employees");
         auto tab = zoro::Entity::create<ui::SpriteButton>(Dynamic::map({
             {"name", TAB_NAMES[static_cast<std::size_t>(k)]},
             {"texture", Dynamic(texture)},
@@ -124,7 +126,7 @@ void Employees::init() {
             if (const auto me = weak.lock()) me->selectTab(k);
         });
 
-    const AtlasFramePtr stamp = requireFrame(atlas, "formerly_employed");
+    const FramePtr stamp = requireFrame(atlas, "formerly_employed", "Employees");
     m_formerlyEmployed = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
         {"name", "formerly_employed"},
         {"texture", Dynamic(texture)},
@@ -207,8 +209,10 @@ void Employees::hideAllTabs() {
 void Employees::selectTab(int index) {
     showTab(index);
     const auto& atlas = m_employeesData->packData;
-    for (int k = 0; k < static_cast<int>(m_tabs.size()); ++k)
-        m_tabs[static_cast<std::size_t>(k)]->set_uv(uvOf(requireFrame(atlas, k == index ? activeFrame(k) : inactiveFrame(k))));
+    for (int k = 0; k < static_cast<int>(m_tabs.size()); ++k) {
+        const FramePtr tab = requireFrame(atlas, k == index ? activeFrame(k) : inactiveFrame(k), "Employees");
+        m_tabs[static_cast<std::size_t>(k)]->set_uv(uvOf(tab));
+    }
     m_currentTab = index;
 }
 

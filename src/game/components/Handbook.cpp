@@ -8,15 +8,19 @@
 #include "game/Sounds.h"
 #include "game/WeekManager.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/utility/PolygonImporter.h"
 #include "game/utility/Resolution.h"
+#include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"
+#include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/Audio.h"
 #include "zoro/Scene.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
 #include "zoro/utils/GeometryUtils.h"
 
 namespace game::components {
@@ -63,19 +67,19 @@ void Handbook::init() {
     listenOn(page, "show", *this, &Handbook::show);
     listenOn(page, "hide", *this, &Handbook::hide);
 
-    const double w = requireFrame(m_data, "handbook/page_1")->size.x;
+    const double w = requireFrame(m_data, "handbook/page_1", "Handbook")->size.x;
     m_nextPageGeom = cornerArea(page, {prism::Vector(w - 20, 0), prism::Vector(w, 0), prism::Vector(w, 17),
                                        prism::Vector(w - 20, 17)});
     m_previousPageGeom =
         cornerArea(page, {prism::Vector(0, 0), prism::Vector(20, 0), prism::Vector(20, 17), prism::Vector(0, 17)});
 
     for (const char* name : {"handbook/page_1", "handbook/page_2", "handbook/page_3"})
-        m_pages.push_back(requireFrame(m_data, name));
+        m_pages.push_back(requireFrame(m_data, name, "Handbook"));
     showPage();
 
     const auto desk = ParcelManager::findTexturePackerBundle("desk");
-    const AtlasFramePtr hintFrame = requireFrame(desk->packData, "tutorials/tutorial_turn_page");
-    const AtlasFramePtr pointerFrame = requireFrame(desk->packData, "tutorials/tutorial_pointer");
+    const FramePtr hintFrame = requireFrame(desk->packData, "tutorials/tutorial_turn_page", "Handbook");
+    const FramePtr pointerFrame = requireFrame(desk->packData, "tutorials/tutorial_pointer", "Handbook");
     const double pageWidth = page->get_size() ? page->get_size()->x : 0;
     m_tutorialHandbook = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
         {"name", "tutorial_handbook"},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
-#include "game/components/AtlasFrames.h"
+#include "game/components/DeskPieces.h"
 #include "zoro/Component.h"
 #include "zoro/Emitter.h"
 #include "zoro/tween/Animate.h"
@@ -59,7 +59,7 @@ private:
     std::shared_ptr<prism::geometry::Geometry> m_nextPageGeom;
     std::shared_ptr<prism::geometry::Geometry> m_previousPageGeom;
     int m_currentPage = 0;
-    std::vector<AtlasFramePtr> m_pages;
+    std::vector<FramePtr> m_pages;
     std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData> m_data;
     std::shared_ptr<zoro::Sprite> m_tutorialHandbook;
     std::shared_ptr<zoro::Sprite> m_tutorialHandbookPointer;

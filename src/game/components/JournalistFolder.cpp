@@ -121,11 +121,9 @@ void JournalistFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
     if (const auto card = articleCard(*index)) onDropPaper(card, to);
 }
 
-void JournalistFolder::onDropHandbook(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("handbook"); }
-void JournalistFolder::onDropReport(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("report"); }
-void JournalistFolder::onDropCheckbook(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("checkbook"); }
-void JournalistFolder::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("layout_paper"); }
-void JournalistFolder::onDropEmployees(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("employees"); }
+void JournalistFolder::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) {
+    sendBackDeskObject(kind);
+}
 
 void JournalistFolder::checkTransitionRequirements() {
     const auto folder = articleFolder();

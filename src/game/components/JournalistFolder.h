@@ -43,11 +43,8 @@ public:
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
     // Empties the layout's current page and hands its article over.
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+    // The desk object goes back to its place, whatever was dragged.
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
     // The end of the desk: "on_new_week" on the global bus once the article
     // folder is empty.

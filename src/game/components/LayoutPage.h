@@ -49,7 +49,8 @@ private:
 
     Data m_data;
     std::shared_ptr<zoro::Sprite> m_tag;
-    std::shared_ptr<zoro::Sprite> m_sprite;
+    // The card: the entity that owns this component, so not owned back.
+    std::weak_ptr<zoro::Sprite> m_sprite;
     std::shared_ptr<zoro::Text> m_headline;
     std::vector<std::shared_ptr<zoro::Sprite>> m_fakeTexts;
 };

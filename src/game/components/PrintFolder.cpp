@@ -15,12 +15,7 @@ bool PrintFolder::handles(const std::string& kind) const {
 }
 
 void PrintFolder::onDropPaper(const EntityPtr& from, const EntityPtr&) {
-    EntityPtr card = from;
-    if (from && from->get_name() == "article") {
-        const auto index = openArticleIndex();
-        card = index ? articleCard(*index) : nullptr;
-    }
-    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(card);
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(droppedCard(from));
     if (!sprite) return;
     sprite->set_active(true);
     sprite->set_visible(true);
@@ -31,9 +26,9 @@ void PrintFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
     if (const auto index = takeCurrentPageArticle()) onDropPaper(articleCard(*index), to);
 }
 
-void PrintFolder::onDropHandbook(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("handbook"); }
-void PrintFolder::onDropReport(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("report"); }
-void PrintFolder::onDropCheckbook(const EntityPtr&, const EntityPtr&) { sendBackDeskObject("checkbook"); }
+void PrintFolder::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) {
+    sendBackDeskObject(kind);
+}
 
 void PrintFolder::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) {
     sendBackDeskObject("layout_paper");

@@ -17,9 +17,8 @@ public:
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     // Empties the layout's current page and shows the card of its article.
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
+    // The desk object goes back to its place, whatever was dragged.
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
     // Sends the paper back to its place, then fires "on_new_week".
     void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
 

@@ -25,11 +25,7 @@ ReturnToOriginDrop::ReturnToOriginDrop() : DropTarget("ReturnToOriginDrop") {}
 
 bool ReturnToOriginDrop::handles(const std::string& kind) const { return kind != "layout_paper"; }
 
-void ReturnToOriginDrop::onDropHandbook(const EntityPtr&, const EntityPtr&) { bringBack("handbook"); }
-void ReturnToOriginDrop::onDropReport(const EntityPtr&, const EntityPtr&) { bringBack("report"); }
-void ReturnToOriginDrop::onDropCheckbook(const EntityPtr&, const EntityPtr&) { bringBack("checkbook"); }
-void ReturnToOriginDrop::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) { bringBack("layout_paper"); }
-void ReturnToOriginDrop::onDropEmployees(const EntityPtr&, const EntityPtr&) { bringBack("employees"); }
+void ReturnToOriginDrop::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) { bringBack(kind); }
 
 void ReturnToOriginDrop::onDropLayoutPage(const EntityPtr& from, const EntityPtr&) { fireOn(from, "show"); }
 
@@ -53,16 +49,8 @@ void ReturnToOriginDrop::onDropPaperPage(const EntityPtr&, const EntityPtr& to) 
 }
 
 void ReturnToOriginDrop::onDropPaper(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    EntityPtr card = from;
-    if (from->get_name() == "article") {
-        // The article lying open on the mat: its card goes back, not the view.
-        const auto mat = sceneEntity("deskmat");
-        const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
-        if (!holder) return;
-        card = sceneEntity("paper_" + std::to_string(holder->get_LastArticleIndex()));
-    }
-    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(card);
+    // The article lying open on the mat: its card goes back, not the view.
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(droppedCard(from));
     if (!sprite) return;
     if (const auto folderEntity = sceneEntity("article_folder")) {
         if (const auto folder = std::dynamic_pointer_cast<ArticleFolder>(folderEntity->get("ArticleDeskFolder")))

@@ -17,12 +17,8 @@ public:
     void onDropPaperPage(const EntityPtr& from, const EntityPtr& to) override;
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
-    // These bring back the object of their own name, whatever was dragged.
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+    // Brings back the desk object of that kind, whatever was dragged.
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
 protected:
     // Every kind but "layout_paper".

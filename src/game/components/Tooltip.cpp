@@ -4,18 +4,20 @@
 #include <stdexcept>
 
 #include "game/ParcelManager.h"
-#include "game/components/AtlasFrames.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/utility/DocumentUtils.h"
 #include "game/utility/Resolution.h"
 #include "prism/BitmapFont.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
+#include "prism/Vector.h"
 #include "ui/Window.h"
 #include "zoro/Screen.h"
 #include "zoro/Text.h"
 #include "zoro/Zoro.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
 #include "zoro/resource/JSONResource.h"
 
@@ -60,7 +62,7 @@ Tooltip::Tooltip(Dynamic options) : zoro::Component(Dynamic::map({{"name", "Tool
     if (!texture) throw std::runtime_error("Tooltip:: " + DESK_PNG + " is not loaded");
     texture->set_filter_min(ParcelManager::NEAREST);
     texture->set_filter_mag(ParcelManager::NEAREST);
-    const AtlasFramePtr frame = requireFrame(atlas.get(), "tooltip");
+    const FramePtr frame = requireFrame(atlas.get(), "tooltip", "Tooltip");
 
     m_string = utility::DocumentUtils::wrapTextToBounds(m_string, prism::Rectangle(0, 0, TOOLTIP_WIDTH, 0), POINT_SIZE,
                                                         m_font);

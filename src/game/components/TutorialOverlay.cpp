@@ -2,13 +2,16 @@
 
 #include <cstdint>
 
-#include "game/components/AtlasFrames.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/utility/Resolution.h"
 #include "kiln/system/input/Keys.h"
+#include "prism/Rectangle.h"
 #include "prism/Texture.h"
+#include "prism/Vector.h"
 #include "zoro/Entity.h"
 #include "zoro/Sprite.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace game::components {
 
@@ -33,7 +36,7 @@ void TutorialOverlay::init() {
     const double rx = ratio ? ratio->x : 1;
     const double ry = ratio ? ratio->y : 1;
     const auto centre = utility::Resolution::PercentageToPos(50, 50);
-    const AtlasFramePtr frame = requireFrame(m_data, m_name);
+    const FramePtr frame = requireFrame(m_data, m_name, "TutorialOverlay");
     if (m_sprite) m_sprite->destroy();
     m_sprite = zoro::Entity::create<zoro::Sprite>(base::Dynamic::map({
         {"name", m_name},

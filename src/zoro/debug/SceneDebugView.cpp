@@ -19,9 +19,8 @@ using base::Dynamic;
 
 const base::Reflection& SceneDebugView::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("zoro.debug.SceneDebugView", &DebugView::static_reflection());
-        r.field("margin", &SceneDebugView::margin)
-            .field("font_size", &SceneDebugView::font_size)
+        base::Reflection r("zoro.debug.SceneDebugView", &ListDebugView::static_reflection());
+        r.field("font_size", &SceneDebugView::font_size)
             .field("hide_ids", &SceneDebugView::hide_ids);
         return r;
     }();
@@ -113,26 +112,9 @@ void SceneDebugView::process() {
     if (changed) refresh();
 }
 
-void SceneDebugView::onmousewheel(const Dynamic& event) {
-    if (!items_list) return;
-    const double m = margin;
-    const double top = console_padding().y + 1.5 * m;
-    const auto pos = items_list->get_pos();
-    pos->set_y(wheel_scrolled_y(pos->y, top, list_overflow(*items_list, m), m, event));
+void SceneDebugView::show_texts(bool shown) {
+    if (items_list) items_list->set_visible(shown);
 }
-
-void SceneDebugView::show() {
-    DebugView::show();
-    refresh();
-    if (items_list) items_list->set_visible(true);
-}
-
-void SceneDebugView::hide() {
-    DebugView::hide();
-    if (items_list) items_list->set_visible(false);
-}
-
-void SceneDebugView::onwindowsized(const Dynamic& /*event*/) { resize(); }
 
 void SceneDebugView::resize() {
     if (!items_list) return;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zoro/debug/DebugView.h"
+#include "zoro/debug/ListDebugView.h"
 
 namespace zoro {
 class Entity;
@@ -17,14 +17,13 @@ class Text;
 
 namespace zoro::debug {
 
-class SceneDebugView : public DebugView {
+class SceneDebugView : public ListDebugView {
     BASE_REFLECTED(SceneDebugView)
 public:
     SceneDebugView();
     ~SceneDebugView() override;
 
     std::shared_ptr<Text> items_list;
-    int margin = 32;
     double font_size = 15;
     // The listed scenes in the order they came; not owned, so a scene that
     // goes away without saying so simply drops out of the list.
@@ -33,12 +32,8 @@ public:
 
     void refresh() override;
     void process() override;
-    void onmousewheel(const base::Dynamic& event) override;
     void onkeydown(const base::Dynamic& event) override;
-    void onwindowsized(const base::Dynamic& event) override;
     void create() override;
-    void show() override;
-    void hide() override;
 
     virtual void add_scene(const std::shared_ptr<Scene>& scene);
     virtual bool remove_scene(const Scene* scene);
@@ -46,7 +41,11 @@ public:
     virtual std::string tabs(int count) const;
     virtual std::string list_entity(std::string list, const Entity& entity, int depth = 1) const;
     virtual std::string get_list() const;
-    virtual void resize();
+    void resize() override;
+
+protected:
+    std::shared_ptr<Text> scrolled_list() const override { return items_list; }
+    void show_texts(bool shown) override;
 };
 
 }  // namespace zoro::debug

@@ -46,11 +46,10 @@ std::string listed(const std::string& block) { return block.empty() ? "-\t\n" : 
 
 const base::Reflection& StatsDebugView::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("zoro.debug.StatsDebugView", &DebugView::static_reflection());
+        base::Reflection r("zoro.debug.StatsDebugView", &ListDebugView::static_reflection());
         r.field("debug_draw_call_count", &StatsDebugView::debug_draw_call_count)
             .field("debug_geometry_count", &StatsDebugView::debug_geometry_count)
             .field("font_size", &StatsDebugView::font_size)
-            .field("margin", &StatsDebugView::margin)
             .field("hide_debug", &StatsDebugView::hide_debug);
         return r;
     }();
@@ -80,25 +79,19 @@ void StatsDebugView::on_resource_event(const Dynamic& /*event*/) {
     if (visible) refresh();
 }
 
-void StatsDebugView::show() {
-    DebugView::show();
-    refresh();
-    if (render_stats_text) render_stats_text->set_visible(true);
-    if (resource_list_text) resource_list_text->set_visible(true);
+void StatsDebugView::show_texts(bool shown) {
+    if (render_stats_text) render_stats_text->set_visible(shown);
+    if (resource_list_text) resource_list_text->set_visible(shown);
 }
 
 void StatsDebugView::hide() {
-    DebugView::hide();
-    if (render_stats_text) render_stats_text->set_visible(false);
-    if (resource_list_text) resource_list_text->set_visible(false);
+    ListDebugView::hide();
     stop_scrolling();
 }
 
 void StatsDebugView::onkeydown(const Dynamic& event) {
     if (visible && is_key(event, kiln::system::input::Keycodes::key_2)) toggle_debug_stats();
 }
-
-void StatsDebugView::onwindowsized(const Dynamic& /*event*/) { resize(); }
 
 void StatsDebugView::toggle_debug_stats() { hide_debug = !hide_debug; }
 
@@ -129,8 +122,6 @@ void StatsDebugView::resize() {
     reset_tween();
 }
 
-double StatsDebugView::list_top() const { return console_padding().y + 1.5 * margin; }
-
 void StatsDebugView::stop_scrolling() {
     if (resource_list_text) tween::Animate::stop(Dynamic(resource_list_text->get_pos()));
 }
@@ -145,13 +136,6 @@ void StatsDebugView::reset_tween() {
     if (overflow <= 0) return;
     const auto tween = tween::Animate::tween(Dynamic(pos), 8, Dynamic::map({{"y", top - (overflow + 2 * margin)}}));
     if (tween) tween->repeat().delay(4).reflect().ease(tween::easing::Linear::get_easeNone());
-}
-
-void StatsDebugView::onmousewheel(const Dynamic& event) {
-    if (!resource_list_text) return;
-    stop_scrolling();
-    const auto pos = resource_list_text->get_pos();
-    pos->set_y(wheel_scrolled_y(pos->y, list_top(), list_overflow(*resource_list_text, margin), margin, event));
 }
 
 void StatsDebugView::process() {

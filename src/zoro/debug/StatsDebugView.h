@@ -8,7 +8,7 @@
 #include <string>
 
 #include "zoro/Emitter.h"
-#include "zoro/debug/DebugView.h"
+#include "zoro/debug/ListDebugView.h"
 
 namespace zoro {
 class Text;
@@ -30,7 +30,7 @@ struct RenderStatsRecord {
     bool operator==(const RenderStatsRecord&) const = default;
 };
 
-class StatsDebugView : public DebugView {
+class StatsDebugView : public ListDebugView {
     BASE_REFLECTED(StatsDebugView)
 public:
     StatsDebugView();
@@ -44,21 +44,18 @@ public:
     int font_size = 15;
     std::shared_ptr<Text> render_stats_text;
     std::shared_ptr<Text> resource_list_text;
-    int margin = 32;
     bool hide_debug = true;
 
     void refresh() override;
     void process() override;
-    void onmousewheel(const base::Dynamic& event) override;
     void onkeydown(const base::Dynamic& event) override;
-    void onwindowsized(const base::Dynamic& event) override;
     void create() override;
-    void show() override;
+    // Also stops the right column's own scrolling.
     void hide() override;
 
     virtual std::string get_resource_stats_string() const;
     virtual std::string get_render_stats_string() const;
-    virtual void resize();
+    void resize() override;
     virtual void reset_tween();
     virtual void refresh_render_stats();
     virtual void toggle_debug_stats();
@@ -67,9 +64,14 @@ public:
     // The right column's text as `refresh` writes it.
     static std::string resource_list();
 
+protected:
+    std::shared_ptr<Text> scrolled_list() const override { return resource_list_text; }
+    // The wheel takes over from the column's own scrolling.
+    void before_scroll() override { stop_scrolling(); }
+    void show_texts(bool shown) override;
+
 private:
     void on_resource_event(const base::Dynamic& event);
-    double list_top() const;
     void stop_scrolling();
 
     EventHandler resource_handler_;

@@ -335,22 +335,10 @@ void Article::onmousemove(const zoro::EngineMouseEvent& event) {
 void Article::calculatePoints() {
     if (!m_article) return;
     ArticleData& a = *m_article;
-    a.rebelSum = a.loyalistSum = a.crimeSum = a.celebritySum = a.industrialSum = a.socialSum = 0;
-    a.northSum = a.westSum = a.eastSum = a.southSum = 0;
-    a.sensationSum = 0.0;
+    clearLineSums(a);
     for (const auto& [name, line] : m_data) {
         if (!line || line->scratched) continue;
-        addScore(a.rebelSum, line->rebel);
-        addScore(a.loyalistSum, line->loyalist);
-        addScore(a.crimeSum, line->crime);
-        addScore(a.celebritySum, line->celebrity);
-        addScore(a.industrialSum, line->industrial);
-        addScore(a.socialSum, line->social);
-        addScore(a.northSum, line->north);
-        addScore(a.westSum, line->west);
-        addScore(a.eastSum, line->east);
-        addScore(a.southSum, line->south);
-        a.sensationSum += line->sensation;
+        addLineSums(a, *line);
     }
 }
 

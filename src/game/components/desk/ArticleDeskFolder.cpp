@@ -11,6 +11,7 @@
 #include "game/components/MouseEvents.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/components/ReturnToOriginDrop.h"
+#include "game/components/desk/DeskParts.h"
 #include "game/utility/DocumentUtils.h"
 #include "game/utility/Resolution.h"
 #include "prism/Batcher.h"
@@ -38,27 +39,6 @@ const std::string WHO = "ArticleDeskFolder";
 
 double bottom() { return Resolution::PercentageToPos(0, 100)->y; }
 
-prism::Vector ratio() {
-    const auto r = Resolution::get_ratio();
-    return r ? *r : prism::Vector(1, 1);
-}
-
-std::shared_ptr<prism::Vector> mouse() {
-    const auto screen = zoro::Zoro::screen();
-    return screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
-}
-
-bool contains(const std::shared_ptr<zoro::Sprite>& area, const std::shared_ptr<prism::Vector>& p) {
-    return area && p && area->point_inside(*p);
-}
-
-std::shared_ptr<TexturePackerBundle> deskBundle() {
-    auto bundle = ParcelManager::findTexturePackerBundle("desk");
-    bundle->texture->set_filter_min(ParcelManager::NEAREST);
-    bundle->texture->set_filter_mag(ParcelManager::NEAREST);
-    return bundle;
-}
-
 void setTextChildrenDepth(const zoro::Sprite& card) {
     for (const auto& child : card.children)
         if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_depth(card.get_depth() + 0.01);
@@ -77,11 +57,11 @@ std::shared_ptr<zoro::Sprite> ArticleDeskFolder::front() const {
 bool ArticleDeskFolder::handles(const std::string& kind) const { return kind != "paper_page"; }
 
 void ArticleDeskFolder::onadded() {
-    const auto bundle = deskBundle();
+    const auto bundle = crispDeskAtlas();
     const auto& atlas = *bundle->packData;
     const auto own = front();
     const double d = own->get_depth();
-    const prism::Vector r = ratio();
+    const prism::Vector r = resolutionRatio();
     const double B = bottom();
 
     showFrame(*own, requireFrame(atlas, "folder_front", WHO));
@@ -136,7 +116,7 @@ void ArticleDeskFolder::onadded() {
 void ArticleDeskFolder::init() { closeFolder(); }
 
 void ArticleDeskFolder::createArticles() {
-    const auto bundle = deskBundle();
+    const auto bundle = crispDeskAtlas();
     const auto cardFrame = requireFrame(*bundle->packData, "article", WHO);
     m_cardHeight = cardFrame->size.y;
     const double Wc = cardFrame->size.x;
@@ -180,7 +160,7 @@ void ArticleDeskFolder::createArticles() {
              {"depth", card->get_depth() + 0.01}}));
         hangFrom(*label, *card);
     }
-    setOpenAreaHeight((40 + 30 * static_cast<double>(week.size())) * ratio().y);
+    setOpenAreaHeight((40 + 30 * static_cast<double>(week.size())) * resolutionRatio().y);
 }
 
 void ArticleDeskFolder::setOpenAreaHeight(double height) {
@@ -193,19 +173,9 @@ void ArticleDeskFolder::setOpenAreaHeight(double height) {
 void ArticleDeskFolder::update(double dt) {
     DropTarget::update(dt);
     if (!m_folderArea || !m_folderArea->get_active()) return;
-    const auto pointer = mouse();
-    if (!isOpen) {
-        const auto& package = MouseEventHandler::Instance().dragDropPackage();
-        if (const auto held = package ? package->from : nullptr) {
-            const std::string& name = held->get_name();
-            if (name.substr(0, name.find('_')) != "paper" && name != "article") return;
-        }
-        if (contains(m_folderArea, pointer)) {
-            onEnterArea(Dynamic::null());
-            return;
-        }
-    }
-    if (!contains(m_folderOpenArea, pointer)) onLeaveArea(Dynamic::null());
+    const FolderHover hover = folderHover(isOpen, m_folderArea, m_folderOpenArea, false);
+    if (hover == FolderHover::Enter) onEnterArea(Dynamic::null());
+    if (hover == FolderHover::Leave) onLeaveArea(Dynamic::null());
 }
 
 void ArticleDeskFolder::inactivate(const Dynamic&) {
@@ -233,9 +203,9 @@ void ArticleDeskFolder::openFolder() {
     fireOn(sceneEntity("LetterDeskBundle"), "inactivate");
     isOpen = true;
     m_isInTween = true;
-    const prism::Vector r = ratio();
+    const prism::Vector r = resolutionRatio();
     const double B = bottom();
-    const auto bundle = deskBundle();
+    const auto bundle = crispDeskAtlas();
     const double Hs = requireFrame(*bundle->packData, "article_folder", WHO)->size.y;
     const double Hf = requireFrame(*bundle->packData, "folder_front", WHO)->size.y;
     tweenTo(m_smallFolder->get_pos(), "y", B + Hs * r.y, TWEEN_TIME);
@@ -266,9 +236,9 @@ void ArticleDeskFolder::closeFolder() {
     auto descend = [weak] {
         const auto me = weak.lock();
         if (!me) return;
-        const prism::Vector r = ratio();
+        const prism::Vector r = resolutionRatio();
         const double B = bottom();
-        const double Hb = requireFrame(*deskBundle()->packData, "folder_back", WHO)->size.y;
+        const double Hb = requireFrame(*crispDeskAtlas()->packData, "folder_back", WHO)->size.y;
         const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * TWEEN_TIME);
         tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, TWEEN_TIME);
         auto settled = [weak] {
@@ -310,12 +280,12 @@ void ArticleDeskFolder::layoutOpenArticles() {
         activateArticle(card);
     }
     const double areaHeight = m_folderArea->get_size() ? m_folderArea->get_size()->y : 0;
-    setOpenAreaHeight(std::max((40 + 30 * static_cast<double>(m_articles.size())) * ratio().y, areaHeight));
+    setOpenAreaHeight(std::max((40 + 30 * static_cast<double>(m_articles.size())) * resolutionRatio().y, areaHeight));
 }
 
 void ArticleDeskFolder::cardTween(std::size_t place, double offset, bool overwrite) {
     const auto& card = m_articles[place];
-    tweenTo(card->get_pos(), "y", static_cast<double>(place + 1) * (-0.5 * m_cardHeight) + offset * ratio().y,
+    tweenTo(card->get_pos(), "y", static_cast<double>(place + 1) * (-0.5 * m_cardHeight) + offset * resolutionRatio().y,
             TWEEN_TIME, overwrite);
 }
 
@@ -382,15 +352,7 @@ void ArticleDeskFolder::returnArticle(const std::shared_ptr<zoro::Entity>& entit
 }
 
 void ArticleDeskFolder::onDropPaper(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    if (from->get_name() != "article") {
-        returnArticle(from);
-        return;
-    }
-    const auto mat = sceneEntity("deskmat");
-    const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
-    if (!holder) return;
-    returnArticle(sceneEntity("paper_" + std::to_string(holder->get_LastArticleIndex())));
+    if (const auto card = droppedCard(from)) returnArticle(card);
 }
 
 void ArticleDeskFolder::onDropLetter(const EntityPtr& from, const EntityPtr&) {
@@ -414,11 +376,7 @@ void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
     onDropPaper(sceneEntity("paper_" + std::to_string(index)), to);
 }
 
-void ArticleDeskFolder::onDropHandbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void ArticleDeskFolder::onDropReport(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void ArticleDeskFolder::onDropCheckbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void ArticleDeskFolder::onDropLayoutPaper(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void ArticleDeskFolder::onDropEmployees(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void ArticleDeskFolder::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) { sendBack(from); }
 
 void ArticleDeskFolder::detachArticles() {
     for (const auto& card : m_articles) {

@@ -49,11 +49,7 @@ public:
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
     virtual void activateArticle(const std::shared_ptr<zoro::Sprite>& card);
     void returnArticle(const std::shared_ptr<zoro::Entity>& card) override;

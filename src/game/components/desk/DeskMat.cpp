@@ -100,11 +100,9 @@ void DeskMat::pickUp(const std::string& name) {
     if (const auto view = showObject(name)) disableAllBut(view);
 }
 
-void DeskMat::onDropHandbook(const EntityPtr&, const EntityPtr&) { pickUp("handbook_picked_up"); }
-void DeskMat::onDropReport(const EntityPtr&, const EntityPtr&) { pickUp("reportbook_picked_up"); }
-void DeskMat::onDropCheckbook(const EntityPtr&, const EntityPtr&) { pickUp("checkbook_picked_up"); }
-void DeskMat::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) { pickUp("layout_paper_picked_up"); }
-void DeskMat::onDropEmployees(const EntityPtr&, const EntityPtr&) { pickUp("employees_picked_up"); }
+void DeskMat::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) {
+    pickUp((kind == "report" ? std::string("reportbook") : kind) + "_picked_up");
+}
 
 void DeskMat::disableAllBut(const EntityPtr& except) { fireOnEveryEntity("inactivate", except.get()); }
 

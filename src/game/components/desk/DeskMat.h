@@ -48,11 +48,9 @@ public:
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+    // The desk object is picked up: its view ("<kind>_picked_up"; the report's
+    // is "reportbook_picked_up") shows over the desk.
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
     // Fires "inactivate" on every entity of the scene but `except`.
     virtual void disableAllBut(const EntityPtr& except);

@@ -6,8 +6,10 @@
 
 #include "base/Numbers.h"
 #include "game/JournalistManager.h"
+#include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/DropTarget.h"
 #include "game/personality/Journalist.h"
 #include "game/utility/Resolution.h"
@@ -41,10 +43,46 @@ void fireOnEveryEntity(const std::string& name, const zoro::Entity* except) {
 
 std::shared_ptr<TexturePackerBundle> deskAtlas() { return ParcelManager::findTexturePackerBundle("desk"); }
 
-const zoro::importers::texturepacker::AtlasFrame& frameOf(const TexturePackerBundle& atlas, const std::string& name) {
-    const auto frame = atlas.packData ? atlas.packData->frame(name) : nullptr;
-    if (!frame) throw std::runtime_error("Could not find frame " + name);
-    return *frame;
+std::shared_ptr<TexturePackerBundle> crispDeskAtlas() {
+    auto bundle = deskAtlas();
+    bundle->texture->set_filter_min(ParcelManager::NEAREST);
+    bundle->texture->set_filter_mag(ParcelManager::NEAREST);
+    return bundle;
+}
+
+prism::Vector resolutionRatio() {
+    const auto r = utility::Resolution::get_ratio();
+    return r ? *r : prism::Vector(1, 1);
+}
+
+namespace {
+
+// The pointer's position: the screen cursor's own vector; null without a
+// screen or a cursor.
+std::shared_ptr<prism::Vector> pointerPos() {
+    const auto screen = zoro::Zoro::screen();
+    return screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
+}
+
+bool pointIn(const std::shared_ptr<zoro::Sprite>& area, const std::shared_ptr<prism::Vector>& point) {
+    return area && point && area->point_inside(*point);
+}
+
+}  // namespace
+
+FolderHover folderHover(bool isOpen, const std::shared_ptr<zoro::Sprite>& cornerArea,
+                        const std::shared_ptr<zoro::Sprite>& openArea, bool onlyActiveOpenArea) {
+    const auto pointer = pointerPos();
+    if (!isOpen) {
+        const auto& package = MouseEventHandler::Instance().dragDropPackage();
+        if (const auto held = package ? package->from : nullptr) {
+            const std::string& name = held->get_name();
+            if (name.substr(0, name.find('_')) != "paper" && name != "article") return FolderHover::Stay;
+        }
+        if (pointIn(cornerArea, pointer)) return FolderHover::Enter;
+    }
+    if (onlyActiveOpenArea && !(openArea && openArea->get_active())) return FolderHover::Stay;
+    return pointIn(openArea, pointer) ? FolderHover::Stay : FolderHover::Leave;
 }
 
 std::shared_ptr<zoro::Sprite> showObject(const std::string& name) {
@@ -72,7 +110,7 @@ const prism::Color& promptButtonHover() {
 
 std::shared_ptr<ui::SpriteButton> promptButton(zoro::Sprite& prompt, const TexturePackerBundle& atlas,
                                                const PromptButton& spec, std::function<void()> onUp) {
-    const auto& frame = frameOf(atlas, spec.frame);
+    const auto& frame = *requireFrame(atlas.packData, spec.frame, "promptButton");
     auto button = zoro::Entity::create<ui::SpriteButton>(base::Dynamic::map({
         {"name", spec.name},
         {"name_unique", true},
@@ -146,7 +184,7 @@ void closeModal(std::initializer_list<std::shared_ptr<zoro::Entity>> buttons) {
 
 base::Dynamic promptSpriteOptions(const std::string& name, const std::string& frameName) {
     const auto atlas = deskAtlas();
-    const auto& frame = frameOf(*atlas, frameName);
+    const auto& frame = *requireFrame(atlas->packData, frameName, "promptSpriteOptions");
     const auto ratio = utility::Resolution::get_ratio();
     const auto screen = zoro::Zoro::screen();
     const int x = screen ? base::to_int(screen->width) / 2 : 0;

@@ -39,9 +39,21 @@ void fireOnEveryEntity(const std::string& name, const zoro::Entity* except = nul
 
 // The desk atlas, "desk".
 std::shared_ptr<TexturePackerBundle> deskAtlas();
-// The frame of that name; a frame the atlas lacks fails with
-// "Could not find frame <name>".
-const zoro::importers::texturepacker::AtlasFrame& frameOf(const TexturePackerBundle& atlas, const std::string& name);
+// The same with its page set to nearest filtering both ways, so that the
+// folders' pixel art stays crisp when the window scales it.
+std::shared_ptr<TexturePackerBundle> crispDeskAtlas();
+
+// The resolution ratio, (1, 1) before the mapping is known.
+prism::Vector resolutionRatio();
+// The hover rule the desk's two folders share, asked every frame. A closed
+// folder opens when the pointer, carrying nothing, an article card
+// ("paper_<index>") or the open article ("article"), is on its corner area; while
+// the mouse holds anything else it is left alone. Otherwise the folder closes
+// when the pointer is off its open area; with `onlyActiveOpenArea` an
+// inactive open area closes nothing.
+enum class FolderHover { Stay, Enter, Leave };
+FolderHover folderHover(bool isOpen, const std::shared_ptr<zoro::Sprite>& cornerArea,
+                        const std::shared_ptr<zoro::Sprite>& openArea, bool onlyActiveOpenArea);
 
 // The named sprite of the default scene told to show, then made active and
 // visible; null (and nothing done) when there is none.

@@ -13,6 +13,7 @@
 #include "game/components/DeskEvents.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/DeskPieces.h"
+#include "game/components/desk/DeskParts.h"
 #include "game/components/desk/NoContentPrompt.h"
 #include "game/components/desk/RefusePrompt.h"
 #include "game/personality/Journalist.h"
@@ -45,20 +46,6 @@ const char* const PORTRAITS[JournalistFolders::JOURNALISTS] = {"employees/edda_p
                                                                "employees/ruud_portrait", "employees/maren_portrait"};
 
 prism::Vector corner(double px, double py) { return *Resolution::PercentageToPos(px, py); }
-
-prism::Vector ratio() {
-    const auto r = Resolution::get_ratio();
-    return r ? *r : prism::Vector(1, 1);
-}
-
-std::shared_ptr<prism::Vector> mouse() {
-    const auto screen = zoro::Zoro::screen();
-    return screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
-}
-
-bool inside(const std::shared_ptr<zoro::Sprite>& area, const std::shared_ptr<prism::Vector>& p) {
-    return area && p && area->point_inside(*p);
-}
 
 Dynamic color(const prism::Color& c) { return rgba(c.r, c.g, c.b, c.a); }
 
@@ -110,12 +97,10 @@ void JournalistFolders::bindFolder(const std::shared_ptr<zoro::Sprite>& folder) 
 }
 
 void JournalistFolders::onadded() {
-    const auto bundle = ParcelManager::findTexturePackerBundle("desk");
+    const auto bundle = crispDeskAtlas();
     const auto& texture = bundle->texture;
-    texture->set_filter_min(ParcelManager::NEAREST);
-    texture->set_filter_mag(ParcelManager::NEAREST);
     const auto& atlas = *bundle->packData;
-    const prism::Vector r = ratio();
+    const prism::Vector r = resolutionRatio();
     const prism::Vector bottomRight = corner(100, 100);
 
     const auto closed = requireFrame(atlas, "employees_folders/employees_closed", WHO);
@@ -237,20 +222,9 @@ void JournalistFolders::onadded() {
 
 void JournalistFolders::update(double dt) {
     DropTarget::update(dt);
-    const auto pointer = mouse();
-    if (!isOpen) {
-        const auto& package = MouseEventHandler::Instance().dragDropPackage();
-        if (const auto held = package ? package->from : nullptr) {
-            const std::string& name = held->get_name();
-            if (name.substr(0, name.find('_')) != "paper" && name != "article") return;
-        }
-        if (inside(m_folderArea, pointer)) {
-            onEnterArea(Dynamic::null());
-            return;
-        }
-    }
-    if (m_folderOpenArea && m_folderOpenArea->get_active() && !inside(m_folderOpenArea, pointer))
-        onLeaveArea(Dynamic::null());
+    const FolderHover hover = folderHover(isOpen, m_folderArea, m_folderOpenArea, true);
+    if (hover == FolderHover::Enter) onEnterArea(Dynamic::null());
+    if (hover == FolderHover::Leave) onLeaveArea(Dynamic::null());
 }
 
 void JournalistFolders::onEnterArea(const Dynamic&) {
@@ -273,7 +247,7 @@ void JournalistFolders::openFolders() {
     const auto entity = get_entity();
     if (!m_isActive || !entity || !entity->get_active() || isOpen) return;
     const double t = TWEEN_TIME * GlobalVars::TWEEN_SCALE;
-    const prism::Vector r = ratio();
+    const prism::Vector r = resolutionRatio();
     const double bottom = corner(100, 100).y;
     tweenTo(m_employeeBook->get_pos(), "x", corner(0, 0).x, t);
     int k = 0;
@@ -290,7 +264,7 @@ void JournalistFolders::openFolders() {
 void JournalistFolders::closeFolders() {
     if (!isOpen) return;
     const double t = CLOSE_TIME * GlobalVars::TWEEN_SCALE;
-    const prism::Vector r = ratio();
+    const prism::Vector r = resolutionRatio();
     tweenTo(m_employeeBook->get_pos(), "x", -(m_employeeBook->get_size()->x * r.x), t);
     for (const auto& folder : m_folders)
         if (folder) tweenTo(folder->get_pos(), "y", corner(0, 100).y + (folder->get_size()->y + 40) * r.y, t);
@@ -502,10 +476,6 @@ void JournalistFolders::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
 }
 
 void JournalistFolders::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropHandbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropReport(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropCheckbook(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropLayoutPaper(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropEmployees(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) { sendBack(from); }
 
 }  // namespace game::components::desk

@@ -86,11 +86,7 @@ public:
 
     // Objects that are no article go back where they came from.
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
     bool isOpen = true;
 

@@ -3,6 +3,7 @@
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/components/ReturnToOriginDrop.h"
@@ -127,7 +128,7 @@ double Letter::parkedY() const {
 std::shared_ptr<zoro::Sprite> Letter::envelopePart(const std::string& name, const std::string& frameName,
                                                    double depth) {
     const auto view = large();
-    const auto& frame = frameOf(*m_bundle, frameName);
+    const auto& frame = *requireFrame(m_bundle->packData, frameName, "Letter");
     auto part = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
         {"name", name},
         {"name_unique", true},
@@ -148,7 +149,7 @@ void Letter::onadded() {
     m_bundle = deskAtlas();
     const double r = ratio();
 
-    const auto& open = frameOf(*m_bundle, plainLook.open);
+    const auto& open = *requireFrame(m_bundle->packData, plainLook.open, "Letter");
     view->set_texture(m_bundle->texture);
     view->set_centered(false);  // the origin below stays whatever the size
     view->set_uv(std::make_shared<prism::Rectangle>(open.uv));
@@ -157,7 +158,7 @@ void Letter::onadded() {
     view->set_depth(11);
     view->get_pos()->y = parkedY();
 
-    const auto& unread = frameOf(*m_bundle, plainLook.small);
+    const auto& unread = *requireFrame(m_bundle->packData, plainLook.small, "Letter");
     Dynamic smallOptions = Dynamic::map({
         {"name", view->get_name() + ":small"},
         {"uv", Dynamic(std::make_shared<prism::Rectangle>(unread.uv))},
@@ -191,21 +192,22 @@ void Letter::switchLetterSprites(const std::string& sender) {
     const Look* look = lookOf(kindCode(sender));
     if (look) {
         if (look->open) {
-            setFrame(*view, frameOf(*m_bundle, look->open), look->openSize);
+            setFrame(*view, *requireFrame(m_bundle->packData, look->open, "Letter"), look->openSize);
         } else {
             // A poster shows the picture its text names, held by its middle.
-            const auto& poster = frameOf(*m_bundle, "letters/propaganda/" + (m_letterData ? m_letterData->text : ""));
+            const std::string posterName = "letters/propaganda/" + (m_letterData ? m_letterData->text : "");
+            const auto& poster = *requireFrame(m_bundle->packData, posterName, "Letter");
             setFrame(*view, poster, true);
             view->set_origin(vec(poster.size.x / 2, poster.size.y / 2));
         }
         if (look->pocket) {
-            m_letterBack->set_uv(std::make_shared<prism::Rectangle>(frameOf(*m_bundle, "letters/back").uv));
-            m_letterFront->set_uv(std::make_shared<prism::Rectangle>(frameOf(*m_bundle, look->pocket).uv));
+            m_letterBack->set_uv(uvOf(requireFrame(m_bundle->packData, "letters/back", "Letter")));
+            m_letterFront->set_uv(uvOf(requireFrame(m_bundle->packData, look->pocket, "Letter")));
         } else {
             m_letterBack->set_visible(false);
             m_letterFront->set_visible(false);
         }
-        setFrame(*m_smallLetter, frameOf(*m_bundle, look->small), true);
+        setFrame(*m_smallLetter, *requireFrame(m_bundle->packData, look->small, "Letter"), true);
         if (look->middle) {
             const auto screen = zoro::Zoro::screen();
             m_openPosition.y = (screen ? screen->height : 0) * 0.5;

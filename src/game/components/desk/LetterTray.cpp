@@ -3,6 +3,7 @@
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/desk/DeskParts.h"
 #include "prism/Rectangle.h"
 #include "zoro/Audio.h"
@@ -42,7 +43,7 @@ void LetterTray::afterDrop(const std::string& kind, const EntityPtr&, const Enti
 void LetterTray::showFrame(const std::string& frame) {
     const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(get_entity());
     if (!sprite) return;
-    sprite->set_uv(std::make_shared<prism::Rectangle>(frameOf(*deskAtlas(), frame).uv));
+    sprite->set_uv(uvOf(requireFrame(deskAtlas()->packData, frame, "LetterTray")));
 }
 
 void LetterTray::push(const EntityPtr& card) {
@@ -70,16 +71,8 @@ void LetterTray::onDrag(const base::Dynamic&) {
 }
 
 void LetterTray::onDropPaper(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    EntityPtr card = from;
-    if (from->get_name() == "article") {
-        // The article open on the mat: its card goes in, not the view.
-        const auto mat = sceneEntity("deskmat");
-        const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;
-        if (!holder) return;
-        card = sceneEntity("paper_" + std::to_string(holder->get_LastArticleIndex()));
-    }
-    if (const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(card)) push(sprite);
+    // The article open on the mat: its card goes in, not the view.
+    if (const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(droppedCard(from))) push(sprite);
 }
 
 void LetterTray::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
@@ -93,10 +86,6 @@ void LetterTray::onDropLetter(const EntityPtr& from, const EntityPtr&) {
     fireOn(small, "show", base::Dynamic(small));
 }
 
-void LetterTray::onDropHandbook(const EntityPtr&, const EntityPtr&) { showObject("handbook"); }
-void LetterTray::onDropReport(const EntityPtr&, const EntityPtr&) { showObject("report"); }
-void LetterTray::onDropCheckbook(const EntityPtr&, const EntityPtr&) { showObject("checkbook"); }
-void LetterTray::onDropLayoutPaper(const EntityPtr&, const EntityPtr&) { showObject("layout_paper"); }
-void LetterTray::onDropEmployees(const EntityPtr&, const EntityPtr&) { showObject("employees"); }
+void LetterTray::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) { showObject(kind); }
 
 }  // namespace game::components::desk

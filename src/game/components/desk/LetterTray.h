@@ -32,11 +32,7 @@ public:
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropHandbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropReport(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) override;
-    void onDropEmployees(const EntityPtr& from, const EntityPtr& to) override;
+    void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
 protected:
     // Every kind but "paper_page".

@@ -5,6 +5,7 @@
 #include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
+#include "game/components/DeskPieces.h"
 #include "game/utility/Resolution.h"
 #include "ui/FillBarSkin.h"
 
@@ -13,9 +14,7 @@ namespace game::components::distribution {
 Atlas::Atlas(const std::string& name) : m_name(name), m_bundle(ParcelManager::findTexturePackerBundle(name)) {}
 
 zoro::importers::texturepacker::AtlasFramePtr Atlas::frame(const std::string& frameName) const {
-    auto found = m_bundle->packData ? m_bundle->packData->frame(frameName) : nullptr;
-    if (!found) throw std::runtime_error("The atlas " + m_name + " has no frame " + frameName);
-    return found;
+    return requireFrame(m_bundle->packData, frameName, m_name);
 }
 
 base::Dynamic Atlas::spriteOptions(const std::string& name, const std::string& frameName) const {

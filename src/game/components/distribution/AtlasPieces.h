@@ -28,7 +28,8 @@ public:
 
     const std::string& name() const { return m_name; }
     const TexturePackerBundlePtr& bundle() const { return m_bundle; }
-    // The frame of that name; a std::runtime_error when the atlas lacks it.
+    // The frame of that name; a std::runtime_error naming this atlas when it
+    // lacks it.
     zoro::importers::texturepacker::AtlasFramePtr frame(const std::string& frameName) const;
     // Sprite options showing the frame: the page texture, copies of the frame's
     // uv rectangle and size (the sprite may change them), origin (0, 0), not

@@ -1,0 +1,46 @@
+#include "prism/HueColor.h"
+
+#include "prism/ColorTween.h"
+#include "prism/NumberText.h"
+
+namespace prism {
+
+const base::Reflection& HueColor::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("HueColor", &Color::static_reflection());
+        r.property("h", &HueColor::get_h, &HueColor::set_h).property("s", &HueColor::get_s, &HueColor::set_s);
+        return r;
+    }();
+    return r;
+}
+
+HueColor& HueColor::assign(double h_, double s_, double third_, double a_) {
+    set_h(h_);
+    set_s(s_);
+    set_third(third_);
+    a = a_;
+    return _refresh();
+}
+
+HueColor& HueColor::set(std::optional<double> h_, std::optional<double> s_, std::optional<double> third_,
+                        std::optional<double> a_) {
+    // Every value is read before the first write: each setter refreshes.
+    return assign(h_.value_or(h), s_.value_or(s), third_.value_or(third()), a_.value_or(a));
+}
+
+std::string HueColor::toString() const {
+    return "{ h:" + detail::g15(h) + " , s:" + detail::g15(s) + " , " + third_name() + ":" + detail::g15(third()) +
+           " , a:" + detail::g15(a) + " }";
+}
+
+color_tween::Animator HueColor::tween(std::optional<double> time, const base::Dynamic& properties,
+                                      std::optional<bool> override) {
+    const double t = time.value_or(0.5);
+    const bool ov = override.value_or(true);
+    Color::tween(t, properties, ov);
+    const base::Dynamic record =
+        color_tween::destination(properties, {"h", "s", third_name(), "a"}, same_model(properties));
+    return color_tween::start(tween_target(), t, record, ov);
+}
+
+}  // namespace prism
