@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BuiltAssets.h"
@@ -439,10 +442,15 @@ TEST_F(DistributionStateTest, F12LeavesForTheMenuAndLeavingDestroysTheScreensEnt
     EXPECT_TRUE(take().empty());
     EXPECT_FALSE(screen->m_left);
 
-    const std::vector<std::shared_ptr<zoro::Entity>> built = {
+    std::vector<std::shared_ptr<zoro::Entity>> built = {
         scene->get("print"), scene->get("map_entity"), scene->get("distribution_tab"), scene->get("layout"),
         scene->get("layout_paper_picked_up"), screen->m_layoutPages[0], screen->m_layoutPages[1]};
+    // Everything the screen made, pages, their text and the tokens' stacks
+    // among it, by a link that keeps nothing alive.
+    std::vector<std::pair<std::string, std::weak_ptr<zoro::Entity>>> made;
+    for (const auto& [name, e] : scene->entities) made.emplace_back(name, e);
     distributionTab();
+    type(0, "30000");
     screen->onkeyup(key(kiln::system::input::Keycodes::f12));
     EXPECT_EQ(take(), Log{R"({"bundle":"MENU","to_load":"MenuState"})"});
     EXPECT_TRUE(screen->m_left);
@@ -454,6 +462,16 @@ TEST_F(DistributionStateTest, F12LeavesForTheMenuAndLeavingDestroysTheScreensEnt
     EXPECT_TRUE(screen->m_layoutPages.empty());
     EXPECT_TRUE(screen->m_layoutelements.empty());
     EXPECT_TRUE(screen->m_distributionElements.empty());
+    // Once the loading screen has emptied the scene nothing holds on to them
+    // but the screen's own references to its tab buttons and prompts, which
+    // the next entry replaces.
+    built.clear();
+    const std::vector<std::shared_ptr<zoro::Entity>> kept = {screen->m_distributionTabBtn, screen->m_layoutTabBtn,
+                                                             screen->m_noPapersPrompt, screen->m_noDistributionPrompt};
+    for (const auto& [name, e] : made) {
+        if (std::find(kept.begin(), kept.end(), e.lock()) != kept.end()) continue;
+        EXPECT_TRUE(e.expired()) << name;
+    }
 
     // A new entry builds the scene again.
     enter();

@@ -39,11 +39,12 @@ void LayoutPage::onadded() {
 
 void LayoutPage::init() {
     m_fakeTexts.clear();
-    m_sprite = std::dynamic_pointer_cast<zoro::Sprite>(get_entity());
-    if (!m_sprite) throw std::runtime_error("LayoutPage: the block's entity must be a sprite");
+    const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(get_entity());
+    if (!sprite) throw std::runtime_error("LayoutPage: the block's entity must be a sprite");
+    m_sprite = sprite;
     const auto font = requireFont("kestlundarticle", "LayoutPage");
-    const double d = m_sprite->get_depth();
-    const prism::Vector size = *m_sprite->get_size();
+    const double d = sprite->get_depth();
+    const prism::Vector size = *sprite->get_size();
 
     m_headline = zoro::Entity::create<zoro::Text>(Dynamic::map(
         {{"color", rgba(COLOR_HEADLINE.r, COLOR_HEADLINE.g, COLOR_HEADLINE.b, COLOR_HEADLINE.a)},
@@ -53,7 +54,7 @@ void LayoutPage::init() {
          {"point_size", SIZE_HEADLINE},
          {"depth", d + 1},
          {"font", Dynamic(font)}}));
-    hangFrom(*m_headline, *m_sprite);
+    hangFrom(*m_headline, *sprite);
 
     const prism::Rectangle frame(0, 0, size.x - 6, size.y);
     double fillerTop = 0;
@@ -94,25 +95,27 @@ void LayoutPage::init() {
                                                 {"depth", d + 1},
                                                 {"color", rgba(COLOR_FAKE_TEXT.r, COLOR_FAKE_TEXT.g, COLOR_FAKE_TEXT.b)},
                                                 {"pos", vec(3, fillerTop + 6 + 6.0 * k)}}));
-        hangFrom(*filler, *m_sprite);
+        hangFrom(*filler, *sprite);
         m_fakeTexts.push_back(filler);
         ++inParagraph;
     }
 }
 
 void LayoutPage::onDrag(const Dynamic&) {
-    if (!m_sprite) return;
-    m_sprite->set_visible(false);
-    m_sprite->set_active(false);
+    const auto sprite = m_sprite.lock();
+    if (!sprite) return;
+    sprite->set_visible(false);
+    sprite->set_active(false);
     if (m_tag) m_tag->set_visible(false);
     if (m_headline) m_headline->set_visible(false);
     for (const auto& filler : m_fakeTexts) filler->set_visible(false);
 }
 
 void LayoutPage::setShown(bool shown) {
-    if (!m_headline) return;  // not built yet
-    m_sprite->set_active(shown);
-    m_sprite->set_visible(shown);
+    const auto sprite = m_sprite.lock();
+    if (!m_headline || !sprite) return;  // not built yet, or its block is gone
+    sprite->set_active(shown);
+    sprite->set_visible(shown);
     m_headline->set_active(shown);
     m_headline->set_visible(shown);
     if (m_tag) m_tag->set_visible(shown);

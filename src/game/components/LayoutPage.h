@@ -49,7 +49,9 @@ private:
 
     Data m_data;
     std::shared_ptr<zoro::Sprite> m_tag;
-    std::shared_ptr<zoro::Sprite> m_sprite;
+    // The block is this component's own entity, which owns the component: a
+    // strong link back would keep both alive for ever.
+    std::weak_ptr<zoro::Sprite> m_sprite;
     std::shared_ptr<zoro::Text> m_headline;
     std::vector<std::shared_ptr<zoro::Sprite>> m_fakeTexts;
 };
