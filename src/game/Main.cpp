@@ -25,6 +25,7 @@
 #include "game/importers/Table.h"
 #include "game/screenstates/CoffeeState.h"
 #include "game/screenstates/DeskState.h"
+#include "game/screenstates/DistributionState.h"
 #include "game/screenstates/EndState.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"
@@ -72,7 +73,7 @@ const std::vector<Main::Screen>& Main::screens() {
     static const std::vector<Screen> table = {
         {"DeskState", screen<screenstates::DeskState>},
         {"MenuState", screen<screenstates::MenuState>},
-        {"DistributionState", nullptr},
+        {"DistributionState", screen<screenstates::DistributionState>},
         {"LoadingState", screen<screenstates::LoadingState>},
         {"CoffeeState", screen<screenstates::CoffeeState>},
         {"TestState", screen<screenstates::TestState>},
