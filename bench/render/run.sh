@@ -5,7 +5,10 @@
 # count; the rounds interleave the three programs so that a change in the
 # machine's load falls on all of them alike. Read the ratios, not the times.
 #
-#   bash bench/render/run.sh [--rounds N] [--frames N] [--only REGEX]
+#   bash bench/render/run.sh [--rounds N] [--frames N] [--warmup N] [--only REGEX]
+#
+# BENCH_ENGINE=<program> runs a given build of the engine's program instead
+# of building one (to set a change against the program from before it).
 #
 # Prints a table of the median milliseconds per frame, the GL draw calls per
 # frame (counted by a preloaded counter of glDraw* calls, drawcount.c) and the
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
+    --warmup) warmup="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     *) echo "render bench: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -53,16 +57,20 @@ out="$build/bench/render"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF -DKESTLUND_BENCH=ON \
-  "${launcher[@]}" > /dev/null
-cmake --build "$build" -j 3 --target bench_render_engine > /dev/null
+if [ -z "${BENCH_ENGINE:-}" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF -DKESTLUND_BENCH=ON \
+    "${launcher[@]}" > /dev/null
+  cmake --build "$build" -j 3 --target bench_render_engine > /dev/null
+fi
 mkdir -p "$out"
-cc -O2 -Wall -shared -fPIC -o "$out/drawcount.so" bench/render/drawcount.c -ldl
-c++ -O2 -std=c++17 -Wall -o "$out/bench_render_sfml" bench/render/sfml.cpp \
+work="$(mktemp -d)"
+# The programs run from copies: a build during the run changes nothing in it.
+cp "${BENCH_ENGINE:-$out/bench_render_engine}" "$work/bench_render_engine"
+cc -O2 -Wall -shared -fPIC -o "$work/drawcount.so" bench/render/drawcount.c -ldl
+c++ -O2 -std=c++17 -Wall -o "$work/bench_render_sfml" bench/render/sfml.cpp \
   -lsfml-graphics -lsfml-window -lsfml-system
 
 # ---- the display ----
-work="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2> /dev/null || true; wait "$xvfb_pid" 2> /dev/null || true; fi
@@ -98,9 +106,9 @@ workloads=(
 programs=(engine love sfml)
 command_of() {
   case "$1" in
-    engine) echo "$out/bench_render_engine" ;;
+    engine) echo "$work/bench_render_engine" ;;
     love) echo "love bench/render/love" ;;
-    sfml) echo "$out/bench_render_sfml" ;;
+    sfml) echo "$work/bench_render_sfml" ;;
   esac
 }
 
@@ -119,7 +127,7 @@ for ((round = 1; round <= rounds; ++round)); do
       echo "round $round: $name / $program" >&2
       # The clock starts right before the program does.
       BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_FRAMES="$n" \
-        BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$PWD/$out/drawcount.so" \
+        BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
         timeout 600 $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
       if [ ! -s "$work/out" ]; then
         echo "render bench: $program failed on $name:" >&2
