@@ -177,16 +177,18 @@ private:
         double dx, dy;
     };
 
-    // Ten lines of changing numbers, the same text the anchors print.
-    static std::string text_for(int frame) {
-        std::string s;
+    // Ten lines of changing numbers, the same text the anchors print, built
+    // into one buffer that keeps its room: the bench's own text costs no
+    // allocation, so what the count shows is the engine's.
+    const std::string& text_for(int frame) {
+        text_buffer_.clear();
         char line[96];
         for (int i = 0; i < 10; ++i) {
             std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
                           frame * 7 + i * 13);
-            s += line;
+            text_buffer_ += line;
         }
-        return s;
+        return text_buffer_;
     }
 
     static void write_allocations(long count, int frames) {
@@ -207,6 +209,7 @@ private:
     std::vector<std::shared_ptr<zoro::Sprite>> sprites_;
     std::vector<Velocity> velocity_;
     std::shared_ptr<zoro::Text> text_;
+    std::string text_buffer_ = std::string(1024, ' ');
 };
 
 }  // namespace
