@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <execinfo.h>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -42,6 +43,9 @@
 
 namespace {
 std::atomic<long> allocations{0};
+// Set for one steady frame when BENCH_TRACE_ALLOCS is set: each allocation
+// then prints its call stack to stderr, to find what still allocates.
+std::atomic<bool> tracing{false};
 // Kept out of line: inlined next to a new-expression, a plain free reads to
 // the compiler as a mismatched pair.
 __attribute__((noinline)) void release(void* p) noexcept { std::free(p); }
@@ -49,6 +53,13 @@ __attribute__((noinline)) void release(void* p) noexcept { std::free(p); }
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (tracing.exchange(false)) {
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        std::fputs("allocation:\n", stderr);
+        backtrace_symbols_fd(frames, n, 2);
+        tracing = true;
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -155,6 +166,7 @@ public:
         const int warm = env_int("BENCH_WARMUP", 20);
         const int measured = std::min(50, env_int("BENCH_FRAMES", 300) - warm - 5);
         if (frame_ == warm) allocations_at_ = allocations.load();
+        if (std::getenv("BENCH_TRACE_ALLOCS")) tracing = frame_ == warm + 1;
         if (measured > 0 && frame_ == warm + measured)
             write_allocations(allocations.load() - allocations_at_, measured);
         ++frame_;
