@@ -6,6 +6,7 @@
 //    the same method of the same object twice gives equal handlers;
 //  - Handler::keyed(owner, key, f): an explicit token chosen by the caller;
 //  - Handler(f) from any callable: a fresh identity, shared by its copies.
+// The copies of a handler share one callable.
 // The object behind a method handler is not owned: whoever binds it unbinds it
 // before the object goes.
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -61,21 +63,21 @@ public:
 
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler> &&
                                                 std::is_invocable_r_v<R, F&, A...>>>
-    Handler(F&& f) : fn_(std::forward<F>(f)) {
+    Handler(F&& f) : fn_(share(Function(std::forward<F>(f)))) {
         id_.token = HandlerIdentity::fresh_token();
     }
 
     template <class C>
     static Handler method(C* object, R (C::*m)(A...)) {
         Handler h;
-        h.fn_ = [object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); };
+        h.fn_ = share([object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); });
         h.id_ = HandlerIdentity::of_member(object, m);
         return h;
     }
     template <class C>
     static Handler method(const C* object, R (C::*m)(A...) const) {
         Handler h;
-        h.fn_ = [object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); };
+        h.fn_ = share([object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); });
         h.id_ = HandlerIdentity::of_member(object, m);
         return h;
     }
@@ -84,7 +86,7 @@ public:
     template <class F>
     static Handler keyed(const void* owner, std::uint64_t key, F&& f) {
         Handler h;
-        h.fn_ = Function(std::forward<F>(f));
+        h.fn_ = share(Function(std::forward<F>(f)));
         h.id_.object = owner;
         h.id_.token = key | (std::uint64_t(1) << 63);  // never collides with fresh tokens
         return h;
@@ -93,17 +95,25 @@ public:
     explicit operator bool() const { return static_cast<bool>(fn_); }
     const HandlerIdentity& identity() const { return id_; }
 
-    // Calls a copy: the handler may unbind (and so destroy) itself while running.
+    // Calls through a reference of its own: the handler may unbind (and so
+    // destroy) itself while running. Holding the callable costs a count, not
+    // a copy of its captures, so a call allocates nothing.
     R operator()(A... a) const {
-        Function copy = fn_;
-        return copy(std::forward<A>(a)...);
+        const std::shared_ptr<const Function> keep = fn_;
+        return (*keep)(std::forward<A>(a)...);
     }
 
     bool operator==(const Handler& o) const { return id_ == o.id_; }
     bool operator!=(const Handler& o) const { return !(id_ == o.id_); }
 
 private:
-    Function fn_;
+    // Null for an empty callable, so that `operator bool` stays a null test.
+    static std::shared_ptr<const Function> share(Function f) {
+        return f ? std::make_shared<const Function>(std::move(f)) : nullptr;
+    }
+
+    // Shared by the handler's copies; never changed once made.
+    std::shared_ptr<const Function> fn_;
     HandlerIdentity id_;
 };
 

@@ -84,9 +84,6 @@ Batcher::Batcher(Renderer* r, const std::string& given_name)
     vertlist = FloatList(max_floats);
     tcoordlist = FloatList(max_floats);
     colorlist = FloatList(max_floats);
-    static_vertlist = FloatList(max_floats);
-    static_tcoordlist = FloatList(max_floats);
-    static_colorlist = FloatList(max_floats);
     view = r ? r->camera : nullptr;
     for (int i = 0; i < buffer_count; ++i) {
         GLBuffer vb = GL::createBuffer();
@@ -341,6 +338,13 @@ void Batcher::submit_current_vertex_list(int type) {
 }
 
 void Batcher::geometry_batch_static(Geometry& g) {
+    // The lists of locked geometry are made on its first upload: most
+    // batchers never hold any, and each list is megabytes to clear.
+    if (!static_vertlist.view()) {
+        static_vertlist = FloatList(max_floats);
+        static_tcoordlist = FloatList(max_floats);
+        static_colorlist = FloatList(max_floats);
+    }
     const int n = static_cast<int>(g.vertices.size());
     g.batch(static_vert_floats, static_tcoord_floats, static_color_floats, static_normal_floats, static_vertlist,
             static_tcoordlist, static_colorlist, nullptr);

@@ -18,6 +18,7 @@
 #include "zoro/Core.h"
 #include "kiln/system/assets/Assets.h"
 #include "zoro/Debug.h"
+#include "zoro/Log.h"
 #include "zoro/Resources.h"
 #include "zoro/Screen.h"
 #include "zoro/Zoro.h"
@@ -224,10 +225,11 @@ void Renderer::create_default_font() {
                                                                          {"width", image->width_actual},
                                                                          {"height", image->height_actual},
                                                                          {"pixels", Dynamic(image->pixels)}}));
-    const std::string& description = source("default.fnt");
-    if (description.empty()) return;
-    font = zoro::resource::Resource::make<BitmapFont>(
-        Dynamic::map({{"id", "zoro.font"}, {"font_data", description}, {"pages", Dynamic::array({Dynamic(font_texture)})}}));
+    // The description is compiled in next to the page (not among the shaders).
+    const std::string* description = zoro::compiled::text("default.fnt");
+    if (!description || description->empty()) return;
+    font = zoro::resource::Resource::make<BitmapFont>(Dynamic::map(
+        {{"id", "zoro.font"}, {"font_data", *description}, {"pages", Dynamic::array({Dynamic(font_texture)})}}));
 }
 
 int Renderer::sort_batchers(const Batcher& a, const Batcher& b) {

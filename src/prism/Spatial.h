@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/Handler.h"
 #include "base/Object.h"
 #include "prism/Listener.h"
 
@@ -35,8 +36,10 @@ class Spatial final : public base::Object {
     BASE_REFLECTED(Spatial)
 
 public:
-    using VectorCallback = std::function<void(const std::shared_ptr<Vector>&)>;
-    using RotationCallback = std::function<void(const std::shared_ptr<Quaternion>&)>;
+    // Handlers share their callable, so reporting a change (which calls a
+    // copy, see report) allocates nothing.
+    using VectorCallback = base::Handler<void(const std::shared_ptr<Vector>&)>;
+    using RotationCallback = base::Handler<void(const std::shared_ptr<Quaternion>&)>;
 
     // While true, none of the three callbacks runs (objects are still stored
     // and listened to).

@@ -194,7 +194,15 @@ void Transform::clean() {
             w->multiplyMatrices(*parent_matrix, *matrix);
             world->set_matrix(std::move(w));
         } else {
-            world->set_matrix(std::make_shared<Matrix>(*matrix));
+            // A new world matrix object, a copy of the local one. The one it
+            // replaces is kept and, once nobody else holds it, is the next
+            // computation's new object: a holder of a replaced matrix still
+            // sees it unchanged, and a steady recomputation allocates nothing.
+            std::shared_ptr<Matrix> next = std::move(spare_world_);
+            if (!next || next.use_count() != 1 || next == matrix) next = std::make_shared<Matrix>();
+            *next = *matrix;
+            spare_world_ = world->get_matrix();
+            world->set_matrix(std::move(next));
         }
         world->decompose(false);  // only when the world frame asks for it
         dirty_ = false;

@@ -249,6 +249,8 @@ private:
     std::shared_ptr<Spatial> world_;
     std::shared_ptr<Vector> origin_;
     Matrix rotation_matrix_;  // work matrix of the computation
+    // Without a parent: the world matrix the last computation replaced.
+    std::shared_ptr<Matrix> spare_world_;
 
     bool dirty_ = true;
     bool setup_ = true;

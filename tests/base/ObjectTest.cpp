@@ -106,6 +106,25 @@ TEST(Handler, IdentityFollowsTheBinding) {
     EXPECT_EQ(a.calls, 3);
 }
 
+TEST(Handler, CallsAndCopiesShareTheCallableInsteadOfCopyingItsCaptures) {
+    // Counts the copies made of the captured state.
+    struct Counted {
+        int* copies;
+        explicit Counted(int* c) : copies(c) {}
+        Counted(const Counted& o) : copies(o.copies) { ++*copies; }
+        Counted& operator=(const Counted&) = delete;
+    };
+    int copies = 0, calls = 0;
+    base::Handler<void(int)> h = [counted = Counted(&copies), &calls](int n) { calls += n; };
+    const int after_binding = copies;
+    for (int i = 0; i < 3; ++i) h(1);
+    const base::Handler<void(int)> copy = h;
+    copy(2);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(copies, after_binding) << "a call or a copy of the handler copied its captures";
+    EXPECT_EQ(copy, h);
+}
+
 TEST(Handler, ACallOutlivesTheHandlerItDestroys) {
     using H = base::Handler<void()>;
     std::unique_ptr<H> slot;

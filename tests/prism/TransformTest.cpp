@@ -203,6 +203,27 @@ TEST(TransformHierarchy, ReadsRecomputeOnlyWhatChanged) {
     EXPECT_EQ(world_matrix(*leaf).elements[12], 6);
 }
 
+TEST(TransformHierarchy, ARootRecomputedEveryFrameTakesTurnsWithTwoMatricesUnlessOneIsHeld) {
+    auto root = std::make_shared<Transform>();
+    std::vector<const Matrix*> seen;
+    for (int frame = 1; frame <= 6; ++frame) {
+        root->get_pos()->set_x(frame);
+        const Matrix& m = world_matrix(*root);
+        EXPECT_EQ(m.elements[12], frame);
+        if (std::find(seen.begin(), seen.end(), &m) == seen.end()) seen.push_back(&m);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "a steady recomputation makes no new matrix";
+
+    // A replaced matrix somebody holds is never rewritten.
+    const std::shared_ptr<Matrix> held = root->get_world()->get_matrix();
+    for (int frame = 7; frame <= 9; ++frame) {
+        root->get_pos()->set_x(frame);
+        EXPECT_NE(&world_matrix(*root), held.get());
+        EXPECT_EQ(world_matrix(*root).elements[12], frame);
+    }
+    EXPECT_EQ(held->elements[12], 6);
+}
+
 TEST(TransformHierarchy, ChildrenBecomeDirtyWhenTheirParentIsRecomputed) {
     auto parent = std::make_shared<Transform>(), child = std::make_shared<Transform>();
     child->set_parent(parent);

@@ -1,5 +1,6 @@
 #include "prism/geometry/Geometry.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -300,12 +301,17 @@ void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList&
         throw std::out_of_range(id + " / the float lists have no room for " + std::to_string(vertices.size()) +
                                 " vertices");
     Vector& p = *final_vert_position_;
+    // The world frame is brought up to date once: reading the vertices below
+    // runs nothing that could move it. (Its matrix is checked like the lists:
+    // a transform left without one has no place to draw at.)
+    const auto& world = transform->get_world();
+    if (!world || !world->get_matrix()) return;
+    const std::array<double, 16> e = world->get_matrix()->elements;
     // The vertex count is read again before each step: a vertex may carry a
     // listener that edits the list.
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const Vertex& v = *vertices[k];
         p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
-        const auto& e = transform->get_world()->get_matrix()->elements;
         const double x = e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12];
         const double y = e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13];
         const double z = e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14];

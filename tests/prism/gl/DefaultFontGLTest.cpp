@@ -6,6 +6,8 @@
 
 #include "kiln/api/buffers/TypedArray.h"
 #include "kiln/native/Image.h"
+#include "kiln/native/assets/NativeAssets.h"
+#include "kiln/system/assets/Assets.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
@@ -55,4 +57,34 @@ TEST_F(DefaultFontGL, AGlyphFillsItsStrokeAndLeavesItsPaddingClear) {
     EXPECT_LT(stroke[1], 40);
     EXPECT_LT(pixel(left + 1, centre_y)[0], 40) << "the padding left of the stroke";
     EXPECT_LT(pixel(centre_x, top + 1)[0], 40) << "the padding above the stroke";
+}
+
+TEST_F(DefaultFontGL, ARendererGivenTheDecodedPageBuildsTheDefaultFontThatTextFallsBackTo) {
+    const std::string* png = zoro::compiled::text("default.png");
+    ASSERT_TRUE(png);
+    const Dynamic decoded =
+        kiln::native::kiln_assets_image_info_from_bytes("default.png", *png, 0, static_cast<long>(png->size()), 4);
+    ASSERT_TRUE(decoded.is_map());
+    auto info = std::make_shared<kiln::core::native::assets::ImageInfo>();
+    info->id = "default.png";
+    info->bpp = 4;
+    info->width = info->width_actual = static_cast<int>(decoded.get("width").as_int());
+    info->height = info->height_actual = static_cast<int>(decoded.get("height").as_int());
+    info->pixels = kiln::api::buffers::Uint8Array::fromBytes(decoded.get("data").as<base::Bytes>()).view();
+    kiln::system::assets::Assets assets(nullptr);
+    auto page = std::make_shared<kiln::system::assets::AssetImage>(&assets, std::string("default.png"), info);
+
+    // The start-up hands the renderer the decoded page; the description is compiled in.
+    auto own = std::make_shared<prism::Renderer>(nullptr, Dynamic(page));
+    zoro::Zoro::renderer = own;
+    own->init();
+    ASSERT_TRUE(own->font && own->font->info) << "the default font is built";
+    EXPECT_TRUE(own->font->info->chars.count('I'));
+    EXPECT_EQ(own->font->page(0), own->font_texture);
+
+    auto text = prism::geometry::Geometry::create<prism::geometry::TextGeometry>(
+        Dynamic::map({{"text", "I"}, {"no_batcher_add", true}}));
+    EXPECT_EQ(text->font, own->font) << "text that names no font takes the default one";
+    own->batcher->empty();
+    zoro::Zoro::renderer = renderer;
 }

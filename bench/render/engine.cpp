@@ -1,0 +1,252 @@
+// The engine's side of the render bench: a scene of sprite (or text) entities
+// drawn by the renderer's own pass, the path the game takes. One workload a
+// run, chosen on the command line:
+//
+//   bench_render_engine <workload> <count>
+//
+// Workloads: sprites4 / sprites32 (moving sprites from one atlas), static
+// (unmoving quads), alternate (32 px sprites over two textures), text (a text
+// entity whose text changes every frame) and startup (one sprite; the
+// bench's counter stops the program at its first frame).
+//
+// The frame clock and the draw-call counter live in the preloaded counter
+// (drawcount.c), the same for all three programs; this program only adds the
+// heap allocations per steady frame, counted by replacing operator new, and
+// written to the file named by BENCH_ALLOCS_OUT.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <execinfo.h>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/Dynamic.h"
+#include "kiln/Entry.h"
+#include "kiln/Kiln.h"
+#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/system/window/Windowing.h"
+#include "prism/Color.h"
+#include "prism/Rectangle.h"
+#include "prism/Renderer.h"
+#include "prism/Texture.h"
+#include "prism/Vector.h"
+#include "zoro/Core.h"
+#include "zoro/Game.h"
+#include "zoro/Sprite.h"
+#include "zoro/Text.h"
+#include "zoro/Zoro.h"
+#include "zoro/resource/Resource.h"
+
+namespace {
+std::atomic<long> allocations{0};
+// Set for one steady frame when BENCH_TRACE_ALLOCS is set: each allocation
+// then prints its call stack to stderr, to find what still allocates.
+std::atomic<bool> tracing{false};
+// Kept out of line: inlined next to a new-expression, a plain free reads to
+// the compiler as a mismatched pair.
+__attribute__((noinline)) void release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (tracing.exchange(false)) {
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        std::fputs("allocation:\n", stderr);
+        backtrace_symbols_fd(frames, n, 2);
+        tracing = true;
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace {
+
+using base::Dynamic;
+using prism::Vector;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+int env_int(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// A small deterministic generator: every program of the bench places its
+// sprites from the same sequence.
+struct Lcg {
+    unsigned state = 12345;
+    double next() {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xFFFF) / 65536.0;
+    }
+};
+
+std::shared_ptr<prism::Texture> make_texture(const std::string& id, int size, unsigned char r, unsigned char g,
+                                             unsigned char b) {
+    kiln::api::buffers::Uint8Array pixels(size * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int at = (y * size + x) * 4;
+            const bool check = ((x / 4) + (y / 4)) % 2 == 0;
+            pixels[at] = check ? r : r / 2;
+            pixels[at + 1] = check ? g : g / 2;
+            pixels[at + 2] = check ? b : b / 2;
+            pixels[at + 3] = 255;
+        }
+    return zoro::resource::Resource::make<prism::Texture>(
+        Dynamic::map({{"id", id}, {"width", size}, {"height", size}, {"pixels", Dynamic(pixels.view())}}));
+}
+
+class Bench : public zoro::Game {
+public:
+    Bench(std::string workload, int count) : workload_(std::move(workload)), count_(count) {}
+
+    Dynamic config(Dynamic config) override {
+        config.get("render").set("opengl", Dynamic::map({{"major", 2}, {"minor", 1}, {"profile", 0}}));
+        return config;
+    }
+
+    void ready() override {
+        zoro::Core* core = app;
+        // Every pass renders: the bench measures frames, not the frame gate.
+        core->render_rate = 1e-9;
+        if (core->app && core->app->windowing) core->app->windowing->enable_vsync(false);
+        if (const auto& renderer = zoro::Zoro::renderer)
+            renderer->clear_color = std::make_shared<prism::Color>(0, 0, 0, 1);
+
+        if (workload_ == "text") {
+            text_ = zoro::Entity::create<zoro::Text>(Dynamic::map({{"text", text_for(0)},
+                                                                  {"point_size", 16},
+                                                                  {"pos", Dynamic(std::make_shared<Vector>(10, 10))}}));
+            return;
+        }
+        const bool small = workload_ == "sprites4";
+        const int size = small ? 4 : 32;
+        const int n = workload_ == "startup" ? 1 : count_;
+        std::shared_ptr<prism::Texture> atlas = make_texture("atlas", 64, 255, 200, 80);
+        std::shared_ptr<prism::Texture> second;
+        if (workload_ == "alternate") second = make_texture("second", 32, 80, 160, 255);
+        sprites_.reserve(static_cast<std::size_t>(n));
+        velocity_.reserve(static_cast<std::size_t>(n));
+        Lcg rnd;
+        for (int i = 0; i < n; ++i) {
+            const double x = rnd.next() * (kWidth - size), y = rnd.next() * (kHeight - size);
+            const bool other = second && i % 2 == 1;
+            Dynamic options = Dynamic::map({{"texture", Dynamic(other ? second : atlas)},
+                                            {"size", Dynamic(std::make_shared<Vector>(size, size))},
+                                            {"pos", Dynamic(std::make_shared<Vector>(x, y))},
+                                            {"centered", false}});
+            if (!other) {
+                // One cell of the atlas's 2 by 2 grid.
+                const int cell = i % 4;
+                options.set("uv", Dynamic(std::make_shared<prism::Rectangle>((cell % 2) * 32, (cell / 2) * 32,
+                                                                              32, 32)));
+            }
+            sprites_.push_back(zoro::Entity::create<zoro::Sprite>(options));
+            velocity_.push_back({rnd.next() * 2 - 1, rnd.next() * 2 - 1});
+        }
+        moving_ = workload_ != "static" && workload_ != "startup";
+        size_ = size;
+    }
+
+    void update(double) override {
+        // The counter ends the program at its frame count: the allocations
+        // are counted over steady frames well before that.
+        const int warm = env_int("BENCH_WARMUP", 20);
+        const int measured = std::min(50, env_int("BENCH_FRAMES", 300) - warm - 5);
+        if (frame_ == warm) allocations_at_ = allocations.load();
+        if (std::getenv("BENCH_TRACE_ALLOCS")) tracing = frame_ == warm + 1;
+        if (measured > 0 && frame_ == warm + measured)
+            write_allocations(allocations.load() - allocations_at_, measured);
+        ++frame_;
+        if (text_) {
+            text_->set_text(text_for(frame_));
+            return;
+        }
+        if (!moving_) return;
+        for (std::size_t i = 0; i < sprites_.size(); ++i) {
+            const auto& pos = sprites_[i]->get_pos();
+            double x = pos->x + velocity_[i].dx, y = pos->y + velocity_[i].dy;
+            if (x < 0 || x > kWidth - size_) velocity_[i].dx = -velocity_[i].dx;
+            if (y < 0 || y > kHeight - size_) velocity_[i].dy = -velocity_[i].dy;
+            pos->set_xy(x, y);
+        }
+    }
+
+private:
+    struct Velocity {
+        double dx, dy;
+    };
+
+    // Ten lines of changing numbers, the same text the anchors print, built
+    // into one buffer that keeps its room: the bench's own text costs no
+    // allocation, so what the count shows is the engine's.
+    const std::string& text_for(int frame) {
+        text_buffer_.clear();
+        char line[96];
+        for (int i = 0; i < 10; ++i) {
+            std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
+                          frame * 7 + i * 13);
+            text_buffer_ += line;
+        }
+        return text_buffer_;
+    }
+
+    static void write_allocations(long count, int frames) {
+        const char* path = std::getenv("BENCH_ALLOCS_OUT");
+        if (!path || !*path) return;
+        if (FILE* f = std::fopen(path, "w")) {
+            std::fprintf(f, "%.1f\n", static_cast<double>(count) / frames);
+            std::fclose(f);
+        }
+    }
+
+    std::string workload_;
+    int count_;
+    int size_ = 4;
+    bool moving_ = false;
+    int frame_ = 0;
+    long allocations_at_ = 0;
+    std::vector<std::shared_ptr<zoro::Sprite>> sprites_;
+    std::vector<Velocity> velocity_;
+    std::shared_ptr<zoro::Text> text_;
+    std::string text_buffer_ = std::string(1024, ' ');
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string workload = argc > 1 ? argv[1] : "sprites4";
+    const int count = argc > 2 ? std::atoi(argv[2]) : 10000;
+    return kiln::run_entry([&] {
+        const Dynamic conf = Dynamic::map({{"window", Dynamic::map({{"width", kWidth},
+                                                                   {"height", kHeight},
+                                                                   {"fullscreen", false},
+                                                                   {"resizable", false},
+                                                                   {"borderless", false},
+                                                                   {"title", "render bench"}})}});
+        auto platform = std::make_shared<kiln::Kiln>();
+        auto game = std::make_shared<Bench>(workload, count);
+        auto core = std::make_shared<zoro::Core>(game, conf);
+        platform->init(Dynamic::map({{"has_loop", true},
+                                     {"config_custom_assets", true},
+                                     {"config_custom_runtime", true},
+                                     {"app_package", "org.kestlund.renderbench"}}),
+                       core);
+        core.reset();
+        game.reset();
+        platform.reset();
+        return 0;
+    });
+}

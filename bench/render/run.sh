@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The render bench: the engine against two anchors, LÖVE and SFML, on the same
+# workloads, side by side in one run. Each program runs under Xvfb with Mesa's
+# software GL (llvmpipe), vsync off, an 800 by 600 window and the same frame
+# count; the rounds interleave the three programs so that a change in the
+# machine's load falls on all of them alike. Read the ratios, not the times.
+#
+#   bash bench/render/run.sh [--rounds N] [--frames N] [--warmup N] [--only REGEX]
+#
+# BENCH_ENGINE=<program> runs a given build of the engine's program instead
+# of building one (to set a change against the program from before it).
+#
+# Prints a table of the median milliseconds per frame, the GL draw calls per
+# frame (counted by a preloaded counter of glDraw* calls, drawcount.c) and the
+# engine's time as a share of each anchor's, then the engine's heap
+# allocations per steady frame. The start-up row is the time from starting
+# the process to its first drawn frame.
+#
+# Installs the anchors (Debian packages love, libsfml-dev, and the DejaVu
+# font for SFML's text) with apt-get when they are missing, and builds the
+# engine's program in build/release (-DKESTLUND_BENCH=ON). Not a test: the
+# figures depend on the machine and on what else runs on it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+rounds=3
+frames=120
+warmup=20
+only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rounds) rounds="$2"; shift 2 ;;
+    --frames) frames="$2"; shift 2 ;;
+    --warmup) warmup="$2"; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
+    *) echo "render bench: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+
+# ---- the anchors ----
+missing=()
+command -v love > /dev/null || missing+=(love)
+[ -f /usr/include/SFML/Graphics.hpp ] || missing+=(libsfml-dev)
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+[ -f "$font" ] || missing+=(fonts-dejavu-core)
+command -v Xvfb > /dev/null || missing+=(xvfb)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "render bench: installing ${missing[*]}" >&2
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}" >&2
+fi
+
+# ---- the programs ----
+build=build/release
+out="$build/bench/render"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if [ -z "${BENCH_ENGINE:-}" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF -DKESTLUND_BENCH=ON \
+    "${launcher[@]}" > /dev/null
+  cmake --build "$build" -j 3 --target bench_render_engine > /dev/null
+fi
+mkdir -p "$out"
+work="$(mktemp -d)"
+# The programs run from copies: a build during the run changes nothing in it.
+cp "${BENCH_ENGINE:-$out/bench_render_engine}" "$work/bench_render_engine"
+cc -O2 -Wall -shared -fPIC -o "$work/drawcount.so" bench/render/drawcount.c -ldl
+c++ -O2 -std=c++17 -Wall -o "$work/bench_render_sfml" bench/render/sfml.cpp \
+  -lsfml-graphics -lsfml-window -lsfml-system
+
+# ---- the display ----
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2> /dev/null || true; wait "$xvfb_pid" 2> /dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+  Xvfb "$BENCH_DISPLAY" -screen 0 1280x800x24 2> "$work/xvfb.log" &
+  xvfb_pid=$!
+  export DISPLAY="$BENCH_DISPLAY"
+  sleep 1
+else
+  # A display number of the server's own choosing, so parallel runs do not meet.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "render bench: Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=":$(cat "$work/display")"
+fi
+kill -0 "$xvfb_pid" 2> /dev/null || { echo "render bench: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+
+# Mesa's software rasteriser without vsync, on a fixed number of threads so
+# that the programs meet the same rasteriser; no audio.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS="${LP_NUM_THREADS:-2}" vblank_mode=0
+export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+export BENCH_WARMUP="$warmup" BENCH_FONT="$font"
+
+# ---- the runs ----
+workloads=(
+  "sprites4 10000" "sprites4 50000" "sprites32 10000" "sprites32 50000"
+  "static 50000" "alternate 50000" "text 1" "startup 1"
+)
+programs=(engine love sfml)
+command_of() {
+  case "$1" in
+    engine) echo "$work/bench_render_engine" ;;
+    love) echo "love bench/render/love" ;;
+    sfml) echo "$work/bench_render_sfml" ;;
+  esac
+}
+
+results="$work/results"
+: > "$results"
+for ((round = 1; round <= rounds; ++round)); do
+  for entry in "${workloads[@]}"; do
+    read -r workload count <<< "$entry"
+    name="$workload"
+    [ "$count" -gt 1 ] && name="$workload $count"
+    if [ -n "$only" ] && ! [[ "$name" =~ $only ]]; then continue; fi
+    n="$frames"
+    [ "$workload" = startup ] && n=1
+    for program in "${programs[@]}"; do
+      rm -f "$work/out" "$work/allocs"
+      echo "round $round: $name / $program" >&2
+      # The clock starts right before the program does.
+      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_FRAMES="$n" \
+        BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
+        timeout 600 $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
+      if [ ! -s "$work/out" ]; then
+        echo "render bench: $program failed on $name:" >&2
+        tail -n 5 "$work/log" >&2
+        continue
+      fi
+      ms="$(awk '$1 == "frame_ms" { print $2 }' "$work/out")"
+      [ "$workload" = startup ] && ms="$(awk '$1 == "first_frame_ms" { print $2 }' "$work/out")"
+      draws="$(awk '$1 == "draws" { print $2 }' "$work/out")"
+      allocs="-"
+      [ -s "$work/allocs" ] && allocs="$(cat "$work/allocs")"
+      printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$program" "$ms" "$draws" "$allocs" >> "$results"
+    done
+  done
+done
+
+python3 - "$results" "$rounds" "$frames" <<'PY'
+import statistics, sys
+path, rounds, frames = sys.argv[1], sys.argv[2], sys.argv[3]
+rows = {}
+order = []
+for line in open(path):
+    name, program, ms, draws, allocs = line.rstrip("\n").split("\t")
+    if name not in rows:
+        rows[name] = {}
+        order.append(name)
+    rows[name].setdefault(program, []).append((float(ms), float(draws), allocs))
+
+def med(values):
+    return statistics.median(values) if values else None
+
+def cell(v, fmt):
+    return fmt % v if v is not None else "-"
+
+print(f"render bench: median of {rounds} rounds, {frames} frames a run, 800x600, Mesa llvmpipe, vsync off")
+print("(start-up: ms from process start to the first drawn frame)")
+head = f"{'workload':<17}{'engine ms':>10}{'love ms':>10}{'sfml ms':>10}{'eng/love':>10}{'eng/sfml':>10}" \
+       f"{'draws e/l/s':>22}{'allocs/frame':>14}"
+print(head)
+print("-" * len(head))
+for name in order:
+    r = rows[name]
+    ms = {p: med([x[0] for x in r.get(p, [])]) for p in ("engine", "love", "sfml")}
+    dc = {p: med([x[1] for x in r.get(p, [])]) for p in ("engine", "love", "sfml")}
+    allocs = [float(x[2]) for x in r.get("engine", []) if x[2] != "-"]
+    ratio = lambda a, b: a / b if a is not None and b else None
+    draws = "/".join(cell(dc[p], "%.0f") for p in ("engine", "love", "sfml"))
+    print(f"{name:<17}{cell(ms['engine'], '%.2f'):>10}{cell(ms['love'], '%.2f'):>10}{cell(ms['sfml'], '%.2f'):>10}"
+          f"{cell(ratio(ms['engine'], ms['love']), '%.2fx'):>10}{cell(ratio(ms['engine'], ms['sfml']), '%.2fx'):>10}"
+          f"{draws:>22}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
+PY
