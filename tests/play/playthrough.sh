@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Plays the real program through a new game with the scripted player:
+#   playthrough.sh <game folder> <strategy> <output folder>
+# The program runs from its folder (next to its assets) with a fixed seed and
+# quick tweens, on an X server of its own; the player saves a screenshot of
+# every screen it passes and the run's log into <output folder>. The run fails
+# on an error line, a crash or sanitizer report, a plain screen or an ending
+# other than the strategy's.
+set -u
+game_dir=$1
+strategy=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out/shots" "$out/data"
+log=$out/run.log
+
+export KESTLUND_AUTOPLAY=$strategy
+export KESTLUND_AUTOPLAY_SHOTS=$out/shots
+export KESTLUND_SEED=${KESTLUND_SEED:-27}
+export KESTLUND_TWEEN_SCALE=${KESTLUND_TWEEN_SCALE:-0.25}
+export XDG_DATA_HOME=$out/data
+export HOME=$out/data
+export ALSOFT_CONF=$out/alsoft.conf
+printf '[general]\ndrivers=wave\n[wave]\nfile=%s/sound.wav\n' "$out" >"$ALSOFT_CONF"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Driver leaks are suppressed by library name; our own leaks never are.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:print_suppressions=0}
+
+cd "$game_dir" || exit 2
+# KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
+if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
+timeout 800 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
+status=$?
+cat "$log"
+
+failed=0
+if [ "$status" -ne 0 ]; then echo "playthrough: the program ended with status $status"; failed=1; fi
+if grep -Eiq 'error|AddressSanitizer|LeakSanitizer|runtime error:|Segmentation|Aborted' "$log"; then
+  echo "playthrough: the log has error lines:"; grep -Ei 'error|Sanitizer|runtime error:' "$log" | head -20
+  failed=1
+fi
+if ! grep -q "^autoplay: ending $strategy " "$log" || ! grep -q '^autoplay: passed$' "$log"; then
+  echo "playthrough: the run did not reach $strategy"; failed=1
+fi
+shots=$(ls "$out/shots")
+if [ -z "$shots" ]; then echo "playthrough: no screenshots"; failed=1; fi
+echo "playthrough: screenshots in $out/shots: $(echo $shots)"
+exit $failed
