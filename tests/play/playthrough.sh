@@ -35,9 +35,32 @@ status=$?
 cat "$log"
 
 failed=0
+# LeakSanitizer's report comes last. The GL driver and the sanitizers' own
+# runtimes leave blocks behind whose stacks end in libraries without frame
+# pointers (or in a driver already unloaded, "<unknown module>"); a leak is
+# ours when a frame of its stack lies in the program itself.
+report_start=$(grep -n 'ERROR: LeakSanitizer' "$log" | head -1 | cut -d: -f1)
+if [ -n "$report_start" ]; then
+  head -n $((report_start - 1)) "$log" >"$out/run-before-exit.log"
+  ours=$(tail -n +"$report_start" "$log" | awk -v src="$source_dir/src/" '
+    /leak of/ { block = $0; mine = 0; next }
+    /^ *#[0-9]/ { if (index($0, src) || index($0, "/kestlund+") || index($0, " in game::") || index($0, " in zoro::") || index($0, " in prism::") || index($0, " in kiln::") || index($0, " in base::") || index($0, " in ui::")) mine = 1; next }
+    /^$/ { if (block != "" && mine) print block; block = ""; mine = 0 }
+    END { if (block != "" && mine) print block }')
+  if [ -n "$ours" ]; then
+    echo "playthrough: LeakSanitizer reports leaks of the program's own code:"; echo "$ours" | head -20
+    failed=1
+  else
+    echo "playthrough: LeakSanitizer reports only blocks of the drivers and the sanitizer runtimes"
+  fi
+  # The leak report alone sets LeakSanitizer's exit status, 23.
+  if [ "$status" -eq 23 ]; then status=0; fi
+else
+  cp "$log" "$out/run-before-exit.log"
+fi
 if [ "$status" -ne 0 ]; then echo "playthrough: the program ended with status $status"; failed=1; fi
-if grep -Eiq 'error|AddressSanitizer|LeakSanitizer|runtime error:|Segmentation|Aborted' "$log"; then
-  echo "playthrough: the log has error lines:"; grep -Ei 'error|Sanitizer|runtime error:' "$log" | head -20
+if grep -Eiq 'error|AddressSanitizer|runtime error:|Segmentation|Aborted' "$out/run-before-exit.log"; then
+  echo "playthrough: the log has error lines:"; grep -Ei 'error|Sanitizer|runtime error:' "$out/run-before-exit.log" | head -20
   failed=1
 fi
 if ! grep -q "^autoplay: ending $strategy " "$log" || ! grep -q '^autoplay: passed$' "$log"; then

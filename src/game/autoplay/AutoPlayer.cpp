@@ -110,6 +110,11 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The screen is sampled every this many frames; so many plain samples in a row
+// are a screen that stays plain (a fade lasts a second or two).
+constexpr long PLAIN_SAMPLE_FRAMES = 60;
+constexpr int PLAIN_SAMPLES_LIMIT = 10;
+
 // The distribution rows' slider track, in design pixels.
 constexpr double TRACK_WIDTH = 224;
 
@@ -132,6 +137,7 @@ public:
     // Runs after the frame is drawn, before it is shown: the back buffer then
     // holds the whole frame.
     void postrender() {
+        if (m_frame % PLAIN_SAMPLE_FRAMES == 0) samplePlain();
         if (m_pendingShot.empty()) return;
         const std::string label = m_pendingShot;
         m_pendingShot.clear();
@@ -159,7 +165,10 @@ private:
     int m_cursorX = 480;
     int m_cursorY = 320;
     bool m_done = false;
+    bool m_failed = false;
     std::string m_pendingShot;
+    // Frames in a row on which the sampled screen was one plain colour.
+    int m_plainSamples = 0;
 
     // The desk visit.
     int m_visitWeek = -1;
@@ -194,6 +203,7 @@ private:
     void log(const std::string& line) const { std::cout << "autoplay: " << line << std::endl; }
     void fail(const std::string& why) {
         std::cout << "autoplay: error " << why << std::endl;
+        m_failed = true;
         m_steps.clear();
         m_pendingShot.clear();
         m_steps.push_back(Step(Step::shot, 0, 0, 0, "failure"));
@@ -250,6 +260,7 @@ private:
     Targets scan() const;
     void dump(const std::string& label, const Targets& targets);
     void screenshot(const std::string& label);
+    void samplePlain();
     void ending();
     void newVisit();
     void planDesk();
@@ -399,7 +410,24 @@ void Player::screenshot(const std::string& label) {
         if (!stbi_write_png(path.c_str(), w, h, 4, rows.data(), w * 4)) log("could not write " + path);
     }
     log(std::string("screenshot ") + name + " colours " + std::to_string(colours.size()));
-    if (colours.size() <= 1 && label != "failure") fail("the screen stays plain (" + label + ")");
+    // A fade passes through plain frames; a screen that stays plain is caught by
+    // the sampling in `postrender`.
+}
+
+void Player::samplePlain() {
+    // A grid of pixels of the frame just drawn, one colour or more.
+    const int w = width(), h = height();
+    std::set<std::uint32_t> colours;
+    for (int gy = 1; gy < 8; ++gy)
+        for (int gx = 1; gx < 8; ++gx) {
+            unsigned char px[4] = {0, 0, 0, 0};
+            glReadPixels(w * gx / 8, h * gy / 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
+        }
+    m_plainSamples = colours.size() <= 1 ? m_plainSamples + 1 : 0;
+    if (m_plainSamples == PLAIN_SAMPLES_LIMIT)
+        fail("the screen stays plain on " + screenName() + " for " + std::to_string(PLAIN_SAMPLES_LIMIT * PLAIN_SAMPLE_FRAMES) +
+             " frames");
 }
 
 void Player::ending() {
@@ -508,7 +536,9 @@ void Player::decide() {
             }
     }
     if (name == "DeskState") return decideDesk(targets);
-    if (name == "CoffeeState") shotOnce(weekLabel() + "-coffee-break");
+    const std::string label = name == "CoffeeState" ? weekLabel() + "-coffee-break" : name;
+    shotOnce(label + "-" + std::to_string(m_screenFrames / 600));
+    if (m_screenFrames % 300 < 30) log("click through " + name + " at frame " + std::to_string(m_frame));
     pushClick(cx, cy);
     pushWait(20);
 }
@@ -516,7 +546,7 @@ void Player::decide() {
 void Player::decideDesk(const Targets& targets) {
     if (m_visitWeek != WeekManager::getWeek()) newVisit();
     if (answerPrompts(targets)) return;
-    if (find(targets, "send_to_stores") || find(targets, "tray_area") || find(targets, "distribution_button") ||
+    if (find(targets, "send_to_stores") || find(targets, "distribution_button") ||
         find(targets, "layout_paper_picked_up"))
         return decideOverlay(targets);
     if (const Target* book = find(targets, "handbook_picked_up")) {
@@ -636,7 +666,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
     log("hand article " + std::to_string(m_openArticle) + " to journalist " + std::to_string(journalist));
     const int w = width(), h = height();
     pushPress(article.x, article.y);
-    pushGlide(article.x, article.y, w - 60, h - 60, 16);
+    pushGlide(article.x, article.y, w - 24, h - 40, 16);
     pushWait(30);
     pushCall([this, journalist] {
         const Targets now = scan();
@@ -648,12 +678,21 @@ void Player::handToJournalist(const Target& article, int journalist) {
             pushWait(20);
             return;
         }
-        pushGlide(m_cursorX, m_cursorY, t->x, t->y, 8);
+        // Up the right edge and onto the folder's upper strip: the cards
+        // that other journalists hold rise under a pointer that crosses them
+        // and would take the drop.
+        const int x = width() - 24, y = t->top + 10;
+        pushGlide(m_cursorX, m_cursorY, x, y, 8);
         pushWait(10);
         pushRelease();
         pushWait(20);
+        pushCall([this, journalist] {
+            log("journalist " + std::to_string(journalist) + " holds article " + std::to_string(heldArticle(journalist)) +
+                (shown("refuse_prompt") ? ", refuses" : "") + (shown("no_content_prompt") ? ", no content" : ""));
+            if (heldArticle(journalist) != m_openArticle) shotOnce(weekLabel() + "-hand-" + std::to_string(m_openArticle));
+        });
         // Away from the folders, which close behind the pointer.
-        pushGlide(t->x, t->y, width() / 2, height() / 3, 6);
+        pushGlide(x, y, width() / 2, height() / 3, 6);
         pushWait(30);
     });
 }
@@ -665,7 +704,7 @@ void Player::decideOverlay(const Targets& targets) {
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
     if (m_placed < static_cast<int>(held.size())) {
         shotOnce(weekLabel() + "-overlay-layout");
-        const Target* tray = find(targets, "tray_area");
+        const Target* tray = find(targets, "ArticleTray");
         const Target* paper = find(targets, "layout_paper_picked_up");
         if (!tray || !paper) {
             if (++m_idle > 200) return fail("the layout view has no tray or paper");
@@ -766,16 +805,20 @@ void Player::frame() {
     ++m_frame;
     const std::string name = screenName();
     if (name != m_screen) {
-        log("screen " + name + " at frame " + std::to_string(m_frame));
+        log("screen " + name + " at frame " + std::to_string(m_frame) + ", " + std::to_string(SDL_GetTicks() / 1000) +
+            " s");
         m_screen = name;
         m_screenFrames = 0;
         m_idle = 0;
-        m_steps.clear();
+        if (!m_failed) m_steps.clear();
         pushWait(45);
     }
     ++m_screenFrames;
     if (m_frame > 400000) return fail("the run takes too long");
-    if (m_steps.empty()) decide();
+    if (m_steps.empty()) {
+        if (m_failed) return run(Step(Step::quit));
+        decide();
+    }
     while (!m_steps.empty()) {
         Step& step = m_steps.front();
         if (step.kind == Step::wait) {
