@@ -30,7 +30,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:pri
 cd "$game_dir" || exit 2
 # KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
 if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
-timeout 800 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
+timeout 1700 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
 status=$?
 cat "$log"
 

@@ -117,6 +117,7 @@ constexpr int PLAIN_SAMPLES_LIMIT = 10;
 
 // The distribution rows' slider track, in design pixels.
 constexpr double TRACK_WIDTH = 224;
+constexpr double KNOB_WIDTH = 8;
 
 bool available(int j) {
     const auto journalist = JournalistManager::Get(j);
@@ -513,7 +514,7 @@ bool Player::answerPrompts(const Targets& targets) {
         shotOnce(weekLabel() + "-" + p.prompt);
         pushWait(3);
         pushClick(t->x, t->y);
-        pushWait(20);
+        pushWait(12);
         return true;
     }
     return false;
@@ -532,7 +533,7 @@ void Player::decide() {
         for (const auto& t : targets)
             if (t.name.find("new") != std::string::npos || t.name.find("start") != std::string::npos) {
                 shotOnce("menu");
-                return pushClick(t.x, t.y), pushWait(30);
+                return pushClick(t.x, t.y), pushWait(18);
             }
     }
     if (name == "DeskState") return decideDesk(targets);
@@ -540,7 +541,7 @@ void Player::decide() {
     shotOnce(label + "-" + std::to_string(m_screenFrames / 600));
     if (m_screenFrames % 300 < 30) log("click through " + name + " at frame " + std::to_string(m_frame));
     pushClick(cx, cy);
-    pushWait(20);
+    pushWait(12);
 }
 
 void Player::decideDesk(const Targets& targets) {
@@ -553,7 +554,7 @@ void Player::decideDesk(const Targets& targets) {
         shotOnce(weekLabel() + "-handbook");
         log("put the handbook away");
         pushDrag(book->x, book->y, width() / 2, height() / 5);
-        pushWait(30);
+        pushWait(18);
         return;
     }
     if (find(targets, "article")) return workOpenArticle(targets);
@@ -570,7 +571,7 @@ void Player::decideDesk(const Targets& targets) {
         if (++m_startClicks > 60) return fail("the start of the week does not end");
         pushWait(3);
         pushClick(width() / 2, height() / 2);
-        pushWait(25);
+        pushWait(15);
         return;
     }
     if (!m_planned) {
@@ -585,14 +586,14 @@ void Player::decideDesk(const Targets& targets) {
         if (++m_sendClicks > 5) return fail("the paper does not go to print");
         log("send to print");
         pushMove(send->x, send->y);
-        pushWait(20);
+        pushWait(12);
         pushCall([this] {
             const Targets now = scan();
             const Target* button = find(now, "send_to_print");
             if (!button) return;
             shotOnce(weekLabel() + "-send-to-print");
             pushClick(button->x, button->y);
-            pushWait(40);
+            pushWait(24);
         });
         return;
     }
@@ -614,21 +615,21 @@ void Player::openNextArticle(const Targets& targets) {
     const int matX = mat->x, matY = mat->y;
     log("open article " + std::to_string(article));
     pushMove(folder->x, folder->y);
-    pushWait(30);
+    pushWait(18);
     pushCall([this, article, matX, matY] {
         const Targets now = scan();
         const Target* card = find(now, "paper_" + std::to_string(article));
         if (!card) {
             log("no card paper_" + std::to_string(article) + " in the open folder");
             pushMove(width() / 2, height() / 3);
-            pushWait(20);
+            pushWait(12);
             return;
         }
         shotOnce(weekLabel() + "-article-folder");
         m_openArticle = article;
         m_lineClicks = 0;
         pushDrag(card->x, card->y, matX, matY);
-        pushWait(30);
+        pushWait(18);
     });
 }
 
@@ -667,7 +668,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
     const int w = width(), h = height();
     pushPress(article.x, article.y);
     pushGlide(article.x, article.y, w - 24, h - 40, 16);
-    pushWait(30);
+    pushWait(18);
     pushCall([this, journalist] {
         const Targets now = scan();
         const Target* t = find(now, "employee_folder_front_" + std::to_string(journalist));
@@ -675,7 +676,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
         if (!t) {
             log("folder of journalist " + std::to_string(journalist) + " not found; the article goes back");
             pushRelease();
-            pushWait(20);
+            pushWait(12);
             return;
         }
         // Up the right edge and onto the folder's upper strip: the cards
@@ -685,7 +686,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
         pushGlide(m_cursorX, m_cursorY, x, y, 8);
         pushWait(10);
         pushRelease();
-        pushWait(20);
+        pushWait(12);
         pushCall([this, journalist] {
             log("journalist " + std::to_string(journalist) + " holds article " + std::to_string(heldArticle(journalist)) +
                 (shown("refuse_prompt") ? ", refuses" : "") + (shown("no_content_prompt") ? ", no content" : ""));
@@ -693,11 +694,20 @@ void Player::handToJournalist(const Target& article, int journalist) {
         });
         // Away from the folders, which close behind the pointer.
         pushGlide(x, y, width() / 2, height() / 3, 6);
-        pushWait(30);
+        pushWait(18);
     });
 }
 
 void Player::decideOverlay(const Targets& targets) {
+    // A notice of the overlay closes with a click.
+    for (const char* notice : {"no_distribution_prompt", "no_papers_prompt", "no_articles_in_paper"})
+        if (shown(notice)) {
+            log(std::string("notice ") + notice);
+            shotOnce(weekLabel() + "-" + notice);
+            pushClick(width() / 2, height() / 2);
+            pushWait(12);
+            return;
+        }
     if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
     std::vector<int> held;
     for (int j = 0; j < 4; ++j)
@@ -713,7 +723,7 @@ void Player::decideOverlay(const Targets& targets) {
         if (m_placed > 20) return fail("the articles do not go onto the paper");
         const int px = paper->x, py = paper->y;
         pushMove(tray->x, tray->y);
-        pushWait(30);
+        pushWait(18);
         pushCall([this, px, py] {
             const Targets now = scan();
             const Target* small = findPrefix(now, "article_small");
@@ -724,7 +734,7 @@ void Player::decideOverlay(const Targets& targets) {
             shotOnce(weekLabel() + "-article-tray");
             log("lay out " + small->name + " on page " + std::to_string(m_placed));
             pushDrag(small->x, small->y, px, py);
-            pushWait(20);
+            pushWait(12);
             ++m_placed;
             pushCall([this] {
                 // On to the next, empty page.
@@ -732,7 +742,7 @@ void Player::decideOverlay(const Targets& targets) {
                 const Target* next = findPrefix(after, "next_page");
                 if (!next) return;
                 pushClick(next->x, next->y);
-                pushWait(30);
+                pushWait(18);
             });
         });
         return;
@@ -746,43 +756,29 @@ void Player::decideOverlay(const Targets& targets) {
     log("to the distribution view");
     // The tray overlaps the button's upper part.
     pushClick(button->x, button->bottom - 2);
-    pushWait(40);
+    pushWait(24);
     m_distributionShown = true;
 }
 
 void Player::decideDistribution(const Targets& targets) {
     shotOnce(weekLabel() + "-overlay-distribution");
-    // The sliders' knobs are buttons of their own, not the router's targets:
-    // they are found by name in the scene, the rows top to bottom.
-    struct Knob {
-        double x, y, w, h;
-    };
-    std::vector<Knob> knobs;
-    std::vector<std::shared_ptr<zoro::Entity>> named;
-    if (zoro::Zoro::scene) zoro::Zoro::scene->get_named_like("knob", named);
-    for (const auto& e : named) {
-        const auto sprite = std::dynamic_pointer_cast<zoro::Visual>(e);
-        const auto at = worldPos(e);
-        if (!sprite || !sprite->get_visible() || !at || at->x < 0 || at->x >= width() || at->y < 0 || at->y >= height())
-            continue;
-        const auto& world = e->get_transform()->get_world();
-        const double sx = world->get_scale() ? world->get_scale()->x : 1, sy = world->get_scale() ? world->get_scale()->y : 1;
-        const auto size = sprite->get_size();
-        knobs.push_back({at->x, at->y, size ? size->x * sx : 0, size ? size->y * sy : 0});
-    }
-    std::sort(knobs.begin(), knobs.end(), [](const Knob& a, const Knob& b) { return a.y < b.y; });
+    // The district rows' knobs, top to bottom.
+    std::vector<const Target*> knobs;
+    for (const auto& t : targets)
+        if (t.name.rfind("knob", 0) == 0) knobs.push_back(&t);
+    std::sort(knobs.begin(), knobs.end(), [](const Target* a, const Target* b) { return a->y < b->y; });
     const auto shares = Strategy::shares();
     if (m_slidersDone < 4) {
         if (knobs.size() < 4) {
             if (++m_idle > 200) return fail("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
             return pushWait(10);
         }
-        const Knob& knob = knobs[static_cast<std::size_t>(m_slidersDone)];
-        const int x = static_cast<int>(knob.x + knob.w / 2);
-        const int y = static_cast<int>(knob.y + knob.h / 3);
-        // The knob travels the track less its own width and 2 design pixels.
+        const Target& knob = *knobs[static_cast<std::size_t>(m_slidersDone)];
+        const int x = knob.x, y = knob.y;
+        // The knob travels the track less its own width (8 design pixels)
+        // and 2 more.
         const double pixelRatio = width() / 480.0;
-        const double travel = (TRACK_WIDTH * pixelRatio) - knob.w - 2 * pixelRatio;
+        const double travel = (TRACK_WIDTH - KNOB_WIDTH - 2) * pixelRatio;
         const int to = x + static_cast<int>(travel * shares[static_cast<std::size_t>(m_slidersDone)] + pixelRatio);
         log("share " + std::to_string(shares[static_cast<std::size_t>(m_slidersDone)]) + " to district row " +
             std::to_string(m_slidersDone));
@@ -797,7 +793,7 @@ void Player::decideDistribution(const Targets& targets) {
     shotOnce(weekLabel() + "-overlay-distribution-shared");
     log("send to the stores");
     pushClick(send->x, send->y);
-    pushWait(60);
+    pushWait(36);
 }
 
 void Player::frame() {
