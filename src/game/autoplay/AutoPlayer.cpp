@@ -635,11 +635,29 @@ void Player::openNextArticle(const Targets& targets) {
 
 void Player::workOpenArticle(const Targets& targets) {
     const Target* card = find(targets, "article");
-    const auto article = ArticleManager::getActiveArticleDataByIndex(m_openArticle);
     const auto host = sceneEntity("article");
     const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
-    if (!article || !view || view->get_articleData() != article || m_next >= m_plan.size())
-        return fail("an article lies open that the player did not open");
+    if (!view || !view->get_articleData()) return pushWait(6);
+    // The card under the pointer may have been another than the one aimed
+    // at (the folder's cards move as it opens): the open one is worked on
+    // when the plan has it, else it goes back to the folder.
+    const ArticleList& active = ArticleManager::getActiveArticleArray();
+    const auto open = std::find(active.begin(), active.end(), view->get_articleData());
+    const int index = open == active.end() ? -1 : static_cast<int>(open - active.begin());
+    std::size_t planned = m_plan.size();
+    for (std::size_t k = m_next; k < m_plan.size(); ++k)
+        if (m_plan[k].article == index) planned = k;
+    if (planned == m_plan.size()) {
+        const Target* folder = findPrefix(targets, "folder_small");
+        if (!folder || ++m_idle > 200) return fail("article " + std::to_string(index) + " lies open, not one of the plan");
+        log("article " + std::to_string(index) + " goes back to the folder");
+        pushDrag(card->x, card->y, folder->x, folder->y);
+        pushWait(18);
+        return;
+    }
+    if (planned != m_next) std::swap(m_plan[planned].article, m_plan[m_next].article);
+    m_openArticle = index;
+    const auto article = view->get_articleData();
     const std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_leaning);
     if (!toggle.empty()) {
         if (++m_lineClicks > 40) return fail("the lines of article " + std::to_string(m_openArticle) + " do not strike");
