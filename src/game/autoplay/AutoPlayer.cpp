@@ -343,7 +343,8 @@ Targets Player::scan() const {
     };
     std::map<zoro::Entity*, Acc> found;
     std::vector<zoro::Entity*> order;
-    const int stepPx = 8;
+    // Finer than the smallest target (a knob, 16 by 20 window pixels).
+    const int stepPx = 12;
     for (int y = stepPx / 2; y < h; y += stepPx)
         for (int x = stepPx / 2; x < w; x += stepPx) {
             const auto listener = router.getDeepestObject(prism::Vector(x, y));
