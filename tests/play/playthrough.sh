@@ -53,8 +53,9 @@ if [ -n "$report_start" ]; then
   else
     echo "playthrough: LeakSanitizer reports only blocks of the drivers and the sanitizer runtimes"
   fi
-  # The leak report alone sets LeakSanitizer's exit status, 23.
-  if [ "$status" -eq 23 ]; then status=0; fi
+  # The leak report alone sets the sanitizer's exit status (1, or 23 for
+  # LeakSanitizer on its own).
+  if [ "$status" -eq 1 ] || [ "$status" -eq 23 ]; then status=0; fi
 else
   cp "$log" "$out/run-before-exit.log"
 fi

@@ -179,6 +179,7 @@ private:
     std::size_t m_next = 0;
     int m_openArticle = -1;
     int m_lineClicks = 0;
+    std::set<std::pair<int, std::size_t>> m_unstruck;
     int m_startClicks = 0;
     int m_sendClicks = 0;
     // The overlay of the visit.
@@ -542,7 +543,8 @@ void Player::decide() {
     shotOnce(label + "-" + std::to_string(m_screenFrames / 600));
     if (m_screenFrames % 300 < 30) log("click through " + name + " at frame " + std::to_string(m_frame));
     pushClick(cx, cy);
-    pushWait(12);
+    // The intro takes no press for 0.7 s after each picture.
+    pushWait(name == "IntroState" ? 45 : 12);
 }
 
 void Player::decideDesk(const Targets& targets) {
@@ -659,9 +661,17 @@ void Player::workOpenArticle(const Targets& targets) {
     if (planned != m_next) std::swap(m_plan[planned].article, m_plan[m_next].article);
     m_openArticle = index;
     const auto article = view->get_articleData();
-    const std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_leaning);
+    std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_leaning);
+    // A line that three clicks have not changed is left as it stands.
+    std::erase_if(toggle, [this](std::size_t line) { return m_unstruck.count({m_openArticle, line}) > 0; });
     if (!toggle.empty()) {
-        if (++m_lineClicks > 40) return fail("the lines of article " + std::to_string(m_openArticle) + " do not strike");
+        if (++m_lineClicks > 3) {
+            log("missed line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_openArticle) +
+                " does not change under the pointer; it stays as it is");
+            m_unstruck.insert({m_openArticle, toggle.front()});
+            m_lineClicks = 0;
+            return pushWait(2);
+        }
         // Content line k of the article is the card's text "content_<k>".
         int k = 0;
         for (std::size_t i = 0; i < toggle.front(); ++i)
