@@ -29,5 +29,6 @@ failed=0
 for label in unit gl audio; do
   phase "test $label" run_ctest -L "^$label\$" || failed=1
 done
-phase "test unlabelled" run_ctest -LE '^(unit|gl|audio)$' --no-tests=ignore || failed=1
+# The play-throughs ("play") run only when asked for: each takes minutes.
+phase "test unlabelled" run_ctest -LE '^(unit|gl|audio|play)$' --no-tests=ignore || failed=1
 exit "$failed"

@@ -29,6 +29,7 @@
 #include "game/SalesModel.h"
 #include "game/WeekFlow.h"
 #include "game/WeekManager.h"
+#include "game/autoplay/Strategy.h"
 #include "zoro/utils/Random.h"
 
 namespace {
@@ -40,13 +41,32 @@ struct RunResult {
     int coffeeBreaks = 0;
     int rebel = 0;
     int loyalist = 0;
+    // "rebel/loyalist" at every desk visit after the first.
+    std::string scores;
     std::vector<std::string> problems;
+};
+
+bool present(int i) {
+    const auto j = JournalistManager::Get(i);
+    return j && !j->get_resigned();
+}
+
+// The editor's three decisions of a week.
+class Policy {
+public:
+    virtual ~Policy() = default;
+    // The desk: strike lines, then hand articles out. Returns the indexes of
+    // the articles the journalists hold.
+    virtual std::vector<int> workTheDesk() = 0;
+    // The layout: one page entry per article held (an empty entry is an empty page).
+    virtual std::vector<std::optional<int>> layOut(const std::vector<int>& held) = 0;
+    virtual std::array<double, 4> shares() = 0;
 };
 
 // Each run's editor has a leaning: -1 sides with the government, 1 with the
 // rebels, 0 with neither; a leaning editor mostly strikes the lines that pull
 // the other way.
-class Editor {
+class Editor : public Policy {
 public:
     explicit Editor(unsigned seed) : m_rng(seed), m_leaning(static_cast<int>(seed % 3) - 1) {}
     int leaning() const { return m_leaning; }
@@ -57,20 +77,63 @@ public:
     void shuffle(std::vector<T>& v) {
         std::shuffle(v.begin(), v.end(), m_rng);
     }
+    std::vector<int> workTheDesk() override;
+    std::vector<std::optional<int>> layOut(const std::vector<int>& held) override {
+        std::vector<std::optional<int>> pages(held.begin(), held.end());
+        shuffle(pages);
+        for (std::size_t p = 1; p < pages.size(); ++p)
+            if (chance(0.1)) pages[p].reset();
+        return pages;
+    }
+    std::array<double, 4> shares() override {
+        std::array<double, 4> shares{};
+        double total = 0.0;
+        for (double& s : shares) total += (s = share());
+        const double spread = chance(0.2) ? share() : 1.0;  // sometimes not all of it
+        for (double& s : shares) s = s / total * std::max(0.05, spread);
+        return shares;
+    }
 
 private:
     std::mt19937 m_rng;
     int m_leaning;
 };
 
-bool present(int i) {
-    const auto j = JournalistManager::Get(i);
-    return j && !j->get_resigned();
-}
+// The scripted player's editor: the same decisions as the player makes on
+// screen, with every refused article forced.
+class StrategyEditor : public Policy {
+public:
+    explicit StrategyEditor(game::autoplay::Strategy strategy) : m_strategy(std::move(strategy)) {}
+    std::vector<int> workTheDesk() override {
+        const ArticleList& articles = ArticleManager::getActiveArticleArray();
+        const auto leaning = m_strategy.leaning(Profile::GetRebelScore(), Profile::GetLoyalistScore(),
+                                                WeekManager::getWeeksLeft());
+        std::vector<int> journalists;
+        for (int j = 0; j < 4; ++j)
+            if (present(j) && JournalistManager::Get(j)->get_weekAbsence() == 0) journalists.push_back(j);
+        const std::vector<int> picked =
+            game::autoplay::Strategy::pickArticles(articles, leaning, static_cast<int>(journalists.size()));
+        for (std::size_t k = 0; k < picked.size(); ++k) {
+            ArticleData& a = *articles[static_cast<std::size_t>(picked[k])];
+            for (const std::size_t line : game::autoplay::Strategy::linesToToggle(a, leaning))
+                a.content[line]->scratched = !a.content[line]->scratched;
+            WeekFlow::recountArticle(a);
+            if (WeekFlow::offerArticle(journalists[k], picked[k]) == WeekFlow::Offer::Refused)
+                WeekFlow::forceArticle(journalists[k], picked[k]);
+        }
+        return picked;
+    }
+    std::vector<std::optional<int>> layOut(const std::vector<int>& held) override {
+        return {held.begin(), held.end()};
+    }
+    std::array<double, 4> shares() override { return game::autoplay::Strategy::shares(); }
 
-// The desk: strike lines, then hand articles out. Returns the indexes of the
-// articles the journalists hold.
-std::vector<int> workTheDesk(Editor& editor) {
+private:
+    game::autoplay::Strategy m_strategy;
+};
+
+std::vector<int> Editor::workTheDesk() {
+    Editor& editor = *this;
     const ArticleList& articles = ArticleManager::getActiveArticleArray();
     for (const ArticleRef& a : articles) {
         for (const auto& line : a->content) {
@@ -117,13 +180,12 @@ std::vector<int> workTheDesk(Editor& editor) {
     return held;
 }
 
-RunResult playRun(unsigned seed) {
+RunResult playRun(unsigned seed, Policy& editor) {
     RunResult result;
     auto random = std::make_shared<zoro::utils::Random>(seed + 1.0);
     GameRandom::setSource([random] {
         return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0)));
     });
-    Editor editor(seed);
     contenttables::loadVariables();
     NewGame::BeginRun();
     NewGame::SetUp();
@@ -133,7 +195,11 @@ RunResult playRun(unsigned seed) {
 
     for (int visit = 0; visit <= NewGame::NUM_WEEKS + 1; ++visit) {
         // The desk.
-        if (visit > 0) WeekFlow::applyWeeklyScore();
+        if (visit > 0) {
+            WeekFlow::applyWeeklyScore();
+            result.scores += " " + std::to_string(Profile::GetRebelScore()) + "/" +
+                             std::to_string(Profile::GetLoyalistScore());
+        }
         WeekFlow::openDesk();
         if (visit > 0) JournalistManager::ResetJournalistArticles();
         const std::size_t wanted = WeekManager::getWeek() == 0 ? 4 : 7;
@@ -147,23 +213,15 @@ RunResult playRun(unsigned seed) {
             return result;
         }
         WeekFlow::deliverLetters();
-        const std::vector<int> held = workTheDesk(editor);
+        const std::vector<int> held = editor.workTheDesk();
         if (held.empty()) {
             problem("nobody can take an article");
             return result;
         }
 
         // Layout and distribution: one page per article held, some left empty.
-        std::vector<std::optional<int>> pages(held.begin(), held.end());
-        editor.shuffle(pages);
-        for (std::size_t p = 1; p < pages.size(); ++p)
-            if (editor.chance(0.1)) pages[p].reset();
-        std::array<double, 4> shares{};
-        double total = 0.0;
-        for (double& s : shares) total += (s = editor.share());
-        const double spread = editor.chance(0.2) ? editor.share() : 1.0;  // sometimes not all of it
-        for (double& s : shares) s = s / total * std::max(0.05, spread);
-        const WeekRef week = game::SalesModel::runWeek(pages, shares);
+        const std::vector<std::optional<int>> pages = editor.layOut(held);
+        const WeekRef week = game::SalesModel::runWeek(pages, editor.shares());
         const double sold = week->soldNorth + week->soldWest + week->soldEast + week->soldSouth;
         if (!(sold >= 0.0) || week->soldSouth > week->distributedSouth) problem("sales out of bounds");
         WeekFlow::recordPrintedIds();
@@ -200,7 +258,8 @@ TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
     for (unsigned seed = 1; seed <= RUNS; ++seed) {
         RunResult r;
         try {
-            r = playRun(seed);
+            Editor editor(seed);
+            r = playRun(seed, editor);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "seed " << seed << ": " << e.what();
             continue;
@@ -228,6 +287,29 @@ TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
     std::cout << line.str() << "\n";
     // The content must leave every ending within an editor's reach.
     for (const auto& [name, count] : endings) EXPECT_GT(count, 0) << name << " was never reached";
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted player's four editors each reach their own ending over the
+// shipped content, whatever the content chooser draws.
+TEST_F(SixWeekRun, EachStrategyReachesItsEnding) {
+    for (const std::string& ending :
+         {WeekFlow::GOOD_WEEKS_OUT, WeekFlow::BAD_WEEKS_OUT, WeekFlow::GOOD_EARLY, WeekFlow::BAD_EARLY}) {
+        int reached = 0;
+        constexpr unsigned RUNS = 30;
+        for (unsigned seed = 1; seed <= RUNS; ++seed) {
+            StrategyEditor editor(*game::autoplay::Strategy::named(ending));
+            const RunResult r = playRun(seed, editor);
+            for (const auto& p : r.problems) ADD_FAILURE() << ending << " seed " << seed << ": " << p;
+            if (r.ending == ending) ++reached;
+            else
+                std::cout << ending << " seed " << seed << " ended " << r.ending << ":" << r.scores << "\n";
+        }
+        EXPECT_EQ(reached, static_cast<int>(RUNS)) << ending;
+    }
 }
 
 }  // namespace

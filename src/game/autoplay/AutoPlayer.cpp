@@ -8,22 +8,34 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
+#include "game/ArticleManager.h"
+#include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/Profile.h"
 #include "game/WeekManager.h"
+#include "game/autoplay/Strategy.h"
 #include "game/components/MouseEvents.h"
+#include "game/components/desk/Article.h"
+#include "game/personality/Journalist.h"
+#include "prism/Spatial.h"
+#include "prism/Transform.h"
+#include "prism/Vector.h"
 #include "zoro/Emitter.h"
 #include "zoro/Entity.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
 #include "zoro/State.h"
 #include "zoro/States.h"
+#include "zoro/Text.h"
 #include "zoro/Visual.h"
 #include "zoro/Zoro.h"
 
@@ -36,12 +48,16 @@ namespace game::autoplay {
 namespace {
 
 struct Step {
-    enum Kind { move, down, up, key, wait, shot, quit } kind = wait;
+    enum Kind { move, down, up, key, wait, shot, call, quit };
+    Step(Kind kind, int x = 0, int y = 0, int frames = 0, std::string label = {})
+        : kind(kind), x(x), y(y), frames(frames), label(std::move(label)) {}
+    Kind kind = wait;
     int x = 0;
     int y = 0;
     int frames = 0;
     std::string label;
     SDL_Keycode keycode = 0;
+    std::function<void()> then;
 };
 
 // A target of the mouse router as found on screen: the window pixel nearest to
@@ -52,17 +68,77 @@ struct Target {
     int x = 0;
     int y = 0;
     int count = 0;
+    int top = 0;
+    int bottom = 0;
 };
+
+using Targets = std::vector<Target>;
+
+const Target* find(const Targets& targets, const std::string& name) {
+    for (const auto& t : targets)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+const Target* findPrefix(const Targets& targets, const std::string& prefix) {
+    for (const auto& t : targets)
+        if (t.name.rfind(prefix, 0) == 0) return &t;
+    return nullptr;
+}
+
+std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name) {
+    return zoro::Zoro::scene ? zoro::Zoro::scene->get(name) : nullptr;
+}
+
+// Where an entity's own origin lies in the window.
+std::optional<prism::Vector> worldPos(const std::shared_ptr<zoro::Entity>& entity) {
+    if (!entity || !entity->get_transform()) return std::nullopt;
+    const auto& world = entity->get_transform()->get_world();
+    if (!world || !world->get_pos()) return std::nullopt;
+    return prism::Vector(world->get_pos()->x, world->get_pos()->y);
+}
+
+bool shown(const std::string& name) {
+    const auto v = std::dynamic_pointer_cast<zoro::Visual>(sceneEntity(name));
+    return v && v->get_visible();
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The screen is sampled every this many frames; so many plain samples in a row
+// are a screen that stays plain (a fade lasts a second or two).
+constexpr long PLAIN_SAMPLE_FRAMES = 60;
+constexpr int PLAIN_SAMPLES_LIMIT = 10;
+
+// The distribution rows' slider track, in design pixels.
+constexpr double TRACK_WIDTH = 224;
+constexpr double KNOB_WIDTH = 8;
+
+bool available(int j) {
+    const auto journalist = JournalistManager::Get(j);
+    return journalist && !journalist->get_resigned() && journalist->get_weekAbsence() == 0;
+}
+
+int heldArticle(int j) {
+    const auto journalist = JournalistManager::Get(j);
+    return journalist ? journalist->get_articleIndex() : -1;
+}
 
 class Player {
 public:
-    Player(std::shared_ptr<zoro::States> machine, std::string strategy, std::string shots)
+    Player(std::shared_ptr<zoro::States> machine, Strategy strategy, std::string shots)
         : m_machine(std::move(machine)), m_strategy(std::move(strategy)), m_shots(std::move(shots)) {}
 
     void frame();
     // Runs after the frame is drawn, before it is shown: the back buffer then
     // holds the whole frame.
     void postrender() {
+        if (m_frame % PLAIN_SAMPLE_FRAMES == 0) samplePlain();
         if (m_pendingShot.empty()) return;
         const std::string label = m_pendingShot;
         m_pendingShot.clear();
@@ -70,63 +146,134 @@ public:
     }
 
 private:
+    // One desk visit's plan: who gets which article.
+    struct Assignment {
+        int journalist = -1;
+        int article = -1;
+        int attempts = 0;
+    };
+
     std::shared_ptr<zoro::States> m_machine;
-    std::string m_strategy;
+    Strategy m_strategy;
     std::string m_shots;
     std::deque<Step> m_steps;
     long m_frame = 0;
     std::string m_screen;
     long m_screenFrames = 0;
     int m_shotCount = 0;
+    std::set<std::string> m_shotLabels;
     std::set<std::string> m_dumped;
     int m_cursorX = 480;
     int m_cursorY = 320;
     bool m_done = false;
+    bool m_failed = false;
     std::string m_pendingShot;
+    // Frames in a row on which the sampled screen was one plain colour.
+    int m_plainSamples = 0;
+
+    // The desk visit.
+    int m_visitWeek = -1;
+    bool m_planned = false;
+    Leaning m_leaning;
+    std::vector<Assignment> m_plan;
+    std::size_t m_next = 0;
+    int m_openArticle = -1;
+    int m_lineClicks = 0;
+    std::set<std::pair<int, std::size_t>> m_unstruck;
+    int m_startClicks = 0;
+    int m_sendClicks = 0;
+    // The overlay of the visit.
+    int m_placed = 0;
+    int m_pageTurns = 0;
+    bool m_distributionShown = false;
+    int m_slidersDone = 0;
+    int m_storeClicks = 0;
+    int m_idle = 0;
+    std::map<int, long> m_memory;
 
     std::string screenName() const {
         return m_machine && m_machine->current_state ? m_machine->current_state->name : std::string();
     }
+    int width() const {
+        const auto s = zoro::Zoro::screen();
+        return s ? static_cast<int>(s->get_w()) : 960;
+    }
+    int height() const {
+        const auto s = zoro::Zoro::screen();
+        return s ? static_cast<int>(s->get_h()) : 540;
+    }
     void log(const std::string& line) const { std::cout << "autoplay: " << line << std::endl; }
     void fail(const std::string& why) {
         std::cout << "autoplay: error " << why << std::endl;
+        m_failed = true;
         m_steps.clear();
-        m_steps.push_back({Step::quit});
+        m_pendingShot.clear();
+        m_steps.push_back(Step(Step::shot, 0, 0, 0, "failure"));
+        pushWait(2);
+        m_steps.push_back(Step(Step::quit));
     }
 
-    void pushMove(int x, int y) { m_steps.push_back({Step::move, x, y}); }
-    void pushWait(int frames) { m_steps.push_back({Step::wait, 0, 0, frames}); }
+    void pushMove(int x, int y) { m_steps.push_back(Step(Step::move, x, y)); }
+    void pushWait(int frames) { m_steps.push_back(Step(Step::wait, 0, 0, frames)); }
+    void pushCall(std::function<void()> then) {
+        Step step(Step::call);
+        step.then = std::move(then);
+        m_steps.push_back(std::move(step));
+    }
     void pushClick(int x, int y) {
         pushMove(x, y);
-        pushWait(2);
-        m_steps.push_back({Step::down, x, y});
-        pushWait(2);
-        m_steps.push_back({Step::up, x, y});
-        pushWait(2);
+        pushWait(3);
+        m_steps.push_back(Step(Step::down, x, y));
+        pushWait(3);
+        m_steps.push_back(Step(Step::up, x, y));
+        pushWait(3);
     }
-    void pushDrag(int x0, int y0, int x1, int y1) {
-        pushMove(x0, y0);
-        pushWait(2);
-        m_steps.push_back({Step::down, x0, y0});
-        pushWait(2);
-        const int n = 12;
+    void pushGlide(int x0, int y0, int x1, int y1, int n = 12) {
         for (int i = 1; i <= n; ++i) {
             pushMove(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
             pushWait(1);
         }
-        pushWait(3);
-        m_steps.push_back({Step::up, x1, y1});
-        pushWait(4);
     }
-    void pushKey(SDL_Keycode k) { m_steps.push_back({Step::key, 0, 0, 0, {}, k}); }
-    void pushShot(const std::string& label) { m_steps.push_back({Step::shot, 0, 0, 0, label}); }
+    void pushPress(int x, int y) {
+        pushMove(x, y);
+        pushWait(3);
+        m_steps.push_back(Step(Step::down, x, y));
+        pushWait(3);
+    }
+    void pushRelease() {
+        pushWait(4);
+        m_steps.push_back(Step(Step::up, m_cursorX, m_cursorY));
+        pushWait(6);
+    }
+    void pushDrag(int x0, int y0, int x1, int y1) {
+        pushPress(x0, y0);
+        pushGlide(x0, y0, x1, y1);
+        pushWait(3);
+        m_steps.push_back(Step(Step::up, x1, y1));
+        pushWait(6);
+    }
+    // Screenshots are named after what they show; each once.
+    void shotOnce(const std::string& label) {
+        if (m_shotLabels.insert(label).second) m_steps.push_back(Step(Step::shot, 0, 0, 0, label));
+    }
 
     void run(const Step& step);
     void decide();
-    std::vector<Target> scan() const;
-    void dump(const std::string& label, const std::vector<Target>& targets);
+    Targets scan() const;
+    void dump(const std::string& label, const Targets& targets);
     void screenshot(const std::string& label);
+    void samplePlain();
     void ending();
+    void newVisit();
+    void planDesk();
+    void decideDesk(const Targets& targets);
+    void decideOverlay(const Targets& targets);
+    void decideDistribution(const Targets& targets);
+    bool answerPrompts(const Targets& targets);
+    void workOpenArticle(const Targets& targets);
+    void openNextArticle(const Targets& targets);
+    void handToJournalist(const Target& article, int journalist);
+    std::string weekLabel() const { return "week" + std::to_string(WeekManager::getWeek()); }
 };
 
 Uint32 windowId() {
@@ -174,6 +321,9 @@ void Player::run(const Step& step) {
         case Step::shot:
             m_pendingShot = step.label;
             break;
+        case Step::call:
+            if (step.then) step.then();
+            break;
         case Step::quit:
             m_done = true;
             zoro::Zoro::shutdown();
@@ -183,12 +333,10 @@ void Player::run(const Step& step) {
     }
 }
 
-std::vector<Target> Player::scan() const {
-    std::vector<Target> out;
-    const auto screen = zoro::Zoro::screen();
-    if (!screen) return out;
-    const int w = static_cast<int>(screen->get_w());
-    const int h = static_cast<int>(screen->get_h());
+Targets Player::scan() const {
+    Targets out;
+    const int w = width();
+    const int h = height();
     auto& router = MouseEventHandler::Instance();
     struct Acc {
         std::shared_ptr<zoro::Entity> entity;
@@ -196,7 +344,8 @@ std::vector<Target> Player::scan() const {
     };
     std::map<zoro::Entity*, Acc> found;
     std::vector<zoro::Entity*> order;
-    const int stepPx = 8;
+    // Finer than the smallest target (a knob, 16 by 20 window pixels).
+    const int stepPx = 12;
     for (int y = stepPx / 2; y < h; y += stepPx)
         for (int x = stepPx / 2; x < w; x += stepPx) {
             const auto listener = router.getDeepestObject(prism::Vector(x, y));
@@ -213,7 +362,11 @@ std::vector<Target> Player::scan() const {
     for (zoro::Entity* key : order) {
         const Acc& acc = found[key];
         double cx = 0, cy = 0;
-        for (const auto& [x, y] : acc.points) cx += x, cy += y;
+        int top = h, bottom = 0;
+        for (const auto& [x, y] : acc.points) {
+            cx += x, cy += y;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
         cx /= static_cast<double>(acc.points.size());
         cy /= static_cast<double>(acc.points.size());
         std::pair<int, int> best = acc.points.front();
@@ -223,12 +376,12 @@ std::vector<Target> Player::scan() const {
             if (d < bestD) bestD = d, best = p;
         }
         out.push_back({acc.entity, acc.entity->get_name(), best.first, best.second,
-                       static_cast<int>(acc.points.size())});
+                       static_cast<int>(acc.points.size()), top, bottom});
     }
     return out;
 }
 
-void Player::dump(const std::string& label, const std::vector<Target>& targets) {
+void Player::dump(const std::string& label, const Targets& targets) {
     std::ostringstream line;
     line << "targets " << label << ":";
     for (const auto& t : targets) line << " " << t.name << "@" << t.x << "," << t.y << "#" << t.count;
@@ -236,10 +389,8 @@ void Player::dump(const std::string& label, const std::vector<Target>& targets) 
 }
 
 void Player::screenshot(const std::string& label) {
-    const auto screen = zoro::Zoro::screen();
-    if (!screen) return;
-    const int w = static_cast<int>(screen->get_w());
-    const int h = static_cast<int>(screen->get_h());
+    const int w = width();
+    const int h = height();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -262,49 +413,416 @@ void Player::screenshot(const std::string& label) {
         if (!stbi_write_png(path.c_str(), w, h, 4, rows.data(), w * 4)) log("could not write " + path);
     }
     log(std::string("screenshot ") + name + " colours " + std::to_string(colours.size()));
-    if (colours.size() <= 1) fail("the screen stays plain (" + label + ")");
+    // A fade passes through plain frames; a screen that stays plain is caught by
+    // the sampling in `postrender`.
+}
+
+void Player::samplePlain() {
+    // A grid of pixels of the frame just drawn, one colour or more.
+    const int w = width(), h = height();
+    std::set<std::uint32_t> colours;
+    for (int gy = 1; gy < 8; ++gy)
+        for (int gx = 1; gx < 8; ++gx) {
+            unsigned char px[4] = {0, 0, 0, 0};
+            glReadPixels(w * gx / 8, h * gy / 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
+        }
+    m_plainSamples = colours.size() <= 1 ? m_plainSamples + 1 : 0;
+    if (m_plainSamples == PLAIN_SAMPLES_LIMIT)
+        fail("the screen stays plain on " + screenName() + " for " + std::to_string(PLAIN_SAMPLES_LIMIT * PLAIN_SAMPLE_FRAMES) +
+             " frames");
 }
 
 void Player::ending() {
     static const char* const endings[] = {"bankrupt_ending", "good_ending_1", "good_ending_2", "bad_ending_1",
                                           "bad_ending_2"};
-    std::string shown;
+    std::string chosen;
     for (const char* name : endings)
-        if (const auto v = std::dynamic_pointer_cast<zoro::Visual>(zoro::Zoro::scene->get(name)))
-            if (v->get_visible()) shown = name;
+        if (shown(name)) chosen = name;
     const auto& p = Profile::Instance()->profileData;
     std::ostringstream line;
-    line << "ending " << (shown.empty() ? "none" : shown) << " rebel " << p.rebelScore << " loyalist "
+    line << "ending " << (chosen.empty() ? "none" : chosen) << " rebel " << p.rebelScore << " loyalist "
          << p.loyalistScore << " weeks_left " << WeekManager::getWeeksLeft();
     log(line.str());
-    pushShot("ending-" + (shown.empty() ? std::string("none") : shown));
-    if (shown != m_strategy) {
-        m_steps.push_back({Step::quit});
-        std::cout << "autoplay: error the ending is " << shown << ", not " << m_strategy << std::endl;
+    shotOnce("ending-" + (chosen.empty() ? std::string("none") : chosen));
+    pushWait(3);
+    if (chosen != m_strategy.ending()) {
+        pushCall([this, chosen] { fail("the ending is " + chosen + ", not " + m_strategy.ending()); });
         return;
     }
-    log("passed");
-    m_steps.push_back({Step::quit});
+    pushCall([this] { log("passed"); });
+    m_steps.push_back(Step(Step::quit));
+}
+
+void Player::newVisit() {
+    m_visitWeek = WeekManager::getWeek();
+    m_planned = false;
+    m_plan.clear();
+    m_next = 0;
+    m_openArticle = -1;
+    m_lineClicks = 0;
+    m_startClicks = 0;
+    m_sendClicks = 0;
+    m_placed = 0;
+    m_pageTurns = 0;
+    m_distributionShown = false;
+    m_slidersDone = 0;
+    m_storeClicks = 0;
+    const int week = m_visitWeek;
+    if (week == 1 || week == 6) {
+        m_memory[week] = residentKiB();
+        log("memory week " + std::to_string(week) + " start resident " + std::to_string(m_memory[week]) + " KiB");
+        if (m_memory.count(1) && m_memory.count(6)) {
+            const double change = (static_cast<double>(m_memory[6]) / static_cast<double>(m_memory[1]) - 1) * 100;
+            std::ostringstream line;
+            line << "memory week 6 against week 1: " << (change >= 0 ? "+" : "") << change << " % ("
+                 << (std::abs(change) <= 10 ? "within" : "beyond") << " 10 %)";
+            log(line.str());
+        }
+    }
+}
+
+void Player::planDesk() {
+    const auto& p = Profile::Instance()->profileData;
+    m_leaning = m_strategy.leaning(p.rebelScore, p.loyalistScore, WeekManager::getWeeksLeft());
+    std::vector<int> journalists;
+    for (int j = 0; j < 4; ++j)
+        if (available(j)) journalists.push_back(j);
+    const std::vector<int> picked = Strategy::pickArticles(ArticleManager::getActiveArticleArray(), m_leaning,
+                                                           static_cast<int>(journalists.size()));
+    for (std::size_t k = 0; k < picked.size(); ++k) m_plan.push_back({journalists[k], picked[k], 0});
+    std::ostringstream line;
+    line << "week " << m_visitWeek << " rebel " << p.rebelScore << " loyalist " << p.loyalistScore << " leaning "
+         << m_leaning.rebel << "/" << m_leaning.loyalist << " plan";
+    for (const auto& a : m_plan) line << " article " << a.article << "->journalist " << a.journalist;
+    log(line.str());
+    m_planned = true;
+}
+
+bool Player::answerPrompts(const Targets& targets) {
+    // A journalist's refusal is overruled: the editor wants this article
+    // printed. The buttons' names carry a suffix of their own; a hidden
+    // prompt's button is left alone.
+    struct Prompt {
+        const char* prompt;
+        const char* button;
+    };
+    for (const Prompt p : {Prompt{"refuse_prompt", "force_btn"}, Prompt{"no_content_prompt", "ok_btn"},
+                           Prompt{"not_every_employee_prompt", "yes_btn"}}) {
+        if (!shown(p.prompt)) continue;
+        const Target* t = findPrefix(targets, p.button);
+        if (!t) continue;
+        log(std::string("prompt ") + p.prompt + ": " + p.button);
+        shotOnce(weekLabel() + "-" + p.prompt);
+        pushWait(3);
+        pushClick(t->x, t->y);
+        pushWait(12);
+        return true;
+    }
+    return false;
 }
 
 void Player::decide() {
     const std::string name = screenName();
-    const auto screen = zoro::Zoro::screen();
-    const int cx = screen ? static_cast<int>(screen->get_w()) / 2 : 480;
-    const int cy = screen ? static_cast<int>(screen->get_h()) / 2 : 320;
     const auto targets = scan();
     dump(name, targets);
+    const int cx = width() / 2, cy = height() / 2;
     if (name == "EndState") {
-        if (m_screenFrames < 60) return pushWait(10);
+        if (m_screenFrames < 40) return pushWait(10);
         return ending();
     }
     if (name == "MenuState") {
         for (const auto& t : targets)
-            if (t.name.find("new") != std::string::npos || t.name.find("start") != std::string::npos)
-                return pushClick(t.x, t.y), pushWait(30);
+            if (t.name.find("new") != std::string::npos || t.name.find("start") != std::string::npos) {
+                shotOnce("menu");
+                return pushClick(t.x, t.y), pushWait(18);
+            }
     }
+    if (name == "DeskState") return decideDesk(targets);
+    const std::string label = name == "CoffeeState" ? weekLabel() + "-coffee-break" : name;
+    shotOnce(label + "-" + std::to_string(m_screenFrames / 600));
+    if (m_screenFrames % 300 < 30) log("click through " + name + " at frame " + std::to_string(m_frame));
     pushClick(cx, cy);
-    pushWait(20);
+    // The intro takes no press for 0.7 s after each picture.
+    pushWait(name == "IntroState" ? 45 : 12);
+}
+
+void Player::decideDesk(const Targets& targets) {
+    if (m_visitWeek != WeekManager::getWeek()) newVisit();
+    if (answerPrompts(targets)) return;
+    if (find(targets, "send_to_stores") || find(targets, "distribution_button") ||
+        find(targets, "layout_paper_picked_up"))
+        return decideOverlay(targets);
+    if (const Target* book = find(targets, "handbook_picked_up")) {
+        shotOnce(weekLabel() + "-handbook");
+        log("put the handbook away");
+        pushDrag(book->x, book->y, width() / 2, height() / 5);
+        pushWait(18);
+        return;
+    }
+    if (find(targets, "article")) return workOpenArticle(targets);
+    if (!find(targets, "desk")) {
+        // The start-of-week sequence: the week's title, last week's sales
+        // sheet and the opinion sheet, each waiting for a click.
+        if (m_screenFrames < 30) return pushWait(10);
+        std::string what = "start";
+        if (const auto sheet = worldPos(sceneEntity("sales_bg")); sheet && sheet->y <= height() + 1 && shown("sales_bg"))
+            what = "sales-sheet";
+        else if (sceneEntity("opinion_window") && m_startClicks > 0)
+            what = "opinion-window";
+        shotOnce(weekLabel() + "-" + what + "-" + std::to_string(m_startClicks));
+        if (++m_startClicks > 60) return fail("the start of the week does not end");
+        pushWait(3);
+        pushClick(width() / 2, height() / 2);
+        pushWait(15);
+        return;
+    }
+    if (!m_planned) {
+        planDesk();
+        shotOnce(weekLabel() + "-desk");
+    }
+    // Articles that were handed out count; a hand-out that did not stick is
+    // tried again, a few times.
+    while (m_next < m_plan.size() && heldArticle(m_plan[m_next].journalist) == m_plan[m_next].article) ++m_next;
+    if (m_next < m_plan.size()) return openNextArticle(targets);
+    if (const Target* send = find(targets, "send_to_print")) {
+        if (++m_sendClicks > 5) return fail("the paper does not go to print");
+        log("send to print");
+        pushMove(send->x, send->y);
+        pushWait(12);
+        pushCall([this] {
+            const Targets now = scan();
+            const Target* button = find(now, "send_to_print");
+            if (!button) return;
+            shotOnce(weekLabel() + "-send-to-print");
+            pushClick(button->x, button->y);
+            pushWait(24);
+        });
+        return;
+    }
+    if (++m_idle > 200) return fail("nothing to do on the desk");
+    pushWait(10);
+}
+
+void Player::openNextArticle(const Targets& targets) {
+    Assignment& a = m_plan[m_next];
+    const Target* folder = findPrefix(targets, "folder_small");
+    const Target* mat = find(targets, "deskmat");
+    if (!folder || !mat) {
+        if (++m_idle > 200) return fail("the article folder or the mat is not on the desk");
+        return pushWait(10);
+    }
+    if (++a.attempts > 4) return fail("article " + std::to_string(a.article) + " does not reach journalist " +
+                                      std::to_string(a.journalist));
+    const int article = a.article;
+    const int matX = mat->x, matY = mat->y;
+    log("open article " + std::to_string(article));
+    pushMove(folder->x, folder->y);
+    pushWait(18);
+    pushCall([this, article, matX, matY] {
+        const Targets now = scan();
+        const Target* card = find(now, "paper_" + std::to_string(article));
+        if (!card) {
+            log("no card paper_" + std::to_string(article) + " in the open folder");
+            pushMove(width() / 2, height() / 3);
+            pushWait(12);
+            return;
+        }
+        shotOnce(weekLabel() + "-article-folder");
+        m_openArticle = article;
+        m_lineClicks = 0;
+        pushDrag(card->x, card->y, matX, matY);
+        pushWait(18);
+    });
+}
+
+void Player::workOpenArticle(const Targets& targets) {
+    const Target* card = find(targets, "article");
+    const auto host = sceneEntity("article");
+    const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+    if (!view || !view->get_articleData()) return pushWait(6);
+    // The card under the pointer may have been another than the one aimed
+    // at (the folder's cards move as it opens): the open one is worked on
+    // when the plan has it, else it goes back to the folder.
+    const ArticleList& active = ArticleManager::getActiveArticleArray();
+    const auto open = std::find(active.begin(), active.end(), view->get_articleData());
+    const int index = open == active.end() ? -1 : static_cast<int>(open - active.begin());
+    std::size_t planned = m_plan.size();
+    for (std::size_t k = m_next; k < m_plan.size(); ++k)
+        if (m_plan[k].article == index) planned = k;
+    if (planned == m_plan.size()) {
+        const Target* folder = findPrefix(targets, "folder_small");
+        if (!folder || ++m_idle > 200) return fail("article " + std::to_string(index) + " lies open, not one of the plan");
+        log("article " + std::to_string(index) + " goes back to the folder");
+        pushDrag(card->x, card->y, folder->x, folder->y);
+        pushWait(18);
+        return;
+    }
+    if (planned != m_next) std::swap(m_plan[planned].article, m_plan[m_next].article);
+    m_openArticle = index;
+    const auto article = view->get_articleData();
+    std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_leaning);
+    // A line that three clicks have not changed is left as it stands.
+    std::erase_if(toggle, [this](std::size_t line) { return m_unstruck.count({m_openArticle, line}) > 0; });
+    if (!toggle.empty()) {
+        if (++m_lineClicks > 3) {
+            log("missed line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_openArticle) +
+                " does not change under the pointer; it stays as it is");
+            m_unstruck.insert({m_openArticle, toggle.front()});
+            m_lineClicks = 0;
+            return pushWait(2);
+        }
+        // Content line k of the article is the card's text "content_<k>".
+        int k = 0;
+        for (std::size_t i = 0; i < toggle.front(); ++i)
+            if (article->content[i] && article->content[i]->type == "content") ++k;
+        const auto fields = view->fields();
+        const auto it = fields.find("content_" + std::to_string(k));
+        const auto at = it == fields.end() ? std::nullopt : worldPos(it->second);
+        if (!at) return fail("the open article shows no line content_" + std::to_string(k));
+        const auto ratio = it->second->get_transform()->get_world()->get_scale();
+        const int x = static_cast<int>(at->x + 40 * (ratio ? ratio->x : 2));
+        const int y = static_cast<int>(at->y + 4 * (ratio ? ratio->y : 2));
+        log("strike/restore line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_openArticle));
+        pushClick(x, y);
+        pushWait(6);
+        return;
+    }
+    shotOnce(weekLabel() + "-article-" + std::to_string(m_openArticle));
+    handToJournalist(*card, m_plan[m_next].journalist);
+}
+
+void Player::handToJournalist(const Target& article, int journalist) {
+    log("hand article " + std::to_string(m_openArticle) + " to journalist " + std::to_string(journalist));
+    const int w = width(), h = height();
+    pushPress(article.x, article.y);
+    pushGlide(article.x, article.y, w - 24, h - 40, 16);
+    pushWait(18);
+    pushCall([this, journalist] {
+        const Targets now = scan();
+        const Target* t = find(now, "employee_folder_front_" + std::to_string(journalist));
+        shotOnce(weekLabel() + "-staff-folders");
+        if (!t) {
+            log("folder of journalist " + std::to_string(journalist) + " not found; the article goes back");
+            pushRelease();
+            pushWait(12);
+            return;
+        }
+        // Up the right edge and onto the folder's upper strip: the cards
+        // that other journalists hold rise under a pointer that crosses them
+        // and would take the drop.
+        const int x = width() - 24, y = t->top + 10;
+        pushGlide(m_cursorX, m_cursorY, x, y, 8);
+        pushWait(10);
+        pushRelease();
+        pushWait(12);
+        pushCall([this, journalist] {
+            log("journalist " + std::to_string(journalist) + " holds article " + std::to_string(heldArticle(journalist)) +
+                (shown("refuse_prompt") ? ", refuses" : "") + (shown("no_content_prompt") ? ", no content" : ""));
+            if (heldArticle(journalist) != m_openArticle) shotOnce(weekLabel() + "-hand-" + std::to_string(m_openArticle));
+        });
+        // Away from the folders, which close behind the pointer.
+        pushGlide(x, y, width() / 2, height() / 3, 6);
+        pushWait(18);
+    });
+}
+
+void Player::decideOverlay(const Targets& targets) {
+    // A notice of the overlay closes with a click.
+    for (const char* notice : {"no_distribution_prompt", "no_papers_prompt", "no_articles_in_paper"})
+        if (shown(notice)) {
+            log(std::string("notice ") + notice);
+            shotOnce(weekLabel() + "-" + notice);
+            pushClick(width() / 2, height() / 2);
+            pushWait(12);
+            return;
+        }
+    if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
+    std::vector<int> held;
+    for (int j = 0; j < 4; ++j)
+        if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
+    if (m_placed < static_cast<int>(held.size())) {
+        shotOnce(weekLabel() + "-overlay-layout");
+        const Target* tray = find(targets, "ArticleTray");
+        const Target* paper = find(targets, "layout_paper_picked_up");
+        if (!tray || !paper) {
+            if (++m_idle > 200) return fail("the layout view has no tray or paper");
+            return pushWait(10);
+        }
+        if (m_placed > 20) return fail("the articles do not go onto the paper");
+        const int px = paper->x, py = paper->y;
+        pushMove(tray->x, tray->y);
+        pushWait(18);
+        pushCall([this, px, py] {
+            const Targets now = scan();
+            const Target* small = findPrefix(now, "article_small");
+            if (!small) {
+                fail("the article tray holds no article");
+                return;
+            }
+            shotOnce(weekLabel() + "-article-tray");
+            log("lay out " + small->name + " on page " + std::to_string(m_placed));
+            pushDrag(small->x, small->y, px, py);
+            pushWait(12);
+            ++m_placed;
+            pushCall([this] {
+                // On to the next, empty page.
+                const Targets after = scan();
+                const Target* next = findPrefix(after, "next_page");
+                if (!next) return;
+                pushClick(next->x, next->y);
+                pushWait(18);
+            });
+        });
+        return;
+    }
+    const Target* button = find(targets, "distribution_button");
+    if (!button) {
+        if (++m_idle > 200) return fail("the layout view has no distribution button");
+        return pushWait(10);
+    }
+    shotOnce(weekLabel() + "-overlay-layout-done");
+    log("to the distribution view");
+    // The tray overlaps the button's upper part.
+    pushClick(button->x, button->bottom - 2);
+    pushWait(24);
+    m_distributionShown = true;
+}
+
+void Player::decideDistribution(const Targets& targets) {
+    shotOnce(weekLabel() + "-overlay-distribution");
+    // The district rows' knobs, top to bottom.
+    std::vector<const Target*> knobs;
+    for (const auto& t : targets)
+        if (t.name.rfind("knob", 0) == 0) knobs.push_back(&t);
+    std::sort(knobs.begin(), knobs.end(), [](const Target* a, const Target* b) { return a->y < b->y; });
+    const auto shares = Strategy::shares();
+    if (m_slidersDone < 4) {
+        if (knobs.size() < 4) {
+            if (++m_idle > 200) return fail("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
+            return pushWait(10);
+        }
+        const Target& knob = *knobs[static_cast<std::size_t>(m_slidersDone)];
+        const int x = knob.x, y = knob.y;
+        // The knob travels the track less its own width (8 design pixels)
+        // and 2 more.
+        const double pixelRatio = width() / 480.0;
+        const double travel = (TRACK_WIDTH - KNOB_WIDTH - 2) * pixelRatio;
+        const int to = x + static_cast<int>(travel * shares[static_cast<std::size_t>(m_slidersDone)] + pixelRatio);
+        log("share " + std::to_string(shares[static_cast<std::size_t>(m_slidersDone)]) + " to district row " +
+            std::to_string(m_slidersDone));
+        pushPress(x, y);
+        pushGlide(x, y, to, y, 10);
+        pushRelease();
+        ++m_slidersDone;
+        return;
+    }
+    const Target* send = find(targets, "send_to_stores");
+    if (++m_storeClicks > 5) return fail("the paper does not go to the stores");
+    shotOnce(weekLabel() + "-overlay-distribution-shared");
+    log("send to the stores");
+    pushClick(send->x, send->y);
+    pushWait(36);
 }
 
 void Player::frame() {
@@ -312,16 +830,20 @@ void Player::frame() {
     ++m_frame;
     const std::string name = screenName();
     if (name != m_screen) {
-        log("screen " + name + " at frame " + std::to_string(m_frame));
+        log("screen " + name + " at frame " + std::to_string(m_frame) + ", " + std::to_string(SDL_GetTicks() / 1000) +
+            " s");
         m_screen = name;
         m_screenFrames = 0;
-        m_steps.clear();
+        m_idle = 0;
+        if (!m_failed) m_steps.clear();
         pushWait(45);
-        if (!name.empty() && name != "LoadingState") pushShot(name);
     }
     ++m_screenFrames;
-    if (m_frame > 200000) return fail("the run takes too long");
-    if (m_steps.empty()) decide();
+    if (m_frame > 400000) return fail("the run takes too long");
+    if (m_steps.empty()) {
+        if (m_failed) return run(Step(Step::quit));
+        decide();
+    }
     while (!m_steps.empty()) {
         Step& step = m_steps.front();
         if (step.kind == Step::wait) {
@@ -329,8 +851,16 @@ void Player::frame() {
             m_steps.pop_front();
             continue;
         }
-        const Step now = step;
+        const Step now = std::move(step);
         m_steps.pop_front();
+        // A call runs at once and may queue steps of its own, to run first.
+        if (now.kind == Step::call) {
+            std::deque<Step> rest;
+            rest.swap(m_steps);
+            run(now);
+            for (auto& s : rest) m_steps.push_back(std::move(s));
+            continue;
+        }
         run(now);
         return;
     }
@@ -344,15 +874,20 @@ std::unique_ptr<Player>& player() {
 }  // namespace
 
 void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& machine) {
-    const char* strategy = std::getenv("KESTLUND_AUTOPLAY");
-    if (!strategy || !*strategy) return;
+    const char* name = std::getenv("KESTLUND_AUTOPLAY");
+    if (!name || !*name) return;
+    const auto strategy = Strategy::named(name);
+    if (!strategy) {
+        std::cout << "autoplay: error no strategy " << name << std::endl;
+        return;
+    }
     const char* shots = std::getenv("KESTLUND_AUTOPLAY_SHOTS");
-    player() = std::make_unique<Player>(machine, strategy, shots ? shots : "");
+    player() = std::make_unique<Player>(machine, *strategy, shots ? shots : "");
     static int token = 0;
     zoro::Zoro::on(zoro::EngineEvent::postrender, zoro::EventHandler::keyed(&token, 1, [](const base::Dynamic&) {
                        if (player()) player()->postrender();
                    }));
-    std::cout << "autoplay: strategy " << strategy << std::endl;
+    std::cout << "autoplay: strategy " << name << std::endl;
 }
 
 void AutoPlayer::Frame() {

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Plays the real program through a new game with the scripted player:
+#   playthrough.sh <game folder> <strategy> <output folder>
+# The program runs from its folder (next to its assets) with a fixed seed and
+# quick tweens, on an X server of its own; the player saves a screenshot of
+# every screen it passes and the run's log into <output folder>. The run fails
+# on an error line, a crash or sanitizer report, a plain screen or an ending
+# other than the strategy's.
+set -u
+game_dir=$1
+strategy=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out/shots" "$out/data"
+log=$out/run.log
+
+export KESTLUND_AUTOPLAY=$strategy
+export KESTLUND_AUTOPLAY_SHOTS=$out/shots
+export KESTLUND_SEED=${KESTLUND_SEED:-27}
+export KESTLUND_TWEEN_SCALE=${KESTLUND_TWEEN_SCALE:-0.25}
+export XDG_DATA_HOME=$out/data
+export HOME=$out/data
+export ALSOFT_CONF=$out/alsoft.conf
+printf '[general]\ndrivers=wave\n[wave]\nfile=%s/sound.wav\n' "$out" >"$ALSOFT_CONF"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Driver leaks are suppressed by library name; our own leaks never are.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:print_suppressions=0}
+
+cd "$game_dir" || exit 2
+# KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
+if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
+timeout 1700 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
+status=$?
+cat "$log"
+
+failed=0
+# LeakSanitizer's report comes last. The GL driver and the sanitizers' own
+# runtimes leave blocks behind whose stacks end in libraries without frame
+# pointers (or in a driver already unloaded, "<unknown module>"); a leak is
+# ours when a frame of its stack lies in the program itself.
+report_start=$(grep -n 'ERROR: LeakSanitizer' "$log" | head -1 | cut -d: -f1)
+if [ -n "$report_start" ]; then
+  head -n $((report_start - 1)) "$log" >"$out/run-before-exit.log"
+  ours=$(tail -n +"$report_start" "$log" | awk -v src="$source_dir/src/" '
+    /leak of/ { block = $0; mine = 0; next }
+    /^ *#[0-9]/ { if (index($0, src) || index($0, "/kestlund+") || index($0, " in game::") || index($0, " in zoro::") || index($0, " in prism::") || index($0, " in kiln::") || index($0, " in base::") || index($0, " in ui::")) mine = 1; next }
+    /^$/ { if (block != "" && mine) print block; block = ""; mine = 0 }
+    END { if (block != "" && mine) print block }')
+  if [ -n "$ours" ]; then
+    echo "playthrough: LeakSanitizer reports leaks of the program's own code:"; echo "$ours" | head -20
+    failed=1
+  else
+    echo "playthrough: LeakSanitizer reports only blocks of the drivers and the sanitizer runtimes"
+  fi
+  # The leak report alone sets the sanitizer's exit status (1, or 23 for
+  # LeakSanitizer on its own).
+  if [ "$status" -eq 1 ] || [ "$status" -eq 23 ]; then status=0; fi
+else
+  cp "$log" "$out/run-before-exit.log"
+fi
+if [ "$status" -ne 0 ]; then echo "playthrough: the program ended with status $status"; failed=1; fi
+if grep -Eiq 'error|AddressSanitizer|runtime error:|Segmentation|Aborted' "$out/run-before-exit.log"; then
+  echo "playthrough: the log has error lines:"; grep -Ei 'error|Sanitizer|runtime error:' "$out/run-before-exit.log" | head -20
+  failed=1
+fi
+if ! grep -q "^autoplay: ending $strategy " "$log" || ! grep -q '^autoplay: passed$' "$log"; then
+  echo "playthrough: the run did not reach $strategy"; failed=1
+fi
+shots=$(ls "$out/shots")
+if [ -z "$shots" ]; then echo "playthrough: no screenshots"; failed=1; fi
+echo "playthrough: screenshots in $out/shots: $(echo $shots)"
+exit $failed
