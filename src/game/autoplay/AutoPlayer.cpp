@@ -189,6 +189,9 @@ private:
     int m_slidersDone = 0;
     int m_storeClicks = 0;
     int m_idle = 0;
+    // Where the article folder was last seen: an open article makes the
+    // desk's objects inactive, so the folder is no target while it lies open.
+    std::optional<std::pair<int, int>> m_folderAt;
     std::map<int, long> m_memory;
 
     std::string screenName() const {
@@ -616,6 +619,7 @@ void Player::openNextArticle(const Targets& targets) {
                                       std::to_string(a.journalist));
     const int article = a.article;
     const int matX = mat->x, matY = mat->y;
+    m_folderAt = std::make_pair(folder->x, folder->y);
     log("open article " + std::to_string(article));
     pushMove(folder->x, folder->y);
     pushWait(18);
@@ -652,9 +656,11 @@ void Player::workOpenArticle(const Targets& targets) {
         if (m_plan[k].article == index) planned = k;
     if (planned == m_plan.size()) {
         const Target* folder = findPrefix(targets, "folder_small");
-        if (!folder || ++m_idle > 200) return fail("article " + std::to_string(index) + " lies open, not one of the plan");
+        if (folder) m_folderAt = std::make_pair(folder->x, folder->y);
+        if (!card || !m_folderAt || ++m_idle > 200)
+            return fail("article " + std::to_string(index) + " lies open, not one of the plan");
         log("article " + std::to_string(index) + " goes back to the folder");
-        pushDrag(card->x, card->y, folder->x, folder->y);
+        pushDrag(card->x, card->y, m_folderAt->first, m_folderAt->second);
         pushWait(18);
         return;
     }
