@@ -111,7 +111,8 @@ Dynamic image_from(const std::string& id, const std::string& file) {
 }
 
 // The decoder sized its buffers from numbers the file declares before finding
-// the data missing: a 79-byte file whose pixel-data chunk claims 1.4 GB, or a
+// the data missing: a 79-byte file whose pixel-data chunk claims 1.4 GB, a
+// chunk of another kind that claims 4 GB, or a
 // tiny image that claims 16000 x 16000 pixels, had it reserve that much. Such
 // files fail before the decoder runs, and no image it can decode is refused.
 TEST(FuzzFindings, PngDeclaringMoreDataThanItHoldsFailsUpFront) {
@@ -120,6 +121,14 @@ TEST(FuzzFindings, PngDeclaringMoreDataThanItHoldsFailsUpFront) {
     EXPECT_TRUE(image_from("found", found).is_null());
     EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: found reason: a pixel-data chunk runs past the "
                         "end of the data")) << log.all();
+
+    // A chunk of another kind whose length runs past the end sent the decoder
+    // off reading headers from the middle of the bytes; one of those sized a
+    // 2 GB buffer.
+    const std::string skipped = testsupport::read_file(testsupport::fixture("fuzz/png-chunk-past-end.png"));
+    EXPECT_TRUE(image_from("skipped", skipped).is_null());
+    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: skipped reason: a chunk runs past the end of the "
+                        "data")) << log.all();
 
     const std::string small = grey_png(4, 4, std::string(4 * 5, '\0'));
     ASSERT_TRUE(image_from("small", small).is_map());

@@ -97,8 +97,12 @@ const char* cannot_hold(SDL_RWops* rw, int bpp) {
     while (SDL_RWseek(rw, at, RW_SEEK_SET) == at && SDL_RWread(rw, header, sizeof header, 1) == 1) {
         const std::uint32_t length = be32(header);
         const std::int64_t body = at + 8;
-        if (std::memcmp(header + 4, "IDAT", 4) == 0 && length > size - body) {
-            reason = "a pixel-data chunk runs past the end of the data";
+        // Any chunk, not only pixel data: the decoder's skip of a chunk whose
+        // length runs past the end leaves it reading the next header from the
+        // middle of other bytes, and a length found there sized a 2 GB buffer.
+        if (length > size - body) {
+            reason = std::memcmp(header + 4, "IDAT", 4) == 0 ? "a pixel-data chunk runs past the end of the data"
+                                                              : "a chunk runs past the end of the data";
             break;
         }
         if (std::memcmp(header + 4, "IEND", 4) == 0) break;
