@@ -395,10 +395,13 @@ TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEndi
         runUntil([&] { return desk->m_weekStartActionList->get_size() == 1; });
         ASSERT_EQ(desk->m_weekStartActionList->get_size(), 1) << c.weeksPlayed;
         click(*desk);
-        run(1.05 + 1.95);
+        // The sheet leaves over TS, then the cover comes back over 2 TS: look
+        // a little before and a little after, as the tween clock's sum of
+        // frames lands on either side of the exact end.
+        run(1.05 + 1.85);
         EXPECT_TRUE(take().empty()) << "the cover is still coming back";
         EXPECT_GT(alpha(sprite("fade_sprite")), 0.9);
-        run(0.1);
+        run(0.2);
         EXPECT_EQ(take(), Log{R"(EndState END show_load false {"data":null,"new_game":false})"}) << c.weeksPlayed;
         EXPECT_FALSE(takesInput("desk")) << "the desk stays asleep";
         machine->set("LoadingState");
