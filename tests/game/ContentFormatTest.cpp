@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "game/components/desk/JournalistFolders.h"
 #include "support/Support.h"
 
 namespace {
@@ -94,6 +96,7 @@ struct Article {
     Row title;
     std::vector<Row> lines;
     std::array<int, 4> sums{};  // social, crime, industrial, celebrity of the lines that count at filing
+    int rebel = 0, political = 0;  // the same lines' rebel and political points
     int week() const { return to_int_or(title[A_WEEK], -1); }
     bool unconditional() const { return title[A_ID_REQ].empty() && title[A_REBEL_REQ].empty(); }
     // The one story type whose sum beats every other, or -1 on a tie.
@@ -138,6 +141,8 @@ std::vector<Article> read_articles() {
             a.sums[1] += std::atoi(line[A_CRIME].c_str());
             a.sums[2] += std::atoi(line[A_INDUSTRIAL].c_str());
             a.sums[3] += std::atoi(line[A_CELEBRITY].c_str());
+            a.rebel += std::atoi(line[A_REBEL].c_str());
+            a.political += std::atoi(line[A_POLITICAL].c_str());
         }
     }
     return articles;
@@ -213,6 +218,42 @@ TEST(ContentArticles, EveryWeekCanBeFilledWhateverThePlayerDoes) {
         if (t >= 0) ++pool[t];
     }
     for (int t = 0; t < 4; ++t) EXPECT_GE(pool[t], 5) << "fallback " << kTypeNames[t];
+}
+
+// A journalist refuses a story whose leaning lies too far from theirs, weighed
+// by how political it is. Content whose political points are too low never
+// lets that happen: every week after the first must offer the editor at least
+// one story, as filed, that one of the staff refuses, and no journalist may
+// refuse every story of a week.
+TEST(ContentArticles, EveryWeekAfterTheFirstHasAStoryThatIsRefused) {
+    std::vector<double> alignments;
+    for (const Row& j : read_table("journalists.csv")) {
+        if (j[0] == "Name") continue;
+        std::string a = j[1];
+        std::replace(a.begin(), a.end(), ',', '.');
+        alignments.push_back(std::atof(a.c_str()));
+    }
+    ASSERT_EQ(alignments.size(), 4u);
+    const double threshold = game::components::desk::JournalistFolders::OPINION_THRESHOLD;
+    const auto articles = read_articles();
+    for (int week = 1; week < 6; ++week) {
+        SCOPED_TRACE("week " + std::to_string(week));
+        int refused = 0, due = 0;
+        std::vector<int> refusedBy(alignments.size());
+        for (const Article& a : articles) {
+            if (a.week() != week || !a.unconditional()) continue;
+            ++due;
+            bool any = false;
+            for (std::size_t j = 0; j < alignments.size(); ++j) {
+                if (std::abs(alignments[j] - a.rebel) * (a.political / 10.0) <= threshold) continue;
+                any = true;
+                ++refusedBy[j];
+            }
+            refused += any;
+        }
+        EXPECT_GE(refused, 1);
+        for (std::size_t j = 0; j < alignments.size(); ++j) EXPECT_LT(refusedBy[j], due) << "journalist " << j;
+    }
 }
 
 // --- Letters ------------------------------------------------------------------
