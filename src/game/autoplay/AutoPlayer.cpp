@@ -572,19 +572,18 @@ void Player::screenshot(const std::string& label) {
     const Timed timed(m_time, "player screenshot");
     const int w = width();
     const int h = height();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+    // Opaque pixels for the file, straight from the buffer: the writer turns
+    // the rows, which come bottom up, the right way round.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // Rows come bottom up; opaque pixels, top row first, for the file.
-    std::vector<unsigned char> rows(pixels.size());
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // Up to eight colours, from the top row on.
     std::set<std::uint32_t> colours;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* src = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-            unsigned char* dst = &rows[(static_cast<std::size_t>(y) * w + x) * 4];
-            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
-            if (colours.size() < 8) colours.insert(src[0] << 16 | src[1] << 8 | src[2]);
+    for (int y = h - 1; y >= 0 && colours.size() < 8; --y)
+        for (int x = 0; x < w && colours.size() < 8; ++x) {
+            const unsigned char* px = &pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+            colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
         }
     ++m_shotCount;
     char name[160];
@@ -593,7 +592,8 @@ void Player::screenshot(const std::string& label) {
         const std::string path = m_shots + "/" + name;
         // One filter for every row: choosing among the five costs more than it saves.
         stbi_write_force_png_filter = 1;
-        if (!stbi_write_png(path.c_str(), w, h, 4, rows.data(), w * 4)) log("could not write " + path);
+        stbi_flip_vertically_on_write(1);
+        if (!stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3)) log("could not write " + path);
     }
     log(std::string("screenshot ") + name + " colours " + std::to_string(colours.size()));
     // A fade passes through plain frames; a screen that stays plain is caught by
