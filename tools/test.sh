@@ -26,9 +26,8 @@ if [[ $# -gt 0 ]]; then
 fi
 # Every label, then whatever carries none; all of them run even when one fails.
 failed=0
-for label in unit gl audio; do
+for label in unit gl audio play; do
   phase "test $label" run_ctest -L "^$label\$" || failed=1
 done
-# The play-throughs ("play") run only when asked for: each takes minutes.
 phase "test unlabelled" run_ctest -LE '^(unit|gl|audio|play)$' --no-tests=ignore || failed=1
 exit "$failed"

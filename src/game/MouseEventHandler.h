@@ -101,6 +101,8 @@ public:
     bool isPressed() const { return m_isPressed; }
     bool isDragging() const { return m_isDragging; }
     std::size_t listenerCount() const { return m_listeners.size(); }
+    // In the order registered, the order in which equal depths are decided.
+    const std::vector<std::weak_ptr<components::MouseEvents>>& listeners() const { return m_listeners; }
 
 private:
     // The listener's entity, or null when it is gone or detached.

@@ -217,11 +217,14 @@ TEST_F(IntroTest, F12GoesToTheMenuAndAFadeUnderWayNoLongerStartsTheDesk) {
     EXPECT_EQ(pictureX(), 30);
 }
 
-TEST_F(IntroTest, NoiseAndShakeNeverRepeatTheirLastDraw) {
+TEST_F(IntroTest, NoiseAndShakeNeverRepeatTheirLastDrawNorDrawOnTheContentSource) {
     // Over 200 draws of 16 noise indices and 25 shake pairs, a plain random
     // source repeats itself often enough for the screen to have to draw again.
+    // The draws come from the intro's own source: how many a run makes depends
+    // on its frame rate, and the content chooser's draws must not.
+    int contentDraws = 0;
     std::mt19937 source(7);
-    GameRandom::setSource([&] { return static_cast<std::uint32_t>(source()); });
+    GameRandom::setSource([&] { return ++contentDraws, static_cast<std::uint32_t>(source()); });
     machine->set("IntroState");
     std::set<int> xs;
     int noises = 0, hidden = 0;
@@ -251,6 +254,7 @@ TEST_F(IntroTest, NoiseAndShakeNeverRepeatTheirLastDraw) {
     EXPECT_GT(noises, 0);
     EXPECT_GT(hidden, 0);
     EXPECT_EQ(xs, (std::set<int>{-2, 0, 1, 2}));
+    EXPECT_EQ(contentDraws, 0);
 }
 
 }  // namespace

@@ -17,34 +17,46 @@ log=$out/run.log
 export KESTLUND_AUTOPLAY=$strategy
 export KESTLUND_AUTOPLAY_SHOTS=$out/shots
 export KESTLUND_SEED=${KESTLUND_SEED:-27}
-export KESTLUND_TWEEN_SCALE=${KESTLUND_TWEEN_SCALE:-0.25}
+export KESTLUND_TWEEN_SCALE=${KESTLUND_TWEEN_SCALE:-0.05}
+# Mesa's software renderer draws on the program's own thread: LeakSanitizer's
+# tracer, which stops every thread at exit, has crashed on meeting the
+# renderer's, and one run keeps to one core (the runs go side by side).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export XDG_DATA_HOME=$out/data
 export HOME=$out/data
 export ALSOFT_CONF=$out/alsoft.conf
 printf '[general]\ndrivers=wave\n[wave]\nfile=%s/sound.wav\n' "$out" >"$ALSOFT_CONF"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# A smaller quarantine of freed blocks than the default 256 MB: the program
+# frees and allocates megabytes a frame, and fresh pages for each cost a run
+# more time in page faults than its drawing (a use after free is still caught
+# while the block waits in the quarantine).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=32}
 # Driver leaks are suppressed by library name; our own leaks never are.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:print_suppressions=0}
 
 cd "$game_dir" || exit 2
 # KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
 if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
-timeout 1700 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
+timeout 840 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
 status=$?
 cat "$log"
 
 failed=0
 # LeakSanitizer's report comes last. The GL driver and the sanitizers' own
 # runtimes leave blocks behind whose stacks end in libraries without frame
-# pointers (or in a driver already unloaded, "<unknown module>"); a leak is
-# ours when a frame of its stack lies in the program itself.
+# pointers, or in a driver already unloaded: such an address is shown as
+# "<unknown module>" or, as often, as an offset into whatever module the
+# sanitizer finds nearest ("kestlund+0x...", "libasan.so+0x..." beyond its
+# end). The program is built with debug information, so a frame of its own
+# is always named with its function and source line: a leak is ours when a
+# frame of its stack is.
 report_start=$(grep -n 'ERROR: LeakSanitizer' "$log" | head -1 | cut -d: -f1)
 if [ -n "$report_start" ]; then
   head -n $((report_start - 1)) "$log" >"$out/run-before-exit.log"
   ours=$(tail -n +"$report_start" "$log" | awk -v src="$source_dir/src/" '
     /leak of/ { block = $0; mine = 0; next }
-    /^ *#[0-9]/ { if (index($0, src) || index($0, "/kestlund+") || index($0, " in game::") || index($0, " in zoro::") || index($0, " in prism::") || index($0, " in kiln::") || index($0, " in base::") || index($0, " in ui::")) mine = 1; next }
+    /^ *#[0-9]/ { if (index($0, src) || $0 ~ /src\/(base|kiln|zoro|prism|ui|game)\// || index($0, " in game::") || index($0, " in zoro::") || index($0, " in prism::") || index($0, " in kiln::") || index($0, " in base::") || index($0, " in ui::")) mine = 1; next }
     /^$/ { if (block != "" && mine) print block; block = ""; mine = 0 }
     END { if (block != "" && mine) print block }')
   if [ -n "$ours" ]; then

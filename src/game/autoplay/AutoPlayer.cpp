@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "game/ArticleManager.h"
+#include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/Profile.h"
@@ -26,19 +28,44 @@
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
 #include "game/personality/Journalist.h"
+#include "prism/Matrix.h"
 #include "prism/Spatial.h"
+#include "prism/geometry/Geometry.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "zoro/Emitter.h"
 #include "zoro/Entity.h"
 #include "zoro/Scene.h"
+#include "zoro/Sprite.h"
 #include "zoro/Screen.h"
 #include "zoro/State.h"
 #include "zoro/States.h"
 #include "zoro/Text.h"
 #include "zoro/Visual.h"
 #include "zoro/Zoro.h"
+#include "zoro/utils/GeometryUtils.h"
 
+#include <zlib.h>
+
+namespace {
+
+// The screenshots' deflate stream, by zlib at its quickest: the writer's own
+// compressor costs a run more time than all its clicking.
+unsigned char* quickDeflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS quickDeflate
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -110,10 +137,71 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Where a run's time goes: wall seconds and frames by what the player was
+// doing, and the seconds of its own searches and screenshots within them.
+class TimeAccount {
+public:
+    void frame(const std::string& activity) {
+        const double now = secondsNow();
+        if (m_last > 0) {
+            auto& row = m_rows[m_activity];
+            row.seconds += now - m_last;
+            ++row.frames;
+        }
+        m_last = now;
+        m_activity = activity;
+    }
+    void add(const std::string& what, double seconds) {
+        auto& row = m_rows[what];
+        row.seconds += seconds;
+        ++row.frames;
+    }
+    void print() const {
+        std::vector<std::pair<std::string, Row>> rows(m_rows.begin(), m_rows.end());
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
+        for (const auto& [what, row] : rows) {
+            char line[200];
+            std::snprintf(line, sizeof line, "autoplay: time %-28s %8.1f s %7ld %s", what.c_str(), row.seconds, row.frames,
+                          what.rfind("player ", 0) == 0 ? "calls" : "frames");
+            std::cout << line << std::endl;
+        }
+    }
+
+private:
+    struct Row {
+        double seconds = 0;
+        long frames = 0;
+    };
+    std::map<std::string, Row> m_rows;
+    std::string m_activity;
+    double m_last = 0;
+};
+
+// Adds the seconds of its own lifetime to the account.
+class Timed {
+public:
+    Timed(TimeAccount& account, std::string what) : m_account(account), m_what(std::move(what)), m_start(secondsNow()) {}
+    ~Timed() { m_account.add(m_what, secondsNow() - m_start); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    TimeAccount& m_account;
+    std::string m_what;
+    double m_start;
+};
+
 // The screen is sampled every this many frames; so many plain samples in a row
 // are a screen that stays plain (a fade lasts a second or two).
 constexpr long PLAIN_SAMPLE_FRAMES = 60;
 constexpr int PLAIN_SAMPLES_LIMIT = 10;
+
+// A little more than the pause after each picture of the intro.
+constexpr Uint32 INTRO_PRESS_PAUSE_MS = 760;
 
 // The distribution rows' slider track, in design pixels.
 constexpr double TRACK_WIDTH = 224;
@@ -133,6 +221,17 @@ class Player {
 public:
     Player(std::shared_ptr<zoro::States> machine, Strategy strategy, std::string shots)
         : m_machine(std::move(machine)), m_strategy(std::move(strategy)), m_shots(std::move(shots)) {}
+    // A program that ends before the player has (a quit request from outside,
+    // a signal that the platform turns into one) has not played to its end.
+    ~Player() {
+        if (m_done) return;
+        std::cout << "autoplay: error the program ended on " << m_screen << " at frame " << m_frame
+                  << " before the player was done" << std::endl;
+        m_time.frame("");
+        m_time.print();
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     void frame();
     // Runs after the frame is drawn, before it is shown: the back buffer then
@@ -193,6 +292,10 @@ private:
     // desk's objects inactive, so the folder is no target while it lies open.
     std::optional<std::pair<int, int>> m_folderAt;
     std::map<int, long> m_memory;
+    Uint32 m_introClickTicks = 0;
+    // What the player is about, for the time account.
+    std::string m_activity;
+    mutable TimeAccount m_time;
 
     std::string screenName() const {
         return m_machine && m_machine->current_state ? m_machine->current_state->name : std::string();
@@ -217,7 +320,41 @@ private:
     }
 
     void pushMove(int x, int y) { m_steps.push_back(Step(Step::move, x, y)); }
-    void pushWait(int frames) { m_steps.push_back(Step(Step::wait, 0, 0, frames)); }
+    // Waits for a target to stand still: from the next frame on, the window is
+    // searched once a frame until `pick` finds the same place three times in a
+    // row, then `then` runs with it; after `frames` frames without, `otherwise`.
+    // What moves under the pointer (a folder fanning out its cards, a tray
+    // sliding in) is thus met where it comes to rest, as soon as it does.
+    using Pick = std::function<const Target*(const Targets&)>;
+    void pushSettled(Pick pick, int frames, std::function<void(const Target&)> then, std::function<void()> otherwise,
+                     std::optional<std::pair<int, int>> last = std::nullopt, int still = 0) {
+        m_steps.push_back(Step(Step::wait, 0, 0, 1));
+        pushCall([this, pick = std::move(pick), frames, then = std::move(then), otherwise = std::move(otherwise), last,
+                  still]() mutable {
+            const Targets now = scan();
+            const Target* t = pick(now);
+            const std::optional<std::pair<int, int>> at =
+                t ? std::optional(std::make_pair(t->x, t->y)) : std::nullopt;
+            still = at && at == last ? still + 1 : 0;
+            if (still >= 2) return then(*t);
+            if (frames <= 0) return otherwise();
+            pushSettled(std::move(pick), frames - 1, std::move(then), std::move(otherwise), at, still);
+        });
+    }
+    static Pick named(const std::string& name) {
+        return [name](const Targets& targets) { return find(targets, name); };
+    }
+    static Pick prefixed(const std::string& prefix) {
+        return [prefix](const Targets& targets) { return findPrefix(targets, prefix); };
+    }
+    // The waits are frames for the game's tweens to run at the tween scale of
+    // TUNED_TWEEN_SCALE; at another scale they stretch or shrink with it.
+    static constexpr double TUNED_TWEEN_SCALE = 0.25;
+    static int paced(int frames) {
+        const double pace = std::max(0.2, GlobalVars::TWEEN_SCALE / TUNED_TWEEN_SCALE);
+        return std::max(1, static_cast<int>(std::lround(frames * pace)));
+    }
+    void pushWait(int frames) { m_steps.push_back(Step(Step::wait, 0, 0, paced(frames))); }
     void pushCall(std::function<void()> then) {
         Step step(Step::call);
         step.then = std::move(then);
@@ -231,7 +368,8 @@ private:
         m_steps.push_back(Step(Step::up, x, y));
         pushWait(3);
     }
-    void pushGlide(int x0, int y0, int x1, int y1, int n = 12) {
+    void pushGlide(int x0, int y0, int x1, int y1, int steps = 12) {
+        const int n = std::max(4, paced(steps));
         for (int i = 1; i <= n; ++i) {
             pushMove(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
             pushWait(1);
@@ -328,6 +466,8 @@ void Player::run(const Step& step) {
             if (step.then) step.then();
             break;
         case Step::quit:
+            m_time.frame("");
+            m_time.print();
             m_done = true;
             zoro::Zoro::shutdown();
             break;
@@ -337,49 +477,86 @@ void Player::run(const Step& step) {
 }
 
 Targets Player::scan() const {
+    const Timed timed(m_time, "player search");
     Targets out;
     const int w = width();
     const int h = height();
-    auto& router = MouseEventHandler::Instance();
-    struct Acc {
+    // The router's candidates as it would weigh them (input on, entity active),
+    // each hit shape carried into the window once for the whole search: the
+    // deepest first, equal depths in the order registered, as the router
+    // decides them. A shape is only tested at the pixels within its bounds.
+    struct Candidate {
         std::shared_ptr<zoro::Entity> entity;
+        double depth = 0;
+        std::vector<zoro::utils::Vec4> corners;
+        double left = 0, right = 0, top = 0, bottom = 0;
         std::vector<std::pair<int, int>> points;
     };
-    std::map<zoro::Entity*, Acc> found;
-    std::vector<zoro::Entity*> order;
+    std::vector<Candidate> candidates;
+    for (const auto& weak : MouseEventHandler::Instance().listeners()) {
+        const auto listener = weak.lock();
+        if (!listener || !listener->get_allowInput()) continue;
+        auto entity = listener->get_entity();
+        if (!entity || !entity->get_active()) continue;
+        std::shared_ptr<prism::geometry::Geometry> shape = listener->get_geometry();
+        if (!shape)
+            if (const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(entity)) shape = sprite->get_geometry();
+        if (!shape || shape->vertices.empty()) continue;
+        Candidate c{std::move(entity), listener->depth(), {}, 0, 0, 0, 0, {}};
+        const prism::Matrix* world = nullptr;
+        if (shape->transform)
+            if (const auto& frame = shape->transform->get_world()) world = frame->get_matrix().get();
+        for (const auto& vertex : shape->vertices) {
+            prism::Vector p(vertex->pos->x, vertex->pos->y, vertex->pos->z);
+            if (world) p.transform(*world);
+            c.corners.push_back(zoro::utils::Vec4{p.x, p.y, p.z, 0});
+        }
+        c.left = c.right = c.corners.front().x;
+        c.top = c.bottom = c.corners.front().y;
+        for (const auto& p : c.corners) {
+            c.left = std::min(c.left, p.x), c.right = std::max(c.right, p.x);
+            c.top = std::min(c.top, p.y), c.bottom = std::max(c.bottom, p.y);
+        }
+        candidates.push_back(std::move(c));
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
+    const zoro::utils::GeometryUtils test;
     // Finer than the smallest target (a knob, 16 by 20 window pixels).
     const int stepPx = 12;
     for (int y = stepPx / 2; y < h; y += stepPx)
-        for (int x = stepPx / 2; x < w; x += stepPx) {
-            const auto listener = router.getDeepestObject(prism::Vector(x, y));
-            if (!listener) continue;
-            const auto entity = listener->get_entity();
-            if (!entity) continue;
-            auto& acc = found[entity.get()];
-            if (!acc.entity) {
-                acc.entity = entity;
-                order.push_back(entity.get());
+        for (int x = stepPx / 2; x < w; x += stepPx)
+            for (auto& c : candidates) {
+                if (x < c.left || x > c.right || y < c.top || y > c.bottom) continue;
+                if (!test.point_in_polygon(zoro::utils::Vec4{double(x), double(y), 0, 0}, c.corners)) continue;
+                c.points.emplace_back(x, y);
+                break;
             }
-            acc.points.emplace_back(x, y);
-        }
-    for (zoro::Entity* key : order) {
-        const Acc& acc = found[key];
+    // Targets in the order of the first pixel found, as before: top row first.
+    std::vector<const Candidate*> order;
+    for (const auto& c : candidates)
+        if (!c.points.empty()) order.push_back(&c);
+    std::sort(order.begin(), order.end(), [](const Candidate* a, const Candidate* b) {
+        return std::make_pair(a->points.front().second, a->points.front().first) <
+               std::make_pair(b->points.front().second, b->points.front().first);
+    });
+    for (const Candidate* c : order) {
         double cx = 0, cy = 0;
         int top = h, bottom = 0;
-        for (const auto& [x, y] : acc.points) {
+        for (const auto& [x, y] : c->points) {
             cx += x, cy += y;
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
-        cx /= static_cast<double>(acc.points.size());
-        cy /= static_cast<double>(acc.points.size());
-        std::pair<int, int> best = acc.points.front();
+        cx /= static_cast<double>(c->points.size());
+        cy /= static_cast<double>(c->points.size());
+        std::pair<int, int> best = c->points.front();
         double bestD = 1e18;
-        for (const auto& p : acc.points) {
+        for (const auto& p : c->points) {
             const double d = (p.first - cx) * (p.first - cx) + (p.second - cy) * (p.second - cy);
             if (d < bestD) bestD = d, best = p;
         }
-        out.push_back({acc.entity, acc.entity->get_name(), best.first, best.second,
-                       static_cast<int>(acc.points.size()), top, bottom});
+        out.push_back({c->entity, c->entity->get_name(), best.first, best.second,
+                       static_cast<int>(c->points.size()), top, bottom});
     }
     return out;
 }
@@ -392,28 +569,31 @@ void Player::dump(const std::string& label, const Targets& targets) {
 }
 
 void Player::screenshot(const std::string& label) {
+    const Timed timed(m_time, "player screenshot");
     const int w = width();
     const int h = height();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+    // Opaque pixels for the file, straight from the buffer: the writer turns
+    // the rows, which come bottom up, the right way round.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // Rows come bottom up; opaque pixels, top row first, for the file.
-    std::vector<unsigned char> rows(pixels.size());
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // Up to eight colours, from the top row on.
     std::set<std::uint32_t> colours;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* src = &pixels[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
-            unsigned char* dst = &rows[(static_cast<std::size_t>(y) * w + x) * 4];
-            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
-            if (colours.size() < 8) colours.insert(src[0] << 16 | src[1] << 8 | src[2]);
+    for (int y = h - 1; y >= 0 && colours.size() < 8; --y)
+        for (int x = 0; x < w && colours.size() < 8; ++x) {
+            const unsigned char* px = &pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+            colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
         }
     ++m_shotCount;
     char name[160];
     std::snprintf(name, sizeof name, "%03d-%s.png", m_shotCount, label.c_str());
     if (!m_shots.empty()) {
         const std::string path = m_shots + "/" + name;
-        if (!stbi_write_png(path.c_str(), w, h, 4, rows.data(), w * 4)) log("could not write " + path);
+        // One filter for every row: choosing among the five costs more than it saves.
+        stbi_write_force_png_filter = 1;
+        stbi_flip_vertically_on_write(1);
+        if (!stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3)) log("could not write " + path);
     }
     log(std::string("screenshot ") + name + " colours " + std::to_string(colours.size()));
     // A fade passes through plain frames; a screen that stays plain is caught by
@@ -421,6 +601,7 @@ void Player::screenshot(const std::string& label) {
 }
 
 void Player::samplePlain() {
+    const Timed timed(m_time, "player plain-screen sample");
     // A grid of pixels of the frame just drawn, one colour or more.
     const int w = width(), h = height();
     std::set<std::uint32_t> colours;
@@ -527,11 +708,14 @@ bool Player::answerPrompts(const Targets& targets) {
 
 void Player::decide() {
     const std::string name = screenName();
+    // The intro takes no press for 0.7 s of its own time after each picture,
+    // which no tween scale shortens.
+    if (name == "IntroState" && SDL_GetTicks() - m_introClickTicks < INTRO_PRESS_PAUSE_MS) return pushWait(1);
     const auto targets = scan();
     dump(name, targets);
     const int cx = width() / 2, cy = height() / 2;
     if (name == "EndState") {
-        if (m_screenFrames < 40) return pushWait(10);
+        if (m_screenFrames < paced(40)) return pushWait(10);
         return ending();
     }
     if (name == "MenuState") {
@@ -546,16 +730,18 @@ void Player::decide() {
     shotOnce(label + "-" + std::to_string(m_screenFrames / 600));
     if (m_screenFrames % 300 < 30) log("click through " + name + " at frame " + std::to_string(m_frame));
     pushClick(cx, cy);
-    // The intro takes no press for 0.7 s after each picture.
-    pushWait(name == "IntroState" ? 45 : 12);
+    if (name == "IntroState") pushCall([this] { m_introClickTicks = SDL_GetTicks(); });
+    pushWait(12);
 }
 
 void Player::decideDesk(const Targets& targets) {
     if (m_visitWeek != WeekManager::getWeek()) newVisit();
     if (answerPrompts(targets)) return;
     if (find(targets, "send_to_stores") || find(targets, "distribution_button") ||
-        find(targets, "layout_paper_picked_up"))
+        find(targets, "layout_paper_picked_up")) {
+        m_activity = "overlay";
         return decideOverlay(targets);
+    }
     if (const Target* book = find(targets, "handbook_picked_up")) {
         shotOnce(weekLabel() + "-handbook");
         log("put the handbook away");
@@ -563,17 +749,22 @@ void Player::decideDesk(const Targets& targets) {
         pushWait(18);
         return;
     }
-    if (find(targets, "article")) return workOpenArticle(targets);
+    if (find(targets, "article")) {
+        m_activity = "open article";
+        return workOpenArticle(targets);
+    }
+    m_activity = "desk";
     if (!find(targets, "desk")) {
+        m_activity = "start of week";
         // The start-of-week sequence: the week's title, last week's sales
         // sheet and the opinion sheet, each waiting for a click.
-        if (m_screenFrames < 30) return pushWait(10);
+        if (m_screenFrames < paced(30)) return pushWait(10);
         std::string what = "start";
         if (const auto sheet = worldPos(sceneEntity("sales_bg")); sheet && sheet->y <= height() + 1 && shown("sales_bg"))
             what = "sales-sheet";
         else if (sceneEntity("opinion_window") && m_startClicks > 0)
             what = "opinion-window";
-        shotOnce(weekLabel() + "-" + what + "-" + std::to_string(m_startClicks));
+        shotOnce(weekLabel() + "-" + what);
         if (++m_startClicks > 60) return fail("the start of the week does not end");
         pushWait(3);
         pushClick(width() / 2, height() / 2);
@@ -592,15 +783,14 @@ void Player::decideDesk(const Targets& targets) {
         if (++m_sendClicks > 5) return fail("the paper does not go to print");
         log("send to print");
         pushMove(send->x, send->y);
-        pushWait(12);
-        pushCall([this] {
-            const Targets now = scan();
-            const Target* button = find(now, "send_to_print");
-            if (!button) return;
-            shotOnce(weekLabel() + "-send-to-print");
-            pushClick(button->x, button->y);
-            pushWait(24);
-        });
+        pushSettled(
+            named("send_to_print"), 30,
+            [this](const Target& button) {
+                shotOnce(weekLabel() + "-send-to-print");
+                pushClick(button.x, button.y);
+                pushWait(24);
+            },
+            [] {});
         return;
     }
     if (++m_idle > 200) return fail("nothing to do on the desk");
@@ -613,6 +803,8 @@ void Player::openNextArticle(const Targets& targets) {
     const Target* mat = find(targets, "deskmat");
     if (!folder || !mat) {
         if (++m_idle > 200) return fail("the article folder or the mat is not on the desk");
+        // The folder stays open under the pointer.
+        pushMove(width() / 2, height() / 3);
         return pushWait(10);
     }
     if (++a.attempts > 4) return fail("article " + std::to_string(a.article) + " does not reach journalist " +
@@ -622,22 +814,20 @@ void Player::openNextArticle(const Targets& targets) {
     m_folderAt = std::make_pair(folder->x, folder->y);
     log("open article " + std::to_string(article));
     pushMove(folder->x, folder->y);
-    pushWait(18);
-    pushCall([this, article, matX, matY] {
-        const Targets now = scan();
-        const Target* card = find(now, "paper_" + std::to_string(article));
-        if (!card) {
+    pushSettled(
+        named("paper_" + std::to_string(article)), 60,
+        [this, article, matX, matY](const Target& card) {
+            shotOnce(weekLabel() + "-article-folder");
+            m_openArticle = article;
+            m_lineClicks = 0;
+            pushDrag(card.x, card.y, matX, matY);
+            pushWait(18);
+        },
+        [this, article] {
             log("no card paper_" + std::to_string(article) + " in the open folder");
             pushMove(width() / 2, height() / 3);
             pushWait(12);
-            return;
-        }
-        shotOnce(weekLabel() + "-article-folder");
-        m_openArticle = article;
-        m_lineClicks = 0;
-        pushDrag(card->x, card->y, matX, matY);
-        pushWait(18);
-    });
+        });
 }
 
 void Player::workOpenArticle(const Targets& targets) {
@@ -703,21 +893,18 @@ void Player::handToJournalist(const Target& article, int journalist) {
     const int w = width(), h = height();
     pushPress(article.x, article.y);
     pushGlide(article.x, article.y, w - 24, h - 40, 16);
-    pushWait(18);
-    pushCall([this, journalist] {
-        const Targets now = scan();
-        const Target* t = find(now, "employee_folder_front_" + std::to_string(journalist));
+    const auto missing = [this, journalist] {
         shotOnce(weekLabel() + "-staff-folders");
-        if (!t) {
-            log("folder of journalist " + std::to_string(journalist) + " not found; the article goes back");
-            pushRelease();
-            pushWait(12);
-            return;
-        }
+        log("folder of journalist " + std::to_string(journalist) + " not found; the article goes back");
+        pushRelease();
+        pushWait(12);
+    };
+    pushSettled(named("employee_folder_front_" + std::to_string(journalist)), 60, [this, journalist](const Target& folder) {
+        shotOnce(weekLabel() + "-staff-folders");
         // Up the right edge and onto the folder's upper strip: the cards
         // that other journalists hold rise under a pointer that crosses them
         // and would take the drop.
-        const int x = width() - 24, y = t->top + 10;
+        const int x = width() - 24, y = folder.top + 10;
         pushGlide(m_cursorX, m_cursorY, x, y, 8);
         pushWait(10);
         pushRelease();
@@ -730,7 +917,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
         // Away from the folders, which close behind the pointer.
         pushGlide(x, y, width() / 2, height() / 3, 6);
         pushWait(18);
-    });
+    }, missing);
 }
 
 void Player::decideOverlay(const Targets& targets) {
@@ -758,28 +945,23 @@ void Player::decideOverlay(const Targets& targets) {
         if (m_placed > 20) return fail("the articles do not go onto the paper");
         const int px = paper->x, py = paper->y;
         pushMove(tray->x, tray->y);
-        pushWait(18);
-        pushCall([this, px, py] {
-            const Targets now = scan();
-            const Target* small = findPrefix(now, "article_small");
-            if (!small) {
-                fail("the article tray holds no article");
-                return;
-            }
-            shotOnce(weekLabel() + "-article-tray");
-            log("lay out " + small->name + " on page " + std::to_string(m_placed));
-            pushDrag(small->x, small->y, px, py);
-            pushWait(12);
-            ++m_placed;
-            pushCall([this] {
+        pushSettled(
+            prefixed("article_small"), 60,
+            [this, px, py](const Target& small) {
+                shotOnce(weekLabel() + "-article-tray");
+                log("lay out " + small.name + " on page " + std::to_string(m_placed));
+                pushDrag(small.x, small.y, px, py);
+                ++m_placed;
                 // On to the next, empty page.
-                const Targets after = scan();
-                const Target* next = findPrefix(after, "next_page");
-                if (!next) return;
-                pushClick(next->x, next->y);
-                pushWait(18);
-            });
-        });
+                pushSettled(
+                    prefixed("next_page"), 30,
+                    [this](const Target& next) {
+                        pushClick(next.x, next.y);
+                        pushWait(18);
+                    },
+                    [] {});
+            },
+            [this] { fail("the article tray holds no article"); });
         return;
     }
     const Target* button = find(targets, "distribution_button");
@@ -841,10 +1023,12 @@ void Player::frame() {
         m_screen = name;
         m_screenFrames = 0;
         m_idle = 0;
+        m_activity.clear();
         if (!m_failed) m_steps.clear();
         pushWait(45);
     }
     ++m_screenFrames;
+    m_time.frame(name + (m_activity.empty() ? "" : "/" + m_activity));
     if (m_frame > 400000) return fail("the run takes too long");
     if (m_steps.empty()) {
         if (m_failed) return run(Step(Step::quit));

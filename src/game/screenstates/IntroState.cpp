@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/GameRandom.h"
 #include "game/Jukebox.h"
 #include "game/ParcelManager.h"
 #include "game/SoundPlayer.h"
@@ -125,9 +124,13 @@ void IntroState::update(double dt) {
     m_currentMouseCooldown -= dt;
 }
 
+int IntroState::noiseBelow(int n) {
+    return n > 0 ? static_cast<int>(m_noiseRandom() % static_cast<unsigned>(n)) : 0;
+}
+
 void IntroState::changeNoise() {
-    int index = GameRandom::below(NOISE_DRAWS);
-    while (index == m_lastNoiseIndex) index = GameRandom::below(NOISE_DRAWS);
+    int index = noiseBelow(NOISE_DRAWS);
+    while (index == m_lastNoiseIndex) index = noiseBelow(NOISE_DRAWS);
     m_lastNoiseIndex = index;
     if (!m_noiseSprite || !m_packData) return;
     if (index >= NOISE_FRAMES) {
@@ -135,7 +138,7 @@ void IntroState::changeNoise() {
         return;
     }
     m_noiseSprite->set_visible(true);
-    const int r = GameRandom::below(40);
+    const int r = noiseBelow(40);
     m_noiseSprite->get_pos()->set_x(r - r / 2);
     showFrame(*m_noiseSprite, *m_packData, "noise/" + std::to_string(index));
 }
@@ -153,7 +156,7 @@ void IntroState::shakeIntroSprite() {
     m_introSprite->get_pos()->set_xy(centre.x + x, centre.y + y);
 }
 
-int IntroState::generateRandomValue(int a, int b) { return GameRandom::below(a + 1) - b; }
+int IntroState::generateRandomValue(int a, int b) { return noiseBelow(a + 1) - b; }
 
 void IntroState::onmousedown(const zoro::EngineMouseEvent& event) {
     if (event.button == LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;

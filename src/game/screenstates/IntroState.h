@@ -9,6 +9,7 @@
 // only: a later visit goes on from where the previous one left them.
 
 #include <memory>
+#include <random>
 
 #include "base/Dynamic.h"
 #include "game/action/ActionList.h"
@@ -66,6 +67,11 @@ public:
     virtual void endWeek();
 
 private:
+    // The noise and the shake draw on a timer, so how often they draw depends
+    // on the frame rate: they have a source of their own, which leaves the
+    // content choosers' draws the same from run to run under a fixed seed.
+    std::minstd_rand m_noiseRandom{std::random_device{}()};
+    int noiseBelow(int n);
     void changeNoise();
 };
 
