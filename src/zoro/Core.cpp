@@ -150,7 +150,7 @@ void Core::init(const Dynamic& font_image) {
         renderer = make_renderer(font_image);
         // Where the swap does not wait for the display, redrawing a frame
         // that did not change is most of an idle screen's cost.
-        renderer->keep_unchanged_frames = true;
+        if (renderer) renderer->keep_unchanged_frames = true;
         Zoro::renderer = renderer;
     }
     const int w = window ? base::to_int(number_or(window->config.get("width"), 0).as_float()) : 0;
