@@ -143,7 +143,7 @@ void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, R
     for (std::size_t i = 0; i < batchers.size(); ++i) {
         std::shared_ptr<Batcher> b = batchers[i];
         if (!b || !b->enabled) continue;
-        const std::string section = "batch." + b->name;
+        const std::string& section = b->section();
         const std::shared_ptr<zoro::Debug> debug = zoro::Zoro::debug;
         if (debug) debug->start(section);
         b->draw();

@@ -16,6 +16,7 @@
 #include "prism/RenderTexture.h"
 #include "prism/Renderer.h"
 #include "prism/Shader.h"
+#include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/Zoro.h"
 
