@@ -14,6 +14,10 @@
  *   BENCH_WARMUP   first drawn frames left out of the medians (default 20)
  *   BENCH_T0_NS    CLOCK_REALTIME in ns just before the program was started;
  *                  gives the time to the first drawn frame
+ *   BENCH_CPU_OUT  file that gets one line per swap: CLOCK_MONOTONIC in ns
+ *                  and the swapping thread's CPU milliseconds since the end
+ *                  of the previous swap (the frame's update and render
+ *                  without the swap)
  *
  * Frames count from the first swap that follows a draw call: a program may
  * swap empty frames while it loads (the engine does until its game is ready),
@@ -175,9 +179,22 @@ void glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const voi
     real_glDrawElementsBaseVertex(mode, count, type, indices, base);
 }
 
+static FILE* cpu_out;
+static double cpu_after_swap_ns = -1;
+
 void glXSwapBuffers(void* display, unsigned long drawable) {
     REAL(void (*)(void*, unsigned long), glXSwapBuffers);
+    const char* cpu_path = getenv("BENCH_CPU_OUT");
+    const double cpu_before = cpu_path && *cpu_path ? now_ns(CLOCK_THREAD_CPUTIME_ID) : 0;
     real_glXSwapBuffers(display, drawable);
+    if (cpu_path && *cpu_path) {
+        if (!cpu_out) cpu_out = fopen(cpu_path, "w");
+        if (cpu_out && cpu_after_swap_ns >= 0) {
+            fprintf(cpu_out, "%.0f %.4f\n", now_ns(CLOCK_MONOTONIC), (cpu_before - cpu_after_swap_ns) / 1e6);
+            fflush(cpu_out);
+        }
+        cpu_after_swap_ns = now_ns(CLOCK_THREAD_CPUTIME_ID);
+    }
     on_swap();
 }
 

@@ -122,8 +122,12 @@ public:
         // Every pass renders: the bench measures frames, not the frame gate.
         core->render_rate = 1e-9;
         if (core->app && core->app->windowing) core->app->windowing->enable_vsync(false);
-        if (const auto& renderer = zoro::Zoro::renderer)
+        if (const auto& renderer = zoro::Zoro::renderer) {
             renderer->clear_color = std::make_shared<prism::Color>(0, 0, 0, 1);
+            // Every frame is drawn, as the anchors draw theirs, also when
+            // nothing moved (the static workload).
+            renderer->keep_unchanged_frames = false;
+        }
 
         if (workload_ == "text") {
             text_ = zoro::Entity::create<zoro::Text>(Dynamic::map({{"text", text_for(0)},

@@ -9,12 +9,19 @@
 #
 # BENCH_ENGINE=<program> runs a given build of the engine's program instead
 # of building one (to set a change against the program from before it).
+# BENCH_GAME=<folder> measures the game built in that folder (its kestlund
+# and assets) instead of building it.
 #
 # Prints a table of the median milliseconds per frame, the GL draw calls per
 # frame (counted by a preloaded counter of glDraw* calls, drawcount.c) and the
 # engine's time as a share of each anchor's, then the engine's heap
 # allocations per steady frame. The start-up row is the time from starting
 # the process to its first drawn frame.
+#
+# Last, the desk: the game itself, played by its scripted player to the desk
+# screen, with the main thread's CPU milliseconds per frame (update and
+# render, without the swap) over the desk's steady frames, counted by the
+# same preloaded counter.
 #
 # Installs the anchors (Debian packages love, libsfml-dev, and the DejaVu
 # font for SFML's text) with apt-get when they are missing, and builds the
@@ -61,6 +68,14 @@ if [ -z "${BENCH_ENGINE:-}" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF -DKESTLUND_BENCH=ON \
     "${launcher[@]}" > /dev/null
   cmake --build "$build" -j 3 --target bench_render_engine > /dev/null
+fi
+game_dir="${BENCH_GAME:-}"
+if [ -z "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF -DKESTLUND_BENCH=ON \
+    "${launcher[@]}" > /dev/null
+  cmake --build "$build" -j 3 > /dev/null
+  game_dir="$build/game"
+  [ -d "$game_dir" ] || game_dir="$build"
 fi
 mkdir -p "$out"
 work="$(mktemp -d)"
@@ -179,3 +194,66 @@ for name in order:
           f"{cell(ratio(ms['engine'], ms['love']), '%.2fx'):>10}{cell(ratio(ms['engine'], ms['sfml']), '%.2fx'):>10}"
           f"{draws:>22}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
 PY
+
+# ---- the desk ----
+if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
+  echo "desk: the scripted player plays to the desk" >&2
+  python3 - "$game_dir" "$work" "${BENCH_DESK_SECONDS:-12}" <<'PY'
+import os, queue, statistics, subprocess, sys, threading, time
+game_dir, work, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+cpu_path = os.path.join(work, "desk-cpu")
+# The scripted player's own settings of its play-through test: its clicks
+# keep pace with tweens at a quarter of their time.
+env = dict(os.environ, KESTLUND_AUTOPLAY="good_ending_1", KESTLUND_SEED="27", KESTLUND_TWEEN_SCALE="0.25",
+           BENCH_CPU_OUT=cpu_path, BENCH_FRAMES="100000000",
+           LD_PRELOAD=os.path.join(work, "drawcount.so"), XDG_DATA_HOME=os.path.join(work, "prefs"))
+env.pop("BENCH_OUT", None)
+game = subprocess.Popen(["./kestlund"], cwd=game_dir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                        text=True)
+lines = queue.Queue()
+def read_lines():
+    for l in game.stdout:
+        lines.put(l)
+threading.Thread(target=read_lines, daemon=True).start()
+now = lambda: time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+# The first seconds on the desk load and lay it out; the rest is steady.
+settle = 2e9
+desk_from = desk_to = None
+seen = []
+give_up = now() + 300e9
+while desk_to is None and now() < give_up and game.poll() is None:
+    try:
+        line = lines.get(timeout=0.2)
+    except queue.Empty:
+        line = ""
+    t = now()
+    if line:
+        seen.append(line.rstrip())
+    if line.startswith("autoplay: screen "):
+        name = line.split()[2]
+        if desk_from is None and name == "DeskState":
+            desk_from = t
+        elif desk_from is not None:
+            desk_to = t
+    elif line.startswith("autoplay: error") and desk_from is not None:
+        desk_to = t
+    if desk_from is not None and t - desk_from >= (seconds * 1e9 + settle):
+        desk_to = t
+game.kill()
+game.wait()
+if desk_from is None or desk_to is None:
+    print("desk: the scripted player did not reach the desk; the game printed:\n  " + "\n  ".join(seen[-5:]))
+    sys.exit(0)
+cpu = []
+if os.path.exists(cpu_path):
+    for row in open(cpu_path):
+        parts = row.split()
+        if len(parts) == 2 and desk_from + settle <= float(parts[0]) <= desk_to:
+            cpu.append(float(parts[1]))
+if not cpu:
+    print("desk: no steady frames were drawn")
+    sys.exit(0)
+print(f"desk: {statistics.median(cpu):.2f} ms CPU a frame (median; mean {statistics.mean(cpu):.2f}, "
+      f"{len(cpu)} frames over {(desk_to - desk_from - settle) / 1e9:.1f} s; update + render without the swap)")
+PY
+fi

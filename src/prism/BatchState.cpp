@@ -27,6 +27,16 @@ const base::Reflection& BatchState::static_reflection() {
 
 BatchState::BatchState(Batcher* b) : batcher(b) {}
 
+void BatchState::reset() {
+    geom_state.reset();
+    last_geom_state.reset();
+    last_texture_id.reset();
+    last_group = -1;
+    is_clipping = false;
+    clip_rect.reset();
+    last_clip_rect.reset();
+}
+
 bool BatchState::update(const geometry::Geometry& g) {
     geom_state.clone_onto(last_geom_state);
     geom_state.update(*g.state);

@@ -27,6 +27,9 @@ public:
     static constexpr int SCISSOR_TEST = 0x0C11;
 
     explicit BatchState(Batcher* batcher);
+    // Back to the state of a new batch state of the same batcher, so that
+    // one object serves batch after batch.
+    void reset();
 
     Batcher* batcher = nullptr;  // not owned: the batch state lives inside one batch of it
     geometry::GeometryState geom_state;

@@ -272,7 +272,12 @@ void Batcher::draw(bool keep_immediate) {
 void Batcher::batch(bool keep_immediate) {
     dynamic_batched_count = static_batched_count = visible_count = 0;
     vert_floats = tcoord_floats = color_floats = normal_floats = 0;
-    state = std::make_unique<BatchState>(this);
+    if (spare_state_) {
+        state = std::move(spare_state_);
+        state->reset();
+    } else {
+        state = std::make_unique<BatchState>(this);
+    }
     // Held for the batch: a group callback may replace `state`'s owner links.
     BatchState& bs = *state;
     auto it = geometry.iterator();
@@ -298,7 +303,15 @@ void Batcher::batch(bool keep_immediate) {
     }
     if (vert_floats > 0) submit_current_vertex_list(bs.geom_state.primitive_type);
     bs.deactivate(*this);
-    state.reset();
+    spare_state_ = std::move(state);
+}
+
+const std::string& Batcher::section() {
+    if (section_.empty() || section_of_ != name) {
+        section_of_ = name;
+        section_ = "batch." + name;
+    }
+    return section_;
 }
 
 void Batcher::geometry_batch(Geometry& g) {
@@ -325,10 +338,15 @@ void Batcher::submit_current_vertex_list(int type) {
     } streams[] = {{vertexBuffers[i], vert_attribute, vertlist, vert_floats},
                    {tcoordBuffers[i], tcoord_attribute, tcoordlist, tcoord_floats},
                    {vcolorBuffers[i], color_attribute, colorlist, color_floats}};
-    for (const auto& s : streams) {
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& s = streams[k];
+        FloatList& window = upload_views_[k];
+        if (!window.view() || window.toBytes() != s.list.toBytes()) window = FloatList(s.list.toBytes(), 0, s.count);
+        window.view()->length = s.count;
+        window.view()->byteLength = s.count * static_cast<int>(sizeof(float));
         GL::bindBuffer(ARRAY_BUFFER, s.buffer);
         GL::vertexAttribPointer(s.attribute, 4, FLOAT, false, 0, 0);
-        GL::bufferSubData(ARRAY_BUFFER, 0, FloatList(s.list.toBytes(), 0, s.count).view());
+        GL::bufferSubData(ARRAY_BUFFER, 0, window.view());
     }
     GL::drawArrays(type, 0, utils::Rendering::get_elements_for_type(type, vert_floats));
     _disable_attributes();

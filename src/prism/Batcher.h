@@ -41,7 +41,9 @@ public:
     Callback post_render;
 };
 
-class Batcher : public base::Object {
+// Nothing derives from it: its members are plain calls, which the batch's
+// inner loop inlines.
+class Batcher final : public base::Object {
     BASE_REFLECTED(Batcher)
 public:
     using GeometryPtr = geometry::GeometryPtr;
@@ -93,35 +95,44 @@ public:
 
     static inline int _sequence_key = -1;
 
-    virtual int set_layer(int l);
-    virtual int compare(const Batcher& other) const;
-    virtual void add_group(int group, BatchGroup::Callback pre_render, BatchGroup::Callback post_render);
+    int set_layer(int l);
+    int compare(const Batcher& other) const;
+    void add_group(int group, BatchGroup::Callback pre_render, BatchGroup::Callback post_render);
     static std::string compare_rule_to_string(int rule);
     // Which test of `geometry_compare` decides the order of a and b.
     static int compare_rule(const geometry::GeometryKey& a, const geometry::GeometryKey& b);
     static int geometry_compare(const geometry::GeometryKey& a, const geometry::GeometryKey& b);
-    virtual void list_geometry();
-    virtual void add(const GeometryPtr& g, bool forced = false);
-    virtual void empty(bool drop_geometry = true);
-    virtual void remove(const GeometryPtr& g, bool detach = true);
-    virtual void shader_activate(Shader& shader);
-    virtual void batch(bool keep_immediate = false);
-    virtual void draw(bool keep_immediate = false);
-    virtual void submit_static_geometry(geometry::Geometry& g);
-    virtual void submit_current_vertex_list(int type);
-    virtual void geometry_batch(geometry::Geometry& g);
-    virtual void geometry_batch_static(geometry::Geometry& g);
-    virtual void _enable_attributes();
-    virtual void _disable_attributes() {}
-    virtual std::string toString() const { return "Batcher(" + name + ")"; }
+    void list_geometry();
+    void add(const GeometryPtr& g, bool forced = false);
+    void empty(bool drop_geometry = true);
+    void remove(const GeometryPtr& g, bool detach = true);
+    void shader_activate(Shader& shader);
+    void batch(bool keep_immediate = false);
+    void draw(bool keep_immediate = false);
+    void submit_static_geometry(geometry::Geometry& g);
+    void submit_current_vertex_list(int type);
+    void geometry_batch(geometry::Geometry& g);
+    void geometry_batch_static(geometry::Geometry& g);
+    void _enable_attributes();
+    void _disable_attributes() {}
+    std::string toString() const { return "Batcher(" + name + ")"; }
 
     // Runs the pre (or post) callbacks registered for a group, in order.
     void run_group(int group, bool pre);
     int geometry_count() const { return geometry.size(); }
 
     std::shared_ptr<Batcher> self() { return std::static_pointer_cast<Batcher>(shared_from_this()); }
+    // The name of the batcher's section in the frame profile, "batch." and
+    // its name, made again only when the name changed.
+    const std::string& section();
 
 private:
+    // The batch state of the last batch, kept for the next one.
+    std::unique_ptr<BatchState> spare_state_;
+    std::string section_, section_of_;
+    // Views of the first floats of the three dynamic lists, sized at each
+    // upload: an upload makes no view of its own.
+    FloatList upload_views_[3];
     // The camera's matrices as the shaders receive them.
     FloatList projection_floats_ = FloatList(16);
     FloatList view_floats_ = FloatList(16);

@@ -92,6 +92,8 @@ void RenderTexture::clear() {
 }
 
 void RenderTexture::bindBuffer() {
+    // Whatever is drawn while it is bound changes its content.
+    changed();
     if (RenderState* s = utils::Rendering::state())
         s->bindFramebuffer(fbo);
     else

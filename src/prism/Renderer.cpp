@@ -1,6 +1,8 @@
 #include "prism/Renderer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
@@ -10,11 +12,16 @@
 #include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/DefaultShaders.h"
+#include "prism/Matrix.h"
+#include "prism/Rectangle.h"
 #include "prism/Ray.h"
 #include "prism/RenderState.h"
 #include "prism/RenderTexture.h"
 #include "prism/Shader.h"
 #include "prism/Texture.h"
+#include "prism/Transform.h"
+#include "prism/geometry/Geometry.h"
+#include "prism/geometry/Vertex.h"
 #include "zoro/Core.h"
 #include "kiln/system/assets/Assets.h"
 #include "zoro/Debug.h"
@@ -50,6 +57,40 @@ const std::string& source(const char* name) {
     auto it = all.find(name);
     return it == all.end() ? none : it->second;
 }
+
+// A 64-bit digest fed word by word; each word is mixed in fully, so a change
+// in any bit of any input changes the result with near certainty.
+struct Digest {
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    void word(std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    void num(double v) { word(std::bit_cast<std::uint64_t>(v)); }
+    void ptr(const void* p) { word(reinterpret_cast<std::uintptr_t>(p)); }
+    void texture(const Texture* t) {
+        ptr(t);
+        if (!t) return;
+        word(t->version);
+        ptr(t->texture.get());
+    }
+    void rect(const Rectangle* r) {
+        ptr(r);
+        if (r) num(r->x), num(r->y), num(r->w), num(r->h);
+    }
+    void vector(const Vector* v) {
+        if (v) num(v->x), num(v->y), num(v->z), num(v->w);
+    }
+    void color(const Color* c) {
+        if (c) num(c->r), num(c->g), num(c->b), num(c->a);
+    }
+    void floats(const std::shared_ptr<const MatrixFloats>& m) {
+        if (!m) return word(0);
+        for (float f : *m) word(std::bit_cast<std::uint32_t>(f));
+    }
+};
 
 }  // namespace
 
@@ -102,7 +143,7 @@ void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, R
     for (std::size_t i = 0; i < batchers.size(); ++i) {
         std::shared_ptr<Batcher> b = batchers[i];
         if (!b || !b->enabled) continue;
-        const std::string section = "batch." + b->name;
+        const std::string& section = b->section();
         const std::shared_ptr<zoro::Debug> debug = zoro::Zoro::debug;
         if (debug) debug->start(section);
         b->draw();
@@ -291,8 +332,100 @@ void Renderer::internal_resized(int width, int height) {
     target_size->set_y(height);
 }
 
+std::optional<std::uint64_t> Renderer::frame_signature() {
+    if (target) return std::nullopt;
+    Digest d;
+    d.word(should_clear);
+    d.color(clear_color.get());
+    d.word(depth_configured());
+    signed_shaders_.clear();
+    // A shader's uniforms hold the caller's own objects, which may have
+    // changed since the last frame; each shader is read once.
+    const auto sign_shader = [&](const Shader* shader) {
+        d.ptr(shader);
+        if (!shader || std::find(signed_shaders_.begin(), signed_shaders_.end(), shader) != signed_shaders_.end())
+            return;
+        signed_shaders_.push_back(shader);
+        d.ptr(shader->program.get());
+        for (const auto& [name, u] : shader->uniforms) {
+            d.word(static_cast<std::uint64_t>(u.type));
+            if (u.value.is_number()) {
+                d.num(u.value.as_float());
+            } else if (auto v = u.value.as<Vector>()) {
+                d.vector(v.get());
+            } else if (auto c = u.value.as<Color>()) {
+                d.color(c.get());
+            } else if (auto m = u.value.as<Matrix>()) {
+                for (double e : m->elements) d.num(e);
+            } else if (auto t = u.value.as<Texture>()) {
+                d.texture(t.get());
+            }
+        }
+        for (const auto& [name, t] : shader->uniform_textures) d.texture(t.get());
+    };
+    sign_shader(shaders.plain.shader.get());
+    sign_shader(shaders.textured.shader.get());
+    sign_shader(shaders.bitmapfont.shader.get());
+    for (const auto& b : batchers) {
+        if (!b || !b->enabled) continue;
+        // Group callbacks run arbitrary code between the draws.
+        if (!b->groups.empty()) return std::nullopt;
+        d.ptr(b.get());
+        if (const auto& view = b->view) {
+            view->process();
+            d.floats(view->get_projection_float32array());
+            d.floats(view->get_view_inverse_float32array());
+            d.rect(view->get_viewport().get());
+        }
+        const auto list = b->geometry.values();
+        d.word(list->size());
+        for (const auto& g : *list) {
+            if (!g || g->dropped || !g->visible) continue;
+            // Drawn once and dropped: the frame is not the same without it.
+            if (g->immediate) return std::nullopt;
+            const geometry::GeometryState& st = *g->state;
+            d.ptr(g.get());
+            d.word(static_cast<std::uint64_t>(st.primitive_type));
+            d.num(st.depth);
+            d.word(static_cast<std::uint64_t>(st.group));
+            d.texture(st.texture.get());
+            sign_shader(st.shader.get());
+            d.word(st.clip);
+            if (st.clip) d.rect(st.clip_rect.get());
+            if (g->get_locked()) {
+                // Drawn from its own buffers as last uploaded.
+                if (!g->submitted || g->get_dirty()) return std::nullopt;
+                d.word(g->vertices.size());
+                continue;
+            }
+            if (!g->transform || g->vertices.empty()) continue;
+            const auto& world = g->transform->get_world();
+            if (!world || !world->get_matrix()) continue;
+            for (double e : world->get_matrix()->elements) d.num(e);
+            d.word(g->vertices.size());
+            for (const auto& v : g->vertices) {
+                d.vector(v->pos.get());
+                const geometry::TextureCoord& uv = *v->uv->uv0;
+                d.num(uv.u), d.num(uv.v), d.num(uv.w), d.num(uv.t);
+                d.color(v->color.get());
+            }
+        }
+    }
+    return d.h;
+}
+
 void Renderer::process() {
+    frame_kept = false;
     if (stop || !stats) return;
+    if (keep_unchanged_frames) {
+        const std::optional<std::uint64_t> signature = frame_signature();
+        if (signature && have_signature_ && *signature == signature_) {
+            frame_kept = true;
+            return;
+        }
+        have_signature_ = signature.has_value();
+        signature_ = signature.value_or(0);
+    }
     if (should_clear) clear(clear_color);
     stats->batchers = static_cast<int>(batchers.size());
     stats->reset();

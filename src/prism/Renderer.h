@@ -6,7 +6,9 @@
 // screen exists, `process` once per rendered frame, `internal_resized` after a
 // resize and `destroy` at shutdown.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,16 @@ public:
     int stop_count = 0;
     std::shared_ptr<Color> clear_color;
     std::shared_ptr<RendererStats> stats;
+    // When set, `process` draws nothing in a frame whose every input (batchers,
+    // cameras, geometry, vertices, textures, uniforms, clear colour) equals
+    // that of the frame it drew last, and sets `frame_kept`: the window then
+    // keeps showing that frame instead of swapping in a copy of it. Off by
+    // default; the engine core switches it on for its window. The statistics
+    // keep describing the last drawn frame.
+    bool keep_unchanged_frames = false;
+    bool frame_kept = false;
+    // The next frame is drawn whatever it holds (the window changed under it).
+    void invalidate() { have_signature_ = false; }
 
     virtual void init();
     virtual void destroy();
@@ -139,7 +151,14 @@ public:
     double screen_h() const;
 
 private:
+    // A digest of everything the next frame would draw, or none where it
+    // cannot vouch for the pixels (a render target, group callbacks,
+    // immediate geometry, a locked geometry waiting for its upload).
+    std::optional<std::uint64_t> frame_signature();
     bool destroyed_ = false;
+    bool have_signature_ = false;
+    std::uint64_t signature_ = 0;
+    std::vector<const Shader*> signed_shaders_;
 };
 
 }  // namespace prism

@@ -92,29 +92,40 @@ void Texture::bind() {
 
 int Texture::set_filter_min(int v) {
     bind();
+    changed();
     GL::texParameteri(type, MIN_FILTER, v);
     return filter_min = v;
 }
 int Texture::set_filter_mag(int v) {
     bind();
+    changed();
     GL::texParameteri(type, MAG_FILTER, v);
     return filter_mag = v;
 }
 int Texture::set_clamp_s(int v) {
     bind();
+    changed();
     GL::texParameteri(type, WRAP_S, v);
     return clamp_s = v;
 }
 int Texture::set_clamp_t(int v) {
     bind();
+    changed();
     GL::texParameteri(type, WRAP_T, v);
     return clamp_t = v;
 }
 
-void Texture::apply_clamp(int value, int parameter) { GL::texParameteri(type, parameter, value); }
-void Texture::apply_filter(int value, int parameter) { GL::texParameteri(type, parameter, value); }
+void Texture::apply_clamp(int value, int parameter) {
+    changed();
+    GL::texParameteri(type, parameter, value);
+}
+void Texture::apply_filter(int value, int parameter) {
+    changed();
+    GL::texParameteri(type, parameter, value);
+}
 
 void Texture::apply_props() {
+    changed();
     GL::texParameteri(type, MIN_FILTER, filter_min);
     GL::texParameteri(type, MAG_FILTER, filter_mag);
     GL::texParameteri(type, WRAP_S, clamp_s);
@@ -123,6 +134,7 @@ void Texture::apply_props() {
 
 void Texture::submit(const View& pixels, std::optional<int> target, int level) {
     bind();
+    changed();
     const int t = target ? *target : (type == TEXTURE_2D ? TEXTURE_2D : 0);
     if (!compressed)
         GL::texImage2D(t, level, format, width_actual, height_actual, border, format, data_type, pixels);
@@ -144,6 +156,7 @@ void Texture::from_asset(const kiln::core::native::assets::ImageInfoPtr& image, 
     }
     submit(pixels);
     if (release) image->pixels.reset();
+    changed();
     GL::texParameteri(type, MIN_FILTER, filter_min);
     GL::texParameteri(type, MAG_FILTER, filter_mag);
     GL::texParameteri(type, WRAP_S, clamp_s);
@@ -166,6 +179,7 @@ Texture::View Texture::fetch(const View& into, int x, int y, std::optional<int> 
 }
 
 void Texture::clear() {
+    changed();
     if (!texture) return;
     if (texture->get_invalidated()) return;
     GL::deleteTexture(texture);
@@ -196,6 +210,7 @@ kiln::api::PromisePtr Texture::reload() {
 
 void Texture::generate_mipmaps() {
     bind();
+    changed();
     GL::generateMipmap(type);
 }
 

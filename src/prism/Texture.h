@@ -11,6 +11,7 @@
 // `zoro::resource::Resource::make<Texture>(options)`, which reports its first
 // reference.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,10 @@ public:
     int clamp_s = 0;
     int clamp_t = 0;
     bool load_premultiply_alpha = false;
+    // Changes with every upload and parameter change, unique across textures:
+    // a renderer that keeps an unchanged frame compares it.
+    std::uint64_t version = 0;
+    void changed() { version = ++changes_; }
 
     double memory_use() const override { return static_cast<double>(width_actual) * height_actual * 4; }
     // Loads the image named by the id again; a failed load rejects with the
@@ -97,6 +102,8 @@ public:
     static std::optional<std::string> type_name(int v);
     static std::optional<std::string> filter_name(int v);
     static std::optional<std::string> clamp_name(int v);
+private:
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace prism

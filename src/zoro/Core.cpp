@@ -148,6 +148,9 @@ void Core::init(const Dynamic& font_image) {
     if (!headless && window) {
         window->onevent = [this](const Dynamic& event) { window_event(event); };
         renderer = make_renderer(font_image);
+        // Where the swap does not wait for the display, redrawing a frame
+        // that did not change is most of an idle screen's cost.
+        if (renderer) renderer->keep_unchanged_frames = true;
         Zoro::renderer = renderer;
     }
     const int w = window ? base::to_int(number_or(window->config.get("width"), 0).as_float()) : 0;
@@ -239,7 +242,7 @@ void Core::update(double dt) {
     debug->process();
 }
 
-void Core::render(kiln::system::window::Window& /*window*/) {
+void Core::render(kiln::system::window::Window& window) {
     if (shutting_down || !inited) return;
     debug->end(Tag::renderdt);
     debug->start(Tag::renderdt);
@@ -249,7 +252,10 @@ void Core::render(kiln::system::window::Window& /*window*/) {
     game->onprerender();
     emit(EngineEvent::render);
     game->onrender();
-    if (renderer) renderer->process();
+    if (renderer) {
+        renderer->process();
+        window.keep_frame = renderer->frame_kept;
+    }
     emit(EngineEvent::postrender);
     game->onpostrender();
     debug->end(Tag::render);

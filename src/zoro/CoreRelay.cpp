@@ -199,6 +199,8 @@ void Core::ongamepaddevice(int gamepad, int type, double timestamp) {
 
 void Core::window_event(const Dynamic& event) {
     if (!relays_live()) return;
+    // Shown, exposed, resized, restored: the window may have lost what it showed.
+    if (renderer) renderer->invalidate();
     emit(EngineEvent::window, event);
     const Dynamic type = event.get("type");
     if (!type.is_number()) return;

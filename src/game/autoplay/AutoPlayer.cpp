@@ -29,6 +29,7 @@
 #include "game/components/desk/Article.h"
 #include "game/personality/Journalist.h"
 #include "prism/Matrix.h"
+#include "prism/Renderer.h"
 #include "prism/Spatial.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/Transform.h"
@@ -1073,6 +1074,8 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
     }
     const char* shots = std::getenv("KESTLUND_AUTOPLAY_SHOTS");
     player() = std::make_unique<Player>(machine, *strategy, shots ? shots : "");
+    // The player reads every frame back from the buffer it was drawn into.
+    if (const auto& renderer = zoro::Zoro::renderer) renderer->keep_unchanged_frames = false;
     static int token = 0;
     zoro::Zoro::on(zoro::EngineEvent::postrender, zoro::EventHandler::keyed(&token, 1, [](const base::Dynamic&) {
                        if (player()) player()->postrender();

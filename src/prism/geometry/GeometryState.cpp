@@ -42,10 +42,15 @@ std::uint64_t GeometryKey::next_stamp() {
     return ++counter;
 }
 
-GeometryState::GeometryState() {
+GeometryState::GeometryState() { reset(); }
+
+void GeometryState::reset() {
     log = false;
     set_clip(false);
-    set_clip_rect(std::make_shared<Rectangle>());
+    if (clip_rect)
+        clip_rect->set(0, 0, 0, 0);
+    else
+        set_clip_rect(std::make_shared<Rectangle>());
     set_texture(nullptr);
     set_shader(nullptr);
     set_group(0);

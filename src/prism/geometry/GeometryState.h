@@ -42,6 +42,9 @@ public:
     const std::shared_ptr<Rectangle>& set_clip_rect(std::shared_ptr<Rectangle> v);
 
     void clean() { dirty = false; }
+    // Back to the values of a new state (clean, defaults); a rectangle held
+    // is kept as the object and zeroed.
+    void reset();
     // Makes `other` a copy of this state; `other` keeps its own rectangle
     // object. Both must hold a rectangle.
     virtual void clone_onto(GeometryState& other) const;

@@ -1,8 +1,11 @@
 // The renderer on a real GL context (Mesa under Xvfb): geometry drawn through
 // the draw pass shows its colour at the right pixels, a clip rectangle cuts
-// it, and a render texture can be drawn into and read back.
+// it, a render texture can be drawn into and read back, and a renderer that
+// keeps unchanged frames draws every frame that changed.
 
 #include "RendererGLRig.h"
+
+#include <functional>
 
 #include "kiln/api/buffers/TypedArray.h"
 #include "prism/Batcher.h"
@@ -13,6 +16,7 @@
 #include "prism/RenderTexture.h"
 #include "prism/Renderer.h"
 #include "prism/Shader.h"
+#include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/Zoro.h"
 
@@ -24,7 +28,7 @@ using prism::geometry::Vertex;
 namespace {
 
 class RendererGL : public RendererGLRig {
-protected:
+public:
     void SetUp() override {
         RendererGLRig::SetUp();
         ASSERT_NE(renderer->shaders.plain.shader->program, nullptr) << renderer->shaders.plain.shader->log;
@@ -88,4 +92,86 @@ TEST_F(RendererGL, ARenderTextureIsDrawnIntoAndReadBack) {
     };
     EXPECT_EQ(at(4, 4), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(at(24, 4), BLACK);
+}
+
+namespace {
+
+const Pixel GREEN = {0, 255, 0, 255};
+
+// One change between two frames of a renderer that keeps unchanged frames,
+// and where a drawn frame shows it.
+struct FrameChange {
+    const char* what;
+    std::function<void(RendererGL&, prism::Renderer&, Geometry&)> change;
+    bool drawn;
+    int x, y;  // a pixel that shows the change
+    Pixel seen;
+};
+
+}  // namespace
+
+TEST_F(RendererGL, AnUnchangedFrameIsKeptAndAChangedOneDrawn) {
+    const FrameChange changes[] = {
+        {"nothing", [](auto&, auto&, auto&) {}, false, 12, 12, GREEN},
+        {"a component of the shared colour", [](auto&, auto&, Geometry& g) { g.color->b = 1; }, true, 12, 12,
+         {255, 0, 255, 255}},
+        {"a vertex position, written directly",
+         [](auto&, auto&, Geometry& g) { g.vertices[1]->pos->x = 40; }, true, 36, 9, RED},
+        {"the transform", [](auto&, auto&, Geometry& g) { g.transform->get_pos()->set_x(30); }, true, 40, 12, RED},
+        {"the visibility", [](auto&, auto&, Geometry& g) { g.set_visible(false); }, true, 12, 12, BLACK},
+        {"the clear colour", [](auto&, prism::Renderer& r, auto&) { r.clear_color->b = 1; }, true, 40, 40,
+         {0, 0, 255, 255}},
+        {"the camera", [](auto&, prism::Renderer& r, auto&) { r.camera->get_pos()->set_x(-20); }, true, 32, 12,
+         RED},
+        {"a new geometry",
+         [](RendererGL& t, auto&, auto&) { t.quad(40, 40, 8, 8, std::make_shared<prism::Color>(1, 0, 0, 1)); },
+         true, 44, 44, RED},
+        {"the window (invalidated)", [](auto&, prism::Renderer& r, auto&) { r.invalidate(); }, true, 12, 12, RED},
+    };
+    for (const FrameChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        renderer->batcher->empty();
+        renderer->camera->get_pos()->set_x(0);
+        renderer->clear_color = std::make_shared<prism::Color>(0, 0, 0, 1);
+        renderer->keep_unchanged_frames = true;
+        auto g = quad(8, 8, 16, 16, std::make_shared<prism::Color>(1, 0, 0, 1));
+        renderer->process();
+        EXPECT_FALSE(renderer->frame_kept) << "the first frame of a scene";
+        renderer->process();
+        EXPECT_TRUE(renderer->frame_kept) << "the same frame again";
+
+        c.change(*this, *renderer, *g);
+        // Paint over what the buffer holds: a kept frame leaves the paint.
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->process();
+        glFinish();
+        EXPECT_EQ(renderer->frame_kept, !c.drawn);
+        EXPECT_EQ(pixel(c.x, c.y), c.seen);
+    }
+}
+
+TEST_F(RendererGL, FramesThatCannotBeVouchedForAreAlwaysDrawn) {
+    renderer->keep_unchanged_frames = true;
+    auto g = quad(8, 8, 16, 16, std::make_shared<prism::Color>(1, 0, 0, 1));
+    renderer->process();
+    // Immediate geometry is dropped by the frame that draws it.
+    auto once = quad(40, 40, 8, 8, std::make_shared<prism::Color>(0, 0, 1, 1));
+    once->immediate = true;
+    renderer->process();
+    EXPECT_FALSE(renderer->frame_kept);
+    EXPECT_TRUE(once->dropped);
+    // Group callbacks may draw anything.
+    int runs = 0;
+    renderer->batcher->add_group(0, [&](prism::Batcher&) { ++runs; }, nullptr);
+    renderer->process();
+    renderer->process();
+    EXPECT_FALSE(renderer->frame_kept);
+    EXPECT_EQ(runs, 2);
+    // Switched off, every frame is drawn.
+    renderer->batcher->groups.clear();
+    renderer->keep_unchanged_frames = false;
+    renderer->process();
+    renderer->process();
+    EXPECT_FALSE(renderer->frame_kept);
 }

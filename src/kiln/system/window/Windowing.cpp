@@ -135,13 +135,14 @@ void Window::update() {
 void Window::render() {
     if (handle == 0 || closed || minimized) return;
     module().render(*this);
+    keep_frame = false;
     if (onrender) {
         auto f = onrender;
         f(*this);
     } else {
         module().clear_frame();
     }
-    if (auto_swap) swap();
+    if (auto_swap && !keep_frame) swap();
 }
 
 void Window::swap() {

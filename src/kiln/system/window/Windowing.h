@@ -85,6 +85,9 @@ public:
     base::Dynamic max_size;
     base::Dynamic min_size;
     bool auto_swap = true;
+    // Set by `onrender` when it drew nothing new: the frame on show stays and
+    // this render does not swap. Cleared before each render.
+    bool keep_frame = false;
     bool auto_render = true;
     bool closed = true;
     bool minimized = false;
