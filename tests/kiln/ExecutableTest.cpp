@@ -230,14 +230,22 @@ TEST(Executable, OpensItsWindowAndEndsWithZeroOnATermSignal) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, folder.program.c_str(), nullptr, nullptr, argv, env.data()), 0);
 
+    // A sanitized start on a machine busy with other tests can take a minute:
+    // wait by the clock, well inside the test's own time limit, and stop
+    // waiting if the program ended without a window.
     std::string line;
-    for (int i = 0; i < 300 && line.empty(); ++i) {
+    int status = 0;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+    while (line.empty() && !ended && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         line = window_line("The Kestlund Clarion", pid);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!ended) {
+        kill(pid, SIGTERM);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
     // The size of the runtime configuration's window record.
     EXPECT_NE(line.find("800x600"), std::string::npos) << line;
     ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -405,6 +405,7 @@ private:
     void dump(const std::string& label, const Targets& targets);
     void screenshot(const std::string& label);
     void samplePlain();
+    std::vector<unsigned char> readFrame() const;
     void ending();
     void newVisit();
     void planDesk();
@@ -573,12 +574,8 @@ void Player::screenshot(const std::string& label) {
     const Timed timed(m_time, "player screenshot");
     const int w = width();
     const int h = height();
-    // Opaque pixels for the file, straight from the buffer: the writer turns
-    // the rows, which come bottom up, the right way round.
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // The writer turns the rows, which come bottom up, the right way round.
+    const std::vector<unsigned char> pixels = readFrame();
     // Up to eight colours, from the top row on.
     std::set<std::uint32_t> colours;
     for (int y = h - 1; y >= 0 && colours.size() < 8; --y)
@@ -601,18 +598,24 @@ void Player::screenshot(const std::string& label) {
     // the sampling in `postrender`.
 }
 
+std::vector<unsigned char> Player::readFrame() const {
+    // Opaque pixels of the frame just drawn, straight from the buffer.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width()) * height() * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width(), height(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 void Player::samplePlain() {
     const Timed timed(m_time, "player plain-screen sample");
-    // A grid of pixels of the frame just drawn, one colour or more.
-    const int w = width(), h = height();
-    std::set<std::uint32_t> colours;
-    for (int gy = 1; gy < 8; ++gy)
-        for (int gx = 1; gx < 8; ++gx) {
-            unsigned char px[4] = {0, 0, 0, 0};
-            glReadPixels(w * gx / 8, h * gy / 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-            colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
-        }
-    m_plainSamples = colours.size() <= 1 ? m_plainSamples + 1 : 0;
+    // Every pixel: the splash's thin lines of text fall between the points of
+    // any sparse grid.
+    const std::vector<unsigned char> pixels = readFrame();
+    bool plain = true;
+    for (std::size_t i = 3; i < pixels.size() && plain; i += 3)
+        plain = pixels[i] == pixels[0] && pixels[i + 1] == pixels[1] && pixels[i + 2] == pixels[2];
+    m_plainSamples = plain ? m_plainSamples + 1 : 0;
     if (m_plainSamples == PLAIN_SAMPLES_LIMIT)
         fail("the screen stays plain on " + screenName() + " for " + std::to_string(PLAIN_SAMPLES_LIMIT * PLAIN_SAMPLE_FRAMES) +
              " frames");
