@@ -46,6 +46,14 @@ set(KESTLUND_UNITY_ALONE
   tests/game/DistributionStateTest.cpp
   tests/game/DragDropTest.cpp)
 
+# g++ takes every file of a batch for a header, and warns of each test
+# fixture in an unnamed namespace that a test's class derives from ("uses the
+# anonymous namespace"): in a file compiled on its own that is no fault, and
+# in a batch it is no fault either.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # Called once every target is defined: source properties belong to the
 # folder whose targets compile the file.
 function(kestlund_unity_exclusions)
