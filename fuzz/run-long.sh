@@ -46,6 +46,7 @@ build_targets() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12 \
     -DKESTLUND_FUZZ=ON -DKESTLUND_TESTS=OFF >/dev/null
   cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "${bins[@]}"
 }

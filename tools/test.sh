@@ -18,7 +18,9 @@ run_ctest() {
 }
 
 phase "dependency check" bash tools/install-deps.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON
+# Unity batches (cmake/Unity.cmake) halve the instrumented compile.
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12
 phase build cmake --build "$build" -j "$jobs"
 if [[ $# -gt 0 ]]; then
   phase ctest run_ctest "$@"
