@@ -1,8 +1,8 @@
 #include "prism/Shader.h"
 
 #include "base/Numbers.h"
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/common/buffers/TypedArray.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Color.h"
 #include "prism/Matrix.h"
 #include "prism/RenderState.h"
@@ -10,8 +10,8 @@
 #include "prism/Vector.h"
 #include "prism/Renderer.h"
 #include "prism/utils/Rendering.h"
-#include "kiln/system/assets/Assets.h"
-#include "kiln/types/Error.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/common/Error.h"
 #include "zoro/Zoro.h"
 #include "zoro/resource/AssetResource.h"
 

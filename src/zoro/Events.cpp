@@ -8,7 +8,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "kiln/api/Timer.h"
+#include "kiln/Timer.h"
 #include "zoro/Timer.h"
 #include "zoro/ID.h"
 #include "zoro/Zoro.h"

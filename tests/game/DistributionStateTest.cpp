@@ -29,7 +29,7 @@
 #include "game/components/map/DistributionAmount.h"
 #include "game/personality/Journalist.h"
 #include "game/screenstates/DistributionState.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Rectangle.h"
 #include "prism/Transform.h"
 #include "support/Support.h"

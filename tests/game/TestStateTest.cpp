@@ -15,7 +15,7 @@
 #include "game/personality/Journalist.h"
 #include "game/screenstates/TestState.h"
 #include "prism/Texture.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 
 using namespace screentest;
 using game::screenstates::TestState;

@@ -7,7 +7,7 @@
 #include "prism/Color.h"
 #include "prism/RenderTexture.h"
 #include "prism/utils/Rendering.h"
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 
 using namespace prism_test;
 using base::Dynamic;

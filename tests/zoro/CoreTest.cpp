@@ -7,7 +7,7 @@
 #include "kiln/KilnHarness.h"
 #include "prism/Renderer.h"
 #include "support/Support.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "zoro/Audio.h"
 #include "zoro/Draw.h"
 #include "zoro/Resources.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zoro/Core.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "zoro/Debug.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Game.h"

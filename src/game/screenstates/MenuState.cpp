@@ -15,7 +15,7 @@
 #include "game/screenstates/ScreenSprites.h"
 #include "game/utility/Resolution.h"
 #include "kiln/Kiln.h"
-#include "kiln/system/window/Windowing.h"
+#include "kiln/window/Windowing.h"
 #include "prism/Color.h"
 #include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"

@@ -8,8 +8,8 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
-#include "kiln/system/audio/Audio.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/input/Keys.h"
 #include "prism/Batcher.h"
 #include "prism/Rectangle.h"
 #include "prism/Renderer.h"

@@ -4,7 +4,7 @@
 
 #include "RendererGLRig.h"
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/Batcher.h"
 #include "prism/Camera.h"
 #include "prism/Ray.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/BitmapFont.h"
 #include "prism/Batcher.h"
 #include "prism/Camera.h"
