@@ -1,8 +1,8 @@
 #include "kiln/Core.h"
 
 #include "kiln/Kiln.h"
-#include "kiln/common/Libs.h"
 #include "kiln/Runtime.h"
+#include "kiln/common/Libs.h"
 
 namespace kiln::core::native {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "kiln/input/native/Input.h"
-#include "kiln/common/Log.h"
 #include "kiln/Runtime.h"
+#include "kiln/common/Log.h"
+#include "kiln/input/native/Input.h"
 
 namespace {
 
@@ -234,8 +234,8 @@ void kiln_event_window(const SDL_Event& event) {
         details.set("x", w.data1);
         details.set("y", w.data2);
     }
-    const Dynamic record = Dynamic::map(
-        {{"type", w.event + 1}, {"window_id", window_id}, {"timestamp", timestamp}, {"event", details}});
+    const Dynamic record =
+        Dynamic::map({{"type", w.event + 1}, {"window_id", window_id}, {"timestamp", timestamp}, {"event", details}});
     kiln_deliver(Dynamic::map({{"type", 5}, {"window", record}}));
 }
 
@@ -247,7 +247,8 @@ void kiln_input_init() {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
         kiln_log(1, "/ kiln / Could not initialize joystick for SDL : %s\n", SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0)
-        kiln_log(2, "/ kiln / warning only / Could not initialize haptic feedback for SDL. This is not critical. : %s\n",
+        kiln_log(2,
+                 "/ kiln / warning only / Could not initialize haptic feedback for SDL. This is not critical. : %s\n",
                  SDL_GetError());
 }
 

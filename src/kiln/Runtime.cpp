@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "base/Numbers.h"
-#include "kiln/window/native/DisplayGuard.h"
 #include "kiln/EventConverters.h"
-#include "kiln/io/native/FileWatch.h"
+#include "kiln/common/Error.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/Registry.h"
+#include "kiln/io/native/FileWatch.h"
+#include "kiln/window/native/DisplayGuard.h"
 #include "kiln/window/native/Window.h"
-#include "kiln/common/Error.h"
 
 namespace {
 

@@ -62,8 +62,7 @@ base::Dynamic Timer::measure(const std::function<base::Dynamic()>& f, const char
     const double start = Kiln::get_timestamp();
     base::Dynamic result = f();
     const double elapsed = Kiln::get_timestamp() - start;
-    std::printf("%s:%d: %s\n", file, line,
-                (base::format_number(elapsed) + "s").c_str());
+    std::printf("%s:%d: %s\n", file, line, (base::format_number(elapsed) + "s").c_str());
     std::fflush(stdout);
     return result;
 }

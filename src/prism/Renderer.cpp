@@ -4,6 +4,7 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
+#include "kiln/assets/Assets.h"
 #include "kiln/gl/GL_FFI.h"
 #include "kiln/window/Windowing.h"
 #include "prism/Batcher.h"
@@ -16,7 +17,6 @@
 #include "prism/Shader.h"
 #include "prism/Texture.h"
 #include "zoro/Core.h"
-#include "kiln/assets/Assets.h"
 #include "zoro/Debug.h"
 #include "zoro/Log.h"
 #include "zoro/Resources.h"

@@ -1,13 +1,13 @@
 #include "prism/Texture.h"
 
 #include "base/Numbers.h"
+#include "kiln/assets/Assets.h"
 #include "kiln/gl/GL_FFI.h"
 #include "prism/RenderState.h"
 #include "prism/utils/Rendering.h"
 #include "zoro/Zoro.h"
 #include "zoro/resource/AssetResource.h"
 #include "zoro/utils/Utils.h"
-#include "kiln/assets/Assets.h"
 
 namespace prism {
 

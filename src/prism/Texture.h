@@ -17,9 +17,9 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "kiln/assets/native/NativeAssets.h"
 #include "kiln/common/buffers/ArrayBufferView.h"
 #include "kiln/gl/GLObject.h"
-#include "kiln/assets/native/NativeAssets.h"
 #include "zoro/resource/Resource.h"
 
 namespace prism {

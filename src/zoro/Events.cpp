@@ -9,8 +9,8 @@
 #include <pcre2.h>
 
 #include "kiln/Timer.h"
-#include "zoro/Timer.h"
 #include "zoro/ID.h"
+#include "zoro/Timer.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kiln/AudioRig.h"
+#include "kiln/assets/native/NativeAssets.h"
 #include "kiln/common/Debug.h"
 #include "kiln/common/buffers/TypedArray.h"
-#include "kiln/assets/native/NativeAssets.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "base/Dynamic.h"
 #include "kiln/Kiln.h"
-#include "kiln/common/Promise.h"
 #include "kiln/assets/Assets.h"
 #include "kiln/audio/Audio.h"
+#include "kiln/common/Promise.h"
 #include "kiln/io/IO.h"
 #include "support/Support.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "kiln/fakes/gl/GLFake.h"
 #include "kiln/common/Debug.h"
-#include "kiln/common/buffers/TypedArray.h"
-#include "kiln/gl/GL_FFI.h"
 #include "kiln/common/Registry.h"
+#include "kiln/common/buffers/TypedArray.h"
+#include "kiln/fakes/gl/GLFake.h"
+#include "kiln/gl/GL_FFI.h"
 #include "kiln/gl/native/GLNatives.h"
 
 using namespace kiln::api::buffers;

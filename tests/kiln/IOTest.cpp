@@ -6,11 +6,11 @@
 
 #include "base/Bytes.h"
 #include "kiln/common/Promise.h"
+#include "kiln/io/IO.h"
 #include "kiln/io/module/IO.h"
 #include "kiln/io/native/FileStream.h"
 #include "kiln/io/native/FileWatch.h"
 #include "kiln/io/native/IO.h"
-#include "kiln/io/IO.h"
 #include "support/Support.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "base/Json.h"
 #include "base/Numbers.h"
 #include "kiln/App.h"
-#include "kiln/Kiln.h"
-#include "kiln/common/Promise.h"
-#include "kiln/Timer.h"
 #include "kiln/Core.h"
-#include "kiln/window/Windowing.h"
+#include "kiln/Kiln.h"
+#include "kiln/Timer.h"
+#include "kiln/common/Promise.h"
 #include "kiln/fakes/window/WindowFakes.h"
+#include "kiln/window/Windowing.h"
 
 namespace kilntest {
 

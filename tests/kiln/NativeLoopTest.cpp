@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kiln/Runtime.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/RW.h"
-#include "kiln/Runtime.h"
 #include "support/Support.h"
 
 namespace {

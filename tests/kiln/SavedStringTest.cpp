@@ -5,10 +5,10 @@
 #include <string>
 
 #include "kiln/common/Debug.h"
+#include "kiln/common/Error.h"
+#include "kiln/io/IO.h"
 #include "kiln/io/module/IO.h"
 #include "kiln/io/native/Slot.h"
-#include "kiln/io/IO.h"
-#include "kiln/common/Error.h"
 #include "support/Support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "kiln/common/Debug.h"
-#include "kiln/io/native/Slot.h"
 #include "kiln/common/Error.h"
+#include "kiln/io/native/Slot.h"
 #include "support/Support.h"
 
 using base::Dynamic;

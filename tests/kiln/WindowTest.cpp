@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "kiln/fakes/window/WindowFakes.h"
 #include "kiln/Kiln.h"
-#include "kiln/window/module/Windowing.h"
+#include "kiln/fakes/window/WindowFakes.h"
 #include "kiln/input/Input.h"
 #include "kiln/window/Windowing.h"
+#include "kiln/window/module/Windowing.h"
 
 namespace {
 

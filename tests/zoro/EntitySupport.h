@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "kiln/Core.h"
 #include "kiln/Kiln.h"
 #include "kiln/KilnHarness.h"
-#include "kiln/Core.h"
 #include "kiln/Timer.h"
 #include "prism/Transform.h"
 #include "zoro/Component.h"

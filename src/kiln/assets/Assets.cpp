@@ -6,8 +6,8 @@
 #include "base/Json.h"
 #include "kiln/Kiln.h"
 #include "kiln/common/Debug.h"
-#include "kiln/io/IO.h"
 #include "kiln/common/Error.h"
+#include "kiln/io/IO.h"
 
 namespace kiln::system::assets {
 
@@ -26,13 +26,13 @@ const base::Reflection& Assets::static_reflection() {
     return r;
 }
 
-#define KILN_ASSET_REFLECTION(Class, Name, Parent)                                      \
-    const base::Reflection& Class::static_reflection() {                                \
-        static const base::Reflection r = [] {                                          \
-            base::Reflection r(Name, &Parent::static_reflection());                     \
-            return r;                                                                   \
-        }();                                                                            \
-        return r;                                                                       \
+#define KILN_ASSET_REFLECTION(Class, Name, Parent)                  \
+    const base::Reflection& Class::static_reflection() {            \
+        static const base::Reflection r = [] {                      \
+            base::Reflection r(Name, &Parent::static_reflection()); \
+            return r;                                               \
+        }();                                                        \
+        return r;                                                   \
     }
 
 const base::Reflection& Asset::static_reflection() {
@@ -65,9 +65,7 @@ void check_id(const OptId& id) {
 
 // -- registry ----------------------------------------------------------------
 
-Assets::Assets(Kiln* owner) : app(owner) {
-    module = std::make_shared<core::native::assets::Assets>(this);
-}
+Assets::Assets(Kiln* owner) : app(owner) { module = std::make_shared<core::native::assets::Assets>(this); }
 
 bool Assets::listed(const std::string& id) const { return std::find(list.begin(), list.end(), id) != list.end(); }
 
@@ -96,26 +94,26 @@ Asset::Asset(Assets* owner, const OptId& asset_id, int kind) {
 
 PromisePtr Asset::reload_through(std::function<PromisePtr()> flow, std::function<void(const Dynamic&)> store) {
     auto self = shared_from_this();
-    return Promise::create([self, flow = std::move(flow), store = std::move(store)](const Reaction& resolve,
-                                                                                    const Reaction& reject) {
-        PromisePtr data;
-        try {
-            data = flow();
-        } catch (const Error& e) {
-            reject(api::error_value(e));
-            return;
-        } catch (const api::DebugError& e) {
-            reject(api::error_value(Error::error(e.what())));
-            return;
-        }
-        data->then(
-                [self, store, resolve](const Dynamic& value) {
-                    store(value);
-                    resolve(Dynamic(self));
-                },
-                nullptr)
-            ->error(reject);
-    });
+    return Promise::create(
+        [self, flow = std::move(flow), store = std::move(store)](const Reaction& resolve, const Reaction& reject) {
+            PromisePtr data;
+            try {
+                data = flow();
+            } catch (const Error& e) {
+                reject(api::error_value(e));
+                return;
+            } catch (const api::DebugError& e) {
+                reject(api::error_value(Error::error(e.what())));
+                return;
+            }
+            data->then(
+                    [self, store, resolve](const Dynamic& value) {
+                        store(value);
+                        resolve(Dynamic(self));
+                    },
+                    nullptr)
+                ->error(reject);
+        });
 }
 
 // -- bytes -------------------------------------------------------------------
@@ -164,9 +162,10 @@ PromisePtr AssetText::processor(Kiln*, const std::string&, const Dynamic& data) 
 PromisePtr AssetText::reload() {
     Assets* owner = system;
     const std::string path = id;
-    return reload_through(
-        [owner, path] { return owner->app->io->data_flow(path, AssetText::processor, nullptr); },
-        [this](const Dynamic& v) { set_text(v.is_string() ? std::optional<std::string>(v.as_string()) : std::nullopt); });
+    return reload_through([owner, path] { return owner->app->io->data_flow(path, AssetText::processor, nullptr); },
+                          [this](const Dynamic& v) {
+                              set_text(v.is_string() ? std::optional<std::string>(v.as_string()) : std::nullopt);
+                          });
 }
 
 PromisePtr AssetText::load(Assets* owner, const OptId& asset_id) {
@@ -274,7 +273,8 @@ std::shared_ptr<AssetImage> AssetImage::load_from_pixels(Assets* owner, const Op
     check_id(asset_id);
     api::assert_not_null(pixels, "_pixels");
     api::assert_not_null(owner, "_system");
-    return std::make_shared<AssetImage>(owner, asset_id, owner->module->image_info_from_pixels(asset_id, width, height, pixels));
+    return std::make_shared<AssetImage>(owner, asset_id,
+                                        owner->module->image_info_from_pixels(asset_id, width, height, pixels));
 }
 
 }  // namespace kiln::system::assets

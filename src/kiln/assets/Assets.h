@@ -12,8 +12,8 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/common/Promise.h"
 #include "kiln/assets/native/NativeAssets.h"
+#include "kiln/common/Promise.h"
 
 namespace kiln {
 class Kiln;
@@ -44,7 +44,7 @@ public:
     api::PromisePtr image(const OptId& id);
     api::PromisePtr image_from_bytes(const OptId& id, const ArrayBufferViewPtr& bytes);
     std::shared_ptr<class AssetImage> image_from_pixels(const OptId& id, int width, int height,
-                                                                const ArrayBufferViewPtr& pixels);
+                                                        const ArrayBufferViewPtr& pixels);
 };
 
 namespace AssetType {

@@ -5,8 +5,8 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
-#include "kiln/common/Debug.h"
 #include "kiln/audio/openal/Audio.h"
+#include "kiln/common/Debug.h"
 #include "kiln/common/Error.h"
 
 namespace kiln::system::audio {

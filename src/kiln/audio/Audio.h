@@ -16,9 +16,9 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/common/Promise.h"
 #include "kiln/audio/AudioModule.h"
 #include "kiln/audio/Sound.h"
+#include "kiln/common/Promise.h"
 
 namespace kiln {
 class Kiln;

@@ -11,7 +11,9 @@ Sound::Sound(Audio* owner, std::string sound_name, bool stream)
     const base::Dynamic native = system->app->config.get("native");
     stream_buffer_length = static_cast<int>(native.get_int("audio_buffer_length", 0));
     stream_buffer_count = static_cast<int>(native.get_int("audio_buffer_count", 0));
-    stream_data_get = [this](std::int64_t start, std::int64_t length) { return default_stream_data_get(start, length); };
+    stream_data_get = [this](std::int64_t start, std::int64_t length) {
+        return default_stream_data_get(start, length);
+    };
     stream_data_seek = [this](std::int64_t to) { return default_stream_data_seek(to); };
 }
 

@@ -9,9 +9,7 @@ namespace kiln::api {
 
 std::optional<std::map<std::string, std::string>> Libs::__moduleNames;
 
-std::string native_text(const native::NativeEntry* entry) {
-    return entry ? "[native " + entry->name + "]" : "null";
-}
+std::string native_text(const native::NativeEntry* entry) { return entry ? "[native " + entry->name + "]" : "null"; }
 
 void Libs::loaderTrace(const std::string& message) {
     if (std::getenv("KILN_LOAD_DEBUG") != nullptr) {

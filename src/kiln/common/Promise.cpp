@@ -49,25 +49,17 @@ PromisePtr Promise::then(Reaction on_fulfilled, Reaction on_rejected) {
             add_fulfill(std::move(on_fulfilled));
             add_reject(std::move(on_rejected));
             return new_linked_promise();
-        case fulfilled:
-            Promises::defer(std::move(on_fulfilled), result);
-            return resolve(result);
-        case rejected:
-            Promises::defer(std::move(on_rejected), result);
-            return reject(result);
+        case fulfilled: Promises::defer(std::move(on_fulfilled), result); return resolve(result);
+        case rejected: Promises::defer(std::move(on_rejected), result); return reject(result);
         default: return nullptr;
     }
 }
 
 PromisePtr Promise::error(Reaction on_rejected) {
     switch (state) {
-        case pending:
-            add_reject(std::move(on_rejected));
-            return new_linked_resolve_empty();
+        case pending: add_reject(std::move(on_rejected)); return new_linked_resolve_empty();
         case fulfilled: return resolve(result);
-        case rejected:
-            Promises::defer(std::move(on_rejected), result);
-            return reject(result);
+        case rejected: Promises::defer(std::move(on_rejected), result); return reject(result);
         default: return nullptr;
     }
 }

@@ -22,9 +22,8 @@
 
 namespace kiln::native {
 
-
 struct NativeEntry {
-    std::string name;       // registration name, e.g. "kiln_init__2"
+    std::string name;        // registration name, e.g. "kiln_init__2"
     void (*fn)() = nullptr;  // the entry point, type-erased
     std::type_index signature = typeid(void);
 };
@@ -54,11 +53,11 @@ private:
 template <class R, class... A>
 NativeEntry native(std::string_view name, R (*fn)(A...)) {
     return NativeEntry{registration_name(name, static_cast<int>(sizeof...(A))), reinterpret_cast<void (*)()>(fn),
-                       typeid(R (*)(A...))};
+                       typeid(R(*)(A...))};
 }
 template <class R, class Args>
 NativeEntry native_mult(std::string_view name, R (*fn)(Args)) {
-    return NativeEntry{std::string(name) + "__MULT", reinterpret_cast<void (*)()>(fn), typeid(R (*)(Args))};
+    return NativeEntry{std::string(name) + "__MULT", reinterpret_cast<void (*)()>(fn), typeid(R(*)(Args))};
 }
 
 // A registration table: a static instance registers its entries, in order,

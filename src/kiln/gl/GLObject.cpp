@@ -11,10 +11,10 @@ const base::Reflection& GLObject::static_reflection() {
     return r;
 }
 
-#define KILN_GL_OBJECT_REFLECTION(Class)                                                   \
-    const base::Reflection& Class::static_reflection() {                                   \
-        static const base::Reflection r(#Class, &GLObject::static_reflection());           \
-        return r;                                                                          \
+#define KILN_GL_OBJECT_REFLECTION(Class)                                         \
+    const base::Reflection& Class::static_reflection() {                         \
+        static const base::Reflection r(#Class, &GLObject::static_reflection()); \
+        return r;                                                                \
     }
 KILN_GL_OBJECT_REFLECTION(GLSO)
 KILN_GL_OBJECT_REFLECTION(GLTO)

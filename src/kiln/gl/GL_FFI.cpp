@@ -19,7 +19,7 @@ GL_FFI::Primitives load_all() {
 #define KILN_GL_ARITY_4 4
 #define KILN_GL_ARITY_5 5
 #define KILN_GL_ARITY_MULT -1
-#define KILN_GL_LOAD(name, arity)                                                                           \
+#define KILN_GL_LOAD(name, arity) \
     p.name = GL_FFI::load<std::remove_pointer_t<decltype(p.name.get())>>(#name, KILN_GL_ARITY_##arity);
     KILN_GL_PRIMITIVES(KILN_GL_LOAD)
 #undef KILN_GL_LOAD
@@ -126,20 +126,19 @@ void GL_FFI::bufferSubData(int target, int dst, const View& data) {
 }
 void GL_FFI::compressedTexImage2D(int target, int level, int internalformat, int width, int height, int border,
                                   const View& data) {
-    P.kiln_gl_compressed_tex_image_2d(base::Array{target, level, internalformat, width, height, border, bytes(data),
-                                                  offset(data), length(data)});
+    P.kiln_gl_compressed_tex_image_2d(
+        base::Array{target, level, internalformat, width, height, border, bytes(data), offset(data), length(data)});
 }
-void GL_FFI::compressedTexSubImage2D(int target, int level, int xoffset, int yoffset, int width, int height,
-                                     int format, const View& data) {
-    P.kiln_gl_compressed_tex_sub_image_2d(base::Array{target, level, xoffset, yoffset, width, height, format,
-                                                      bytes(data), offset(data), length(data)});
+void GL_FFI::compressedTexSubImage2D(int target, int level, int xoffset, int yoffset, int width, int height, int format,
+                                     const View& data) {
+    P.kiln_gl_compressed_tex_sub_image_2d(
+        base::Array{target, level, xoffset, yoffset, width, height, format, bytes(data), offset(data), length(data)});
 }
 void GL_FFI::copyTexImage2D(int target, int level, int internalformat, int x, int y, int width, int height,
                             int border) {
     P.kiln_gl_copy_tex_image_2d(base::Array{target, level, internalformat, x, y, width, height, border});
 }
-void GL_FFI::copyTexSubImage2D(int target, int level, int xoffset, int yoffset, int x, int y, int width,
-                               int height) {
+void GL_FFI::copyTexSubImage2D(int target, int level, int xoffset, int yoffset, int x, int y, int width, int height) {
     P.kiln_gl_copy_tex_sub_image_2d(base::Array{target, level, xoffset, yoffset, x, y, width, height});
 }
 void GL_FFI::disableVertexAttribArray(int index) { P.kiln_gl_disable_vertex_attrib_array(index); }
@@ -161,10 +160,10 @@ void GL_FFI::texImage2D(int target, int level, int internalformat, int width, in
 }
 void GL_FFI::texParameterf(int target, int pname, double param) { P.kiln_gl_tex_parameterf(target, pname, param); }
 void GL_FFI::texParameteri(int target, int pname, int param) { P.kiln_gl_tex_parameteri(target, pname, param); }
-void GL_FFI::texSubImage2D(int target, int level, int xoffset, int yoffset, int width, int height, int format,
-                           int type, const View& pixels) {
-    P.kiln_gl_tex_sub_image_2d(base::Array{target, level, xoffset, yoffset, width, height, format, type,
-                                           bytes(pixels), offset(pixels), length(pixels)});
+void GL_FFI::texSubImage2D(int target, int level, int xoffset, int yoffset, int width, int height, int format, int type,
+                           const View& pixels) {
+    P.kiln_gl_tex_sub_image_2d(base::Array{target, level, xoffset, yoffset, width, height, format, type, bytes(pixels),
+                                           offset(pixels), length(pixels)});
 }
 void GL_FFI::vertexAttribPointer(int index, int size, int type, bool normalized, int stride, int off) {
     P.kiln_gl_vertex_attrib_pointer(base::Array{index, size, type, normalized, stride, off});
@@ -225,9 +224,7 @@ bool GL_FFI::isTexture(const GLTexture& t) { return is_object(P.kiln_gl_is_textu
 
 void GL_FFI::bindBuffer(int target, const GLBuffer& b) { P.kiln_gl_bind_buffer(target, id_or_0(b)); }
 void GL_FFI::bindFramebuffer(int target, const GLFramebuffer& f) { P.kiln_gl_bind_framebuffer(target, id_or_0(f)); }
-void GL_FFI::bindRenderbuffer(int target, const GLRenderbuffer& r) {
-    P.kiln_gl_bind_renderbuffer(target, id_or_0(r));
-}
+void GL_FFI::bindRenderbuffer(int target, const GLRenderbuffer& r) { P.kiln_gl_bind_renderbuffer(target, id_or_0(r)); }
 void GL_FFI::bindTexture(int target, const GLTexture& t) { P.kiln_gl_bind_texture(target, id_or_0(t)); }
 void GL_FFI::framebufferRenderbuffer(int target, int attachment, int rbtarget, const GLRenderbuffer& r) {
     P.kiln_gl_framebuffer_renderbuffer(target, attachment, rbtarget, id(r, "renderbuffer"));

@@ -60,8 +60,8 @@ double Input::gamepadaxis(int gamepad, int axis) const {
     return it == pad->second.end() ? 0 : it->second;
 }
 
-void Input::dispatch_key_down_event(int keycode, int scancode, bool repeat, const base::Dynamic& mod,
-                                    double timestamp, int window_id) {
+void Input::dispatch_key_down_event(int keycode, int scancode, bool repeat, const base::Dynamic& mod, double timestamp,
+                                    int window_id) {
     if (!repeat) {
         key_code_pressed[keycode] = false;
         key_code_down[keycode] = true;

@@ -18,8 +18,8 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/io/File.h"
 #include "kiln/common/Promise.h"
+#include "kiln/io/File.h"
 #include "kiln/io/native/Slot.h"
 
 namespace kiln {

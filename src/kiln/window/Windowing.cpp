@@ -4,8 +4,8 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
-#include "kiln/window/sdl/Windowing.h"
 #include "kiln/input/Input.h"
+#include "kiln/window/sdl/Windowing.h"
 
 namespace kiln::system::window {
 
@@ -101,8 +101,10 @@ void Window::on_window_created(std::int64_t native_handle, int native_id, const 
     set_width(whole(config, "width"));
     set_height(whole(config, "height"));
     internal_resize = false;
-    on_event(Dynamic::map(
-        {{"type", winevent::created}, {"window_id", id}, {"timestamp", Kiln::get_timestamp()}, {"event", Dynamic::map()}}));
+    on_event(Dynamic::map({{"type", winevent::created},
+                           {"window_id", id},
+                           {"timestamp", Kiln::get_timestamp()},
+                           {"event", Dynamic::map()}}));
 }
 
 void Window::on_event(const Dynamic& event) {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "kiln/common/Promise.h"
 #include "kiln/assets/Assets.h"
+#include "kiln/common/Promise.h"
 #include "zoro/resource/Resource.h"
 
 namespace zoro::resource {

@@ -12,10 +12,10 @@
 #include "base/Dynamic.h"
 #include "kiln/App.h"
 #include "kiln/Kiln.h"
-#include "kiln/common/Promise.h"
 #include "kiln/Timer.h"
-#include "kiln/window/module/Windowing.h"
+#include "kiln/common/Promise.h"
 #include "kiln/window/Windowing.h"
+#include "kiln/window/module/Windowing.h"
 
 namespace kilngl {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "kiln/common/buffers/TypedArray.h"
-#include "prism/BitmapFont.h"
 #include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/Ray.h"
 #include "prism/RenderState.h"

@@ -27,8 +27,8 @@ namespace {
 using namespace audio_source;
 using decoders::integer_arg;
 
-Dynamic open_source(Format format, const Dynamic& id, const Dynamic& load, const Dynamic& bytes,
-                    const Dynamic& offset, const Dynamic& length) {
+Dynamic open_source(Format format, const Dynamic& id, const Dynamic& load, const Dynamic& bytes, const Dynamic& offset,
+                    const Dynamic& length) {
     const std::string name = id.is_string() ? id.as_string() : id.to_string();
     auto src = std::make_unique<AudioSource>(format, name);
     if (bytes.is_nothing()) {
@@ -83,7 +83,6 @@ Dynamic seek_source(Format format, const Dynamic& info, const Dynamic& position)
     if (!src || !to || *to < 0) return false;
     return format == format_ogg ? kiln_audio_ogg_seek(*src, *to) : stored_seek(*src, *to);
 }
-
 
 }  // namespace
 

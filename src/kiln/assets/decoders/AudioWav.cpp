@@ -67,9 +67,9 @@ bool wav_parse(AudioSource& src, std::string& reason) {
         at = next_chunk(at, size);
     }
     const std::uint16_t audio_format = le16(fmt);
-    const bool pcm = audio_format == wave_format_pcm ||
-                     (audio_format == wave_format_extensible && fmt_size >= 40 &&
-                      std::memcmp(fmt + 24, pcm_subformat, sizeof pcm_subformat) == 0);
+    const bool pcm =
+        audio_format == wave_format_pcm || (audio_format == wave_format_extensible && fmt_size >= 40 &&
+                                            std::memcmp(fmt + 24, pcm_subformat, sizeof pcm_subformat) == 0);
     if (!pcm) {
         reason = "WAV data is not PCM (format " + std::to_string(audio_format) + "), it cannot be played";
         return false;

@@ -102,7 +102,7 @@ const char* cannot_hold(SDL_RWops* rw, int bpp) {
         // middle of other bytes, and a length found there sized a 2 GB buffer.
         if (length > size - body) {
             reason = std::memcmp(header + 4, "IDAT", 4) == 0 ? "a pixel-data chunk runs past the end of the data"
-                                                              : "a chunk runs past the end of the data";
+                                                             : "a chunk runs past the end of the data";
             break;
         }
         if (std::memcmp(header + 4, "IEND", 4) == 0) break;
@@ -134,7 +134,8 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
     kiln_log(2, "/ kiln / image / w:%d h:%d source bpp:%d bpp:%d\n", width, height, source, bpp);
     if (!pixels) {
         const char* failure = stbi_failure_reason();
-        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(), failure ? failure : "unknown");
+        kiln_log(1, "/ kiln / image unable to be loaded by kiln: %s reason: %s", name.c_str(),
+                 failure ? failure : "unknown");
         return nullptr;
     }
     // An image nothing can be drawn from is a failed load, whatever the
@@ -146,8 +147,8 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
         return nullptr;
     }
     const int channels = bpp != 0 ? bpp : source;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                              static_cast<std::size_t>(channels);
+    const std::size_t count =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels);
     auto data = base::Bytes::of(std::vector<std::uint8_t>(pixels, pixels + count));
     stbi_image_free(pixels);
     return Dynamic::map({{"id", id},

@@ -1,11 +1,11 @@
 #include "kiln/assets/native/NativeAssets.h"
 
 #include "base/Bytes.h"
-#include "kiln/common/Debug.h"
-#include "kiln/common/buffers/TypedArray.h"
 #include "kiln/assets/decoders/Audio.h"
 #include "kiln/assets/decoders/Image.h"
+#include "kiln/common/Debug.h"
 #include "kiln/common/Error.h"
+#include "kiln/common/buffers/TypedArray.h"
 
 namespace kiln::core::native::assets {
 
@@ -256,17 +256,41 @@ bool seek_to(const Natives::Seek& seek, const AudioInfo& info, std::int64_t to) 
 
 }  // namespace
 
-Dynamic Assets::audio_load_ogg(const std::string& path, bool load) { return load_from_path(Natives::table().load_ogg, path, load); }
-Dynamic Assets::audio_load_wav(const std::string& path, bool load) { return load_from_path(Natives::table().load_wav, path, load); }
-Dynamic Assets::audio_load_pcm(const std::string& path, bool load) { return load_from_path(Natives::table().load_pcm, path, load); }
-Dynamic Assets::audio_load_ogg_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) { return load_from_bytes(Natives::table().load_ogg, id, bytes); }
-Dynamic Assets::audio_load_wav_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) { return load_from_bytes(Natives::table().load_wav, id, bytes); }
-Dynamic Assets::audio_load_pcm_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) { return load_from_bytes(Natives::table().load_pcm, id, bytes); }
-Dynamic Assets::audio_load_portion_ogg(const AudioInfo& info, std::int64_t start, std::int64_t len) { return Natives::table().read_ogg(native_record(info), start, len); }
-Dynamic Assets::audio_load_portion_wav(const AudioInfo& info, std::int64_t start, std::int64_t len) { return Natives::table().read_wav(native_record(info), start, len); }
-Dynamic Assets::audio_load_portion_pcm(const AudioInfo& info, std::int64_t start, std::int64_t len) { return Natives::table().read_pcm(native_record(info), start, len); }
-bool Assets::audio_seek_source_ogg(const AudioInfo& info, std::int64_t to) { return seek_to(Natives::table().seek_ogg, info, to); }
-bool Assets::audio_seek_source_wav(const AudioInfo& info, std::int64_t to) { return seek_to(Natives::table().seek_wav, info, to); }
-bool Assets::audio_seek_source_pcm(const AudioInfo& info, std::int64_t to) { return seek_to(Natives::table().seek_pcm, info, to); }
+Dynamic Assets::audio_load_ogg(const std::string& path, bool load) {
+    return load_from_path(Natives::table().load_ogg, path, load);
+}
+Dynamic Assets::audio_load_wav(const std::string& path, bool load) {
+    return load_from_path(Natives::table().load_wav, path, load);
+}
+Dynamic Assets::audio_load_pcm(const std::string& path, bool load) {
+    return load_from_path(Natives::table().load_pcm, path, load);
+}
+Dynamic Assets::audio_load_ogg_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) {
+    return load_from_bytes(Natives::table().load_ogg, id, bytes);
+}
+Dynamic Assets::audio_load_wav_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) {
+    return load_from_bytes(Natives::table().load_wav, id, bytes);
+}
+Dynamic Assets::audio_load_pcm_from_bytes(const std::string& id, const ArrayBufferViewPtr& bytes) {
+    return load_from_bytes(Natives::table().load_pcm, id, bytes);
+}
+Dynamic Assets::audio_load_portion_ogg(const AudioInfo& info, std::int64_t start, std::int64_t len) {
+    return Natives::table().read_ogg(native_record(info), start, len);
+}
+Dynamic Assets::audio_load_portion_wav(const AudioInfo& info, std::int64_t start, std::int64_t len) {
+    return Natives::table().read_wav(native_record(info), start, len);
+}
+Dynamic Assets::audio_load_portion_pcm(const AudioInfo& info, std::int64_t start, std::int64_t len) {
+    return Natives::table().read_pcm(native_record(info), start, len);
+}
+bool Assets::audio_seek_source_ogg(const AudioInfo& info, std::int64_t to) {
+    return seek_to(Natives::table().seek_ogg, info, to);
+}
+bool Assets::audio_seek_source_wav(const AudioInfo& info, std::int64_t to) {
+    return seek_to(Natives::table().seek_wav, info, to);
+}
+bool Assets::audio_seek_source_pcm(const AudioInfo& info, std::int64_t to) {
+    return seek_to(Natives::table().seek_pcm, info, to);
+}
 
 }  // namespace kiln::core::native::assets

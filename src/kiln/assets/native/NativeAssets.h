@@ -42,9 +42,9 @@ public:
 using ImageInfoPtr = std::shared_ptr<ImageInfo>;
 
 struct AudioData {
-    ArrayBufferViewPtr samples;  // all decoded bytes, or empty for a stream
-    std::int64_t length = 0;     // encoded size in bytes
-    std::int64_t length_pcm = 0; // decoded size in bytes
+    ArrayBufferViewPtr samples;   // all decoded bytes, or empty for a stream
+    std::int64_t length = 0;      // encoded size in bytes
+    std::int64_t length_pcm = 0;  // decoded size in bytes
     int channels = 0;
     int rate = 0;
     int bitrate = 0;
@@ -93,17 +93,15 @@ public:
     api::PromisePtr image_load_info(const std::string& path, int bpp = 4);
     // Throws null_assertion "_id was null" / "_bytes was null".
     api::PromisePtr image_info_from_bytes(const std::optional<std::string>& id, const ArrayBufferViewPtr& bytes,
-                                                  int bpp = 4);
+                                          int bpp = 4);
     ImageInfoPtr image_info_from_pixels(const std::optional<std::string>& id, int width, int height,
-                                                const ArrayBufferViewPtr& pixels);
+                                        const ArrayBufferViewPtr& pixels);
     // Throws error("failed to load <path> : does the file exist?") when the
     // source cannot be opened or decoded, or the format is unknown.
-    AudioInfoPtr audio_load_info(const std::string& path, bool load = true,
-                                         std::optional<int> format = std::nullopt);
+    AudioInfoPtr audio_load_info(const std::string& path, bool load = true, std::optional<int> format = std::nullopt);
     AudioInfoPtr audio_info_from_bytes(const ArrayBufferViewPtr& bytes, std::optional<int> format);
     bool audio_seek_source(const AudioInfo& info, std::int64_t to);
-    std::optional<AudioPortion> audio_load_portion(const AudioInfo& info, std::int64_t start,
-                                                           std::int64_t len);
+    std::optional<AudioPortion> audio_load_portion(const AudioInfo& info, std::int64_t start, std::int64_t len);
 
     // The per-format operations hand their arguments to their decoder and
     // return its native record (or flag) unchanged; the generic operations

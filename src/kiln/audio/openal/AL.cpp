@@ -75,9 +75,7 @@ IntArray AL::getListeneriv(int p, int count) { return slots().kiln_al_GetListene
 
 // --- AL: sources
 IntArray AL::genSources(int n) { return slots().kiln_al_GenSources(n); }
-void AL::deleteSources(const IntArray* s) {
-    slots().kiln_al_DeleteSources(s ? static_cast<int>(s->size()) : 0, s);
-}
+void AL::deleteSources(const IntArray* s) { slots().kiln_al_DeleteSources(s ? static_cast<int>(s->size()) : 0, s); }
 bool AL::isSource(int s) { return slots().kiln_al_IsSource(s); }
 void AL::sourcef(int s, int p, double v) { slots().kiln_al_Sourcef(s, p, v); }
 void AL::source3f(int s, int p, double a, double b, double c) { slots().kiln_al_Source3f(s, p, a, b, c); }
@@ -99,27 +97,21 @@ int AL::genSource() { return slots().kiln_al_GenSource(); }
 void AL::deleteSource(int s) { slots().kiln_al_DeleteSource(s); }
 void AL::sourcePlayv(const IntArray* s) { slots().kiln_al_SourcePlayv(s ? static_cast<int>(s->size()) : 0, s); }
 void AL::sourceStopv(const IntArray* s) { slots().kiln_al_SourceStopv(s ? static_cast<int>(s->size()) : 0, s); }
-void AL::sourceRewindv(const IntArray* s) {
-    slots().kiln_al_SourceRewindv(s ? static_cast<int>(s->size()) : 0, s);
-}
-void AL::sourcePausev(const IntArray* s) {
-    slots().kiln_al_SourcePausev(s ? static_cast<int>(s->size()) : 0, s);
-}
+void AL::sourceRewindv(const IntArray* s) { slots().kiln_al_SourceRewindv(s ? static_cast<int>(s->size()) : 0, s); }
+void AL::sourcePausev(const IntArray* s) { slots().kiln_al_SourcePausev(s ? static_cast<int>(s->size()) : 0, s); }
 
 // --- AL: buffers
 IntArray AL::genBuffers(int n) { return slots().kiln_al_GenBuffers(n); }
-void AL::deleteBuffers(const IntArray* b) {
-    slots().kiln_al_DeleteBuffers(b ? static_cast<int>(b->size()) : 0, b);
-}
+void AL::deleteBuffers(const IntArray* b) { slots().kiln_al_DeleteBuffers(b ? static_cast<int>(b->size()) : 0, b); }
 bool AL::isBuffer(int b) { return slots().kiln_al_IsBuffer(b); }
 void AL::bufferData(int buffer, int format, const std::shared_ptr<base::Bytes>& storage, std::size_t byte_offset,
                     std::size_t byte_length, int frequency) {
-    slots().kiln_al_BufferData(base::Array{buffer, format, base::Dynamic(storage), byte_offset, byte_length,
-                                           frequency});
+    slots().kiln_al_BufferData(
+        base::Array{buffer, format, base::Dynamic(storage), byte_offset, byte_length, frequency});
 }
 void AL::bufferData(int buffer, int format, const api::buffers::ArrayBufferView& data, int frequency) {
-    slots().kiln_al_BufferData(base::Array{buffer, format, base::Dynamic(data.buffer), data.byteOffset,
-                                           data.byteLength, frequency});
+    slots().kiln_al_BufferData(
+        base::Array{buffer, format, base::Dynamic(data.buffer), data.byteOffset, data.byteLength, frequency});
 }
 void AL::bufferf(int b, int p, double v) { slots().kiln_al_Bufferf(b, p, v); }
 void AL::buffer3f(int b, int p, double x, double y, double z) { slots().kiln_al_Buffer3f(b, p, x, y, z); }

@@ -14,8 +14,8 @@
 #include <AL/alc.h>
 
 #include "base/Bytes.h"
-#include "kiln/common/buffers/ArrayBufferView.h"
 #include "kiln/audio/openal/native/ALNatives.h"
+#include "kiln/common/buffers/ArrayBufferView.h"
 
 namespace kiln::modules::openal {
 
@@ -166,8 +166,8 @@ public:
     static IntArray genBuffers(int n);
     static void deleteBuffers(const IntArray* buffers);
     static bool isBuffer(int buffer);
-    static void bufferData(int buffer, int format, const std::shared_ptr<base::Bytes>& storage,
-                           std::size_t byte_offset, std::size_t byte_length, int frequency);
+    static void bufferData(int buffer, int format, const std::shared_ptr<base::Bytes>& storage, std::size_t byte_offset,
+                           std::size_t byte_length, int frequency);
     // The view's own bytes: its buffer from its byte offset, for its byte length.
     static void bufferData(int buffer, int format, const api::buffers::ArrayBufferView& data, int frequency);
     static void bufferf(int buffer, int param, double value);

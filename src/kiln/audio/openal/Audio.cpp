@@ -1,10 +1,10 @@
 #include "kiln/audio/openal/Audio.h"
 
 #include "kiln/Kiln.h"
-#include "kiln/audio/openal/sound/Sound.h"
-#include "kiln/common/Log.h"
 #include "kiln/assets/Assets.h"
 #include "kiln/audio/Audio.h"
+#include "kiln/audio/openal/sound/Sound.h"
+#include "kiln/common/Log.h"
 
 namespace kiln::modules::openal {
 

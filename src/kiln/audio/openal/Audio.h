@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "kiln/audio/openal/AL.h"
 #include "kiln/assets/native/NativeAssets.h"
 #include "kiln/audio/AudioModule.h"
+#include "kiln/audio/openal/AL.h"
 
 namespace kiln::modules::openal {
 

@@ -11,7 +11,8 @@ namespace kiln::api::buffers {
 void throw_range_error() { throw TAError(TAError::RangeError); }
 
 void blit(ArrayBuffer& dst, int pos, const ArrayBuffer& src, int srcpos, int len) {
-    if (pos < 0 || srcpos < 0 || len < 0 || !dst.contains(static_cast<std::size_t>(pos), static_cast<std::size_t>(len)) ||
+    if (pos < 0 || srcpos < 0 || len < 0 ||
+        !dst.contains(static_cast<std::size_t>(pos), static_cast<std::size_t>(len)) ||
         !src.contains(static_cast<std::size_t>(srcpos), static_cast<std::size_t>(len)))
         throw OutsideBounds();
     if (len > 0) std::memmove(dst.data() + pos, src.data() + srcpos, static_cast<std::size_t>(len));
@@ -19,9 +20,8 @@ void blit(ArrayBuffer& dst, int pos, const ArrayBuffer& src, int srcpos, int len
 
 namespace {
 
-const char* const kNames[] = {"ArrayBufferView", "Int8Array",   "Int16Array",       "Int32Array",
-                              "Uint8Array",      "Uint8ClampedArray", "Uint16Array", "Uint32Array",
-                              "Float32Array",    "Float64Array"};
+const char* const kNames[] = {"ArrayBufferView",   "Int8Array",   "Int16Array",  "Int32Array",   "Uint8Array",
+                              "Uint8ClampedArray", "Uint16Array", "Uint32Array", "Float32Array", "Float64Array"};
 
 bool known(int type) { return type >= 1 && type <= 9; }
 

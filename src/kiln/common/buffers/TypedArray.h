@@ -184,8 +184,8 @@ public:
 
     std::string toString() const {
         if (!view_) return std::string(ArrayBufferView::typeName(E::code)) + " [byteLength:0, length:0]";
-        return std::string(ArrayBufferView::typeName(E::code)) + " [byteLength:" +
-               std::to_string(view_->byteLength) + ", length:" + std::to_string(view_->length) + "]";
+        return std::string(ArrayBufferView::typeName(E::code)) + " [byteLength:" + std::to_string(view_->byteLength) +
+               ", length:" + std::to_string(view_->length) + "]";
     }
 
 private:

@@ -72,8 +72,8 @@ inline ByteRange byte_range(const char* function, Arg data, Arg offset_arg, Arg 
     std::int64_t offset = long_arg(offset_arg);
     std::int64_t length = long_arg(length_arg);
     if (offset < 0 || length < 0)
-        fail(function, "negative byte offset or byte length (" + std::to_string(offset) + ", " +
-                           std::to_string(length) + ")");
+        fail(function,
+             "negative byte offset or byte length (" + std::to_string(offset) + ", " + std::to_string(length) + ")");
     const std::uint8_t* base = nullptr;
     std::size_t size = 0;
     if (data.is_string()) {

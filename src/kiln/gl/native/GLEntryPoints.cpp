@@ -8,7 +8,8 @@ namespace kiln::native::gl {
 namespace {
 
 [[noreturn]] void missing(const char* name) {
-    throw std::runtime_error(std::string("OpenGL entry point gl") + name + " is missing (no context, or GLEW not initialised)");
+    throw std::runtime_error(std::string("OpenGL entry point gl") + name +
+                             " is missing (no context, or GLEW not initialised)");
 }
 
 // Each loader entry point goes through GLEW's pointer at call time, so the

@@ -56,8 +56,8 @@ const void* upload_pixels(const char* function, Arg width, Arg height, Arg forma
         if (long_arg(width) < 0 || long_arg(height) < 0) fail(function, "negative width or height");
         return nullptr;
     }
-    std::int64_t needed = image_bytes(function, long_arg(width), long_arg(height), uint_arg(format), uint_arg(type),
-                                      false);
+    std::int64_t needed =
+        image_bytes(function, long_arg(width), long_arg(height), uint_arg(format), uint_arg(type), false);
     return read_pointer(function, range, needed);
 }
 
@@ -102,13 +102,11 @@ Result kiln_gl_get_buffer_parameter(Arg target, Arg pname) { return kiln_gl_get_
 // Arguments: index, size, type, normalized, stride, offset.
 Result kiln_gl_vertex_attrib_pointer(const base::Array& args) {
     const void* offset = buffer_offset("kiln_gl_vertex_attrib_pointer", at(args, 5));
-    calls.VertexAttribPointer(uint_arg(at(args, 0)), int_arg(at(args, 1)), uint_arg(at(args, 2)),
-                              bool_arg(at(args, 3)), int_arg(at(args, 4)), offset);
+    calls.VertexAttribPointer(uint_arg(at(args, 0)), int_arg(at(args, 1)), uint_arg(at(args, 2)), bool_arg(at(args, 3)),
+                              int_arg(at(args, 4)), offset);
     return nullptr;
 }
-Result kiln_gl_enable_vertex_attrib_array(Arg index) {
-    return calls.EnableVertexAttribArray(uint_arg(index)), nullptr;
-}
+Result kiln_gl_enable_vertex_attrib_array(Arg index) { return calls.EnableVertexAttribArray(uint_arg(index)), nullptr; }
 Result kiln_gl_disable_vertex_attrib_array(Arg index) {
     return calls.DisableVertexAttribArray(uint_arg(index)), nullptr;
 }
@@ -148,9 +146,10 @@ Result kiln_gl_tex_sub_image_2d(const base::Array& a) {
     static constexpr const char* fn = "kiln_gl_tex_sub_image_2d";
     const void* pixels = upload_pixels(fn, at(a, 4), at(a, 5), at(a, 6), at(a, 7), at(a, 8), at(a, 9), at(a, 10));
     // A sub-image always reads its pixels, so it cannot go without them.
-    if (pixels == nullptr && long_arg(at(a, 4)) > 0 && long_arg(at(a, 5)) > 0) fail(fn, "needs data but was given none");
-    calls.TexSubImage2D(uint_arg(at(a, 0)), int_arg(at(a, 1)), int_arg(at(a, 2)), int_arg(at(a, 3)),
-                        int_arg(at(a, 4)), int_arg(at(a, 5)), uint_arg(at(a, 6)), uint_arg(at(a, 7)), pixels);
+    if (pixels == nullptr && long_arg(at(a, 4)) > 0 && long_arg(at(a, 5)) > 0)
+        fail(fn, "needs data but was given none");
+    calls.TexSubImage2D(uint_arg(at(a, 0)), int_arg(at(a, 1)), int_arg(at(a, 2)), int_arg(at(a, 3)), int_arg(at(a, 4)),
+                        int_arg(at(a, 5)), uint_arg(at(a, 6)), uint_arg(at(a, 7)), pixels);
     return nullptr;
 }
 
@@ -206,7 +205,9 @@ Result kiln_gl_pixel_storei(Arg pname, Arg param) {
 Result kiln_gl_read_pixels(const base::Array& a) {
     static constexpr const char* fn = "kiln_gl_read_pixels";
     auto bytes = at(a, 6).as<base::Bytes>();
-    if (!bytes) throw std::runtime_error("to_bytes_rw, invalid byte data! since it's rw version, this is likely to explode on returning NULL");
+    if (!bytes)
+        throw std::runtime_error(
+            "to_bytes_rw, invalid byte data! since it's rw version, this is likely to explode on returning NULL");
     ByteRange range = byte_range(fn, at(a, 6), at(a, 7), at(a, 8));
     std::int64_t needed =
         image_bytes(fn, long_arg(at(a, 2)), long_arg(at(a, 3)), uint_arg(at(a, 4)), uint_arg(at(a, 5)), true);
@@ -257,8 +258,8 @@ Result kiln_gl_framebuffer_renderbuffer(Arg target, Arg attachment, Arg renderbu
 }
 Result kiln_gl_framebuffer_texture2D(Arg target, Arg attachment, Arg texture_target, Arg texture, Arg level) {
     if (framebuffer_object("FramebufferTexture2D"))
-        calls.FramebufferTexture2D(uint_arg(target), uint_arg(attachment), uint_arg(texture_target),
-                                   uint_arg(texture), int_arg(level));
+        calls.FramebufferTexture2D(uint_arg(target), uint_arg(attachment), uint_arg(texture_target), uint_arg(texture),
+                                   int_arg(level));
     return nullptr;
 }
 Result kiln_gl_renderbuffer_storage(Arg target, Arg format, Arg width, Arg height) {

@@ -65,22 +65,33 @@ GLenum uniform_type_at(GLuint program, GLint location) {
 int uniform_components(GLenum type, bool& integer) {
     integer = false;
     switch (type) {
-        case GL_INT: case GL_BOOL: case GL_SAMPLER_1D: case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
-        case GL_SAMPLER_1D_SHADOW: case GL_SAMPLER_2D_SHADOW:
-            integer = true;
-            return 1;
-        case GL_INT_VEC2: case GL_BOOL_VEC2: integer = true; return 2;
-        case GL_INT_VEC3: case GL_BOOL_VEC3: integer = true; return 3;
-        case GL_INT_VEC4: case GL_BOOL_VEC4: integer = true; return 4;
+        case GL_INT:
+        case GL_BOOL:
+        case GL_SAMPLER_1D:
+        case GL_SAMPLER_2D:
+        case GL_SAMPLER_3D:
+        case GL_SAMPLER_CUBE:
+        case GL_SAMPLER_1D_SHADOW:
+        case GL_SAMPLER_2D_SHADOW: integer = true; return 1;
+        case GL_INT_VEC2:
+        case GL_BOOL_VEC2: integer = true; return 2;
+        case GL_INT_VEC3:
+        case GL_BOOL_VEC3: integer = true; return 3;
+        case GL_INT_VEC4:
+        case GL_BOOL_VEC4: integer = true; return 4;
         case GL_FLOAT: return 1;
         case GL_FLOAT_VEC2: return 2;
         case GL_FLOAT_VEC3: return 3;
-        case GL_FLOAT_VEC4: case GL_FLOAT_MAT2: return 4;
+        case GL_FLOAT_VEC4:
+        case GL_FLOAT_MAT2: return 4;
         case GL_FLOAT_MAT3: return 9;
         case GL_FLOAT_MAT4: return 16;
-        case GL_FLOAT_MAT2x3: case GL_FLOAT_MAT3x2: return 6;
-        case GL_FLOAT_MAT2x4: case GL_FLOAT_MAT4x2: return 8;
-        case GL_FLOAT_MAT3x4: case GL_FLOAT_MAT4x3: return 12;
+        case GL_FLOAT_MAT2x3:
+        case GL_FLOAT_MAT3x2: return 6;
+        case GL_FLOAT_MAT2x4:
+        case GL_FLOAT_MAT4x2: return 8;
+        case GL_FLOAT_MAT3x4:
+        case GL_FLOAT_MAT4x3: return 12;
         default: return 0;
     }
 }

@@ -35,35 +35,101 @@ Result float_list(GLenum pname, int count) {
 
 bool single_integer_parameter(GLenum p) {
     switch (p) {
-        case GL_LINE_WIDTH: case GL_CULL_FACE: case GL_CULL_FACE_MODE: case GL_FRONT_FACE: case GL_DEPTH_TEST: case GL_DEPTH_WRITEMASK: case GL_DEPTH_CLEAR_VALUE: case GL_DEPTH_FUNC:
-        case GL_STENCIL_TEST: case GL_STENCIL_CLEAR_VALUE: case GL_STENCIL_FUNC: case GL_STENCIL_VALUE_MASK: case GL_STENCIL_FAIL: case GL_STENCIL_PASS_DEPTH_FAIL: case GL_STENCIL_PASS_DEPTH_PASS: case GL_STENCIL_REF:
-        case GL_STENCIL_WRITEMASK: case GL_DITHER: case GL_BLEND: case GL_SCISSOR_TEST: case GL_UNPACK_ALIGNMENT: case GL_PACK_ALIGNMENT: case GL_MAX_TEXTURE_SIZE: case GL_SUBPIXEL_BITS:
-        case GL_RED_BITS: case GL_GREEN_BITS: case GL_BLUE_BITS: case GL_ALPHA_BITS: case GL_DEPTH_BITS: case GL_STENCIL_BITS: case GL_POLYGON_OFFSET_UNITS: case GL_BLEND_EQUATION_RGB:
-        case GL_POLYGON_OFFSET_FILL: case GL_POLYGON_OFFSET_FACTOR: case GL_TEXTURE_BINDING_2D: case GL_SAMPLE_BUFFERS: case GL_SAMPLES: case GL_SAMPLE_COVERAGE_VALUE: case GL_SAMPLE_COVERAGE_INVERT: case GL_BLEND_DST_RGB:
-        case GL_BLEND_SRC_RGB: case GL_BLEND_DST_ALPHA: case GL_BLEND_SRC_ALPHA: case GL_GENERATE_MIPMAP_HINT: case GL_ACTIVE_TEXTURE: case GL_TEXTURE_BINDING_CUBE_MAP: case GL_MAX_CUBE_MAP_TEXTURE_SIZE: case GL_NUM_COMPRESSED_TEXTURE_FORMATS:
-        case GL_STENCIL_BACK_FUNC: case GL_STENCIL_BACK_FAIL: case GL_STENCIL_BACK_PASS_DEPTH_FAIL: case GL_STENCIL_BACK_PASS_DEPTH_PASS: case GL_BLEND_EQUATION_ALPHA: case GL_MAX_VERTEX_ATTRIBS: case GL_MAX_TEXTURE_IMAGE_UNITS: case GL_ARRAY_BUFFER_BINDING:
-        case GL_ELEMENT_ARRAY_BUFFER_BINDING: case GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS: case GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS: case GL_SHADING_LANGUAGE_VERSION: case GL_CURRENT_PROGRAM: case GL_STENCIL_BACK_REF: case GL_STENCIL_BACK_VALUE_MASK: case GL_STENCIL_BACK_WRITEMASK:
-        case GL_FRAMEBUFFER_BINDING: case GL_RENDERBUFFER_BINDING: case GL_MAX_VERTEX_UNIFORM_VECTORS:
-            return true;
-        default:
-            return false;
+        case GL_LINE_WIDTH:
+        case GL_CULL_FACE:
+        case GL_CULL_FACE_MODE:
+        case GL_FRONT_FACE:
+        case GL_DEPTH_TEST:
+        case GL_DEPTH_WRITEMASK:
+        case GL_DEPTH_CLEAR_VALUE:
+        case GL_DEPTH_FUNC:
+        case GL_STENCIL_TEST:
+        case GL_STENCIL_CLEAR_VALUE:
+        case GL_STENCIL_FUNC:
+        case GL_STENCIL_VALUE_MASK:
+        case GL_STENCIL_FAIL:
+        case GL_STENCIL_PASS_DEPTH_FAIL:
+        case GL_STENCIL_PASS_DEPTH_PASS:
+        case GL_STENCIL_REF:
+        case GL_STENCIL_WRITEMASK:
+        case GL_DITHER:
+        case GL_BLEND:
+        case GL_SCISSOR_TEST:
+        case GL_UNPACK_ALIGNMENT:
+        case GL_PACK_ALIGNMENT:
+        case GL_MAX_TEXTURE_SIZE:
+        case GL_SUBPIXEL_BITS:
+        case GL_RED_BITS:
+        case GL_GREEN_BITS:
+        case GL_BLUE_BITS:
+        case GL_ALPHA_BITS:
+        case GL_DEPTH_BITS:
+        case GL_STENCIL_BITS:
+        case GL_POLYGON_OFFSET_UNITS:
+        case GL_BLEND_EQUATION_RGB:
+        case GL_POLYGON_OFFSET_FILL:
+        case GL_POLYGON_OFFSET_FACTOR:
+        case GL_TEXTURE_BINDING_2D:
+        case GL_SAMPLE_BUFFERS:
+        case GL_SAMPLES:
+        case GL_SAMPLE_COVERAGE_VALUE:
+        case GL_SAMPLE_COVERAGE_INVERT:
+        case GL_BLEND_DST_RGB:
+        case GL_BLEND_SRC_RGB:
+        case GL_BLEND_DST_ALPHA:
+        case GL_BLEND_SRC_ALPHA:
+        case GL_GENERATE_MIPMAP_HINT:
+        case GL_ACTIVE_TEXTURE:
+        case GL_TEXTURE_BINDING_CUBE_MAP:
+        case GL_MAX_CUBE_MAP_TEXTURE_SIZE:
+        case GL_NUM_COMPRESSED_TEXTURE_FORMATS:
+        case GL_STENCIL_BACK_FUNC:
+        case GL_STENCIL_BACK_FAIL:
+        case GL_STENCIL_BACK_PASS_DEPTH_FAIL:
+        case GL_STENCIL_BACK_PASS_DEPTH_PASS:
+        case GL_BLEND_EQUATION_ALPHA:
+        case GL_MAX_VERTEX_ATTRIBS:
+        case GL_MAX_TEXTURE_IMAGE_UNITS:
+        case GL_ARRAY_BUFFER_BINDING:
+        case GL_ELEMENT_ARRAY_BUFFER_BINDING:
+        case GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS:
+        case GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS:
+        case GL_SHADING_LANGUAGE_VERSION:
+        case GL_CURRENT_PROGRAM:
+        case GL_STENCIL_BACK_REF:
+        case GL_STENCIL_BACK_VALUE_MASK:
+        case GL_STENCIL_BACK_WRITEMASK:
+        case GL_FRAMEBUFFER_BINDING:
+        case GL_RENDERBUFFER_BINDING:
+        case GL_MAX_VERTEX_UNIFORM_VECTORS: return true;
+        default: return false;
     }
 }
 
 // Components per pixel of a pixel format, 0 when unknown.
 int components(GLenum format) {
     switch (format) {
-        case GL_ALPHA: case GL_LUMINANCE: case GL_RED: case GL_GREEN: case GL_BLUE: case GL_DEPTH_COMPONENT:
-        case GL_STENCIL_INDEX: case GL_RED_INTEGER:
-            return 1;
-        case GL_LUMINANCE_ALPHA: case GL_RG: case GL_RG_INTEGER: case GL_DEPTH_STENCIL:
-            return 2;
-        case GL_RGB: case GL_BGR: case GL_RGB_INTEGER: case GL_BGR_INTEGER:
-            return 3;
-        case GL_RGBA: case GL_BGRA: case GL_RGBA_INTEGER: case GL_BGRA_INTEGER:
-            return 4;
-        default:
-            return 0;
+        case GL_ALPHA:
+        case GL_LUMINANCE:
+        case GL_RED:
+        case GL_GREEN:
+        case GL_BLUE:
+        case GL_DEPTH_COMPONENT:
+        case GL_STENCIL_INDEX:
+        case GL_RED_INTEGER: return 1;
+        case GL_LUMINANCE_ALPHA:
+        case GL_RG:
+        case GL_RG_INTEGER:
+        case GL_DEPTH_STENCIL: return 2;
+        case GL_RGB:
+        case GL_BGR:
+        case GL_RGB_INTEGER:
+        case GL_BGR_INTEGER: return 3;
+        case GL_RGBA:
+        case GL_BGRA:
+        case GL_RGBA_INTEGER:
+        case GL_BGRA_INTEGER: return 4;
+        default: return 0;
     }
 }
 
@@ -71,16 +137,27 @@ int components(GLenum format) {
 // types; 0 when unknown.
 int type_bytes(GLenum type) {
     switch (type) {
-        case GL_UNSIGNED_BYTE: case GL_BYTE: return 1;
-        case GL_UNSIGNED_SHORT: case GL_SHORT: case GL_HALF_FLOAT: return 2;
-        case GL_UNSIGNED_INT: case GL_INT: case GL_FLOAT: return 4;
-        case GL_UNSIGNED_BYTE_3_3_2: case GL_UNSIGNED_BYTE_2_3_3_REV: return -1;
-        case GL_UNSIGNED_SHORT_5_6_5: case GL_UNSIGNED_SHORT_5_6_5_REV: case GL_UNSIGNED_SHORT_4_4_4_4:
-        case GL_UNSIGNED_SHORT_4_4_4_4_REV: case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_1_5_5_5_REV:
-            return -2;
-        case GL_UNSIGNED_INT_8_8_8_8: case GL_UNSIGNED_INT_8_8_8_8_REV: case GL_UNSIGNED_INT_10_10_10_2:
-        case GL_UNSIGNED_INT_2_10_10_10_REV: case GL_UNSIGNED_INT_24_8:
-            return -4;
+        case GL_UNSIGNED_BYTE:
+        case GL_BYTE: return 1;
+        case GL_UNSIGNED_SHORT:
+        case GL_SHORT:
+        case GL_HALF_FLOAT: return 2;
+        case GL_UNSIGNED_INT:
+        case GL_INT:
+        case GL_FLOAT: return 4;
+        case GL_UNSIGNED_BYTE_3_3_2:
+        case GL_UNSIGNED_BYTE_2_3_3_REV: return -1;
+        case GL_UNSIGNED_SHORT_5_6_5:
+        case GL_UNSIGNED_SHORT_5_6_5_REV:
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_4_4_4_4_REV:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+        case GL_UNSIGNED_SHORT_1_5_5_5_REV: return -2;
+        case GL_UNSIGNED_INT_8_8_8_8:
+        case GL_UNSIGNED_INT_8_8_8_8_REV:
+        case GL_UNSIGNED_INT_10_10_10_2:
+        case GL_UNSIGNED_INT_2_10_10_10_REV:
+        case GL_UNSIGNED_INT_24_8: return -4;
         default: return 0;
     }
 }

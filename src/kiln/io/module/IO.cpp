@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "kiln/Kiln.h"
-#include "kiln/common/Libs.h"
-#include "kiln/io/native/Slot.h"
-#include "kiln/io/IO.h"
 #include "kiln/common/Error.h"
+#include "kiln/common/Libs.h"
+#include "kiln/io/IO.h"
+#include "kiln/io/native/Slot.h"
 
 namespace kiln::core::native::io {
 
@@ -79,8 +79,8 @@ std::string IO::dialog_open(const Dynamic& title, const Dynamic& filters) {
 }
 
 std::string IO::dialog_save(const Dynamic& title, const Dynamic& filter) {
-    return text_result(natives().kiln_io_dialog_save(title_or(title, "Save file"),
-                                                     filter.is_nothing() ? Dynamic::array() : Dynamic::array({filter})));
+    return text_result(natives().kiln_io_dialog_save(
+        title_or(title, "Save file"), filter.is_nothing() ? Dynamic::array() : Dynamic::array({filter})));
 }
 
 std::string IO::dialog_folder(const Dynamic& title) {
@@ -120,8 +120,7 @@ api::PromisePtr IO::data_load(const std::string& path, const Dynamic& options) {
     // The read runs at a later promise step: the module is kept alive until
     // then when it is shared.
     std::shared_ptr<base::Object> keep = weak_from_this().lock();
-    return api::Promise::create([this, keep, path, options](const api::Reaction& resolve,
-                                                            const api::Reaction& reject) {
+    return api::Promise::create([this, keep, path, options](const api::Reaction& resolve, const api::Reaction& reject) {
         std::shared_ptr<base::Bytes> bytes = _data_load(path, options);
         if (bytes)
             resolve(Dynamic(bytes));

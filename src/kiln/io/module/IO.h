@@ -13,8 +13,8 @@
 #include "base/Bytes.h"
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/io/File.h"
 #include "kiln/common/Promise.h"
+#include "kiln/io/File.h"
 
 namespace kiln::system::io {
 class IO;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/Bytes.h"
-#include "kiln/common/Log.h"
-#include "kiln/common/Handles.h"
-#include "kiln/common/Streams.h"
 #include "kiln/common/Error.h"
+#include "kiln/common/Handles.h"
+#include "kiln/common/Log.h"
+#include "kiln/common/Streams.h"
 
 namespace kiln::native {
 

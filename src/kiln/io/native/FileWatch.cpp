@@ -10,8 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "kiln/common/Log.h"
 #include "kiln/Runtime.h"
+#include "kiln/common/Log.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 // What every watch asks for: changes of entries inside a folder, and of a
 // watched file itself.
-constexpr std::uint32_t watch_mask = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                     IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t watch_mask =
+    IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
 enum FileEvent : int { fileevent_modify = 1, fileevent_remove = 2, fileevent_create = 3 };
 
@@ -128,8 +128,8 @@ std::vector<Change> drain(WatchState& s) {
             // One save writes many times: writes that follow each other with
             // nothing else happening to that file in between are one change.
             if (kind == fileevent_modify) {
-                const auto last = std::find_if(changes.rbegin(), changes.rend(),
-                                               [&](const Change& c) { return c.path == path; });
+                const auto last =
+                    std::find_if(changes.rbegin(), changes.rend(), [&](const Change& c) { return c.path == path; });
                 if (last != changes.rend() && last->kind == fileevent_modify) continue;
             }
             changes.push_back(Change{kind, path});

@@ -5,8 +5,8 @@
 
 #include "base/TextEscape.h"
 #include "kiln/common/Debug.h"
-#include "kiln/common/Streams.h"
 #include "kiln/common/Error.h"
+#include "kiln/common/Streams.h"
 
 namespace kiln::native {
 
@@ -115,7 +115,8 @@ std::string base64_encode(std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                                (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                                (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                static_cast<unsigned char>(bytes[i + 2]);
         out += base64_alphabet[(n >> 18) & 63];
         out += base64_alphabet[(n >> 12) & 63];
         out += base64_alphabet[(n >> 6) & 63];
@@ -187,8 +188,7 @@ std::string slot_file_path(std::string_view folder, std::int32_t slot, std::stri
     return path;
 }
 
-bool slot_file_write(std::string_view folder, std::int32_t slot, const SlotStrings& strings,
-                     std::string_view prefix) {
+bool slot_file_write(std::string_view folder, std::int32_t slot, const SlotStrings& strings, std::string_view prefix) {
     const std::string contents = base64_encode(slot_serialize(strings));
     SDL_RWops* rw = SDL_RWFromFile(slot_file_path(folder, slot, prefix).c_str(), "w");
     if (!rw) return false;

@@ -50,7 +50,6 @@ bool slot_file_write(std::string_view folder, std::int32_t slot, const SlotStrin
 // The slot file's entries; nullopt when there is no file to read (an empty
 // slot). An empty file is an empty slot too. A file that is not a slot file
 // raises kiln::types::Error (parse).
-std::optional<SlotStrings> slot_file_read(std::string_view folder, std::int32_t slot,
-                                          std::string_view prefix = "slot");
+std::optional<SlotStrings> slot_file_read(std::string_view folder, std::int32_t slot, std::string_view prefix = "slot");
 
 }  // namespace kiln::native

@@ -97,9 +97,7 @@ void Windowing::fullscreen(const Window& w, bool enable) {
 }
 void Windowing::bordered(const Window& w, bool enable) { natives().bordered(w.handle, enable); }
 void Windowing::grab(const Window& w, bool enable) { natives().grab(w.handle, enable); }
-void Windowing::set_cursor_position(const Window& w, int x, int y) {
-    natives().set_cursor_position(w.handle, x, y);
-}
+void Windowing::set_cursor_position(const Window& w, int x, int y) { natives().set_cursor_position(w.handle, x, y); }
 void Windowing::system_lock_cursor(bool enable) { natives().lock_cursor(enable); }
 void Windowing::system_enable_cursor(bool enable) { natives().show_cursor(enable); }
 int Windowing::system_enable_vsync(bool enable) { return natives().enable_vsync(enable); }

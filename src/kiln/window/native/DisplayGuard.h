@@ -35,9 +35,9 @@ bool has_window_manager(SDL_Window* window);
 // What the loop has to act on, each reported once.
 enum class Trouble {
     none,
-    window_gone,    // a watched window no longer exists on the server
-    display_gone,   // the connection to the X server was lost
-    error,          // any other error the server reported
+    window_gone,   // a watched window no longer exists on the server
+    display_gone,  // the connection to the X server was lost
+    error,         // any other error the server reported
 };
 struct Report {
     Trouble trouble = Trouble::none;

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "base/Numbers.h"
-#include "kiln/window/native/DisplayGuard.h"
-#include "kiln/common/Log.h"
 #include "kiln/Runtime.h"
 #include "kiln/common/Handles.h"
+#include "kiln/common/Log.h"
+#include "kiln/window/native/DisplayGuard.h"
 
 namespace kiln::window {
 
@@ -278,8 +278,7 @@ bool WindowSDL2::create_context() {
         && status != GLEW_ERROR_NO_GLX_DISPLAY
 #endif
     ) {
-        kiln_log(1, "/ kiln / failed to init glew?! %s\n",
-                 reinterpret_cast<const char*>(glewGetErrorString(status)));
+        kiln_log(1, "/ kiln / failed to init glew?! %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
         return false;
     }
     kiln_log(2, "/ kiln / GLEW init ok");

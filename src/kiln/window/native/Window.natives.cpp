@@ -1,7 +1,7 @@
 // Registration of the native window, display and system functions.
 
-#include "kiln/common/Registry.h"
 #include "kiln/window/native/Window.h"
+#include "kiln/common/Registry.h"
 
 namespace {
 using namespace kiln::native;

@@ -34,8 +34,8 @@ std::string render(T v) {
         return v && *v ? "\"" + std::string(*v) + "\"" : "null";
     else if constexpr (std::is_same_v<T, const GLuint*>)
         return "[" + std::to_string(*v) + "]";
-    else if constexpr (std::is_same_v<T, const void*> || std::is_same_v<T, void*> ||
-                       std::is_same_v<T, const GLint*> || std::is_same_v<T, const GLfloat*>)
+    else if constexpr (std::is_same_v<T, const void*> || std::is_same_v<T, void*> || std::is_same_v<T, const GLint*> ||
+                       std::is_same_v<T, const GLfloat*>)
         return pointer(v);
     else
         return "out";

@@ -15,10 +15,10 @@
 
 #include "base/Bytes.h"
 #include "base/Dynamic.h"
-#include "kiln/common/Log.h"
-#include "kiln/common/Registry.h"
 #include "kiln/audio/openal/native/ALEntryPoints.h"
 #include "kiln/audio/openal/native/ALNatives.h"
+#include "kiln/common/Log.h"
+#include "kiln/common/Registry.h"
 
 namespace kiln::native::al {
 namespace {
@@ -483,7 +483,7 @@ std::optional<IntArray> kiln_al_alcGetIntegerv(const OptHandle& h, int p, int si
 
 const RegistrationTable al_table{
     KILN_AL_NATIVES(KILN_AL_REGISTER)
-    native_mult("kiln_al_BufferData", static_cast<std::add_pointer_t<BufferDataSignature>>(&kiln_al_BufferData)),
+        native_mult("kiln_al_BufferData", static_cast<std::add_pointer_t<BufferDataSignature>>(&kiln_al_BufferData)),
 };
 
 }  // namespace

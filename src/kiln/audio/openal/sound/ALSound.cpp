@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "base/Numbers.h"
+#include "kiln/audio/Audio.h"
 #include "kiln/audio/openal/AL.h"
 #include "kiln/audio/openal/Audio.h"
 #include "kiln/audio/openal/sound/Sound.h"
-#include "kiln/audio/Audio.h"
 #include "kiln/common/Error.h"
 
 namespace kiln::modules::openal::sound {

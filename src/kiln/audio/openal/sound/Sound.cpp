@@ -1,7 +1,7 @@
 #include "kiln/audio/openal/sound/Sound.h"
 
-#include "kiln/common/Debug.h"
 #include "kiln/audio/Audio.h"
+#include "kiln/common/Debug.h"
 
 namespace kiln::modules::openal::sound {
 

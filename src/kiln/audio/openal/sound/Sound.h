@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "kiln/audio/openal/sound/ALSound.h"
 #include "kiln/audio/Sound.h"
+#include "kiln/audio/openal/sound/ALSound.h"
 
 namespace kiln::modules::openal::sound {
 
