@@ -44,8 +44,8 @@ if [[ -n $layout && $layout != *"no modified files to format"* && $layout != *"d
 fi
 
 if [[ -f $build/compile_commands.json ]]; then
-  # Only sources are run: a header's lines are checked through the sources
-  # that include it (HeaderFilterRegex), where those sources changed too.
+  # Only sources are run, and only their changed lines are judged: a header's
+  # changed lines are not checked here.
   findings=$(git diff -U0 "$base" -- "${files[@]}" |
     clang-tidy-diff -p1 -path "$build" -iregex '.*\.cpp' -j 2 -quiet 2>&1 |
     grep -E '(warning|error):' || true)
