@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 
 namespace {
 

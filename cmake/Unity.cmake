@@ -11,8 +11,8 @@
 # redefinition. A new clash shows as a compile error of the batch; add the
 # later file here.
 set(KESTLUND_UNITY_ALONE
-  src/kiln/native/Runtime.cpp
-  src/kiln/native/gl/GLShaders.cpp
+  src/kiln/Runtime.cpp
+  src/kiln/gl/native/GLShaders.cpp
   src/zoro/Draw.cpp
   src/zoro/Text.cpp
   src/zoro/Visual.cpp
@@ -59,6 +59,10 @@ endif()
 function(kestlund_unity_exclusions)
   set(files)
   foreach(f ${KESTLUND_UNITY_ALONE})
+    # A file moved or renamed would silently join a batch again.
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${f})
+      message(FATAL_ERROR "cmake/Unity.cmake names ${f}, which does not exist")
+    endif()
     list(APPEND files ${CMAKE_SOURCE_DIR}/${f})
   endforeach()
   set(dirs ${CMAKE_SOURCE_DIR})

@@ -15,7 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "base/Numbers.h"
-#include "kiln/native/Audio.h"
+#include "kiln/assets/decoders/Audio.h"
 
 namespace fuzz {
 

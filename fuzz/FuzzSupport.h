@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "kiln/native/Log.h"
+#include "kiln/common/Log.h"
 
 namespace fuzz {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "kiln/native/Image.h"
+#include "kiln/assets/decoders/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using base::Dynamic;

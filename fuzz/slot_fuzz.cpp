@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "kiln/native/Slot.h"
-#include "kiln/types/Error.h"
+#include "kiln/common/Error.h"
+#include "kiln/io/native/Slot.h"
 
 namespace {
 

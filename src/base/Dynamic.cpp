@@ -1,5 +1,6 @@
 #include "base/Dynamic.h"
 
+#include <ostream>
 #include <stdexcept>
 
 #include "base/Numbers.h"
@@ -80,6 +81,17 @@ void write_text(std::string& out, const Dynamic& d, bool nested) {
     }
 }
 }  // namespace
+
+void PrintTo(const Dynamic& value, std::ostream* os) {
+    const Type t = value.type();
+    if (t == Type::Absent || t == Type::Null) {
+        *os << type_name(t);
+        return;
+    }
+    std::string text;
+    write_text(text, value, true);
+    *os << type_name(t) << ' ' << text;
+}
 
 bool Dynamic::as_bool() const {
     if (auto p = std::get_if<bool>(&v_)) return *p;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,6 +162,10 @@ private:
                  std::shared_ptr<Map>, std::shared_ptr<Object>, std::shared_ptr<Callable>>
         v_;
 };
+
+// How a failing test shows a value: its type and its text, so that absent and
+// null, 1 and "1" or 1 and 1.0 read apart.
+void PrintTo(const Dynamic& value, std::ostream* os);
 
 // Conversion between C++ values and Dynamic, used by reflection and options.
 template <class T, class = void>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "kiln/system/assets/Assets.h"
+#include "kiln/assets/Assets.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "zoro/Audio.h"

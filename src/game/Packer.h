@@ -20,7 +20,7 @@
 
 #include "base/Bytes.h"
 #include "base/Dynamic.h"
-#include "kiln/api/buffers/ArrayBufferView.h"
+#include "kiln/common/buffers/ArrayBufferView.h"
 
 // The container record.
 struct PackContainer {

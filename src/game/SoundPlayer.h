@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Handler.h"
-#include "kiln/system/audio/Sound.h"
+#include "kiln/audio/Sound.h"
 
 class SoundPlayer {
 public:

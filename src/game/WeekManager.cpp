@@ -3,6 +3,15 @@
 #include "game/GlobalVars.h"
 #include "game/Profile.h"
 
+#include <cstdio>
+#include <ostream>
+
+void PrintTo(const CalendarDate& date, std::ostream* os) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month + 1, date.day);
+    *os << text;
+}
+
 namespace {
 
 bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }

@@ -4,6 +4,7 @@
 // calendar starts on Thursday 1 January 1976 and so always stands on a Thursday.
 
 #include <array>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ struct CalendarDate {
     CalendarDate plusDays(int days) const;
     bool operator==(const CalendarDate&) const = default;
 };
+
+// "1976-01-01" in a failing test.
+void PrintTo(const CalendarDate& date, std::ostream* os);
 
 class WeekManager {
 public:

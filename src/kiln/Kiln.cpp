@@ -9,17 +9,17 @@
 
 #include "base/Numbers.h"
 #include "kiln/App.h"
-#include "kiln/api/Debug.h"
-#include "kiln/api/Timer.h"
-#include "kiln/core/native/Core.h"
-#include "kiln/core/native/io/IO.h"
-#include "kiln/native/Log.h"
-#include "kiln/system/assets/Assets.h"
-#include "kiln/system/audio/Audio.h"
-#include "kiln/system/input/Input.h"
-#include "kiln/system/io/IO.h"
-#include "kiln/system/window/Windowing.h"
-#include "kiln/types/Error.h"
+#include "kiln/Core.h"
+#include "kiln/Timer.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/common/Debug.h"
+#include "kiln/common/Error.h"
+#include "kiln/common/Log.h"
+#include "kiln/input/Input.h"
+#include "kiln/io/IO.h"
+#include "kiln/io/module/IO.h"
+#include "kiln/window/Windowing.h"
 
 namespace kiln {
 
@@ -66,7 +66,7 @@ Kiln::~Kiln() {
     if (core && core->app == this) core->app = nullptr;
 }
 
-void Kiln::init(Dynamic start_record, std::shared_ptr<App> app_host) {
+void Kiln::init(const Dynamic& start_record, std::shared_ptr<App> app_host) {
     api::assert_not_null(app_host, "host");
     kiln_config = start_record.is_map() ? start_record : Dynamic::map();
     if (kiln_config.get("app_package").is_nothing()) kiln_config.set("app_package", default_app_package);
@@ -299,13 +299,14 @@ Dynamic Kiln::default_config() {
         {"runtime", Dynamic::map()},
         {"window", default_window_config()},
         {"render", default_render_config()},
-        {"web", Dynamic::map({
-                    {"no_context_menu", true},
-                    // left, right, up, down, backspace, tab, delete
-                    {"prevent_default_keys", Dynamic::array({1073741904, 1073741903, 1073741906, 1073741905, 8, 9, 127})},
-                    {"prevent_default_mouse_wheel", true},
-                    {"true_fullscreen", false},
-                })},
+        {"web",
+         Dynamic::map({
+             {"no_context_menu", true},
+             // left, right, up, down, backspace, tab, delete
+             {"prevent_default_keys", Dynamic::array({1073741904, 1073741903, 1073741906, 1073741905, 8, 9, 127})},
+             {"prevent_default_mouse_wheel", true},
+             {"true_fullscreen", false},
+         })},
         {"native", Dynamic::map({{"audio_buffer_length", 176400}, {"audio_buffer_count", 4}})},
     });
 }

@@ -18,7 +18,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 
 namespace kiln {
 
@@ -97,42 +97,42 @@ public:
     // The application identifier stored when the start-up record has none.
     static constexpr const char* default_app_package = "org.kestlund.clarion";
 
-    virtual void shutdown();
-    virtual void render();
-    virtual void dispatch_system_event(const base::Dynamic& event);
+    void shutdown();
+    void render();
+    void dispatch_system_event(const base::Dynamic& event);
     // Starts everything; returns when the native loop has ended.
-    virtual void init(base::Dynamic start_record, std::shared_ptr<App> app_host);
-    virtual void on_kiln_init();
-    virtual void on_kiln_ready();
-    virtual void do_internal_update(double dt);
-    virtual void on_ready();
-    virtual void on_kiln_update();
+    void init(const base::Dynamic& start_record, std::shared_ptr<App> app_host);
+    void on_kiln_init();
+    void on_kiln_ready();
+    void do_internal_update(double dt);
+    void on_ready();
+    void on_kiln_update();
     // Ends a ready pass: lets the native loop sleep until the host's next
     // update or render, or the next timer, is due. Where the buffer swap waits
     // for the display that time has mostly come already; where it does not
     // (no vsync, as under Xvfb) the loop would otherwise spin on passes that
     // have nothing to do. Queued work runs on the next pass without a wait.
-    virtual void idle();
-    virtual void on_event(const base::Dynamic& event);
-    virtual void cycle_next_queue();
-    virtual void setup_app_path();
-    virtual api::PromisePtr setup_default_assets();
-    virtual api::PromisePtr setup_configs();
-    virtual void setup_host_config();
-    virtual void setup_default_window();
-    virtual base::Dynamic default_config();
-    virtual api::PromisePtr default_runtime_config();
-    virtual api::PromisePtr default_asset_list();
-    virtual base::Dynamic default_render_config();
-    virtual base::Dynamic default_window_config();
-    virtual bool set_freeze(bool value);
-    virtual double get_time() const;
-    virtual std::string get_uniqueid() const;
+    void idle();
+    void on_event(const base::Dynamic& event);
+    void cycle_next_queue();
+    void setup_app_path();
+    api::PromisePtr setup_default_assets();
+    api::PromisePtr setup_configs();
+    void setup_host_config();
+    void setup_default_window();
+    base::Dynamic default_config();
+    api::PromisePtr default_runtime_config();
+    api::PromisePtr default_asset_list();
+    base::Dynamic default_render_config();
+    base::Dynamic default_window_config();
+    bool set_freeze(bool value);
+    double get_time() const;
+    std::string get_uniqueid() const;
     // Base-62 text of a non-negative integer (digits, then A-Z, then a-z); a
     // null value takes a random one.
-    virtual std::string make_uniqueid(const base::Dynamic& value) const;
+    std::string make_uniqueid(const base::Dynamic& value) const;
     // The class name of an object; the type name of any other value.
-    virtual std::string type_name(const base::Dynamic& value) const;
+    std::string type_name(const base::Dynamic& value) const;
 
     // Queues a call for the next turn of the deferred calls; null is ignored.
     static void next(std::function<void()> fn);

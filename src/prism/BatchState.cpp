@@ -1,7 +1,7 @@
 #include "prism/BatchState.h"
 
 #include "base/Numbers.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Batcher.h"
 #include "prism/Camera.h"
 #include "prism/Rectangle.h"

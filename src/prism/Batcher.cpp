@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/BatchState.h"
 #include "prism/Camera.h"
 #include "prism/RenderState.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "base/Object.h"
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/common/buffers/TypedArray.h"
+#include "kiln/gl/GLObject.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/structural/BalancedBST.h"
 

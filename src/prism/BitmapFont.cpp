@@ -4,8 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "kiln/system/assets/Assets.h"
-#include "kiln/types/Error.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/common/Error.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
 #include "zoro/resource/Resource.h"
 

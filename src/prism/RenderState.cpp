@@ -1,7 +1,7 @@
 #include "prism/RenderState.h"
 
 #include "base/Numbers.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Renderer.h"
 
 namespace prism {

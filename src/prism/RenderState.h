@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "base/Object.h"
-#include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/gl/GLObject.h"
 #include "prism/Rectangle.h"
 
 namespace prism {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "base/Numbers.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/RenderState.h"
 #include "prism/Renderer.h"
 #include "prism/utils/Rendering.h"
@@ -34,10 +34,10 @@ int int_of(const Dynamic& v) { return v.is_number() ? base::to_int(v.as_float())
 
 std::string status_text(int status) {
     switch (status) {
-        case 36054: return "FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
-        case 36055: return "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
-        case 36057: return "FRAMEBUFFER_INCOMPLETE_DIMENSIONS";
-        case 36061: return "FRAMEBUFFER_UNSUPPORTED";
+        case GL::FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+        case GL::FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+        case GL::FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "FRAMEBUFFER_INCOMPLETE_DIMENSIONS";
+        case GL::FRAMEBUFFER_UNSUPPORTED: return "FRAMEBUFFER_UNSUPPORTED";
         default: return "unknown status " + std::to_string(status);
     }
 }

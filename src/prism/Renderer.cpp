@@ -6,8 +6,9 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
-#include "kiln/system/window/Windowing.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/gl/GL_FFI.h"
+#include "kiln/window/Windowing.h"
 #include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
 #include "prism/Camera.h"
@@ -23,7 +24,6 @@
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/Vertex.h"
 #include "zoro/Core.h"
-#include "kiln/system/assets/Assets.h"
 #include "zoro/Debug.h"
 #include "zoro/Log.h"
 #include "zoro/Resources.h"
@@ -39,11 +39,9 @@ using kiln::modules::opengl::native::GLRBO;
 
 namespace {
 
-constexpr int FRAMEBUFFER_BINDING = 36006;
-constexpr int RENDERBUFFER_BINDING = 36007;
-constexpr int COLOR_BUFFER_BIT = 0x4000;
-constexpr int DEPTH_BUFFER_BIT = 0x100;
-constexpr int BLEND = 3042;
+// The defaults the header gives without the GL binding's header.
+static_assert(Renderer::SRC_ALPHA == GL::SRC_ALPHA && Renderer::ONE_MINUS_SRC_ALPHA == GL::ONE_MINUS_SRC_ALPHA &&
+              Renderer::FUNC_ADD == GL::FUNC_ADD);
 
 int int_answer(const Dynamic& v) {
     if (v.is_int()) return static_cast<int>(v.as_int());
@@ -159,8 +157,8 @@ void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, R
 
 Renderer::Renderer(zoro::Core* c, Dynamic font)
     : core(c), font_image(std::move(font)) {
-    default_fbo = std::make_shared<GLFBO>(int_answer(GL::getParameter(FRAMEBUFFER_BINDING)));
-    default_rbo = std::make_shared<GLRBO>(int_answer(GL::getParameter(RENDERBUFFER_BINDING)));
+    default_fbo = std::make_shared<GLFBO>(int_answer(GL::getParameter(GL::FRAMEBUFFER_BINDING)));
+    default_rbo = std::make_shared<GLRBO>(int_answer(GL::getParameter(GL::RENDERBUFFER_BINDING)));
 }
 
 Renderer::~Renderer() = default;
@@ -233,8 +231,8 @@ void Renderer::init() {
         state->depth_function(515);
         GL::clearDepth(1.0);
     }
-    GL::enable(BLEND);
-    GL::blendFunc(770, 771);
+    GL::enable(GL::BLEND);
+    GL::blendFunc(GL::SRC_ALPHA, GL::ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::create_default_shaders() {
@@ -316,10 +314,10 @@ void Renderer::clear(const std::shared_ptr<Color>& color) {
     const std::shared_ptr<Color>& c = color ? color : clear_color;
     if (c) GL::clearColor(c->r, c->g, c->b, c->a);
     if (depth_configured()) {
-        GL::clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+        GL::clear(GL::COLOR_BUFFER_BIT | GL::DEPTH_BUFFER_BIT);
         GL::clearDepth(1.0);
     } else {
-        GL::clear(COLOR_BUFFER_BIT);
+        GL::clear(GL::COLOR_BUFFER_BIT);
     }
 }
 

@@ -14,7 +14,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/gl/GLObject.h"
 #include "prism/Color.h"
 #include "prism/Vector.h"
 
@@ -131,8 +131,12 @@ public:
     virtual std::shared_ptr<Batcher> create_batcher(base::Dynamic options = {});
     // Null: `clear_color`.
     virtual void clear(const std::shared_ptr<Color>& color = nullptr);
-    virtual void blend_mode(int src = 770, int dst = 771);
-    virtual void blend_equation(int eq = 32774);
+    // GL's SRC_ALPHA, ONE_MINUS_SRC_ALPHA and FUNC_ADD: the default blending.
+    static constexpr int SRC_ALPHA = 0x0302;
+    static constexpr int ONE_MINUS_SRC_ALPHA = 0x0303;
+    static constexpr int FUNC_ADD = 0x8006;
+    virtual void blend_mode(int src = SRC_ALPHA, int dst = ONE_MINUS_SRC_ALPHA);
+    virtual void blend_equation(int eq = FUNC_ADD);
     virtual void internal_resized(int width, int height);
     virtual void process();
     virtual void onresize(const base::Dynamic&) {}

@@ -17,7 +17,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/gl/GLObject.h"
 #include "zoro/resource/Resource.h"
 
 namespace prism {

@@ -1,13 +1,13 @@
 #include "prism/Texture.h"
 
 #include "base/Numbers.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/RenderState.h"
 #include "prism/utils/Rendering.h"
 #include "zoro/Zoro.h"
 #include "zoro/resource/AssetResource.h"
 #include "zoro/utils/Utils.h"
-#include "kiln/system/assets/Assets.h"
 
 namespace prism {
 
@@ -166,7 +166,7 @@ void Texture::from_asset(const kiln::core::native::assets::ImageInfoPtr& image, 
 Texture::View Texture::fetch(const View& into, int x, int y, std::optional<int> w, std::optional<int> h) {
     auto fbo = GL::createFramebuffer();
     GL::bindFramebuffer(RenderState::FRAMEBUFFER, fbo);
-    GL::framebufferTexture2D(RenderState::FRAMEBUFFER, 36064, TEXTURE_2D, texture, 0);
+    GL::framebufferTexture2D(RenderState::FRAMEBUFFER, GL::COLOR_ATTACHMENT0, TEXTURE_2D, texture, 0);
     GL::readPixels(x, y, w.value_or(width), h.value_or(height), RGBA, UNSIGNED_BYTE, into);
     GL::bindFramebuffer(RenderState::FRAMEBUFFER, nullptr);
     GL::deleteFramebuffer(fbo);
@@ -215,7 +215,7 @@ void Texture::generate_mipmaps() {
 }
 
 int Texture::max_size() {
-    const Dynamic v = GL::getParameter(3379);
+    const Dynamic v = GL::getParameter(GL::MAX_TEXTURE_SIZE);
     return v.is_number() ? int_of(v) : 0;
 }
 
@@ -227,21 +227,21 @@ std::optional<std::string> Texture::type_name(int v) {
 
 std::optional<std::string> Texture::filter_name(int v) {
     switch (v) {
-        case 9728: return "nearest";
-        case 9729: return "linear";
-        case 9984: return "mip_nearest_nearest";
-        case 9985: return "mip_linear_nearest";
-        case 9986: return "mip_nearest_linear";
-        case 9987: return "mip_linear_linear";
+        case GL::NEAREST: return "nearest";
+        case GL::LINEAR: return "linear";
+        case GL::NEAREST_MIPMAP_NEAREST: return "mip_nearest_nearest";
+        case GL::LINEAR_MIPMAP_NEAREST: return "mip_linear_nearest";
+        case GL::NEAREST_MIPMAP_LINEAR: return "mip_nearest_linear";
+        case GL::LINEAR_MIPMAP_LINEAR: return "mip_linear_linear";
         default: return std::nullopt;
     }
 }
 
 std::optional<std::string> Texture::clamp_name(int v) {
     switch (v) {
-        case 33071: return "edge";
-        case 10497: return "repeat";
-        case 33648: return "mirror";
+        case GL::CLAMP_TO_EDGE: return "edge";
+        case GL::REPEAT: return "repeat";
+        case GL::MIRRORED_REPEAT: return "mirror";
         default: return std::nullopt;
     }
 }

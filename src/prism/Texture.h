@@ -18,9 +18,9 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/buffers/ArrayBufferView.h"
-#include "kiln/modules/opengl/native/GLObject.h"
-#include "kiln/native/assets/NativeAssets.h"
+#include "kiln/assets/native/NativeAssets.h"
+#include "kiln/common/buffers/ArrayBufferView.h"
+#include "kiln/gl/GLObject.h"
 #include "zoro/resource/Resource.h"
 
 namespace prism {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "kiln/api/Debug.h"
+#include "kiln/common/Debug.h"
 #include "prism/Vector.h"
 
 namespace ui {

@@ -1,8 +1,8 @@
 #include "zoro/Audio.h"
 
 #include "kiln/Kiln.h"
-#include "kiln/system/audio/Audio.h"
-#include "kiln/types/Error.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/common/Error.h"
 #include "zoro/Core.h"
 
 namespace zoro {

@@ -13,9 +13,9 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/Promise.h"
-#include "kiln/api/buffers/ArrayBufferView.h"
-#include "kiln/system/audio/Sound.h"
+#include "kiln/audio/Sound.h"
+#include "kiln/common/Promise.h"
+#include "kiln/common/buffers/ArrayBufferView.h"
 
 namespace kiln::system::audio {
 class Audio;

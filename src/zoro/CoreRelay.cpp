@@ -4,7 +4,7 @@
 // platform gives them.
 
 #include "base/Numbers.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Renderer.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"

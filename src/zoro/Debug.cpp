@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/Numbers.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/Renderer.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "kiln/api/Debug.h"
-#include "kiln/api/Timer.h"
+#include "kiln/Timer.h"
+#include "kiln/common/Debug.h"
 #include "prism/Quaternion.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"

@@ -8,9 +8,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "kiln/api/Timer.h"
-#include "zoro/Timer.h"
+#include "kiln/Timer.h"
 #include "zoro/ID.h"
+#include "zoro/Timer.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
 

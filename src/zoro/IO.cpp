@@ -1,8 +1,8 @@
 #include "zoro/IO.h"
 
 #include "kiln/Kiln.h"
-#include "kiln/core/native/io/IO.h"
-#include "kiln/system/io/IO.h"
+#include "kiln/io/IO.h"
+#include "kiln/io/module/IO.h"
 #include "zoro/Core.h"
 
 namespace zoro {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "kiln/Kiln.h"
-#include "kiln/system/input/Input.h"
+#include "kiln/input/Input.h"
 #include "zoro/Core.h"
 
 namespace zoro {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "kiln/Kiln.h"
-#include "kiln/api/Timer.h"
-#include "kiln/system/audio/Audio.h"
-#include "kiln/types/Error.h"
+#include "kiln/Timer.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/common/Error.h"
 #include "zoro/Resources.h"
 #include "zoro/Zoro.h"
 #include "zoro/resource/Resource.h"

@@ -18,7 +18,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 #include "zoro/Emitter.h"
 
 namespace zoro {

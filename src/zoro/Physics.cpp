@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "kiln/api/Timer.h"
+#include "kiln/Timer.h"
 #include "zoro/Debug.h"
 #include "zoro/Timer.h"
 #include "zoro/Zoro.h"

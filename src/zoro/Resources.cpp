@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kiln/types/Error.h"
+#include "kiln/common/Error.h"
 #include "zoro/Parcel.h"
 #include "zoro/resource/BytesResource.h"
 #include "zoro/resource/JSONResource.h"

@@ -19,7 +19,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 #include "zoro/Emitter.h"
 #include "zoro/resource/Resource.h"
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "kiln/api/Debug.h"
+#include "kiln/common/Debug.h"
 #include "zoro/Core.h"
 #include "zoro/ID.h"
 #include "zoro/Zoro.h"

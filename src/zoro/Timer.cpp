@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "kiln/api/Timer.h"
+#include "kiln/Timer.h"
 
 namespace zoro {
 

@@ -52,6 +52,24 @@ TEST(Dynamic, RecordsAreSharedByReferenceAndCloneIsDeep) {
     EXPECT_EQ(copy.get("inner").get("n"), 3);
 }
 
+TEST(Dynamic, FailingComparisonsShowTypeAndValue) {
+    struct Case {
+        Dynamic value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Dynamic::absent(), "absent"},
+        {Dynamic::null(), "null"},
+        {Dynamic(false), "bool false"},
+        {Dynamic(1), "int 1"},
+        {Dynamic(0.25), "float 0.25"},
+        {Dynamic("1"), "string \"1\""},
+        {Dynamic::array({1, "a", nullptr}), "array [1,\"a\",null]"},
+        {Dynamic::map({{"k", Dynamic::array({2})}}), "map {k : [2]}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(testing::PrintToString(c.value), c.shown);
+}
+
 TEST(Dynamic, WrongTypeReadsThrowAndNumbersConvert) {
     EXPECT_THROW(Dynamic("x").as_int(), std::runtime_error);
     EXPECT_THROW(Dynamic().as_bool(), std::runtime_error);

@@ -13,7 +13,7 @@
 #include "game/ParcelManager.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/SplashState.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Rectangle.h"
 #include "prism/Transform.h"
 

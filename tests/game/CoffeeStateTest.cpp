@@ -16,8 +16,8 @@
 #include "game/Profile.h"
 #include "game/WeekManager.h"
 #include "game/screenstates/CoffeeState.h"
-#include "kiln/api/Timer.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/Timer.h"
+#include "kiln/input/Keys.h"
 #include "zoro/Text.h"
 #include "zoro/Timer.h"
 

@@ -12,7 +12,7 @@
 #include "game/components/Tooltip.h"
 #include "game/components/TutorialOverlay.h"
 #include "game/components/desk/OpinionSmall.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "ui/FillBar.h"
 #include "ui/Window.h"
 #include "zoro/Scene.h"

@@ -24,7 +24,7 @@
 #include "game/components/opinion/OpinionWindow.h"
 #include "game/personality/Journalist.h"
 #include "game/screenstates/DeskState.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Events.h"

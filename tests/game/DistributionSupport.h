@@ -16,7 +16,7 @@
 #include "game/ParcelManager.h"
 #include "game/Profile.h"
 #include "game/utility/Resolution.h"
-#include "kiln/system/assets/Assets.h"
+#include "kiln/assets/Assets.h"
 #include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
 #include "prism/Renderer.h"

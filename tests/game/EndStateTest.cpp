@@ -11,7 +11,7 @@
 #include "game/Profile.h"
 #include "game/WeekManager.h"
 #include "game/screenstates/EndState.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Rectangle.h"
 
 using namespace screentest;

@@ -13,7 +13,7 @@
 #include "RenderRig.h"
 #include "game/Packer.h"
 #include "game/ParcelManager.h"
-#include "kiln/system/assets/Assets.h"
+#include "kiln/assets/Assets.h"
 #include "zoro/ResourceRig.h"
 #include "zoro/Resources.h"
 #include "zoro/Zoro.h"

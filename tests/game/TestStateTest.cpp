@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
-
 #include "ArticleTables.h"
 #include "DistributionSupport.h"
 #include "ScreenSupport.h"
-#include "game/components/opinion/OpinionWindow.h"
-#include "prism/BitmapFont.h"
-#include "ui/FillBar.h"
-#include "zoro/Text.h"
 #include "game/ArticleManager.h"
 #include "game/JournalistManager.h"
+#include "game/components/opinion/OpinionWindow.h"
 #include "game/personality/Journalist.h"
 #include "game/screenstates/TestState.h"
+#include "kiln/input/Keys.h"
+#include "prism/BitmapFont.h"
 #include "prism/Texture.h"
-#include "kiln/system/input/Keys.h"
+#include "ui/FillBar.h"
+#include "zoro/Text.h"
 
 using namespace screentest;
 using game::screenstates::TestState;

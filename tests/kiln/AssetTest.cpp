@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kiln/AudioRig.h"
-#include "kiln/api/Debug.h"
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/native/assets/NativeAssets.h"
+#include "kiln/assets/native/NativeAssets.h"
+#include "kiln/common/Debug.h"
+#include "kiln/common/buffers/TypedArray.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "base/Dynamic.h"
 #include "kiln/Kiln.h"
-#include "kiln/api/Promise.h"
-#include "kiln/system/assets/Assets.h"
-#include "kiln/system/audio/Audio.h"
-#include "kiln/system/io/IO.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/common/Promise.h"
+#include "kiln/io/IO.h"
 #include "support/Support.h"
 
 namespace audiotest {

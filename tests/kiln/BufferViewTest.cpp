@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 
 using namespace kiln::api::buffers;
 

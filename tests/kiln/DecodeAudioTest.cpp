@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kiln/DecodeSupport.h"
-#include "kiln/native/Audio.h"
+#include "kiln/assets/decoders/Audio.h"
 #include "support/Support.h"
 
 using base::Dynamic;

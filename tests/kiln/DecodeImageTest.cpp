@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kiln/DecodeSupport.h"
-#include "kiln/native/Image.h"
+#include "kiln/assets/decoders/Image.h"
 #include "support/Support.h"
 
 using base::Dynamic;

@@ -12,7 +12,7 @@
 
 #include "base/Bytes.h"
 #include "base/Dynamic.h"
-#include "kiln/native/Log.h"
+#include "kiln/common/Log.h"
 
 namespace decodetest {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "kiln/core/native/io/IO.h"
-#include "kiln/native/Dialog.h"
+#include "kiln/io/module/IO.h"
+#include "kiln/io/native/Dialog.h"
 #include "support/Support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "kiln/Entry.h"
-#include "kiln/api/Debug.h"
-#include "kiln/types/Error.h"
+#include "kiln/common/Debug.h"
+#include "kiln/common/Error.h"
 #include "support/Support.h"
 
 using kiln::types::Error;

@@ -10,8 +10,8 @@
 
 #include "base/Bytes.h"
 #include "kiln/DecodeSupport.h"
-#include "kiln/native/Audio.h"
-#include "kiln/native/Image.h"
+#include "kiln/assets/decoders/Audio.h"
+#include "kiln/assets/decoders/Image.h"
 #include "support/Support.h"
 
 using base::Dynamic;

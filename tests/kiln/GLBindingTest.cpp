@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "GLFake.h"
-#include "kiln/api/Debug.h"
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
-#include "kiln/native/Registry.h"
-#include "kiln/native/gl/GLNatives.h"
+#include "kiln/common/Debug.h"
+#include "kiln/common/Registry.h"
+#include "kiln/common/buffers/TypedArray.h"
+#include "kiln/fakes/gl/GLFake.h"
+#include "kiln/gl/GL_FFI.h"
+#include "kiln/gl/native/GLNatives.h"
 
 using namespace kiln::api::buffers;
 using GL = kiln::modules::opengl::native::GL_FFI;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "kiln/api/Promise.h"
-#include "kiln/core/native/io/IO.h"
-#include "kiln/native/FileStream.h"
-#include "kiln/native/FileWatch.h"
-#include "kiln/native/IO.h"
-#include "kiln/system/io/IO.h"
+#include "kiln/common/Promise.h"
+#include "kiln/io/IO.h"
+#include "kiln/io/module/IO.h"
+#include "kiln/io/native/FileStream.h"
+#include "kiln/io/native/FileWatch.h"
+#include "kiln/io/native/IO.h"
 #include "support/Support.h"
 
 namespace {

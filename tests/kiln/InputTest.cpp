@@ -5,8 +5,8 @@
 #include "base/Numbers.h"
 #include "kiln/App.h"
 #include "kiln/Kiln.h"
-#include "kiln/modules/sdl/Input.h"
-#include "kiln/system/input/Input.h"
+#include "kiln/input/Input.h"
+#include "kiln/input/sdl/Input.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 
 using kiln::system::input::Keycodes;
 using kiln::system::input::Scancodes;

@@ -12,12 +12,12 @@
 #include "base/Json.h"
 #include "base/Numbers.h"
 #include "kiln/App.h"
+#include "kiln/Core.h"
 #include "kiln/Kiln.h"
-#include "kiln/api/Promise.h"
-#include "kiln/api/Timer.h"
-#include "kiln/core/native/Core.h"
-#include "kiln/system/window/Windowing.h"
-#include "WindowFakes.h"
+#include "kiln/Timer.h"
+#include "kiln/common/Promise.h"
+#include "kiln/fakes/window/WindowFakes.h"
+#include "kiln/window/Windowing.h"
 
 namespace kilntest {
 

@@ -4,8 +4,8 @@
 
 #include "KilnHarness.h"
 #include "kiln/Entry.h"
-#include "kiln/system/assets/Assets.h"
-#include "kiln/system/audio/Audio.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/audio/Audio.h"
 #include "support/Support.h"
 
 using kilntest::Dynamic;

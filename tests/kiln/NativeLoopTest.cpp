@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "kiln/native/Log.h"
-#include "kiln/native/RW.h"
-#include "kiln/native/Runtime.h"
+#include "kiln/Runtime.h"
+#include "kiln/common/Log.h"
+#include "kiln/common/RW.h"
 #include "support/Support.h"
 
 namespace {

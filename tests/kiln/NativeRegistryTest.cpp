@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "kiln/api/Libs.h"
-#include "kiln/native/Registry.h"
+#include "kiln/common/Libs.h"
+#include "kiln/common/Registry.h"
 
 using kiln::api::Libs;
 using kiln::native::Registry;

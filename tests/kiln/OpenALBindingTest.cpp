@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "kiln/modules/openal/AL.h"
-#include "kiln/native/al/ALEntryPoints.h"
+#include "kiln/audio/openal/AL.h"
+#include "kiln/audio/openal/native/ALEntryPoints.h"
 
 using kiln::modules::openal::AL;
 using kiln::modules::openal::ALC;

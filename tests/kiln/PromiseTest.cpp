@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 
 using kiln::api::Promise;
 using kiln::api::PromisePtr;

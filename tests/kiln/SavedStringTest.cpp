@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "kiln/api/Debug.h"
-#include "kiln/core/native/io/IO.h"
-#include "kiln/native/Slot.h"
-#include "kiln/system/io/IO.h"
-#include "kiln/types/Error.h"
+#include "kiln/common/Debug.h"
+#include "kiln/common/Error.h"
+#include "kiln/io/IO.h"
+#include "kiln/io/module/IO.h"
+#include "kiln/io/native/Slot.h"
 #include "support/Support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "kiln/api/Debug.h"
-#include "kiln/native/Slot.h"
-#include "kiln/types/Error.h"
+#include "kiln/common/Debug.h"
+#include "kiln/common/Error.h"
+#include "kiln/io/native/Slot.h"
 #include "support/Support.h"
 
 using base::Dynamic;

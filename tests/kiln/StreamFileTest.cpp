@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "kiln/DecodeSupport.h"
-#include "kiln/api/File.h"
-#include "kiln/native/Audio.h"
-#include "kiln/native/FileStream.h"
-#include "kiln/types/Error.h"
+#include "kiln/assets/decoders/Audio.h"
+#include "kiln/common/Error.h"
+#include "kiln/io/File.h"
+#include "kiln/io/native/FileStream.h"
 #include "support/Support.h"
 
 using base::Dynamic;

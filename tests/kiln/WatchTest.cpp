@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "kiln/core/native/io/IO.h"
-#include "kiln/native/FileWatch.h"
-#include "kiln/native/Runtime.h"
+#include "kiln/Runtime.h"
+#include "kiln/io/module/IO.h"
+#include "kiln/io/native/FileWatch.h"
 #include "support/Support.h"
 
 namespace {

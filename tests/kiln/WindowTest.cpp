@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "WindowFakes.h"
 #include "kiln/Kiln.h"
-#include "kiln/core/native/window/Windowing.h"
-#include "kiln/system/input/Input.h"
-#include "kiln/system/window/Windowing.h"
+#include "kiln/fakes/window/WindowFakes.h"
+#include "kiln/input/Input.h"
+#include "kiln/window/Windowing.h"
+#include "kiln/window/module/Windowing.h"
 
 namespace {
 

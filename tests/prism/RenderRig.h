@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "GLFake.h"
+#include "kiln/fakes/gl/GLFake.h"
 #include "prism/Batcher.h"
 #include "prism/Camera.h"
 #include "prism/Ray.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderRig.h"
+#include "kiln/common/Promise.h"
 #include "prism/Color.h"
 #include "prism/RenderTexture.h"
 #include "prism/utils/Rendering.h"
-#include "kiln/api/Promise.h"
 
 using namespace prism_test;
 using base::Dynamic;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "VisualUISupport.h"
-#include "kiln/system/assets/Assets.h"
+#include "kiln/assets/Assets.h"
 #include "prism/Color.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"

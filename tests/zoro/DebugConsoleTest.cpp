@@ -11,7 +11,7 @@
 
 #include "FontRig.h"
 #include "VisualSupport.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Camera.h"
 #include "prism/Renderer.h"
 #include "prism/geometry/CompositeGeometry.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "kiln/input/Keys.h"
 #include "zoro/Core.h"
-#include "kiln/system/input/Keys.h"
 #include "zoro/Debug.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Game.h"

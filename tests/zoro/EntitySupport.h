@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "kiln/Core.h"
 #include "kiln/Kiln.h"
 #include "kiln/KilnHarness.h"
-#include "kiln/core/native/Core.h"
-#include "kiln/api/Timer.h"
+#include "kiln/Timer.h"
 #include "prism/Transform.h"
 #include "zoro/Component.h"
 #include "zoro/Entity.h"

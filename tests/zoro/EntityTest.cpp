@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "EntitySupport.h"
-#include "kiln/api/Debug.h"
+#include "kiln/common/Debug.h"
 #include "prism/Quaternion.h"
 #include "prism/Vector.h"
 #include "zoro/EngineEvents.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "kiln/Kiln.h"
-#include "kiln/core/native/io/IO.h"
-#include "kiln/native/IO.h"
-#include "kiln/system/io/IO.h"
+#include "kiln/io/IO.h"
+#include "kiln/io/module/IO.h"
+#include "kiln/io/native/IO.h"
 #include "support/Support.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kiln/Kiln.h"
-#include "kiln/system/input/Input.h"
+#include "kiln/input/Input.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"
 #include "zoro/Input.h"

@@ -4,7 +4,7 @@
 
 #include "ResourceRig.h"
 #include "base/Json.h"
-#include "kiln/system/audio/Audio.h"
+#include "kiln/audio/Audio.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kiln/AudioRig.h"
-#include "kiln/api/Timer.h"
-#include "kiln/core/native/Core.h"
+#include "kiln/Core.h"
+#include "kiln/Timer.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"
 #include "zoro/Parcel.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ResourceRig.h"
-#include "kiln/api/buffers/ArrayBufferView.h"
+#include "kiln/common/buffers/ArrayBufferView.h"
 #include "zoro/resource/BytesResource.h"
 #include "zoro/resource/JSONResource.h"
 #include "zoro/resource/TextResource.h"

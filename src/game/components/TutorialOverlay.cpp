@@ -5,7 +5,7 @@
 #include "game/components/DeskEvents.h"
 #include "game/components/DeskPieces.h"
 #include "game/utility/Resolution.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"

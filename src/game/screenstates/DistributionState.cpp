@@ -26,7 +26,7 @@
 #include "game/screenstates/ScreenSprites.h"
 #include "game/utility/PolygonImporter.h"
 #include "game/utility/Resolution.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"

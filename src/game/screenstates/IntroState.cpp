@@ -7,7 +7,7 @@
 #include "game/SoundPlayer.h"
 #include "game/screenstates/ScreenSprites.h"
 #include "game/utility/Resolution.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "zoro/Screen.h"

@@ -4,7 +4,7 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
-#include "kiln/system/window/Windowing.h"
+#include "kiln/window/Windowing.h"
 #include "zoro/Zoro.h"
 
 namespace game::utility {

@@ -24,8 +24,8 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/modules/opengl/native/GLObject.h"
+#include "kiln/common/buffers/TypedArray.h"
+#include "kiln/gl/GLObject.h"
 #include "prism/geometry/GeometryState.h"
 #include "prism/geometry/Vertex.h"
 

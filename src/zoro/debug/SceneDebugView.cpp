@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kiln/system/input/Keys.h"
+#include "kiln/input/Keys.h"
 #include "prism/Rectangle.h"
 #include "zoro/Component.h"
 #include "zoro/Entity.h"

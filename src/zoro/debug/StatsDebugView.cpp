@@ -4,12 +4,13 @@
 #include "prism/BitmapFont.h"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
-#include "kiln/system/audio/Audio.h"
-#include "kiln/system/input/Keys.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/input/Keys.h"
 #include "prism/Batcher.h"
 #include "prism/Rectangle.h"
 #include "prism/Renderer.h"
@@ -28,6 +29,13 @@
 #include "zoro/utils/Utils.h"
 
 namespace zoro::debug {
+
+void PrintTo(const RenderStatsRecord& r, std::ostream* os) {
+    *os << "{batchers " << r.batchers << ", geometry_count " << r.geometry_count << ", dynamic_batched_count "
+        << r.dynamic_batched_count << ", static_batched_count " << r.static_batched_count << ", visible_count "
+        << r.visible_count << ", draw_calls " << r.draw_calls << ", vert_count " << r.vert_count << ", group_count "
+        << r.group_count << "}";
+}
 
 using base::Dynamic;
 

@@ -4,6 +4,7 @@
 // on the right every cached resource by kind and the loaded sounds. The
 // right column scrolls by itself when it is taller than the window.
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ struct RenderStatsRecord {
 
     bool operator==(const RenderStatsRecord&) const = default;
 };
+
+// Every counter by name in a failing test.
+void PrintTo(const RenderStatsRecord& record, std::ostream* os);
 
 class StatsDebugView : public ListDebugView {
     BASE_REFLECTED(StatsDebugView)

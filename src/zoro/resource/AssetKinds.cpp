@@ -1,4 +1,4 @@
-#include "kiln/api/buffers/ArrayBufferView.h"
+#include "kiln/common/buffers/ArrayBufferView.h"
 #include "zoro/resource/BytesResource.h"
 #include "zoro/resource/JSONResource.h"
 #include "zoro/resource/TextResource.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "kiln/api/Promise.h"
-#include "kiln/system/assets/Assets.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/common/Promise.h"
 #include "zoro/resource/Resource.h"
 
 namespace zoro::resource {

@@ -12,7 +12,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "kiln/api/Promise.h"
+#include "kiln/common/Promise.h"
 
 namespace zoro {
 class Resources;

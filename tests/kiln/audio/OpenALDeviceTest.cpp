@@ -1,7 +1,7 @@
 // Against OpenAL Soft itself, with its silent output (ALSOFT_DRIVERS=null).
 #include <gtest/gtest.h>
 
-#include "kiln/modules/openal/AL.h"
+#include "kiln/audio/openal/AL.h"
 
 using kiln::modules::openal::AL;
 using kiln::modules::openal::ALC;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kiln/AudioRig.h"
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/modules/openal/AL.h"
-#include "kiln/modules/openal/sound/Sound.h"
+#include "kiln/audio/openal/AL.h"
+#include "kiln/audio/openal/sound/Sound.h"
+#include "kiln/common/buffers/TypedArray.h"
 
 namespace {
 

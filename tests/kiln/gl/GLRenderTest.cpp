@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/modules/opengl/native/GL_FFI.h"
+#include "kiln/common/buffers/TypedArray.h"
+#include "kiln/gl/GL_FFI.h"
 
 using namespace kiln::api::buffers;
 using GL = kiln::modules::opengl::native::GL_FFI;

@@ -5,8 +5,8 @@
 
 #include "WindowGLHarness.h"
 #include "base/Numbers.h"
-#include "kiln/native/Input.h"
-#include "kiln/system/input/Input.h"
+#include "kiln/input/Input.h"
+#include "kiln/input/native/Input.h"
 
 namespace {
 

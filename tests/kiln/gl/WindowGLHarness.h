@@ -12,10 +12,10 @@
 #include "base/Dynamic.h"
 #include "kiln/App.h"
 #include "kiln/Kiln.h"
-#include "kiln/api/Promise.h"
-#include "kiln/api/Timer.h"
-#include "kiln/core/native/window/Windowing.h"
-#include "kiln/system/window/Windowing.h"
+#include "kiln/Timer.h"
+#include "kiln/common/Promise.h"
+#include "kiln/window/Windowing.h"
+#include "kiln/window/module/Windowing.h"
 
 namespace kilngl {
 

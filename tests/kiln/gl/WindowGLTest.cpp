@@ -8,8 +8,8 @@
 
 #include "WindowGLHarness.h"
 #include "kiln/Entry.h"
-#include "kiln/native/DisplayGuard.h"
-#include "kiln/native/Window.h"
+#include "kiln/window/native/DisplayGuard.h"
+#include "kiln/window/native/Window.h"
 
 // Last: Xlib defines macros (None, Status, ...) that other headers use as names.
 #include <SDL_syswm.h>

@@ -1,6 +1,6 @@
 // A program whose body raises, to check the entry's error line and status.
 #include "kiln/Entry.h"
-#include "kiln/types/Error.h"
+#include "kiln/common/Error.h"
 
 int main() {
     return kiln::run_entry([]() -> int {

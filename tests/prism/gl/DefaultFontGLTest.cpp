@@ -4,10 +4,10 @@
 
 #include "RendererGLRig.h"
 
-#include "kiln/api/buffers/TypedArray.h"
-#include "kiln/native/Image.h"
-#include "kiln/native/assets/NativeAssets.h"
-#include "kiln/system/assets/Assets.h"
+#include "kiln/assets/Assets.h"
+#include "kiln/assets/decoders/Image.h"
+#include "kiln/assets/native/NativeAssets.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/Batcher.h"
 #include "prism/Camera.h"
 #include "prism/Ray.h"

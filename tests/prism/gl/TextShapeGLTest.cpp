@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "kiln/api/buffers/TypedArray.h"
-#include "prism/BitmapFont.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/Ray.h"
 #include "prism/RenderState.h"

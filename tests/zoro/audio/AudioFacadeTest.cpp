@@ -10,7 +10,7 @@
 
 #include "base/Numbers.h"
 #include "kiln/AudioRig.h"
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "zoro/Audio.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"

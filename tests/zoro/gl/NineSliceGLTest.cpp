@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "zoro/NineSlice.h"

@@ -3,7 +3,7 @@
 
 #include "prism/gl/RendererGLRig.h"
 
-#include "kiln/api/buffers/TypedArray.h"
+#include "kiln/common/buffers/TypedArray.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "zoro/Sprite.h"

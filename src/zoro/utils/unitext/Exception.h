@@ -3,6 +3,7 @@
 // cannot be encoded (or is not a scalar value), or the byte offset at which a
 // malformed sequence starts.
 
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -31,5 +32,8 @@ private:
     Kind kind_;
     int value_;
 };
+
+// "InvalidCodePoint(55296)" in a failing test.
+void PrintTo(const Exception& error, std::ostream* os);
 
 }  // namespace zoro::utils::unitext

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 
 namespace zoro::utils::unitext {
+
+void PrintTo(const Exception& error, std::ostream* os) { *os << error.what(); }
 
 namespace {
 

@@ -1,0 +1,271 @@
+#include "kiln/Runtime.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "base/Numbers.h"
+#include "kiln/EventConverters.h"
+#include "kiln/common/Error.h"
+#include "kiln/common/Log.h"
+#include "kiln/common/Registry.h"
+#include "kiln/io/native/FileWatch.h"
+#include "kiln/window/native/DisplayGuard.h"
+#include "kiln/window/native/Window.h"
+
+namespace {
+
+struct NativeState {
+    kiln::native::EventCallback callback;
+    bool shutdown = false;
+    bool sdl_started = false;
+    std::optional<std::string> base_path;
+    std::optional<std::string> pref_path;
+    // An error the callback raised inside SDL's event watch: it must not
+    // unwind through SDL, so it is raised again once SDL has returned.
+    std::exception_ptr pending_error;
+    double wake_at = 0;  // native clock; 0: no sleep asked for
+};
+
+// The longest sleep of one pass: events that arrive meanwhile wait at most this long.
+constexpr double max_idle = 0.1;
+
+NativeState& state() {
+    static NativeState s;
+    return s;
+}
+
+void raise_pending() {
+    if (std::exception_ptr e = state().pending_error) {
+        state().pending_error = nullptr;
+        std::rethrow_exception(e);
+    }
+}
+
+base::Dynamic envelope(int type) { return base::Dynamic::map({{"type", type}}); }
+
+void deliver_type(int type) {
+    kiln_platform_event(type);
+    kiln_deliver(envelope(type));
+}
+
+// Shuts the runtime down however the loop is left, also when the callback
+// raised an error on its way to the program's entry.
+struct RuntimeScope {
+    ~RuntimeScope() {
+        kiln_runtime_shutdown();
+        kiln_filewatch_shutdown();
+        kiln_platform_shutdown();
+    }
+};
+
+}  // namespace
+
+void kiln_deliver(const base::Dynamic& record) {
+    if (kiln::native::EventCallback cb = state().callback) cb(record);
+}
+
+void kiln_init(kiln::native::EventCallback callback, const base::Dynamic& record) {
+    NativeState& s = state();
+    s.callback = std::move(callback);
+    s.shutdown = false;  // a new run starts with the flag clear
+    const bool has_loop = record.get_bool("has_loop", true);
+    const base::Dynamic level = record.get("log_level");
+    kiln::native::set_log_level(level.is_number() ? base::to_int(level.as_float()) : 1);
+    if (kiln::native::log_level() >= 2)
+        kiln_log(1, "/ kiln / native / log level set to %d\n", kiln::native::log_level());
+    kiln_run_loop(has_loop);
+}
+
+void kiln_shutdown() { state().shutdown = true; }
+
+double kiln_timestamp() { return kiln_timestamp_now(); }
+
+void kiln_idle_until(double timestamp) { state().wake_at = timestamp; }
+
+void kiln_idle() {
+    const double wake = std::exchange(state().wake_at, 0.0);
+    if (wake <= 0) return;
+    const double wait = std::min(wake - kiln_timestamp_now(), max_idle);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+std::string kiln_app_path() { return kiln_app_path_get(); }
+
+std::string kiln_pref_path(const std::string& organisation, const std::string& application) {
+    return kiln_pref_path_get(organisation, application);
+}
+
+void kiln_run_loop(bool has_loop) {
+    if (kiln_runtime_init() != 0) {
+        kiln_log(1, "/ kiln / unrecoverable error. exit!\n");
+        std::exit(1);
+    }
+    RuntimeScope scope;
+    kiln_filewatch_init();
+    kiln_platform_init();
+    deliver_type(1);
+    deliver_type(2);
+    NativeState& s = state();
+    if (has_loop) {
+        while (!s.shutdown) {
+            kiln_event_pump();
+            kiln_filewatch_update();
+            kiln_platform_update();
+            deliver_type(3);
+            kiln_idle();
+        }
+        // A notice raised outside the pump (while SDL queued an event for the
+        // callback itself) may still hold an error.
+        raise_pending();
+        deliver_type(4);
+    } else {
+        kiln_log(2, "/ kiln / no main loop requested\n");
+        kiln_log(2, "/ kiln / shutting down \n");
+        deliver_type(4);
+    }
+}
+
+int kiln_runtime_init() {
+    NativeState& s = state();
+    if (char* base = SDL_GetBasePath()) {
+        s.base_path = base;
+        SDL_free(base);
+    }
+    const int status = kiln_sdl_init();
+    if (status != 0) return status;
+    kiln_input_init();
+    return 0;
+}
+
+int kiln_sdl_init() {
+    NativeState& s = state();
+    if (s.sdl_started) return 0;
+    s.sdl_started = true;
+    const int status = SDL_Init(SDL_INIT_TIMER);
+    if (status != 0) kiln_log(1, "/ kiln / failed to initialize SDL at all : %d %s\n", status, SDL_GetError());
+    SDL_AddEventWatch(kiln_event_watch_lifecycle, nullptr);
+    kiln_log(3, "/ kiln / enabled file drop events\n");
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return status;
+}
+
+void kiln_runtime_shutdown() {
+    kiln_input_shutdown();
+    kiln::window::shutdown_windows();
+    state().sdl_started = false;
+    SDL_DelEventWatch(kiln_event_watch_lifecycle, nullptr);
+    if (kiln::native::display::leave_open()) {
+        // After a window or the connection went away under the program,
+        // closing the connection fails inside Xlib, which then ends the
+        // process from there; the video part is left to the process's end.
+        SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_VIDEO));
+        return;
+    }
+    SDL_Quit();
+}
+
+void kiln_event_pump() {
+    SDL_Event event;
+    event.type = static_cast<Uint32>(-1);
+    while (SDL_PollEvent(&event)) {
+        raise_pending();
+        kiln_event_input(event);
+        kiln_event_window(event);
+        kiln_event_drop(event);
+        kiln_event_system(event);
+    }
+    raise_pending();
+    kiln_event_display();
+}
+
+void kiln_event_display() {
+    using kiln::native::display::Trouble;
+    const kiln::native::display::Report report = kiln::native::display::take_report();
+    switch (report.trouble) {
+        case Trouble::none: break;
+        case Trouble::window_gone:
+        case Trouble::display_gone:
+            // Nothing is left to draw on: the run ends as if the player had
+            // closed the window.
+            kiln_log(1, "/ kiln / the window is gone (%s); ending the run\n", report.text.c_str());
+            deliver_type(7);
+            break;
+        case Trouble::error: throw kiln::types::Error::windowing("the X server reported " + report.text);
+    }
+}
+
+void kiln_event_system(const SDL_Event& event) { deliver_type(event.type == SDL_QUIT ? 7 : 0); }
+
+int kiln_event_watch_lifecycle(void*, SDL_Event* event) {
+    int type = 0;
+    switch (event->type) {
+        case SDL_APP_TERMINATING: type = 8; break;
+        case SDL_APP_LOWMEMORY: type = 9; break;
+        case SDL_APP_WILLENTERBACKGROUND: type = 10; break;
+        case SDL_APP_DIDENTERBACKGROUND: type = 11; break;
+        case SDL_APP_WILLENTERFOREGROUND: type = 12; break;
+        case SDL_APP_DIDENTERFOREGROUND: type = 13; break;
+        default: return 0;
+    }
+    try {
+        deliver_type(type);
+    } catch (...) {
+        if (!state().pending_error) state().pending_error = std::current_exception();
+    }
+    return 1;
+}
+
+void kiln_event_drop(SDL_Event& event) {
+    if (event.type != SDL_DROPFILE && event.type != SDL_DROPTEXT) return;
+    const std::string path = event.drop.file ? event.drop.file : "";
+    // SDL hands over its copy of the text for both kinds; only files are reported.
+    SDL_free(event.drop.file);
+    event.drop.file = nullptr;
+    if (event.type != SDL_DROPFILE) return;
+    kiln_log(3, "/ kiln / file drop event %s\n", path.c_str());
+    base::Dynamic file = base::Dynamic::map({{"type", 4}, {"timestamp", kiln_timestamp_now()}, {"path", path}});
+    kiln_deliver(base::Dynamic::map({{"type", 14}, {"file", file}}));
+}
+
+double kiln_timestamp_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string kiln_app_path_get() { return state().base_path.value_or(""); }
+
+std::string kiln_pref_path_get(const std::string& organisation, const std::string& application) {
+    NativeState& s = state();
+    if (!s.pref_path) {
+        char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+        if (!path) return "";
+        s.pref_path = path;
+        SDL_free(path);
+    }
+    return *s.pref_path;
+}
+
+void kiln_platform_init() {}
+void kiln_platform_update() {}
+void kiln_platform_event(int) {}
+void kiln_platform_shutdown() {}
+
+void kiln_native_boot() {
+    static const bool booted = [] {
+        // Records use the key names as plain text, so there is no key table to
+        // build; the modules' hooks follow in their order.
+        for (const char* hook : {"kiln_gl_module_init__0", "kiln_al_module_init__0"}) {
+            const kiln::native::NativeEntry* e = kiln::native::Registry::instance().find(hook);
+            if (e && e->signature == typeid(int (*)())) reinterpret_cast<int (*)()>(e->fn)();
+        }
+        return true;
+    }();
+    (void)booted;
+}

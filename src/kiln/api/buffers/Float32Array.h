@@ -1,4 +1,0 @@
-#pragma once
-// kiln::api::buffers::Float32Array, one of the element views of TypedArray.h.
-
-#include "kiln/api/buffers/TypedArray.h"

@@ -1,0 +1,4 @@
+#pragma once
+// kiln::api::buffers::Uint16Array, one of the element views of TypedArray.h.
+
+#include "kiln/common/buffers/TypedArray.h"

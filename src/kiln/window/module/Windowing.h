@@ -1,0 +1,99 @@
+#pragma once
+// The windowing system's link to the native side: every native window
+// operation is one primitive, reached by name (kiln_window_*, kiln_system_*,
+// kiln_desktop_*) and given the window's native handle.
+//
+// The primitives sit in one class-level table, bound by name on first use. A
+// test may replace entries (to count calls, or to run without a display) and
+// put the bound ones back with `reset_natives`.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/Dynamic.h"
+#include "base/Object.h"
+#include "kiln/window/native/Window.h"
+
+namespace kiln::system::window {
+class Windowing;
+class Window;
+}  // namespace kiln::system::window
+
+namespace kiln::core::native::window {
+
+using Handle = std::int64_t;
+
+struct WindowNatives {
+    std::function<void(const base::Dynamic&, const base::Dynamic&, const kiln::window::CreatedCallback&)> create;
+    std::function<void(Handle)> close, show, destroy_window, update, render, swap;
+    std::function<void(Handle, const std::string&, const std::string&)> simple_message;
+    std::function<void(Handle, int, int)> set_size, set_position, set_max_size, set_min_size, set_cursor_position;
+    std::function<void(Handle, const std::string&)> set_title;
+    std::function<void(Handle, bool, int)> fullscreen;
+    std::function<void(Handle, bool)> bordered, grab;
+    std::function<void(bool)> show_cursor, lock_cursor;
+    std::function<int(bool)> enable_vsync;
+    std::function<int()> display_count;
+    std::function<int(int)> display_mode_count;
+    std::function<base::Dynamic(int)> display_native_mode, display_current_mode, display_bounds;
+    std::function<base::Dynamic(int, int)> display_mode;
+    std::function<std::string(int)> display_name;
+    // Clears the current framebuffer to (0, 0, 0, 1): the frame of a window
+    // that has no render callback yet.
+    std::function<void()> clear_frame;
+
+    // Every primitive looked up by name and argument count.
+    static WindowNatives bound();
+};
+
+class Windowing : public base::Object {
+    BASE_REFLECTED(Windowing)
+public:
+    explicit Windowing(system::window::Windowing* system) : system(system) {}
+
+    system::window::Windowing* system = nullptr;  // the windowing system that made this; not owned
+
+    static WindowNatives& natives();
+    static void reset_natives();
+
+    virtual void init() {}
+    virtual void update() {}
+    virtual void destroy() {}
+    virtual void on_event(const base::Dynamic& /*event*/) {}
+    virtual void listen(system::window::Window& /*window*/) {}
+    virtual void unlisten(system::window::Window& /*window*/) {}
+    virtual void create(const base::Dynamic& render_config, const base::Dynamic& config,
+                        const kiln::window::CreatedCallback& on_created);
+    virtual void close(const system::window::Window& window);
+    virtual void show(const system::window::Window& window);
+    virtual void destroy_window(const system::window::Window& window);
+    virtual void update_window(const system::window::Window& window);
+    virtual void render(const system::window::Window& window);
+    virtual void swap(const system::window::Window& window);
+    virtual void simple_message(const system::window::Window& window, const std::string& message,
+                                const std::string& title = "");
+    virtual void set_size(const system::window::Window& window, int w, int h);
+    virtual void set_position(const system::window::Window& window, int x, int y);
+    virtual void set_title(const system::window::Window& window, const std::string& title);
+    virtual void set_max_size(const system::window::Window& window, int w, int h);
+    virtual void set_min_size(const system::window::Window& window, int w, int h);
+    // Mode 0 (desktop-sized) when the window's config asks for desktop full screen, else 1.
+    virtual void fullscreen(const system::window::Window& window, bool enable);
+    virtual void bordered(const system::window::Window& window, bool enable);
+    virtual void grab(const system::window::Window& window, bool enable);
+    virtual void set_cursor_position(const system::window::Window& window, int x, int y);
+    virtual void system_lock_cursor(bool enable);
+    virtual void system_enable_cursor(bool enable);
+    virtual int system_enable_vsync(bool enable);
+    virtual int display_count();
+    virtual int display_mode_count(int display);
+    virtual base::Dynamic display_native_mode(int display);
+    virtual base::Dynamic display_current_mode(int display);
+    virtual base::Dynamic display_mode(int display, int index);
+    virtual base::Dynamic display_bounds(int display);
+    virtual std::string display_name(int display);
+    virtual void clear_frame();
+};
+
+}  // namespace kiln::core::native::window

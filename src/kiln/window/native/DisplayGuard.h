@@ -1,0 +1,60 @@
+#pragma once
+// Keeps the X server's reports inside the run loop.
+//
+// Xlib's own handlers end the process with exit() from inside whichever call
+// noticed the trouble: a window destroyed from outside is first seen as a
+// BadDrawable error in the middle of a buffer swap, so the program's statics
+// were torn down under the frames still running on the stack. Once a window
+// is watched, the guard's handlers take over: an error is recorded and the
+// call returns, and the run loop ends the run through its ordinary shutdown.
+//
+// Only windows of SDL's X11 driver are watched; on any other driver every
+// function here does nothing. Main thread only.
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+namespace kiln::native::display {
+
+// Starts watching the X window behind `window`; the first call puts the
+// handlers in place.
+void watch(SDL_Window* window);
+// Stops watching it: errors about it after its own destruction are expected.
+void unwatch(SDL_Window* window);
+
+// Whether the X window behind `window` has been destroyed (asks the server).
+bool gone(SDL_Window* window);
+
+// Whether a window manager runs on the X server of `window` (one that names
+// itself on the root window, as managers that keep to the desktop conventions
+// do). True on any driver but X11: there the system takes care of windows.
+bool has_window_manager(SDL_Window* window);
+
+// What the loop has to act on, each reported once.
+enum class Trouble {
+    none,
+    window_gone,   // a watched window no longer exists on the server
+    display_gone,  // the connection to the X server was lost
+    error,         // any other error the server reported
+};
+struct Report {
+    Trouble trouble = Trouble::none;
+    std::string text;  // the error as Xlib describes it
+};
+Report take_report();
+
+// Whether the connection broke or a window was destroyed under the program.
+// SDL must then not close its connections: closing them makes the server
+// answer with errors about what went away, and SDL has given the handlers
+// back to Xlib by then. The process's end closes them quietly.
+bool leave_open();
+
+// Waits for the server to answer everything sent so far, so that late
+// errors reach the guard rather than Xlib's handlers; then gives the
+// handlers back. Called once the windows are destroyed, before SDL closes
+// the connection.
+void release();
+
+}  // namespace kiln::native::display

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks the C++ lines a branch changes against a base commit: their layout
+# (.clang-format) and the checks of .clang-tidy. Lines the branch leaves alone
+# are not judged, so an older file need not be reformatted to be touched.
+#
+#   bash tools/lint.sh [BASE] [BUILD]
+#
+# BASE: the commit to compare with (default: KESTLUND_LINT_BASE, else where the
+# branch left origin/main or main, else the previous commit).
+# BUILD: a configured build tree with compile_commands.json (default
+# build/test); without one only the layout is checked.
+#
+#   bash tools/lint.sh --fix [BASE]    rewrites the changed lines' layout in place
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+fix=0
+if [[ ${1:-} == --fix ]]; then fix=1; shift; fi
+
+base=${1:-${KESTLUND_LINT_BASE:-}}
+if [[ -z $base ]]; then
+  base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || git rev-parse HEAD~1)
+fi
+build=${2:-build/test}
+
+mapfile -t files < <(git diff --name-only --diff-filter=ACMR "$base" -- \
+  'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.h')
+if [[ ${#files[@]} -eq 0 ]]; then
+  echo "lint: no C++ files changed since $(git rev-parse --short "$base")"
+  exit 0
+fi
+
+if [[ $fix == 1 ]]; then
+  git clang-format --binary clang-format --extensions cpp,h "$base" -- "${files[@]}"
+  exit 0
+fi
+
+status=0
+layout=$(git clang-format --binary clang-format --extensions cpp,h --diff "$base" -- "${files[@]}")
+if [[ -n $layout && $layout != *"no modified files to format"* && $layout != *"did not modify any files"* ]]; then
+  echo "$layout"
+  echo "lint: the layout of the lines above differs from .clang-format (bash tools/lint.sh --fix rewrites them)"
+  status=1
+fi
+
+if [[ -f $build/compile_commands.json ]]; then
+  # Only sources are run, and only their changed lines are judged: a header's
+  # changed lines are not checked here.
+  findings=$(git diff -U0 "$base" -- "${files[@]}" |
+    clang-tidy-diff -p1 -path "$build" -iregex '.*\.cpp' -j 2 -quiet 2>&1 |
+    grep -E '(warning|error):' || true)
+  if [[ -n $findings ]]; then
+    echo "$findings"
+    echo "lint: clang-tidy reports the findings above"
+    status=1
+  fi
+else
+  echo "lint: no $build/compile_commands.json; clang-tidy not run"
+fi
+
+[[ $status == 0 ]] && echo "lint: ${#files[@]} changed files clean"
+exit "$status"
