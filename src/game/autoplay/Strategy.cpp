@@ -24,7 +24,7 @@ std::optional<Strategy> Strategy::named(const std::string& ending) {
     return std::nullopt;
 }
 
-Leaning Strategy::leaning(int rebelScore, int /*loyalistScore*/, int /*weeksLeft*/) const {
+Leaning Strategy::leaning(int /*rebelScore*/, int /*loyalistScore*/, int /*weeksLeft*/) const {
     if (m_ending == WeekFlow::GOOD_WEEKS_OUT) return {1, -1};
     if (m_ending == WeekFlow::BAD_WEEKS_OUT) return {-1, -1};
     if (m_ending == WeekFlow::BAD_EARLY) return {-1, 1};

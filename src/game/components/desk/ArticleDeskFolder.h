@@ -53,7 +53,7 @@ public:
 
     virtual void activateArticle(const std::shared_ptr<zoro::Sprite>& card);
     void returnArticle(const std::shared_ptr<zoro::Entity>& card) override;
-    virtual int articlesLeft() const { return static_cast<int>(m_articles.size()); }
+    int articlesLeft() const override { return static_cast<int>(m_articles.size()); }
     virtual std::shared_ptr<zoro::Sprite> findArticle(const std::shared_ptr<zoro::Entity>& card) const;
     virtual void layoutOpenArticles();
     virtual void detachArticles();
