@@ -48,8 +48,7 @@ void run(benchmark::State& state, MakeTarget make_target) {
     targets.reserve(kTweens);
     for (int i = 0; i < kTweens; ++i) {
         targets.push_back(make_target());
-        Animate::tween(targets.back(), 1.0 + (i % 7) * 0.25,
-                       base::Dynamic::map({{"x", 100}, {"y", -50}, {"alpha", 0}}))
+        Animate::tween(targets.back(), 1.0 + (i % 7) * 0.25, base::Dynamic::map({{"x", 100}, {"y", -50}, {"alpha", 0}}))
             ->reflect()
             .repeat();
     }

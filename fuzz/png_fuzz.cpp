@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::quiet_log();
     FuzzedDataProvider in(data, size);
     const int bpp = in.ConsumeIntegralInRange(0, 4);
-    const Dynamic info = kiln::native::kiln_assets_image_info_from_bytes(
-        "fuzz", Dynamic(fuzz::bytes_of(data, size)), 0, static_cast<std::int64_t>(size), bpp);
+    const Dynamic info = kiln::native::kiln_assets_image_info_from_bytes("fuzz", Dynamic(fuzz::bytes_of(data, size)), 0,
+                                                                         static_cast<std::int64_t>(size), bpp);
     if (info.is_nothing()) return 0;
     const std::int64_t width = info.get("width").as_int(), height = info.get("height").as_int();
     const std::int64_t channels = info.get("bpp").as_int();

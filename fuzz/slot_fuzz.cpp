@@ -5,12 +5,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "kiln/common/Error.h"

@@ -31,8 +31,8 @@ using zoro::components::sprite::SpriteAnimationData;
 
 void engine_once() {
     static const bool once = [] {
-        static const std::vector<std::string> assets = {"walk1.png", "walk2.png", "walk3.png", "run_1.png",
-                                                        "run_2.png", "walker.png"};
+        static const std::vector<std::string> assets = {"walk1.png", "walk2.png", "walk3.png",
+                                                        "run_1.png", "run_2.png", "walker.png"};
         zoro::utils::Utils::Host host;
         host.resource_cached = [](const std::string& id) { return id == "walk1.png" || id == "run_1.png"; };
         host.asset_ids = [] { return assets; };
@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto record = std::make_shared<SpriteAnimationData>(nullptr, name);
         try {
             record->from_json(description);
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         check(*record);
     }
     return 0;

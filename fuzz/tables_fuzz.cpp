@@ -103,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Profile::Reset(true);
     try {
         switch (data[0] % 6) {
-        case 0: articles(text); break;
-        case 1: letters(text); break;
-        case 2: dialogs(text); break;
-        case 3: importers::JournalistCSVImporter::parse(text, "assets/documents/journalists.csv"); break;
-        case 4: importers::SoundCSVImporter::parse(text); break;
-        default: tuning(text); break;
+            case 0: articles(text); break;
+            case 1: letters(text); break;
+            case 2: dialogs(text); break;
+            case 3: importers::JournalistCSVImporter::parse(text, "assets/documents/journalists.csv"); break;
+            case 4: importers::SoundCSVImporter::parse(text); break;
+            default: tuning(text); break;
         }
     } catch (const std::runtime_error&) {
         // The reader's own error for a table it cannot read.

@@ -14,10 +14,10 @@
 // heap allocations per steady frame, counted by replacing operator new, and
 // written to the file named by BENCH_ALLOCS_OUT.
 
+#include <execinfo.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <execinfo.h>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -130,9 +130,8 @@ public:
         }
 
         if (workload_ == "text") {
-            text_ = zoro::Entity::create<zoro::Text>(Dynamic::map({{"text", text_for(0)},
-                                                                  {"point_size", 16},
-                                                                  {"pos", Dynamic(std::make_shared<Vector>(10, 10))}}));
+            text_ = zoro::Entity::create<zoro::Text>(Dynamic::map(
+                {{"text", text_for(0)}, {"point_size", 16}, {"pos", Dynamic(std::make_shared<Vector>(10, 10))}}));
             return;
         }
         const bool small = workload_ == "sprites4";
@@ -154,8 +153,8 @@ public:
             if (!other) {
                 // One cell of the atlas's 2 by 2 grid.
                 const int cell = i % 4;
-                options.set("uv", Dynamic(std::make_shared<prism::Rectangle>((cell % 2) * 32, (cell / 2) * 32,
-                                                                              32, 32)));
+                options.set("uv",
+                            Dynamic(std::make_shared<prism::Rectangle>((cell % 2) * 32, (cell / 2) * 32, 32, 32)));
             }
             sprites_.push_back(zoro::Entity::create<zoro::Sprite>(options));
             velocity_.push_back({rnd.next() * 2 - 1, rnd.next() * 2 - 1});
@@ -235,11 +234,11 @@ int main(int argc, char** argv) {
     const int count = argc > 2 ? std::atoi(argv[2]) : 10000;
     return kiln::run_entry([&] {
         const Dynamic conf = Dynamic::map({{"window", Dynamic::map({{"width", kWidth},
-                                                                   {"height", kHeight},
-                                                                   {"fullscreen", false},
-                                                                   {"resizable", false},
-                                                                   {"borderless", false},
-                                                                   {"title", "render bench"}})}});
+                                                                    {"height", kHeight},
+                                                                    {"fullscreen", false},
+                                                                    {"resizable", false},
+                                                                    {"borderless", false},
+                                                                    {"title", "render bench"}})}});
         auto platform = std::make_shared<kiln::Kiln>();
         auto game = std::make_shared<Bench>(workload, count);
         auto core = std::make_shared<zoro::Core>(game, conf);

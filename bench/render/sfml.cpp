@@ -44,7 +44,8 @@ std::string text_for(int frame) {
     std::string s;
     char line[96];
     for (int i = 0; i < 10; ++i) {
-        std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i, frame * 7 + i * 13);
+        std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
+                      frame * 7 + i * 13);
         s += line;
     }
     return s;
@@ -59,8 +60,8 @@ struct Sprite {
 // Two triangles of a quad into six vertices from v.
 void put_quad(sf::Vertex* v, const Sprite& s, float size) {
     const float u = static_cast<float>((s.cell % 2) * 32), w = static_cast<float>((s.cell / 2) * 32);
-    const sf::Vector2f p[6] = {{s.x, s.y}, {s.x + size, s.y}, {s.x + size, s.y + size},
-                               {s.x, s.y + size}, {s.x, s.y}, {s.x + size, s.y + size}};
+    const sf::Vector2f p[6] = {{s.x, s.y},        {s.x + size, s.y}, {s.x + size, s.y + size},
+                               {s.x, s.y + size}, {s.x, s.y},        {s.x + size, s.y + size}};
     const sf::Vector2f t[6] = {{u, w}, {u + 32, w}, {u + 32, w + 32}, {u, w + 32}, {u, w}, {u + 32, w + 32}};
     for (int i = 0; i < 6; ++i) v[i] = sf::Vertex(p[i], sf::Color::White, t[i]);
 }

@@ -22,7 +22,9 @@ public:
     explicit Bytes(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
 
     static std::shared_ptr<Bytes> alloc(std::size_t length) { return std::make_shared<Bytes>(length); }
-    static std::shared_ptr<Bytes> of(std::vector<std::uint8_t> data) { return std::make_shared<Bytes>(std::move(data)); }
+    static std::shared_ptr<Bytes> of(std::vector<std::uint8_t> data) {
+        return std::make_shared<Bytes>(std::move(data));
+    }
     static std::shared_ptr<Bytes> of_string(std::string_view text) {
         return std::make_shared<Bytes>(std::vector<std::uint8_t>(text.begin(), text.end()));
     }

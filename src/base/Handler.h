@@ -61,8 +61,8 @@ public:
 
     Handler() = default;
 
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler> &&
-                                                std::is_invocable_r_v<R, F&, A...>>>
+    template <class F,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler> && std::is_invocable_r_v<R, F&, A...>>>
     Handler(F&& f) : fn_(share(Function(std::forward<F>(f)))) {
         id_.token = HandlerIdentity::fresh_token();
     }

@@ -1,8 +1,8 @@
 #include "base/Json.h"
 
 #include <cmath>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "base/Object.h"
 

@@ -66,19 +66,19 @@ public:
     template <class C, class G>
     Reflection& property(std::string name, G (C::*getter)() const) {
         using V = std::remove_cvref_t<G>;
-        return add(Member{std::move(name),
-                          [getter](const Object& o) { return DynamicTraits<V>::to((static_cast<const C&>(o).*getter)()); },
-                          {}});
+        return add(
+            Member{std::move(name),
+                   [getter](const Object& o) { return DynamicTraits<V>::to((static_cast<const C&>(o).*getter)()); },
+                   {}});
     }
     template <class C, class G, class R, class A>
     Reflection& property(std::string name, G (C::*getter)() const, R (C::*setter)(A)) {
         using V = std::remove_cvref_t<G>;
         using In = std::remove_cvref_t<A>;
-        return add(Member{std::move(name),
-                          [getter](const Object& o) { return DynamicTraits<V>::to((static_cast<const C&>(o).*getter)()); },
-                          [setter](Object& o, const Dynamic& v) {
-                              (static_cast<C&>(o).*setter)(DynamicTraits<In>::from(v));
-                          }});
+        return add(Member{
+            std::move(name),
+            [getter](const Object& o) { return DynamicTraits<V>::to((static_cast<const C&>(o).*getter)()); },
+            [setter](Object& o, const Dynamic& v) { (static_cast<C&>(o).*setter)(DynamicTraits<In>::from(v)); }});
     }
 
     // A member made of arbitrary accessors, for anything the forms above cannot say.
@@ -99,12 +99,10 @@ private:
     std::vector<Member> members_;
 };
 
-#define BASE_REFLECTED(Class)                                  \
-public:                                                        \
-    static const ::base::Reflection& static_reflection();      \
-    const ::base::Reflection& reflection() const override {    \
-        return static_reflection();                            \
-    }
+#define BASE_REFLECTED(Class)                             \
+public:                                                   \
+    static const ::base::Reflection& static_reflection(); \
+    const ::base::Reflection& reflection() const override { return static_reflection(); }
 
 class Object : public std::enable_shared_from_this<Object> {
 public:

@@ -54,9 +54,7 @@ constexpr int FIRST_WEEK_ARTICLES = 4;
 
 }  // namespace
 
-ArticleManager::ArticleManager() {
-    sortArticlesByReq(importers::ArticleCSVImporter::LoadFromCSV(TABLE));
-}
+ArticleManager::ArticleManager() { sortArticlesByReq(importers::ArticleCSVImporter::LoadFromCSV(TABLE)); }
 
 void ArticleManager::sortArticlesByReq(const ArticleList& articles) {
     for (const auto& article : articles) {

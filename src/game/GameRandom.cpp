@@ -14,8 +14,8 @@ std::shared_ptr<GameRandom::Source>& installed() {
 }
 
 std::uint32_t processDraw() {
-    static std::mt19937 engine(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^ std::random_device{}()));
+    static std::mt19937 engine(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                                          std::random_device{}()));
     return static_cast<std::uint32_t>(engine());
 }
 

@@ -10,10 +10,10 @@ void Jukebox::addPlaylist(const std::string& name, const std::vector<std::string
     // The audio system holds the handlers longer than it may hold this jukebox.
     const std::weak_ptr<Jukebox> self = weak_from_this();
     for (const auto& track : tracks) {
-        SoundPlayer::Current().on(track, "end",
-                                  SoundPlayer::SoundHandler::keyed(this, m_handlerKey, [self](const std::string& sound) {
-                                      if (const auto jukebox = self.lock()) jukebox->nextSong(sound);
-                                  }));
+        SoundPlayer::Current().on(
+            track, "end", SoundPlayer::SoundHandler::keyed(this, m_handlerKey, [self](const std::string& sound) {
+                if (const auto jukebox = self.lock()) jukebox->nextSong(sound);
+            }));
     }
 }
 

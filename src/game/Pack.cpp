@@ -62,8 +62,7 @@ std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& onco
     const auto resources = zoro::Zoro::resources;
     const auto held = resources ? resources->bytes(id) : nullptr;
     const auto view = held ? held->bytes() : nullptr;
-    if (!view || !view->buffer)
-        throw std::runtime_error("Pack: the asset container " + id + " was not loaded");
+    if (!view || !view->buffer) throw std::runtime_error("Pack: the asset container " + id + " was not loaded");
     if (!view->buffer->contains(static_cast<std::size_t>(view->byteOffset), static_cast<std::size_t>(view->byteLength)))
         throw std::runtime_error("Pack: the asset container " + id + " was not loaded");
     const auto* start = view->buffer->data() + view->byteOffset;
@@ -127,7 +126,7 @@ void Pack::create_text(const std::string& path) {
     if (!view) return;
     auto resource = zoro::resource::Resource::make<zoro::resource::TextResource>(resource_options(path));
     resource->asset = std::make_shared<kiln::system::assets::AssetText>(zoro::resource::engine_assets(), path,
-                                                                         view->buffer->to_string());
+                                                                        view->buffer->to_string());
     resource->set_state(ResourceState::loaded);
     zoro::Zoro::resources->add(resource);
 }

@@ -21,8 +21,7 @@ public:
     // Unpacks the bytes resource registered under `id`, creates the resources
     // when `preload` is true, then calls `oncomplete`. A container that was not
     // loaded, or that does not read, fails with a std::runtime_error naming it.
-    static std::shared_ptr<Pack> create(const std::string& id, const Completion& oncomplete = {},
-                                        bool preload = true);
+    static std::shared_ptr<Pack> create(const std::string& id, const Completion& oncomplete = {}, bool preload = true);
 
     explicit Pack(PackContainer container) : pack(std::move(container)) {}
     virtual ~Pack() = default;

@@ -467,8 +467,8 @@ private:
 std::vector<std::uint8_t> deflate_bytes(std::string_view data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::vector<std::uint8_t> out(size);
-    const int status = compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()),
-                                 static_cast<uLong>(data.size()), 9);
+    const int status =
+        compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
     if (status != Z_OK) fail("zlib: cannot compress (" + std::to_string(status) + ")");
     out.resize(size);
     return out;
@@ -487,7 +487,7 @@ std::string inflate_bytes(const base::Bytes& bytes) {
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) {
-            const std::string reason = stream.msg                ? stream.msg
+            const std::string reason = stream.msg              ? stream.msg
                                        : status == Z_BUF_ERROR ? "unexpected end of stream"
                                                                : "error " + std::to_string(status);
             inflateEnd(&stream);
@@ -571,8 +571,7 @@ std::shared_ptr<ArrayBufferView> Packer::item_of(std::string_view bytes) {
 
 std::shared_ptr<base::Bytes> Packer::compress_pack(const PackContainer& container) {
     const std::string text = serialize(container);
-    std::shared_ptr<base::Bytes> out =
-        use_zip ? base::Bytes::of(deflate_bytes(text)) : base::Bytes::of_string(text);
+    std::shared_ptr<base::Bytes> out = use_zip ? base::Bytes::of(deflate_bytes(text)) : base::Bytes::of_string(text);
     log_line(container, "packed", text.size(), out->length());
     return out;
 }

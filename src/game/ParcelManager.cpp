@@ -87,24 +87,17 @@ std::string desk_list() {
                              "folder_print", "handbook", "handbook_picked_up", "mailbox", "paper_1", "paper_2",
                              "paper_3", "reading_paper", "report_book", "layout_paper", "layout_paper_picked_up"})
         l.text.push_back(std::string("assets/polygons/") + name + ".txt");
-    for (const char* id : {"assets/documents/tooltips_eng.csv", "assets/documents/articles/articles_eng.csv",
-                           "assets/documents/letters_eng.csv", "assets/documents/perks_eng.csv",
-                           "assets/documents/journalists.csv"})
+    for (const char* id :
+         {"assets/documents/tooltips_eng.csv", "assets/documents/articles/articles_eng.csv",
+          "assets/documents/letters_eng.csv", "assets/documents/perks_eng.csv", "assets/documents/journalists.csv"})
         l.text.push_back(id);
-    l.sounds = {{"assets/music/night_desk.ogg", true},
-                {"assets/music/last_edition.ogg", true},
-                {"assets/music/kestlund_3.ogg", true},
-                {"assets/sounds/close_handbook.wav", false},
-                {"assets/sounds/envelope_sound.wav", false},
-                {"assets/sounds/erase.wav", false},
-                {"assets/sounds/open_handbook.wav", false},
-                {"assets/sounds/paper_in_envelope.wav", false},
-                {"assets/sounds/paper_sound.wav", false},
-                {"assets/sounds/paper_sound_2.wav", false},
-                {"assets/sounds/red_line_long.wav", false},
-                {"assets/sounds/red_line_short.wav", false},
-                {"assets/music/kestlund_coffee_1.ogg", true},
-                {"assets/music/projector.ogg", true}};
+    l.sounds = {{"assets/music/night_desk.ogg", true},        {"assets/music/last_edition.ogg", true},
+                {"assets/music/kestlund_3.ogg", true},        {"assets/sounds/close_handbook.wav", false},
+                {"assets/sounds/envelope_sound.wav", false},  {"assets/sounds/erase.wav", false},
+                {"assets/sounds/open_handbook.wav", false},   {"assets/sounds/paper_in_envelope.wav", false},
+                {"assets/sounds/paper_sound.wav", false},     {"assets/sounds/paper_sound_2.wav", false},
+                {"assets/sounds/red_line_long.wav", false},   {"assets/sounds/red_line_short.wav", false},
+                {"assets/music/kestlund_coffee_1.ogg", true}, {"assets/music/projector.ogg", true}};
     return l.text_form();
 }
 
@@ -173,8 +166,8 @@ void ParcelManager::InitBundles() {
 
 std::map<std::string, std::string> ParcelManager::BundleSoundNames() {
     std::map<std::string, std::string> names;
-    for (const std::string* list : {&SPLASH_LOAD_LIST, &LOADING_LOAD_LIST, &PRINT_LOAD_LIST, &MENU_LOAD_LIST,
-                                    &DESK_LOAD_LIST}) {
+    for (const std::string* list :
+         {&SPLASH_LOAD_LIST, &LOADING_LOAD_LIST, &PRINT_LOAD_LIST, &MENU_LOAD_LIST, &DESK_LOAD_LIST}) {
         const Dynamic sounds = base::json::parse(*list).get("sounds");
         for (std::size_t i = 0; sounds.is_array() && i < sounds.size(); ++i)
             names[sounds.at(i).get_string("id", "")] = sounds.at(i).get_string("name", "");

@@ -142,8 +142,8 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
     const double total = v[0] + v[1] + v[2] + v[3];
     const double weight = base::to_int(base::to_int(rebelDelta) * total);
     int loyalist = base::to_int(base::to_int(loyalistDelta) * total);
-    loyalist = base::to_int(loyalist * (loyalist > 0 ? input.tuning.loyalistPositiveMultiplier
-                                                     : input.tuning.loyalistNegativeMultiplier));
+    loyalist = base::to_int(
+        loyalist * (loyalist > 0 ? input.tuning.loyalistPositiveMultiplier : input.tuning.loyalistNegativeMultiplier));
     week.loyalistDelta = loyalist;
 
     for (int d = 0; d < 4; ++d) {
@@ -154,9 +154,9 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
 
     // The rebel score the new mean opinion calls for, halves going up, minus the
     // current score.
-    const double opinions = (((0.0 + out.districtsData[0].opinion) + out.districtsData[1].opinion) +
-                             out.districtsData[2].opinion) +
-                            out.districtsData[3].opinion;
+    const double opinions =
+        (((0.0 + out.districtsData[0].opinion) + out.districtsData[1].opinion) + out.districtsData[2].opinion) +
+        out.districtsData[3].opinion;
     week.rebelDelta = base::to_int(std::floor(opinions * 0.25 * 200.0 - input.rebelScore + 0.5));
     return out;
 }
@@ -171,9 +171,8 @@ SalesInput SalesModel::gatherInput(const std::vector<std::optional<int>>& pageIn
             continue;
         }
         in.pages.emplace_back(SalesArticle{static_cast<double>(a->socialSum), static_cast<double>(a->crimeSum),
-                                           static_cast<double>(a->industrialSum),
-                                           static_cast<double>(a->celebritySum), static_cast<double>(a->rebelSum),
-                                           static_cast<double>(a->loyalistSum)});
+                                           static_cast<double>(a->industrialSum), static_cast<double>(a->celebritySum),
+                                           static_cast<double>(a->rebelSum), static_cast<double>(a->loyalistSum)});
     }
     in.shares = shares;
     for (int d = 0; d < 4; ++d)

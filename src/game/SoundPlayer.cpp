@@ -48,9 +48,8 @@ void EngineSoundPlayer::on(const std::string& sound, const std::string& event, S
             return;
         }
     }
-    kiln::system::audio::SoundHandler bound([handler](const kiln::system::audio::SoundPtr& s) {
-        handler(s ? s->name : std::string());
-    });
+    kiln::system::audio::SoundHandler bound(
+        [handler](const kiln::system::audio::SoundPtr& s) { handler(s ? s->name : std::string()); });
     m_bound.emplace_back(handler, bound);
     audio->on(sound, event, bound);
 }

@@ -46,9 +46,9 @@ CalendarDate CalendarDate::plusDays(int days) const {
 
 const std::array<std::string, 8> WeekManager::DAYS = {"Nope",     "Monday", "Tuesday",  "Wednesday",
                                                       "Thursday", "Friday", "Saturday", "Sunday"};
-const std::array<std::string, 12> WeekManager::MONTHS = {"January", "February", "March",     "April",
-                                                         "May",     "June",     "July",      "August",
-                                                         "September", "October", "November", "December"};
+const std::array<std::string, 12> WeekManager::MONTHS = {"January",   "February", "March",    "April",
+                                                         "May",       "June",     "July",     "August",
+                                                         "September", "October",  "November", "December"};
 
 WeekManager::WeekManager() : m_currentWeek(GlobalVars::STARTING_WEEK), m_currentDate(START_DATE) {}
 

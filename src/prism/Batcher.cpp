@@ -61,10 +61,11 @@ const base::Reflection& Batcher::static_reflection() {
             .field("visible_count", &Batcher::visible_count)
             .field("dynamic_batched_count", &Batcher::dynamic_batched_count)
             .field("static_batched_count", &Batcher::static_batched_count)
-            .custom("layer", [](const base::Object& o) { return base::Dynamic(static_cast<const Batcher&>(o).layer); },
-                    [](base::Object& o, const base::Dynamic& v) {
-                        static_cast<Batcher&>(o).set_layer(static_cast<int>(v.as_int()));
-                    });
+            .custom(
+                "layer", [](const base::Object& o) { return base::Dynamic(static_cast<const Batcher&>(o).layer); },
+                [](base::Object& o, const base::Dynamic& v) {
+                    static_cast<Batcher&>(o).set_layer(static_cast<int>(v.as_int()));
+                });
         return r;
     }();
     return r;
@@ -137,12 +138,10 @@ void Batcher::run_group(int group, bool pre) {
 }
 
 std::string Batcher::compare_rule_to_string(int rule) {
-    static const char* const texts[] = {"same",        "depth <",       "depth >",     "shader <",
-                                        "shader >",    "shader s._ >",  "shader _.s <", "texture <",
-                                        "texture >",   "texture t._ >", "texture _.t <", "primitive <",
-                                        "primitive >", "unclipped",     "clipped",      "timestamp <",
-                                        "timestamp >", "timestamp ==",  "sequence <",   "sequence >",
-                                        "fallback"};
+    static const char* const texts[] = {
+        "same",      "depth <",     "depth >",       "shader <",      "shader >",    "shader s._ >", "shader _.s <",
+        "texture <", "texture >",   "texture t._ >", "texture _.t <", "primitive <", "primitive >",  "unclipped",
+        "clipped",   "timestamp <", "timestamp >",   "timestamp ==",  "sequence <",  "sequence >",   "fallback"};
     if (rule < 0 || rule > 20) return "unknown";
     return texts[rule];
 }

@@ -50,9 +50,7 @@ std::string folder_of(const std::string& id) {
     return cut == std::string::npos ? std::string() : id.substr(0, cut);
 }
 
-Dynamic error_value_of(const std::exception& e) {
-    return kiln::api::error_value(kiln::types::Error::parse(e.what()));
-}
+Dynamic error_value_of(const std::exception& e) { return kiln::api::error_value(kiln::types::Error::parse(e.what())); }
 
 }  // namespace
 
@@ -287,44 +285,45 @@ PromisePtr BitmapFont::reload() {
             reject(kiln::api::error_value(kiln::types::Error::error("BitmapFont:: no asset system for " + me->id)));
             return;
         }
-        kiln::system::assets::AssetText::load(assets, me->id)->then(
-            [me, resolve, reject](const Dynamic& value) {
-                auto asset = value.as<kiln::system::assets::AssetText>();
-                try {
-                    me->set_info(BitmapFontParser::parse(asset && asset->text ? *asset->text : std::string()));
-                } catch (const std::exception& e) {
-                    // Rejecting here settles the reload instead of leaving it pending.
-                    reject(error_value_of(e));
-                    return;
-                }
-                auto cache = me->system.lock();
-                std::vector<PromisePtr> loads;
-                for (const auto& entry : me->info->pages) {
-                    const std::string path = join_path(me->texture_path, entry.file);
-                    auto held = cache ? std::dynamic_pointer_cast<Texture>(cache->get(path)) : nullptr;
-                    if (held)
-                        loads.push_back(held->reload());
-                    else if (cache)
-                        loads.push_back(cache->load_texture(path));
+        kiln::system::assets::AssetText::load(assets, me->id)
+            ->then(
+                [me, resolve, reject](const Dynamic& value) {
+                    auto asset = value.as<kiln::system::assets::AssetText>();
+                    try {
+                        me->set_info(BitmapFontParser::parse(asset && asset->text ? *asset->text : std::string()));
+                    } catch (const std::exception& e) {
+                        // Rejecting here settles the reload instead of leaving it pending.
+                        reject(error_value_of(e));
+                        return;
+                    }
+                    auto cache = me->system.lock();
+                    std::vector<PromisePtr> loads;
+                    for (const auto& entry : me->info->pages) {
+                        const std::string path = join_path(me->texture_path, entry.file);
+                        auto held = cache ? std::dynamic_pointer_cast<Texture>(cache->get(path)) : nullptr;
+                        if (held)
+                            loads.push_back(held->reload());
+                        else if (cache)
+                            loads.push_back(cache->load_texture(path));
+                        else
+                            loads.push_back(Promise::reject(kiln::api::error_value(
+                                kiln::types::Error::error("BitmapFont:: no resource cache to load " + path))));
+                    }
+                    auto finish = [me, resolve](const Dynamic& textures) {
+                        std::vector<std::shared_ptr<Texture>> list;
+                        if (textures.is_array())
+                            for (const Dynamic& t : textures.as_array()) list.push_back(t.as<Texture>());
+                        me->apply_pages(list);
+                        me->set_state(ResourceState::loaded);
+                        resolve(me);
+                    };
+                    // A description without pages has nothing to wait for.
+                    if (loads.empty())
+                        finish(Dynamic::array());
                     else
-                        loads.push_back(Promise::reject(kiln::api::error_value(
-                            kiln::types::Error::error("BitmapFont:: no resource cache to load " + path))));
-                }
-                auto finish = [me, resolve](const Dynamic& textures) {
-                    std::vector<std::shared_ptr<Texture>> list;
-                    if (textures.is_array())
-                        for (const Dynamic& t : textures.as_array()) list.push_back(t.as<Texture>());
-                    me->apply_pages(list);
-                    me->set_state(ResourceState::loaded);
-                    resolve(me);
-                };
-                // A description without pages has nothing to wait for.
-                if (loads.empty())
-                    finish(Dynamic::array());
-                else
-                    Promise::all(std::move(loads))->then(finish, reject);
-            },
-            reject);
+                        Promise::all(std::move(loads))->then(finish, reject);
+                },
+                reject);
     });
 }
 

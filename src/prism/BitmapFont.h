@@ -55,14 +55,14 @@ public:
     std::string toString() const override;
 
     virtual double kerning(int first, int second) const;
-    virtual std::string wrap_string_to_bounds(const std::string& text, const Rectangle* bounds,
-                                              double point_size = 1, double letter_spacing = 0) const;
+    virtual std::string wrap_string_to_bounds(const std::string& text, const Rectangle* bounds, double point_size = 1,
+                                              double letter_spacing = 0) const;
     virtual double width_of_line(const std::string& line, double point_size = 1, double letter_spacing = 0) const;
     virtual double width_of(const std::string& text, double point_size = 1, double letter_spacing = 0,
                             std::vector<double>* line_widths = nullptr) const;
     virtual double height_of(const std::string& text, double point_size, double line_spacing = 0) const;
-    virtual Vector& dimensions_of(const std::string& text, double point_size, Vector& into,
-                                  double letter_spacing = 0, double line_spacing = 0) const;
+    virtual Vector& dimensions_of(const std::string& text, double point_size, Vector& into, double letter_spacing = 0,
+                                  double line_spacing = 0) const;
     virtual double height_of_lines(const std::vector<std::string>& lines, double point_size,
                                    double line_spacing = 0) const;
     // Each texture takes its index as slot and page number.

@@ -113,7 +113,9 @@ Camera::Camera(base::Dynamic opts) : self_(std::make_shared<Camera*>(this)) {
     setup_ = false;
 }
 
-Camera::~Camera() { transform_->unlisten(cleaned_entry(this, [](Transform&) {})); }
+Camera::~Camera() {
+    transform_->unlisten(cleaned_entry(this, [](Transform&) {}));
+}
 
 void Camera::set_ortho(const base::Dynamic& o) {
     projection_ = ProjectionType::ortho;
@@ -199,11 +201,8 @@ void Camera::update_projection_matrix() {
             // Left 0, right w, top 0, bottom h: camera-space y grows downwards.
             projection_matrix.makeOrthographic(0, viewport_->w, 0, viewport_->h, near_, far_);
             break;
-        case ProjectionType::perspective:
-            projection_matrix.makePerspective(fov_y_, aspect_, near_, far_);
-            break;
-        case ProjectionType::custom:
-            break;
+        case ProjectionType::perspective: projection_matrix.makePerspective(fov_y_, aspect_, near_, far_); break;
+        case ProjectionType::custom: break;
     }
     projection_floats_ = std::make_shared<const MatrixFloats>(projection_matrix.float32array());
     projection_dirty = false;
@@ -396,11 +395,8 @@ const std::shared_ptr<Vector>& Camera::set_pos(std::shared_ptr<Vector> v) {
             }
             break;
         }
-        case ProjectionType::perspective:
-            transform_->set_pos(pos_);
-            break;
-        case ProjectionType::custom:
-            break;
+        case ProjectionType::perspective: transform_->set_pos(pos_); break;
+        case ProjectionType::custom: break;
     }
     // For a perspective camera this replaces the listeners the transform's
     // frame just put on the same vector; the camera passes changes on to it.

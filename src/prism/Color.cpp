@@ -62,7 +62,7 @@ std::shared_ptr<base::Object> Color::tween_target() {
 }
 
 color_tween::Animator Color::tween(std::optional<double> time, const base::Dynamic& properties,
-                                           std::optional<bool> override) {
+                                   std::optional<bool> override) {
     if (properties.is_nothing()) throw std::runtime_error(" Warning: Color.tween passed a null destination ");
     const bool is_colour = properties.as<Color>() != nullptr;
     const base::Dynamic record = color_tween::destination(properties, {"r", "g", "b", "a"}, is_colour);

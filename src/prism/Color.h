@@ -74,7 +74,7 @@ public:
     // true. Throws " Warning: Color.tween passed a null destination " without a
     // destination. Returns the tween engine's animator.
     virtual color_tween::Animator tween(std::optional<double> time, const base::Dynamic& properties,
-                                                std::optional<bool> override = {});
+                                        std::optional<bool> override = {});
     virtual std::shared_ptr<Color> clone() const;
     Color& rgb(std::int32_t value = 0xFFFFFF) {
         from_int(value);

@@ -18,8 +18,8 @@ class Listener {
 public:
     Listener() = default;
     Listener(std::nullptr_t) {}
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Listener> &&
-                                                std::is_invocable_v<F&, double>>>
+    template <class F,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&, double>>>
     Listener(F&& f) : fn_(std::make_shared<const std::function<void(double)>>(std::forward<F>(f))) {
         if (!*fn_) fn_.reset();  // an empty std::function is no listener
     }

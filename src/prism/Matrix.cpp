@@ -190,8 +190,7 @@ Matrix& Matrix::makeRotationFromEuler(const Vector& v, int order) {
             e[2] = bc * g - ad, e[6] = b * f, e[10] = bd * g + ac;
             break;
         }
-        default:
-            break;  // an unknown order keeps the rotation part
+        default: break;  // an unknown order keeps the rotation part
     }
     e[3] = e[7] = e[11] = 0;
     e[12] = e[13] = e[14] = 0;
@@ -233,8 +232,8 @@ Matrix& Matrix::multiplyMatrices(const Matrix& a, const Matrix& b) {
     const std::array<double, 16> ae = a.elements, be = b.elements;  // a or b may be this matrix
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
-            elements[4 * c + r] = ae[r] * be[4 * c] + ae[4 + r] * be[4 * c + 1] + ae[8 + r] * be[4 * c + 2] +
-                                  ae[12 + r] * be[4 * c + 3];
+            elements[4 * c + r] =
+                ae[r] * be[4 * c] + ae[4 + r] * be[4 * c + 1] + ae[8 + r] * be[4 * c + 2] + ae[12 + r] * be[4 * c + 3];
         }
     }
     return *this;
@@ -386,8 +385,8 @@ Matrix& Matrix::makeRotationAxis(const Vector& axis, double angle) {
     const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
     const double x = axis.x, y = axis.y, z = axis.z;
     const double tx = t * x, ty = t * y;
-    return set(tx * x + c, tx * y - s * z, tx * z + s * y, 0,  //
-               tx * y + s * z, ty * y + c, ty * z - s * x, 0,  //
+    return set(tx * x + c, tx * y - s * z, tx * z + s * y, 0,     //
+               tx * y + s * z, ty * y + c, ty * z - s * x, 0,     //
                tx * z - s * y, ty * z + s * x, t * z * z + c, 0,  //
                0, 0, 0, 1);
 }
@@ -414,7 +413,8 @@ Matrix& Matrix::compose(const Vector& position, const Quaternion& q, const Vecto
     return *this;
 }
 
-std::shared_ptr<MatrixTransform> Matrix::decompose(std::shared_ptr<Vector> position, std::shared_ptr<Quaternion> quaternion,
+std::shared_ptr<MatrixTransform> Matrix::decompose(std::shared_ptr<Vector> position,
+                                                   std::shared_ptr<Quaternion> quaternion,
                                                    std::shared_ptr<Vector> scale_v) {
     const auto e = elements;
     if (!quaternion) quaternion = std::make_shared<Quaternion>();

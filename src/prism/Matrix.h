@@ -34,8 +34,8 @@ public:
 
     // Sixteen values row by row, as `set`; the defaults form the identity.
     explicit Matrix(double n11 = 1, double n12 = 0, double n13 = 0, double n14 = 0, double n21 = 0, double n22 = 1,
-           double n23 = 0, double n24 = 0, double n31 = 0, double n32 = 0, double n33 = 1, double n34 = 0,
-           double n41 = 0, double n42 = 0, double n43 = 0, double n44 = 1) {
+                    double n23 = 0, double n24 = 0, double n31 = 0, double n32 = 0, double n33 = 1, double n34 = 0,
+                    double n41 = 0, double n42 = 0, double n43 = 0, double n44 = 1) {
         set(n11, n12, n13, n14, n21, n22, n23, n24, n31, n32, n33, n34, n41, n42, n43, n44);
     }
     Matrix(const Matrix& o) : base::Object(), elements(o.elements) {}

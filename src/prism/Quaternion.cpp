@@ -66,8 +66,7 @@ Quaternion& Quaternion::fromArray(std::span<const double> a) {
 }
 
 std::string Quaternion::toString() const {
-    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", z:" + detail::g15(z) + ", w:" + detail::g15(w) +
-           " }";
+    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", z:" + detail::g15(z) + ", w:" + detail::g15(w) + " }";
 }
 
 double Quaternion::length() const { return std::sqrt(lengthSq()); }
@@ -166,8 +165,7 @@ Quaternion& Quaternion::setFromEuler(const Vector& v, int order) {
             nz = c1 * c2 * s3 + s1 * s2 * c3;
             nw = c1 * c2 * c3 + s1 * s2 * s3;
             break;
-        default:
-            break;
+        default: break;
     }
     return grouped(nx, ny, nz, nw);
 }
@@ -223,8 +221,7 @@ Quaternion& Quaternion::slerp(const Quaternion& qb, double t) {
     const double half = std::acos(cos_half);
     const double sin_half = std::sqrt(1 - cos_half * cos_half);
     const double tx = x, ty = y, tz = z, tw = w;
-    if (std::fabs(sin_half) < 0.001)
-        return grouped(0.5 * (x0 + tx), 0.5 * (y0 + ty), 0.5 * (z0 + tz), 0.5 * (w0 + tw));
+    if (std::fabs(sin_half) < 0.001) return grouped(0.5 * (x0 + tx), 0.5 * (y0 + ty), 0.5 * (z0 + tz), 0.5 * (w0 + tw));
     const double ra = std::sin((1 - t) * half) / sin_half;
     const double rb = std::sin(t * half) / sin_half;
     return grouped(x0 * ra + tx * rb, y0 * ra + ty * rb, z0 * ra + tz * rb, w0 * ra + tw * rb);

@@ -14,7 +14,10 @@ Ray::ScreenSize& screen_size_source() {
 const base::Reflection& Ray::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("Ray", &base::Object::static_reflection());
-        r.field("origin", &Ray::origin).field("end", &Ray::end).field("dir", &Ray::dir).field("viewport", &Ray::viewport);
+        r.field("origin", &Ray::origin)
+            .field("end", &Ray::end)
+            .field("dir", &Ray::dir)
+            .field("viewport", &Ray::viewport);
         return r;
     }();
     return r;

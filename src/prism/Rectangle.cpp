@@ -50,8 +50,7 @@ Rectangle& Rectangle::set(std::optional<double> nx, std::optional<double> ny, st
 }
 
 std::string Rectangle::toString() const {
-    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", w:" + detail::g15(w) + ", h:" + detail::g15(h) +
-           " }";
+    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", w:" + detail::g15(w) + ", h:" + detail::g15(h) + " }";
 }
 
 }  // namespace prism

@@ -14,8 +14,8 @@
 #include "prism/Camera.h"
 #include "prism/DefaultShaders.h"
 #include "prism/Matrix.h"
-#include "prism/Rectangle.h"
 #include "prism/Ray.h"
+#include "prism/Rectangle.h"
 #include "prism/RenderState.h"
 #include "prism/RenderTexture.h"
 #include "prism/Shader.h"
@@ -116,7 +116,9 @@ const base::Reflection& RenderPath::static_reflection() {
 const base::Reflection& Renderer::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("Renderer", &base::Object::static_reflection());
-        r.field("should_clear", &Renderer::should_clear).field("stop", &Renderer::stop).field("vsync", &Renderer::vsync);
+        r.field("should_clear", &Renderer::should_clear)
+            .field("stop", &Renderer::stop)
+            .field("vsync", &Renderer::vsync);
         return r;
     }();
     return r;
@@ -133,7 +135,8 @@ std::string RendererStats::toString() const {
            "\n\tvisible geometry : " + std::to_string(visible_count) +
            "\n\tdynamic batched geometry : " + std::to_string(dynamic_batched_count) +
            "\n\tstatic batched geometry : " + std::to_string(static_batched_count) +
-           "\n\ttotal draw calls : " + std::to_string(draw_calls) + "\n\ttotal vertices : " + std::to_string(vert_count);
+           "\n\ttotal draw calls : " + std::to_string(draw_calls) +
+           "\n\ttotal vertices : " + std::to_string(vert_count);
 }
 
 void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, RendererStats& stats) {
@@ -155,8 +158,7 @@ void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, R
     }
 }
 
-Renderer::Renderer(zoro::Core* c, Dynamic font)
-    : core(c), font_image(std::move(font)) {
+Renderer::Renderer(zoro::Core* c, Dynamic font) : core(c), font_image(std::move(font)) {
     default_fbo = std::make_shared<GLFBO>(int_answer(GL::getParameter(GL::FRAMEBUFFER_BINDING)));
     default_rbo = std::make_shared<GLRBO>(int_answer(GL::getParameter(GL::RENDERBUFFER_BINDING)));
 }
@@ -207,10 +209,12 @@ void Renderer::init() {
 
     // Textures and shaders are the renderer's kinds of resource.
     if (const auto& cache = zoro::Zoro::resources) {
-        cache->makers[zoro::resource::ResourceType::texture] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+        cache->makers[zoro::resource::ResourceType::texture] =
+            [](const Dynamic& options) -> zoro::resource::ResourcePtr {
             return zoro::resource::Resource::make<Texture>(options);
         };
-        cache->makers[zoro::resource::ResourceType::shader] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
+        cache->makers[zoro::resource::ResourceType::shader] =
+            [](const Dynamic& options) -> zoro::resource::ResourcePtr {
             return zoro::resource::Resource::make<Shader>(options);
         };
         cache->makers[zoro::resource::ResourceType::font] = [](const Dynamic& options) -> zoro::resource::ResourcePtr {
@@ -246,7 +250,8 @@ void Renderer::create_default_shaders() {
                    {shaders.textured, "zoro.shader_textured", "textured", "default.frag.textured.glsl"},
                    {shaders.bitmapfont, "zoro.shader_bitmapfont", "bitmapfont", "default.frag.bitmapfont.glsl"}};
     for (Entry& e : entries)
-        e.slot.shader = zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", e.id}, {"frag_id", e.frag_id}, {"vert_id", "default"}}));
+        e.slot.shader = zoro::resource::Resource::make<Shader>(
+            Dynamic::map({{"id", e.id}, {"frag_id", e.frag_id}, {"vert_id", "default"}}));
     for (Entry& e : entries) {
         e.slot.vert = vert;
         e.slot.frag = source(e.frag);
@@ -278,10 +283,9 @@ int Renderer::sort_batchers(const Batcher& a, const Batcher& b) {
 }
 
 void Renderer::sort() {
-    std::stable_sort(batchers.begin(), batchers.end(),
-                     [](const std::shared_ptr<Batcher>& a, const std::shared_ptr<Batcher>& b) {
-                         return sort_batchers(*a, *b) < 0;
-                     });
+    std::stable_sort(
+        batchers.begin(), batchers.end(),
+        [](const std::shared_ptr<Batcher>& a, const std::shared_ptr<Batcher>& b) { return sort_batchers(*a, *b) < 0; });
 }
 
 void Renderer::add_batch(const std::shared_ptr<Batcher>& b) {

@@ -45,8 +45,7 @@ Dynamic shader_options(Dynamic& options) {
 const base::Reflection& Shader::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("Shader", &zoro::resource::Resource::static_reflection());
-        r.field("log", &Shader::log).field("vert_id", &Shader::vert_id).field(
-            "frag_id", &Shader::frag_id);
+        r.field("log", &Shader::log).field("vert_id", &Shader::vert_id).field("frag_id", &Shader::frag_id);
         return r;
     }();
     return r;
@@ -289,7 +288,9 @@ kiln::api::PromisePtr Shader::reload() {
                     fail("`" + me->id + "` failed to create :\n\n" + me->log);
                 }
             },
-            [me, fail](const Dynamic& why) { fail("`" + me->id + "` failed to create :\n\t\t" + kiln::api::text_of(why) + "\n"); });
+            [me, fail](const Dynamic& why) {
+                fail("`" + me->id + "` failed to create :\n\t\t" + kiln::api::text_of(why) + "\n");
+            });
     });
 }
 

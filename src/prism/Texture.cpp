@@ -152,7 +152,8 @@ void Texture::from_asset(const kiln::core::native::assets::ImageInfoPtr& image, 
     if (load_premultiply_alpha && pixels && pixels->buffer && zoro::Zoro::utils) {
         // Only the part of the buffer the view covers.
         std::uint8_t* data = pixels->buffer->data() + pixels->byteOffset;
-        zoro::Zoro::utils->premultiply_alpha(std::span<std::uint8_t>(data, static_cast<std::size_t>(pixels->byteLength)));
+        zoro::Zoro::utils->premultiply_alpha(
+            std::span<std::uint8_t>(data, static_cast<std::size_t>(pixels->byteLength)));
     }
     submit(pixels);
     if (release) image->pixels.reset();
@@ -249,10 +250,9 @@ std::optional<std::string> Texture::clamp_name(int v) {
 std::string Texture::toString() const {
     return "Texture(id: " + id + ", tex: " + (texture ? texture->toString() : "null") +
            ", type:" + name_or_null(type_name(type)) + ", size(size: " + std::to_string(width) + "x" +
-           std::to_string(height) + ", actual: " + std::to_string(width_actual) + "x" +
-           std::to_string(height_actual) + ") filter(min: " + name_or_null(filter_name(filter_min)) +
-           ", mag:" + name_or_null(filter_name(filter_mag)) + ") clamp(s: " + name_or_null(clamp_name(clamp_s)) +
-           ", t: " + name_or_null(clamp_name(clamp_t)) + ") )";
+           std::to_string(height) + ", actual: " + std::to_string(width_actual) + "x" + std::to_string(height_actual) +
+           ") filter(min: " + name_or_null(filter_name(filter_min)) + ", mag:" + name_or_null(filter_name(filter_mag)) +
+           ") clamp(s: " + name_or_null(clamp_name(clamp_s)) + ", t: " + name_or_null(clamp_name(clamp_t)) + ") )";
 }
 
 }  // namespace prism

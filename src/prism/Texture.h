@@ -102,6 +102,7 @@ public:
     static std::optional<std::string> type_name(int v);
     static std::optional<std::string> filter_name(int v);
     static std::optional<std::string> clamp_name(int v);
+
 private:
     static inline std::uint64_t changes_ = 0;
 };

@@ -214,8 +214,7 @@ Vector& Vector::setEulerFromRotationMatrix(const Matrix& m, int order) {
                 ny = 0;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return assign(nx, ny, nz);
 }
@@ -255,8 +254,7 @@ Vector& Vector::setEulerFromQuaternion(const Quaternion& q, int order) {
             ny = std::atan2(2 * (qx * qz + qy * qw), sqw + sqx - sqy - sqz);
             nz = std::asin(clamp_unit(2 * (qz * qw - qx * qy)));
             break;
-        default:
-            break;
+        default: break;
     }
     return assign(nx, ny, nz);
 }

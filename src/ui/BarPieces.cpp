@@ -19,9 +19,7 @@ constexpr int GL_REPEAT = 10497;
 
 double number(double v) { return std::isnan(v) ? 0 : v; }
 
-prism::Batcher* default_batcher() {
-    return zoro::Zoro::renderer ? zoro::Zoro::renderer->batcher.get() : nullptr;
-}
+prism::Batcher* default_batcher() { return zoro::Zoro::renderer ? zoro::Zoro::renderer->batcher.get() : nullptr; }
 
 }  // namespace
 

@@ -23,8 +23,8 @@ namespace ui::bars {
 double record_number(const base::Dynamic& options, const char* key);
 
 struct PieceSpec {
-    const char* name;                  // made unique with the entity id
-    const AtlasFrame& frame;           // its uv and size; a missing number reads 0
+    const char* name;         // made unique with the entity id
+    const AtlasFrame& frame;  // its uv and size; a missing number reads 0
     double depth;
     std::shared_ptr<prism::Vector> origin;  // the pivot, which takes precedence over centring
 };

@@ -38,7 +38,8 @@ FillBar::FillBar(base::Dynamic options) : UIControl(options) {
     if (!skin) throw std::runtime_error("FillBar:: Skin is null");
     if (!skin->texture) throw std::runtime_error("FillBar:: Texture is null");
     if (!options.get("depth").is_number()) options.set("depth", 0);
-    if (!options.get("startOffset").as<prism::Vector>()) options.set("startOffset", std::make_shared<prism::Vector>(0, 0));
+    if (!options.get("startOffset").as<prism::Vector>())
+        options.set("startOffset", std::make_shared<prism::Vector>(0, 0));
     if (!options.get("invert").is_bool()) options.set("invert", false);
     const double d = bars::record_number(options, "depth");
 
@@ -47,7 +48,8 @@ FillBar::FillBar(base::Dynamic options) : UIControl(options) {
 
     const auto& texture = skin->texture;
     const std::string owner = "FillBar";
-    m_barStart = bars::piece(owner, texture, {"bar_start", skin->start, d + 1, options.get("startOffset").as<prism::Vector>()});
+    m_barStart =
+        bars::piece(owner, texture, {"bar_start", skin->start, d + 1, options.get("startOffset").as<prism::Vector>()});
     m_barMid = bars::piece(owner, texture, {"bar_mid", skin->mid, d, std::make_shared<prism::Vector>(0, 0)});
     m_barMid->get_transform()->set_parent(get_transform());
     place(m_barMid, m_barStart->get_size()->x, 0);

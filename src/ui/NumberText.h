@@ -2,8 +2,8 @@
 // Numbers as the text controls read and write them.
 
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace ui {
 

@@ -99,9 +99,10 @@ void SoftNumericKeyboard::create() {
 
     const prism::Vector corner = percentage_to_pos(100, 100);
     const prism::Vector ratio = resolution_ratio();
-    m_bg = zoro::Entity::create<zoro::Sprite>(sprite_options(
-        "soft_keyboard_bg", texture, bg, std::make_shared<prism::Vector>(corner.x, corner.y),
-        std::make_shared<prism::Vector>(width(bg), height(bg)), std::make_shared<prism::Vector>(ratio.x, ratio.y), 999));
+    m_bg = zoro::Entity::create<zoro::Sprite>(sprite_options("soft_keyboard_bg", texture, bg,
+                                                             std::make_shared<prism::Vector>(corner.x, corner.y),
+                                                             std::make_shared<prism::Vector>(width(bg), height(bg)),
+                                                             std::make_shared<prism::Vector>(ratio.x, ratio.y), 999));
 
     const double H = m_bg->get_size()->y;
     for (int i = 1; i <= KEYS; ++i) {

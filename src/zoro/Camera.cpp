@@ -63,8 +63,8 @@ namespace {
 Dynamic entity_options(const Dynamic& options) {
     const Dynamic given = options.is_map() ? options : Dynamic::map({{"no_scene", false}});
     const Dynamic name = given.get("name");
-    return Dynamic::map({{"name", given.has("name") ? name : Dynamic("untitled camera")},
-                         {"no_scene", given.get("no_scene")}});
+    return Dynamic::map(
+        {{"name", given.has("name") ? name : Dynamic("untitled camera")}, {"no_scene", given.get("no_scene")}});
 }
 
 std::shared_ptr<prism::Camera> view_of(const Dynamic& options) {
@@ -196,8 +196,8 @@ void Camera::_onwindowsized(const Dynamic& event) {
 
 void Camera::focus(const Vector& pos, double t, std::function<void()> oncomplete) {
     if (!view) return;
-    const auto handle = tween::Animate::tween(Dynamic(view->get_center()), t,
-                                              Dynamic::map({{"x", pos.x}, {"y", pos.y}}));
+    const auto handle =
+        tween::Animate::tween(Dynamic(view->get_center()), t, Dynamic::map({{"x", pos.x}, {"y", pos.y}}));
     if (!handle) return;
     if (oncomplete) handle->onComplete(std::move(oncomplete));
     handle->ease(tween::easing::Quad::get_easeInOut());

@@ -64,9 +64,7 @@ Core::Core(std::shared_ptr<Game> game_object, Dynamic config)
     Zoro::core = this;
     utils::Utils::Host host;
     host.resource_cached = [this](const std::string& id) { return resources && resources->has(id); };
-    host.asset_ids = [this] {
-        return app && app->assets ? app->assets->list : std::vector<std::string>{};
-    };
+    host.asset_ids = [this] { return app && app->assets ? app->assets->list : std::vector<std::string>{}; };
     host.timestamp = [] { return kiln::Kiln::get_timestamp(); };
     Zoro::utils = std::make_shared<utils::Utils>(std::move(host));
 
@@ -124,10 +122,10 @@ void Core::ready() {
     // the renderer without a default font.
     const std::string* page = compiled::text("default.png");
     const kiln::api::PromisePtr decoded =
-        page && app->assets
-            ? app->assets->image_from_bytes(std::string("default.png"),
-                                            kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(*page)).view())
-            : kiln::api::Promise::reject(Dynamic("default.png is not compiled in"));
+        page && app->assets ? app->assets->image_from_bytes(
+                                  std::string("default.png"),
+                                  kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(*page)).view())
+                            : kiln::api::Promise::reject(Dynamic("default.png is not compiled in"));
     decoded->then([this](const Dynamic& image) { init(image); }, [this](const Dynamic&) { init(Dynamic()); });
 }
 

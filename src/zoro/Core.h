@@ -18,8 +18,8 @@
 #include "base/Dynamic.h"
 #include "kiln/App.h"
 #include "prism/Vector.h"
-#include "zoro/EngineEvents.h"
 #include "zoro/Emitter.h"
+#include "zoro/EngineEvents.h"
 
 namespace kiln::system::window {
 class Window;

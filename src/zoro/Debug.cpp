@@ -55,9 +55,7 @@ const base::Reflection& Debug::static_reflection() {
     return r;
 }
 
-Debug::Debug(Core* owner) : core(owner) {
-    console_enabled = core && core->appconfig.get_bool("debug_console", false);
-}
+Debug::Debug(Core* owner) : core(owner) { console_enabled = core && core->appconfig.get_bool("debug_console", false); }
 
 void Debug::init() {
     trace_callbacks.clear();
@@ -96,7 +94,8 @@ void Debug::create_debug_console() {
     const prism::Vector screen = debug::screen_size();
     padding = std::make_shared<prism::Vector>(20, 20);
     view = std::make_shared<prism::Camera>(Dynamic::map({{"camera_name", "debug_console"}}));
-    batcher = renderer->create_batcher(Dynamic::map({{"name", "debug_batcher"}, {"camera", Dynamic(view)}, {"layer", 999}}));
+    batcher =
+        renderer->create_batcher(Dynamic::map({{"name", "debug_batcher"}, {"camera", Dynamic(view)}, {"layer", 999}}));
     debug_font = renderer->font;
     overlay = debug::draw_facade().box(Dynamic::map({{"x", 0},
                                                      {"y", 0},
@@ -106,12 +105,12 @@ void Debug::create_debug_console() {
                                                      {"depth", 999},
                                                      {"batcher", Dynamic(batcher)}}));
     overlay->set_visible(false);
-    debug_inspector = std::make_shared<debug::Inspector>(
-        Dynamic::map({{"title", "debug console"},
-                      {"font", Dynamic(debug_font)},
-                      {"pos", Dynamic(std::make_shared<prism::Vector>(padding->x, padding->y))},
-                      {"size", Dynamic(std::make_shared<prism::Vector>(screen.x - 2 * padding->x, screen.y - 2 * padding->y))},
-                      {"batcher", Dynamic(batcher)}}));
+    debug_inspector = std::make_shared<debug::Inspector>(Dynamic::map(
+        {{"title", "debug console"},
+         {"font", Dynamic(debug_font)},
+         {"pos", Dynamic(std::make_shared<prism::Vector>(padding->x, padding->y))},
+         {"size", Dynamic(std::make_shared<prism::Vector>(screen.x - 2 * padding->x, screen.y - 2 * padding->y))},
+         {"batcher", Dynamic(batcher)}}));
     debug_inspector->refresh();
     debug_inspector->hide();
 
@@ -133,9 +132,12 @@ void Debug::create_debug_console() {
 void Debug::subscribe_input(bool on) {
     if (!core) return;
     const std::pair<int, void (Debug::*)(const Dynamic&)> bindings[] = {
-        {EngineEvent::keyup, &Debug::keyup},         {EngineEvent::keydown, &Debug::keydown},
-        {EngineEvent::mouseup, &Debug::mouseup},     {EngineEvent::mousedown, &Debug::mousedown},
-        {EngineEvent::mousemove, &Debug::mousemove}, {EngineEvent::mousewheel, &Debug::mousewheel},
+        {EngineEvent::keyup, &Debug::keyup},
+        {EngineEvent::keydown, &Debug::keydown},
+        {EngineEvent::mouseup, &Debug::mouseup},
+        {EngineEvent::mousedown, &Debug::mousedown},
+        {EngineEvent::mousemove, &Debug::mousemove},
+        {EngineEvent::mousewheel, &Debug::mousewheel},
         {EngineEvent::windowsized, &Debug::windowsized}};
     for (const auto& [event, method] : bindings) {
         if (on)
@@ -231,8 +233,8 @@ void Debug::process() {
     if (!visible) return;
     if (debug_inspector && debug_inspector->_title_text) {
         const auto cut = [](double v) { return base::format_number(std::trunc(v * 100000) / 100000); };
-        debug_inspector->_title_text->set_text("[ " + (current_view ? current_view->get_name() : std::string()) + " ] " + cut(dt) +
-                                               " / " + cut(dt_average));
+        debug_inspector->_title_text->set_text("[ " + (current_view ? current_view->get_name() : std::string()) +
+                                               " ] " + cut(dt) + " / " + cut(dt_average));
     }
     const auto snapshot = views;
     for (const auto& v : snapshot)
@@ -242,7 +244,8 @@ void Debug::process() {
 std::string Debug::format_trace(const base::Dynamic& value, const TracePos* pos) {
     std::string message = value.is_null() ? std::string("null") : value.to_string();
     if (pos)
-        for (const base::Dynamic& p : pos->customParams) message += "," + (p.is_null() ? std::string("null") : p.to_string());
+        for (const base::Dynamic& p : pos->customParams)
+            message += "," + (p.is_null() ? std::string("null") : p.to_string());
     const std::string file = pos ? pos->fileName : "?";
     const int line = pos ? pos->lineNumber : 0;
     return file + ":" + std::to_string(line) + ": " + message;

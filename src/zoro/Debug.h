@@ -60,10 +60,10 @@ void trace(const base::Dynamic& value, const TracePos* pos = nullptr);
 // Replaces the trace function; null restores the printing default.
 void set_trace_function(TraceFunction f);
 
-#define ZORO_TRACE(value)                                                      \
-    do {                                                                       \
+#define ZORO_TRACE(value)                                                             \
+    do {                                                                              \
         const ::zoro::TracePos zoro_trace_pos_{__FILE__, __LINE__, "", __func__, {}}; \
-        ::zoro::trace((value), &zoro_trace_pos_);                              \
+        ::zoro::trace((value), &zoro_trace_pos_);                                     \
     } while (0)
 
 using DebugView = debug::DebugView;

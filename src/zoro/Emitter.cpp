@@ -5,13 +5,38 @@
 namespace zoro {
 
 const char* EngineEvent::name(int event) {
-    static const char* const names[] = {"",          "",          "init",          "reset",          "update",
-                                        "fixedupdate", "destroy", "prerender",     "render",         "postrender",
-                                        "keydown",   "keyup",     "textinput",     "inputdown",      "inputup",
-                                        "mousedown", "mouseup",   "mousemove",     "mousewheel",     "touchdown",
-                                        "touchup",   "touchmove", "gamepadaxis",   "gamepaddown",    "gamepadup",
-                                        "gamepaddevice", "window", "windowmoved",  "windowresized",  "windowsized",
-                                        "windowminimized", "windowrestored"};
+    static const char* const names[] = {"",
+                                        "",
+                                        "init",
+                                        "reset",
+                                        "update",
+                                        "fixedupdate",
+                                        "destroy",
+                                        "prerender",
+                                        "render",
+                                        "postrender",
+                                        "keydown",
+                                        "keyup",
+                                        "textinput",
+                                        "inputdown",
+                                        "inputup",
+                                        "mousedown",
+                                        "mouseup",
+                                        "mousemove",
+                                        "mousewheel",
+                                        "touchdown",
+                                        "touchup",
+                                        "touchmove",
+                                        "gamepadaxis",
+                                        "gamepaddown",
+                                        "gamepadup",
+                                        "gamepaddevice",
+                                        "window",
+                                        "windowmoved",
+                                        "windowresized",
+                                        "windowsized",
+                                        "windowminimized",
+                                        "windowrestored"};
     if (event < 0 || event >= static_cast<int>(std::size(names))) return "";
     return names[event];
 }
@@ -40,8 +65,7 @@ bool Emitter::off(int event, const EventHandler& handler) {
     _check();
     if (!has_live(event)) return false;
     to_remove_.push_front({event, handler});
-    std::erase_if(connected_,
-                  [&](const EmitterConnection& c) { return c.event == event && c.handler == handler; });
+    std::erase_if(connected_, [&](const EmitterConnection& c) { return c.event == event && c.handler == handler; });
     return true;
 }
 

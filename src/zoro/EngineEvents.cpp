@@ -11,7 +11,8 @@ const char* name_of(E v, std::initializer_list<const char*> names) {
 
 template <class C, class E>
 base::Reflection::Getter enum_getter(E C::*member) {
-    return [member](const base::Object& o) { return base::Dynamic(static_cast<int>(static_cast<const C&>(o).*member)); };
+    return
+        [member](const base::Object& o) { return base::Dynamic(static_cast<int>(static_cast<const C&>(o).*member)); };
 }
 }  // namespace
 

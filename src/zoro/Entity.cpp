@@ -80,10 +80,9 @@ const base::Reflection& Entity::static_reflection() {
             .property("rotation", &Entity::get_rotation, &Entity::set_rotation)
             .property("scale", &Entity::get_scale, &Entity::set_scale)
             .property("origin", &Entity::get_origin, &Entity::set_origin)
-            .custom("component_count",
-                    [](const base::Object& o) {
-                        return Dynamic(static_cast<std::int64_t>(static_cast<const Entity&>(o).component_count()));
-                    });
+            .custom("component_count", [](const base::Object& o) {
+                return Dynamic(static_cast<std::int64_t>(static_cast<const Entity&>(o).component_count()));
+            });
         return r;
     }();
     return r;
@@ -105,8 +104,7 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
     transform_->listen_scale(prism::Transform::VectorHandler::method(this, &Entity::set_scale_from_transform));
     transform_->listen_origin(prism::Transform::VectorHandler::method(this, &Entity::set_origin_from_transform));
     transform_->listen_parent(prism::Transform::ParentHandler::method(this, &Entity::set_parent_from_transform));
-    transform_->listen_rotation(
-        prism::Transform::RotationHandler::method(this, &Entity::set_rotation_from_transform));
+    transform_->listen_rotation(prism::Transform::RotationHandler::method(this, &Entity::set_rotation_from_transform));
 
     if (!options.is_map()) return;
     if (options.get("name_unique").is_nothing()) options.set("name_unique", false);
@@ -130,15 +128,15 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
         if (unique.is_bool() && unique.as_bool()) Entity::set_name(get_name() + "." + get_id());
     }
     if (const auto pos = options.get("pos").as<prism::Vector>()) set_pos(std::make_shared<prism::Vector>(*pos));
-    if (const auto scale = options.get("scale").as<prism::Vector>())
-        set_scale(std::make_shared<prism::Vector>(*scale));
+    if (const auto scale = options.get("scale").as<prism::Vector>()) set_scale(std::make_shared<prism::Vector>(*scale));
 }
 
 Entity::~Entity() {
     // The transform may be shared and outlive this entity: take the handlers
     // off it. Scene bindings hold the entity weakly and need nothing.
     if (listened_transform_) {
-        listened_transform_->unlisten_pos(prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
+        listened_transform_->unlisten_pos(
+            prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
         listened_transform_->unlisten_scale(
             prism::Transform::VectorHandler::method(this, &Entity::set_scale_from_transform));
         listened_transform_->unlisten_origin(
@@ -280,8 +278,10 @@ void Entity::destroy(bool from_parent) {
     inited = false;
     started = false;
     if (const std::shared_ptr<Scene> s = get_scene()) {
-        if (keep) s->remove(std::static_pointer_cast<Entity>(keep));
-        else set_scene(nullptr);
+        if (keep)
+            s->remove(std::static_pointer_cast<Entity>(keep));
+        else
+            set_scene(nullptr);
     }
     if (const std::shared_ptr<Events> bus = events) {
         events.reset();
@@ -443,8 +443,10 @@ void Entity::forward(int event, const Dynamic& e) {
         case EngineEvent::inputup: {
             const std::string name = e.get("name").is_string() ? e.get("name").as_string() : std::string();
             with<NamedInputEvent>(e.get("event"), [&](const NamedInputEvent& r) {
-                if (event == EngineEvent::inputdown) oninputdown(name, r);
-                else oninputup(name, r);
+                if (event == EngineEvent::inputdown)
+                    oninputdown(name, r);
+                else
+                    oninputup(name, r);
             });
             break;
         }
@@ -455,12 +457,8 @@ void Entity::forward(int event, const Dynamic& e) {
         case EngineEvent::touchdown: with<EngineTouchEvent>(e, [this](const auto& r) { ontouchdown(r); }); break;
         case EngineEvent::touchup: with<EngineTouchEvent>(e, [this](const auto& r) { ontouchup(r); }); break;
         case EngineEvent::touchmove: with<EngineTouchEvent>(e, [this](const auto& r) { ontouchmove(r); }); break;
-        case EngineEvent::gamepadaxis:
-            with<EngineGamepadEvent>(e, [this](const auto& r) { ongamepadaxis(r); });
-            break;
-        case EngineEvent::gamepaddown:
-            with<EngineGamepadEvent>(e, [this](const auto& r) { ongamepaddown(r); });
-            break;
+        case EngineEvent::gamepadaxis: with<EngineGamepadEvent>(e, [this](const auto& r) { ongamepadaxis(r); }); break;
+        case EngineEvent::gamepaddown: with<EngineGamepadEvent>(e, [this](const auto& r) { ongamepaddown(r); }); break;
         case EngineEvent::gamepadup: with<EngineGamepadEvent>(e, [this](const auto& r) { ongamepadup(r); }); break;
         case EngineEvent::gamepaddevice:
             with<EngineGamepadEvent>(e, [this](const auto& r) { ongamepaddevice(r); });

@@ -67,8 +67,8 @@ public:
     // The match data is shared by every search: a search is over before any
     // listener runs, so a fire from inside a listener cannot disturb it.
     bool found_in(const std::string& subject) const {
-        const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, match_,
-                                   nullptr);
+        const int rc =
+            pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, match_, nullptr);
         if (rc >= 0) return true;
         if (rc == PCRE2_ERROR_NOMATCH) return false;
         throw std::runtime_error("Events:: filter match failed with code " + std::to_string(rc));

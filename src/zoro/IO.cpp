@@ -24,9 +24,7 @@ const base::Reflection& IO::static_reflection() {
 }
 
 namespace {
-kiln::system::io::IO* system_of(const Core* core) {
-    return core && core->app ? core->app->io.get() : nullptr;
-}
+kiln::system::io::IO* system_of(const Core* core) { return core && core->app ? core->app->io.get() : nullptr; }
 }  // namespace
 
 void IO::url_open(const std::string& url) {

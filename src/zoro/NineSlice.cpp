@@ -162,8 +162,8 @@ void NineSlice::_create(std::shared_ptr<prism::Vector> position, double w, doubl
             {"y", s.pos->y},
             {"w", s.width},
             {"h", s.height},
-            {"uv", Dynamic(std::make_shared<prism::Rectangle>(s.source_x, s.source_y, s.source_width,
-                                                               s.source_height))},
+            {"uv",
+             Dynamic(std::make_shared<prism::Rectangle>(s.source_x, s.source_y, s.source_width, s.source_height))},
         });
         if (quad_color) quad.set("color", quad_color);
         s.geometry_id = pack_->quad_add(quad);

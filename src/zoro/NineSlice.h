@@ -71,9 +71,9 @@ public:
     double source_y = 0;
     double source_w = 0;
     double source_h = 0;
-    bool is_set = false;  // the nine slices exist
-    double midwidth = 0;   // |width - left - right|
-    double midheight = 0;  // |height - top - bottom|
+    bool is_set = false;        // the nine slices exist
+    double midwidth = 0;        // |width - left - right|
+    double midheight = 0;       // |height - top - bottom|
     std::vector<Slice> slices;  // top row left to right, then the middle row, then the bottom row
     bool added = false;         // the geometry exists and has not been dropped by `set`
     base::Dynamic nineslice_options;

@@ -201,20 +201,21 @@ void Parcel::pass(const std::string& load_id) {
             schedule(delay, [weak, kind, sound, entry, counter, load_id] {
                 std::shared_ptr<Parcel> p = weak.lock();
                 if (!p) return;
-                p->request(kind, entry)->then(
-                    [weak, sound, counter, load_id](const Dynamic& value) {
-                        std::shared_ptr<Parcel> q = weak.lock();
-                        if (!q) return;
-                        ++*counter;
-                        const bool is_resource = !sound && value.as<resource::Resource>() != nullptr;
-                        q->one_loaded(load_id, is_resource ? value : Dynamic(nullptr), *counter, q->get_length());
-                    },
-                    [weak, counter, load_id, eid = entry_id(entry)](const Dynamic& error) {
-                        std::shared_ptr<Parcel> q = weak.lock();
-                        if (!q) return;
-                        ++*counter;
-                        q->one_failed(load_id, error, *counter, q->get_length(), eid);
-                    });
+                p->request(kind, entry)
+                    ->then(
+                        [weak, sound, counter, load_id](const Dynamic& value) {
+                            std::shared_ptr<Parcel> q = weak.lock();
+                            if (!q) return;
+                            ++*counter;
+                            const bool is_resource = !sound && value.as<resource::Resource>() != nullptr;
+                            q->one_loaded(load_id, is_resource ? value : Dynamic(nullptr), *counter, q->get_length());
+                        },
+                        [weak, counter, load_id, eid = entry_id(entry)](const Dynamic& error) {
+                            std::shared_ptr<Parcel> q = weak.lock();
+                            if (!q) return;
+                            ++*counter;
+                            q->one_failed(load_id, error, *counter, q->get_length(), eid);
+                        });
             });
         }
     }

@@ -99,26 +99,26 @@ void ParcelProgress::build(const Dynamic& given) {
         const double left = std::floor(0.5 * w) - std::floor(0.5 * width);
         const double top = std::floor(0.6 * h) - std::floor(0.5 * height);
         background = Entity::create<Sprite>(Dynamic::map({{"no_scene", true},
-                                                           {"size", vec(w, h)},
-                                                           {"centered", false},
-                                                           {"color", Dynamic(back)},
-                                                           {"depth", depth_back},
-                                                           {"visible", true}}));
+                                                          {"size", vec(w, h)},
+                                                          {"centered", false},
+                                                          {"color", Dynamic(back)},
+                                                          {"depth", depth_back},
+                                                          {"visible", true}}));
         progress_bar = Entity::create<Sprite>(Dynamic::map({{"no_scene", true},
-                                                             {"pos", vec(left, top)},
-                                                             {"size", vec(2, height)},
-                                                             {"centered", false},
-                                                             {"color", Dynamic(bar)},
-                                                             {"depth", depth_back}}));
+                                                            {"pos", vec(left, top)},
+                                                            {"size", vec(2, height)},
+                                                            {"centered", false},
+                                                            {"color", Dynamic(bar)},
+                                                            {"depth", depth_back}}));
         Dynamic outline = Dynamic::map({{"w", width}, {"h", height}, {"depth", depth_border}});
         const auto geometry = Zoro::draw ? Zoro::draw->rectangle(outline) : nullptr;
         // Without the drawing facade the border stays empty rather than a quad.
         progress_border = Entity::create<Visual>(Dynamic::map({{"no_scene", true},
-                                                                {"pos", vec(left, top)},
-                                                                {"geometry", Dynamic(geometry)},
-                                                                {"no_geometry", !geometry},
-                                                                {"color", Dynamic(border)},
-                                                                {"depth", depth_border}}));
+                                                               {"pos", vec(left, top)},
+                                                               {"geometry", Dynamic(geometry)},
+                                                               {"no_geometry", !geometry},
+                                                               {"color", Dynamic(border)},
+                                                               {"depth", depth_border}}));
         if (fade_in) {
             const double time = options.get("fade_time").as_float();
             fade(back, time, back_alpha);
@@ -150,8 +150,7 @@ void ParcelProgress::oncomplete(const Dynamic&) {
     do_complete();
     if (!options::truthy(options.get("fade_out"))) return;
     const double time = options.get("fade_time").as_float();
-    for (const char* key : {"background", "bar", "bar_border"})
-        fade(options.get(key).as<prism::Color>(), time, 0);
+    for (const char* key : {"background", "bar", "bar_border"}) fade(options.get(key).as<prism::Color>(), time, 0);
 }
 
 void ParcelProgress::do_complete() {

@@ -44,7 +44,8 @@ void Physics::stop_timer() {
 void Physics::reset() {
     stop_timer();
     if (step_rate == 0 || !Zoro::timer) return;
-    timer = Zoro::timer->schedule(step_rate, [this] { fixed_update(); }, true);
+    timer = Zoro::timer->schedule(
+        step_rate, [this] { fixed_update(); }, true);
 }
 
 void Physics::fixed_update() {

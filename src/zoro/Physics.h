@@ -35,8 +35,8 @@ public:
 
     Core* core = nullptr;  // not owned
     std::vector<std::shared_ptr<PhysicsEngine>> engines;
-    double step_rate = 1.0 / 60.0;   // seconds between fixed steps; 0 for none
-    double step_delta = 1.0 / 60.0;  // follows step_rate
+    double step_rate = 1.0 / 60.0;            // seconds between fixed steps; 0 for none
+    double step_delta = 1.0 / 60.0;           // follows step_rate
     std::shared_ptr<kiln::api::Timer> timer;  // the fixed step's, on `Zoro::timer`
 
     // Starts with an empty engine list.

@@ -151,8 +151,8 @@ const char* kind_name(int type) {
 ResourcePtr Resources::held_kind(const std::string& id, int type) const {
     ResourcePtr r = get(id);
     if (!r) return nullptr;
-    const bool same = r->resource_type == type ||
-                      (type == ResourceType::texture && r->resource_type == ResourceType::render_texture);
+    const bool same =
+        r->resource_type == type || (type == ResourceType::texture && r->resource_type == ResourceType::render_texture);
     return same ? r : nullptr;
 }
 
@@ -160,8 +160,8 @@ PromisePtr Resources::load_made(int type, const std::string& id, Dynamic options
     if (ResourcePtr held = held_kind(id, type)) return add_ref(held);
     const auto maker = makers.find(type);
     if (maker == makers.end() || !maker->second) {
-        return Promise::reject(kiln::api::error_value(kiln::types::Error::error(
-            std::string("Resources:: no ") + kind_name(type) + " kind to load " + id)));
+        return Promise::reject(kiln::api::error_value(
+            kiln::types::Error::error(std::string("Resources:: no ") + kind_name(type) + " kind to load " + id)));
     }
     options.set("id", id);
     options.set("system", self_ptr());

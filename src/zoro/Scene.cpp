@@ -17,13 +17,13 @@ namespace {
 
 // The core's events a scene hears, in the order it subscribes to them.
 constexpr int core_events[] = {
-    EngineEvent::init,          EngineEvent::destroy,         EngineEvent::update,        EngineEvent::prerender,
-    EngineEvent::postrender,    EngineEvent::render,          EngineEvent::keydown,       EngineEvent::keyup,
-    EngineEvent::textinput,     EngineEvent::inputup,         EngineEvent::inputdown,     EngineEvent::mouseup,
-    EngineEvent::mousedown,     EngineEvent::mousemove,       EngineEvent::mousewheel,    EngineEvent::touchup,
-    EngineEvent::touchdown,     EngineEvent::touchmove,       EngineEvent::gamepadup,     EngineEvent::gamepaddown,
-    EngineEvent::gamepadaxis,   EngineEvent::gamepaddevice,   EngineEvent::windowmoved,   EngineEvent::windowresized,
-    EngineEvent::windowsized,   EngineEvent::windowminimized, EngineEvent::windowrestored,
+    EngineEvent::init,        EngineEvent::destroy,         EngineEvent::update,         EngineEvent::prerender,
+    EngineEvent::postrender,  EngineEvent::render,          EngineEvent::keydown,        EngineEvent::keyup,
+    EngineEvent::textinput,   EngineEvent::inputup,         EngineEvent::inputdown,      EngineEvent::mouseup,
+    EngineEvent::mousedown,   EngineEvent::mousemove,       EngineEvent::mousewheel,     EngineEvent::touchup,
+    EngineEvent::touchdown,   EngineEvent::touchmove,       EngineEvent::gamepadup,      EngineEvent::gamepaddown,
+    EngineEvent::gamepadaxis, EngineEvent::gamepaddevice,   EngineEvent::windowmoved,    EngineEvent::windowresized,
+    EngineEvent::windowsized, EngineEvent::windowminimized, EngineEvent::windowrestored,
 };
 
 void warn(const std::string& text) { trace(Dynamic("warning: " + text)); }
@@ -201,8 +201,7 @@ std::vector<std::shared_ptr<Entity>>& Scene::get_named_like(const std::string& n
 // Lifecycle
 
 void Scene::init(const Dynamic& /*value*/) {
-    while (_do_init()) {
-    }
+    while (_do_init()) {}
     inited = true;
     emit(EngineEvent::init);
     reset();
@@ -263,8 +262,10 @@ void Scene::run_delayed(std::vector<Pending>& list, bool init_list) {
         const Pending p = list[i];
         const std::shared_ptr<Entity> e = p.entity.lock();
         if (!still_pending(p, e, init_list)) continue;
-        if (init_list) e->_init();
-        else e->_reset();
+        if (init_list)
+            e->_init();
+        else
+            e->_reset();
     }
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
 }

@@ -17,9 +17,9 @@
 // at once, when the core is already running, happen after the scene is owned
 // by its shared pointer, so entities made by init hooks can join it.
 
+#include <map>
 #include <memory>
 #include <string>
-#include <map>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -44,7 +44,7 @@ public:
     // By name; walks go in name order (callers may rely on no order at all).
     std::map<std::string, std::shared_ptr<Entity>> entities;
     bool inited = false;
-    bool started = false;  // false again while a `reset` runs
+    bool started = false;       // false again while a `reset` runs
     bool _has_changed = false;  // set by every change of membership or name; read by debug views
     bool destroyed = false;
 

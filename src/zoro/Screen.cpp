@@ -74,9 +74,7 @@ Screen::Screen(Core* owner, int w, int h, Cursor::Device device)
 
 bool Screen::point_inside(const prism::Vector& p) const { return point_inside_xy(p.x, p.y); }
 
-bool Screen::point_inside_xy(double x, double y) const {
-    return !(x < 0 || y < 0 || x > width || y > height);
-}
+bool Screen::point_inside_xy(double x, double y) const { return !(x < 0 || y < 0 || x > width || y > height); }
 
 void Screen::internal_resized(double w, double h) {
     width = w;

@@ -54,7 +54,8 @@ const CoreBinding core_bindings[] = {
 
 // The identity of the machine's binding for one event; the function is only
 // used when binding.
-EventHandler binding_handler(States* machine, int event, EventHandler::Function f = [](const Dynamic&) {}) {
+EventHandler binding_handler(
+    States* machine, int event, EventHandler::Function f = [](const Dynamic&) {}) {
     return EventHandler::keyed(machine, static_cast<std::uint64_t>(event), std::move(f));
 }
 
@@ -144,8 +145,7 @@ std::shared_ptr<State> States::remove(const std::string& state_name, const Dynam
     if (state->entered) leave(state, leave_with);
     if (state->enabled) disable(state->name, Dynamic());
     // Whatever listings are left (a state enabled more than once) go too.
-    while (unlist(state)) {
-    }
+    while (unlist(state)) {}
     state->active = false;
     state->onremoved();
     auto it = std::find(states_.begin(), states_.end(), state);
@@ -259,8 +259,8 @@ void States::update_event(const Dynamic& dt) { update(dt.is_number() ? dt.as_flo
 void States::init(const Dynamic&) {
     // One state at a time, looked up afresh: an `init` may add or remove states.
     for (;;) {
-        auto it = std::find_if(states_.begin(), states_.end(),
-                               [](const std::shared_ptr<State>& s) { return !s->inited; });
+        auto it =
+            std::find_if(states_.begin(), states_.end(), [](const std::shared_ptr<State>& s) { return !s->inited; });
         if (it == states_.end()) return;
         const std::shared_ptr<State> s = *it;
         s->inited = true;

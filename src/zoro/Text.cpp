@@ -29,10 +29,10 @@ Dynamic required(Dynamic options) {
 
 // The keys the text geometry is built from, in the order it is given them.
 constexpr const char* geometry_keys[] = {
-    "depth",     "group",          "visible",     "immediate",      "color",       "shader",
-    "texture",   "text",           "font",        "point_size",     "line_spacing", "letter_spacing",
-    "bounds",    "bounds_wrap",    "align",       "align_vertical", "sdf",         "smoothness",
-    "thickness", "outline",        "outline_color", "glow_threshold", "glow_amount", "glow_color",
+    "depth",     "group",       "visible",       "immediate",      "color",        "shader",
+    "texture",   "text",        "font",          "point_size",     "line_spacing", "letter_spacing",
+    "bounds",    "bounds_wrap", "align",         "align_vertical", "sdf",          "smoothness",
+    "thickness", "outline",     "outline_color", "glow_threshold", "glow_amount",  "glow_color",
 };
 
 }  // namespace

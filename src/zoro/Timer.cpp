@@ -10,9 +10,8 @@ namespace zoro {
 const base::Reflection& Timer::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("zoro.Timer", &base::Object::static_reflection());
-        r.custom("timer_count", [](const base::Object& o) {
-            return base::Dynamic(static_cast<const Timer&>(o).timers.size());
-        });
+        r.custom("timer_count",
+                 [](const base::Object& o) { return base::Dynamic(static_cast<const Timer&>(o).timers.size()); });
         return r;
     }();
     return r;

@@ -23,10 +23,10 @@ kiln::Kiln* Zoro::kiln() { return core ? core->app : nullptr; }
 std::shared_ptr<Screen> Zoro::screen() { return core ? core->screen : nullptr; }
 double Zoro::time() { return kiln::Kiln::get_timestamp(); }
 
-#define ZORO_TIMING(name, field)                      \
+#define ZORO_TIMING(name, field)                           \
     double Zoro::name() { return core ? core->field : 0; } \
-    void Zoro::set_##name(double v) {                 \
-        if (core) core->field = v;                    \
+    void Zoro::set_##name(double v) {                      \
+        if (core) core->field = v;                         \
     }
 ZORO_TIMING(timescale, timescale)
 ZORO_TIMING(fixed_delta, fixed_delta)

@@ -14,8 +14,8 @@ TEST(Dynamic, AbsentNullFalseAndZeroAreDifferentReads) {
     struct Case {
         const char* key;
         bool has;
-        Dynamic got;      // what get() answers
-        Dynamic get_or;   // what get_or(key, 7) answers
+        Dynamic got;     // what get() answers
+        Dynamic get_or;  // what get_or(key, 7) answers
     };
     const Case cases[] = {
         {"missing", false, Dynamic(), 7},
@@ -123,7 +123,7 @@ TEST(Numbers, ToIntTruncatesAndClamps) {
         {std::nan(""), 0},
         {inf, 2147483647},
         {-inf, -2147483647 - 1},
-        {2147483648.0, 2147483647},       // 2^31
+        {2147483648.0, 2147483647},        // 2^31
         {-2147483648.0, -2147483647 - 1},  // -2^31
         {-2147483649.0, -2147483647 - 1},
         {2147483647.9, 2147483647},

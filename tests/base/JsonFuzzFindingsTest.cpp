@@ -20,8 +20,8 @@ std::string nested(int levels, const char* open, const char* close, const char* 
 // Reading a document recursed once per level: 200000 nested arrays ran the
 // stack out. Deep documents are now a parse error like any other.
 TEST(JsonFuzzFindings, DeepNestingIsAnErrorNotACrash) {
-    for (const auto& [open, close, inner] : {std::tuple{"[", "]", ""}, std::tuple{"{\"a\":", "}", "1"},
-                                             std::tuple{"[{\"k\":", "}]", "[]"}}) {
+    for (const auto& [open, close, inner] :
+         {std::tuple{"[", "]", ""}, std::tuple{"{\"a\":", "}", "1"}, std::tuple{"[{\"k\":", "}]", "[]"}}) {
         SCOPED_TRACE(open);
         EXPECT_THROW(base::json::parse(nested(200000, open, close, inner)), base::JsonError);
     }

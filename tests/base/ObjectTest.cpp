@@ -12,7 +12,10 @@ public:
     double x = 0;
     std::string label = "shape";
     virtual double get_area() const { return 1; }
-    double set_area(double a) { stored_area = a; return a; }
+    double set_area(double a) {
+        stored_area = a;
+        return a;
+    }
     double stored_area = 0;
 };
 
@@ -21,7 +24,10 @@ class Square : public Shape {
 public:
     double side = 2;
     double get_area() const override { return side * side; }
-    double set_side_area(double a) { side = a / 2; return a; }
+    double set_side_area(double a) {
+        side = a / 2;
+        return a;
+    }
 };
 
 const base::Reflection& Shape::static_reflection() {
@@ -131,7 +137,7 @@ TEST(Handler, ACallOutlivesTheHandlerItDestroys) {
     int after = 0;
     auto state = std::make_shared<int>(41);
     slot = std::make_unique<H>([&slot, &after, state] {
-        slot.reset();      // the running handler drops itself
+        slot.reset();        // the running handler drops itself
         after = *state + 1;  // its captures must still be alive
     });
     state.reset();

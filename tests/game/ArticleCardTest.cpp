@@ -80,8 +80,8 @@ TEST_F(ArticleCard, FillShowsTheStandingHeadlineAndEveryContentLineAndWritesTheS
     sprite->events->fire("fill_article", Dynamic(std::make_shared<FillArticle>(0, article)));
     EXPECT_EQ(card->get_articleData(), article);
     EXPECT_TRUE(card->headlineStrip()->get_visible());
-    EXPECT_EQ(shown(), (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B",
-                                                 "headline_0=AAA"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B", "headline_0=AAA"}));
     // One line of the font at 16 points is 16 / 10 x 12 = 19.2 high; the
     // headline strip (30) comes first, then 10 between content lines.
     EXPECT_DOUBLE_EQ(card->fields().at("content_0")->get_pos()->y, 45);
@@ -132,8 +132,8 @@ TEST_F(ArticleCard, ClickingTheHeadlineSwapsItForTheOtherAndBack) {
     click(300, 200);
     EXPECT_TRUE(article->content[0]->scratched);
     EXPECT_FALSE(article->content[1]->scratched);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B",
-                                                 "headline_1=BBB"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B", "headline_1=BBB"}));
     EXPECT_EQ(article->socialSum, 20);
     EXPECT_EQ(sounds(), (Log{"paper_sound_2"}));
 

@@ -34,11 +34,12 @@ protected:
 };
 
 TEST_F(Articles, FilesEachArticleByTheFirstRequirementItCarries) {
-    ArticleManager& m = load(story("week and rebel", 's', {"", ">10", "", "3"}) + story("loyal", 's', {"", "", "0", ""}) +
-                             story("by id", 's', {"a", "", "", ""}) + story("held", 's', {"", "<5", "", ""}) +
-                             story("free", 's') + story("negative", 's', {"", "", "-4", "-2"}) +
-                             // A Title row that ends early reads 0 in its requirement cells: due in week 0.
-                             "Title;short\ncontent;text\n");
+    ArticleManager& m =
+        load(story("week and rebel", 's', {"", ">10", "", "3"}) + story("loyal", 's', {"", "", "0", ""}) +
+             story("by id", 's', {"a", "", "", ""}) + story("held", 's', {"", "<5", "", ""}) + story("free", 's') +
+             story("negative", 's', {"", "", "-4", "-2"}) +
+             // A Title row that ends early reads 0 in its requirement cells: due in week 0.
+             "Title;short\ncontent;text\n");
     EXPECT_EQ(titles(m.reqArticles()), (std::vector<std::string>{"week and rebel", "loyal", "by id", "short"}));
     EXPECT_EQ(titles(m.floodgateArticles()), (std::vector<std::string>{"held"}));
     EXPECT_EQ(titles(m.noReqArticles()), (std::vector<std::string>{"free", "negative"}));
@@ -49,8 +50,16 @@ TEST_F(Articles, FilesEachArticleByTheFirstRequirementItCarries) {
 
 TEST_F(Articles, SumsCountOnlyLinesLeftStanding) {
     ArticleManager& m = load(row({{Col::A, "Title"}, {Col::B, "T"}}) +
-                             row({{Col::A, "headline"}, {Col::C, "1"}, {Col::D, "2"}, {Col::E, "3"}, {Col::F, "4"},
-                                  {Col::G, "5"}, {Col::H, "6"}, {Col::S, "7"}, {Col::I, "9"}, {Col::M, "2"}}) +
+                             row({{Col::A, "headline"},
+                                  {Col::C, "1"},
+                                  {Col::D, "2"},
+                                  {Col::E, "3"},
+                                  {Col::F, "4"},
+                                  {Col::G, "5"},
+                                  {Col::H, "6"},
+                                  {Col::S, "7"},
+                                  {Col::I, "9"},
+                                  {Col::M, "2"}}) +
                              row({{Col::A, "headline"}, {Col::C, "100"}}) +  // alternative headline
                              row({{Col::A, "content"}, {Col::C, "10"}, {Col::N, "14.b"}}) +
                              row({{Col::A, "content"}, {Col::C, "10"}, {Col::N, "14.b.2"}}) +
@@ -75,9 +84,10 @@ TEST_F(Articles, SumsCountOnlyLinesLeftStanding) {
 // Found by fuzzing the articles table: cells near the int limits summed past
 // them. Filing and the desk's recount both stop at the ends of the range.
 TEST_F(Articles, SumsOfExtremeCellsStopAtTheIntRange) {
-    ArticleManager& m = load(row({{Col::A, "Title"}, {Col::B, "T"}}) +
-                             row({{Col::A, "content"}, {Col::C, "2147483647"}, {Col::D, "-2147483648"}, {Col::I, "6"}}) +
-                             row({{Col::A, "content"}, {Col::C, "6"}, {Col::D, "-6"}, {Col::I, "2147483647"}}));
+    ArticleManager& m =
+        load(row({{Col::A, "Title"}, {Col::B, "T"}}) +
+             row({{Col::A, "content"}, {Col::C, "2147483647"}, {Col::D, "-2147483648"}, {Col::I, "6"}}) +
+             row({{Col::A, "content"}, {Col::C, "6"}, {Col::D, "-6"}, {Col::I, "2147483647"}}));
     ArticleData& a = *m.noReqArticles().at(0);
     EXPECT_EQ(a.rebelSum, INT_MAX);
     EXPECT_EQ(a.loyalistSum, INT_MIN);
@@ -94,12 +104,13 @@ TEST_F(Articles, StoryIdExpressions) {
     const struct {
         const char* expression;
         bool holds;
-    } cases[] = {
-        {"a", true},        {"b", false},         {"a && c", true},   {"a&&b", false},   {"b && a", false},
-        {"a || b", true},   {"b||c", true},       {"b || d", false},  {" a", false},     {"a&&c&&zzz", true},
-        {"a&&b||c", true},  // "a" and the id "b||c"
-        {"", false},
-    };
+    } cases[] =
+        {
+            {"a", true},       {"b", false},        {"a && c", true},  {"a&&b", false},
+            {"b && a", false}, {"a || b", true},    {"b||c", true},    {"b || d", false},
+            {" a", false},     {"a&&c&&zzz", true}, {"a&&b||c", true},  // "a" and the id "b||c"
+            {"", false},
+        };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expression);
         EXPECT_EQ(ArticleManager::parseIDCheck(c.expression), c.holds);
@@ -112,9 +123,9 @@ TEST_F(Articles, RebelPointExpressions) {
         int rebel;
         bool holds;
     } cases[] = {
-        {">40", 40, true},  {">40", 39, false}, {"<40", 40, true},  {"<40", 41, false}, {"-1", -5, false},
-        {">", 99, false},   {">x", 99, false},  {"<x5", 0, false},  {"40", 40, false},  {">10>99", 10, true},
-        {"> 7", 7, true},   {"<-3", -3, true},  {"a>5<9", 7, true},  // '>' is looked at first
+        {">40", 40, true}, {">40", 39, false}, {"<40", 40, true},  {"<40", 41, false}, {"-1", -5, false},
+        {">", 99, false},  {">x", 99, false},  {"<x5", 0, false},  {"40", 40, false},  {">10>99", 10, true},
+        {"> 7", 7, true},  {"<-3", -3, true},  {"a>5<9", 7, true},  // '>' is looked at first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expression + std::string(" at ") + std::to_string(c.rebel));
@@ -159,12 +170,12 @@ TEST_F(Articles, RequiredArticlesPassOnlyWhenEveryConditionHolds) {
     goToWeek(3);
     EXPECT_EQ(m.getArticleDataByWeek({})->title, "due3");
     EXPECT_EQ(m.getArticleDataByRebelPoints({})->title, "due3");  // looks at nothing but the rebel condition
-    EXPECT_EQ(m.reqArticles().size(), 2u);                           // finders remove nothing
+    EXPECT_EQ(m.reqArticles().size(), 2u);                        // finders remove nothing
 }
 
 TEST_F(Articles, FindersByWeekIdAndRebelPoints) {
-    ArticleManager& m = load(story("id crime", 'c', {"x || y", "", "", ""}) + story("id social", 's', {"y", "", "", ""}) +
-                             story("week1", 'i', {"", "", "", "1"}));
+    ArticleManager& m = load(story("id crime", 'c', {"x || y", "", "", ""}) +
+                             story("id social", 's', {"y", "", "", ""}) + story("week1", 'i', {"", "", "", "1"}));
     goToWeek(1);
     EXPECT_EQ(m.getArticleDataById({}), nullptr);
     Profile::PushID("y");
@@ -267,7 +278,7 @@ TEST_F(Articles, AnUnfillableSlotRaisesItsMessage) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "ArticleManager:: Could not find Celebrity news");
     }
-    EXPECT_TRUE(ArticleManager::getActiveArticleArray().empty());  // the active list was not replaced
+    EXPECT_TRUE(ArticleManager::getActiveArticleArray().empty());       // the active list was not replaced
     EXPECT_EQ(ArticleManager::instance()->noReqArticles().size(), 1u);  // what was picked has left its pool
 
     load("");

@@ -23,7 +23,8 @@ inline base::Dynamic atlasRecord(const std::vector<FrameSize>& frames) {
         const std::string size = R"("w": )" + std::to_string(f.w) + R"(, "h": )" + std::to_string(f.h);
         list.push(base::json::parse(R"({"filename": ")" + f.name + R"(.png", "frame": {"x": )" + std::to_string(x) +
                                     R"(, "y": 0, )" + size + R"(}, "rotated": false, "trimmed": false,
-            "spriteSourceSize": {"x": 0, "y": 0, )" + size + R"(}, "sourceSize": {)" + size + "}}"));
+            "spriteSourceSize": {"x": 0, "y": 0, )" +
+                                    size + R"(}, "sourceSize": {)" + size + "}}"));
         x += f.w;
     }
     return base::Dynamic::map({{"frames", list}});

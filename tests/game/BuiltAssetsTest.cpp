@@ -43,7 +43,9 @@ std::string required(const std::string& path) {
 struct Page {
     int width = 0, height = 0;
     std::string pixels;  // RGBA
-    unsigned char alpha(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>((y * width + x) * 4 + 3)]); }
+    unsigned char alpha(int x, int y) const {
+        return static_cast<unsigned char>(pixels[static_cast<std::size_t>((y * width + x) * 4 + 3)]);
+    }
 };
 
 // Decoded as the platform decodes a texture: four bytes a pixel.
@@ -61,10 +63,24 @@ std::shared_ptr<TexturePackerData> atlas(const std::string& name) {
     return TexturePackerJSON::parse(base::json::parse(required(kPacks + name + ".json")));
 }
 
-const std::vector<std::string> kAtlases = {
-    "splash", "loading", "menu", "intro", "end", "coffee_break", "desk", "print",
-    "bar_small_normal", "bar_small_gained", "bar_small_lost", "bar_large_normal", "bar_large_gained",
-    "bar_large_lost", "bar_large_bracket", "bar_article_type", "slider_district", "slider_district_cap"};
+const std::vector<std::string> kAtlases = {"splash",
+                                           "loading",
+                                           "menu",
+                                           "intro",
+                                           "end",
+                                           "coffee_break",
+                                           "desk",
+                                           "print",
+                                           "bar_small_normal",
+                                           "bar_small_gained",
+                                           "bar_small_lost",
+                                           "bar_large_normal",
+                                           "bar_large_gained",
+                                           "bar_large_lost",
+                                           "bar_large_bracket",
+                                           "bar_article_type",
+                                           "slider_district",
+                                           "slider_district_cap"};
 
 TEST(BuiltAtlases, EachReadsAndKeepsItsFramesApartOnItsPage) {
     for (const std::string& name : kAtlases) {
@@ -77,7 +93,8 @@ TEST(BuiltAtlases, EachReadsAndKeepsItsFramesApartOnItsPage) {
         ASSERT_FALSE(data->frames.empty());
         for (std::size_t i = 0; i < data->frames.size(); ++i) {
             const auto& a = data->frames[i]->frame;
-            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.w > 0 && a.h > 0 && a.x + a.w <= page.width && a.y + a.h <= page.height)
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.w > 0 && a.h > 0 && a.x + a.w <= page.width &&
+                        a.y + a.h <= page.height)
                 << *data->frames[i]->filename << " lies off its page";
             for (std::size_t j = i + 1; j < data->frames.size(); ++j) {
                 const auto& b = data->frames[j]->frame;
@@ -98,29 +115,57 @@ TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
         {"end", {"demo_end", "good_ending_2", "bad_ending_2"}},
         {"coffee_break", {"background", "frame", "chairs_table_front", "chairs_back", "sun_light"}},
         {"print",
-         {"letter_cursor", "loyalist_letter_cursor", "rebel_letter_cursor", "propaganda_cursor",
-          "industry_letter_cursor", "note_cursor", "handbook_cursor", "checkbook_cursor", "report_cursor",
-          "employees_cursor", "layout", "print", "zero_prints", "background", "layout_paper_picked_up_p1", "props_left", "props_right",
-          "article_cursor", "distribution_tab_inactive", "distribution_tab_active", "layout_tab_active",
-          "layout_tab_inactive", "no_articles_in_paper", "no_distributed_papers", "article", "fake_text", "map",
-          "map_no_tut", "district_amount", "papers_10000", "papers_1000", "papers_100", "district_opinion_bg",
-          "district_opinion_stats", "opinion"}},
+         {"letter_cursor",
+          "loyalist_letter_cursor",
+          "rebel_letter_cursor",
+          "propaganda_cursor",
+          "industry_letter_cursor",
+          "note_cursor",
+          "handbook_cursor",
+          "checkbook_cursor",
+          "report_cursor",
+          "employees_cursor",
+          "layout",
+          "print",
+          "zero_prints",
+          "background",
+          "layout_paper_picked_up_p1",
+          "props_left",
+          "props_right",
+          "article_cursor",
+          "distribution_tab_inactive",
+          "distribution_tab_active",
+          "layout_tab_active",
+          "layout_tab_inactive",
+          "no_articles_in_paper",
+          "no_distributed_papers",
+          "article",
+          "fake_text",
+          "map",
+          "map_no_tut",
+          "district_amount",
+          "papers_10000",
+          "papers_1000",
+          "papers_100",
+          "district_opinion_bg",
+          "district_opinion_stats",
+          "opinion"}},
         {"desk",
-         {"desk", "refuse_prompt", "force", "give_in", "ashtray", "desk_mat", "lamp", "letter_tray", "letter_tray_empty",
-          "handbook/handbook", "handbook_picked_up", "handbook/page_1", "handbook/page_2", "handbook/page_3",
-          "tutorials/tutorial_turn_page", "tutorials/tutorial_pointer", "tutorials/tutorial_articles",
-          "tutorials/tutorial_popularity", "tutorials/tutorial_opinion", "tutorials/tutorial_sales",
-          "tutorials/tutorial_container", "tutorials/tutorial_light_bar", "tutorials/tutorial_red_bar",
-          "tutorials/tutorial_pointer_down",
-          "no_articles_in_paper", "no_distributed_papers", "article_cursor", "send_to_print", "article_picked_up",
-          "opinion_corner", "not_every_employee_prompt/not_every_employee_prompt", "not_every_employee_prompt/no",
+         {"desk", "refuse_prompt", "force", "give_in", "ashtray", "desk_mat", "lamp", "letter_tray",
+          "letter_tray_empty", "handbook/handbook", "handbook_picked_up", "handbook/page_1", "handbook/page_2",
+          "handbook/page_3", "tutorials/tutorial_turn_page", "tutorials/tutorial_pointer",
+          "tutorials/tutorial_articles", "tutorials/tutorial_popularity", "tutorials/tutorial_opinion",
+          "tutorials/tutorial_sales", "tutorials/tutorial_container", "tutorials/tutorial_light_bar",
+          "tutorials/tutorial_red_bar", "tutorials/tutorial_pointer_down", "no_articles_in_paper",
+          "no_distributed_papers", "article_cursor", "send_to_print", "article_picked_up", "opinion_corner",
+          "not_every_employee_prompt/not_every_employee_prompt", "not_every_employee_prompt/no",
           "not_every_employee_prompt/yes", "no_content_prompt/no_content_prompt", "no_content_prompt/OK",
           "layout_paper_not_full/layout_paper_not_full", "letters/letter_open", "letters/back", "letters/front",
           "letters/front_loyalist", "letter_unread", "letters/loyalist_letter_open", "letters/loyalist_letter",
-          "letters/rebel_letter_open", "letters/rebel_letter", "letters/industry_letter", "letters/industry_letter_open",
-          "letters/propaganda", "letters/note", "letters/note_open", "folder_front", "folder_back", "article_folder",
-          "article", "article_small", "headline_container", "headline_container_hover", "red_line", "fake_text",
-          "articles_container", "name_tags/tag_", "employees_folders/employees_closed",
+          "letters/rebel_letter_open", "letters/rebel_letter", "letters/industry_letter",
+          "letters/industry_letter_open", "letters/propaganda", "letters/note", "letters/note_open", "folder_front",
+          "folder_back", "article_folder", "article", "article_small", "headline_container", "headline_container_hover",
+          "red_line", "fake_text", "articles_container", "name_tags/tag_", "employees_folders/employees_closed",
           "employees_folders/employee_book", "employees_folders/employee_folder_front",
           "employees_folders/employee_folder_back", "layout_paper_picked_up_p1", "layout_paper_picked_up_p2",
           "turn_page/turn_page_1/turn_page_1_0", "distribution_button", "layout_button", "formerly_employed", "tooltip",
@@ -137,13 +182,15 @@ TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
     };
     for (const char* name : {"edda", "olric", "ruud", "maren"}) {
         const std::string n = name;
-        for (const std::string& frame : {n + "/" + n + "_0", n + "_cup/" + n + "_cup_0"}) wanted[5].second.push_back(frame);
-        for (const std::string& frame : {n + "_active", n + "_inactive", n + "_portrait", "employees/" + n + "_portrait",
-                                        "name_tags/tag_" + n})
+        for (const std::string& frame : {n + "/" + n + "_0", n + "_cup/" + n + "_cup_0"})
+            wanted[5].second.push_back(frame);
+        for (const std::string& frame :
+             {n + "_active", n + "_inactive", n + "_portrait", "employees/" + n + "_portrait", "name_tags/tag_" + n})
             wanted[7].second.push_back(frame);
     }
-    for (const char* bar : {"bar_small_normal", "bar_small_gained", "bar_small_lost", "bar_large_normal", "bar_large_gained",
-                            "bar_large_lost", "bar_large_bracket", "slider_district", "slider_district_cap"})
+    for (const char* bar :
+         {"bar_small_normal", "bar_small_gained", "bar_small_lost", "bar_large_normal", "bar_large_gained",
+          "bar_large_lost", "bar_large_bracket", "slider_district", "slider_district_cap"})
         wanted.push_back({bar, {"start", "mid", "end"}});
 
     for (const auto& [name, frames] : wanted) {
@@ -219,7 +266,8 @@ TEST(BuiltFonts, TheDefaultFontIsCompiledIn) {
     EXPECT_TRUE(colour_only_under_alpha);
     // An "l" is a bar: inside the edge at its middle, far outside at its box's edge.
     const auto& l = info.chars.at('l');
-    const int x = static_cast<int>(l.x), y = static_cast<int>(l.y), w = static_cast<int>(l.width), h = static_cast<int>(l.height);
+    const int x = static_cast<int>(l.x), y = static_cast<int>(l.y), w = static_cast<int>(l.width),
+              h = static_cast<int>(l.height);
     EXPECT_GT(page.alpha(x + w / 2, y + h / 2), 150);
     EXPECT_LT(page.alpha(x, y + h / 2), 40);
     EXPECT_GT(info.chars.at(' ').xadvance, 0);
@@ -256,9 +304,9 @@ TEST(BuiltSounds, EverySoundTheGameLoadsDecodes) {
 // so no bundle falls back to a file the build never writes.
 TEST(BuiltContainer, HoldsEveryItemOfEveryBundleList) {
     using game::ParcelManager;
-    for (const std::string* list : {&ParcelManager::SPLASH_LOAD_LIST, &ParcelManager::LOADING_LOAD_LIST,
-                                    &ParcelManager::PRINT_LOAD_LIST, &ParcelManager::MENU_LOAD_LIST,
-                                    &ParcelManager::DESK_LOAD_LIST}) {
+    for (const std::string* list :
+         {&ParcelManager::SPLASH_LOAD_LIST, &ParcelManager::LOADING_LOAD_LIST, &ParcelManager::PRINT_LOAD_LIST,
+          &ParcelManager::MENU_LOAD_LIST, &ParcelManager::DESK_LOAD_LIST}) {
         const Dynamic doc = base::json::parse(*list);
         int entries = 0;
         for (const char* kind : {"textures", "fonts", "json", "text", "sounds"}) {
@@ -277,16 +325,17 @@ TEST(BuiltContainer, HoldsEveryItemOfEveryBundleList) {
 
 // The hit shapes the desk bundle loads are point lists.
 TEST(BuiltPolygons, EveryHitShapeIsAPointList) {
-    for (const char* name : {"article_picked_up.txt", "checkbook.txt", "checkbook_picked_up.txt", "desk_mat.txt",
-                             "folder_deny.txt", "folder_print.txt", "handbook.txt", "handbook_picked_up.txt",
-                             "mailbox.txt", "paper_1.txt", "paper_2.txt", "paper_3.txt", "reading_paper.txt",
-                             "report_book.txt", "layout_paper.txt", "layout_paper_picked_up.txt", "journalist_folders.json",
-                             "desk.json"}) {
+    for (const char* name :
+         {"article_picked_up.txt", "checkbook.txt", "checkbook_picked_up.txt", "desk_mat.txt", "folder_deny.txt",
+          "folder_print.txt", "handbook.txt", "handbook_picked_up.txt", "mailbox.txt", "paper_1.txt", "paper_2.txt",
+          "paper_3.txt", "reading_paper.txt", "report_book.txt", "layout_paper.txt", "layout_paper_picked_up.txt",
+          "journalist_folders.json", "desk.json"}) {
         const Dynamic points = base::json::parse(required("assets/polygons/" + std::string(name)));
         ASSERT_TRUE(points.is_array()) << name;
         EXPECT_GE(points.size(), 3u) << name;
         for (std::size_t i = 0; i < points.size(); ++i)
-            EXPECT_TRUE(points.at(i).get("x").is_number() && points.at(i).get("y").is_number()) << name << " point " << i;
+            EXPECT_TRUE(points.at(i).get("x").is_number() && points.at(i).get("y").is_number())
+                << name << " point " << i;
     }
 }
 

@@ -23,7 +23,8 @@ using game::screenstates::SplashState;
 
 namespace {
 
-constexpr const char* MENU_ENTRY = R"(LoadingState enter {"bundle":"MENU","enter_with":{"data":null,"new_game":true},"to_load":"MenuState"})";
+constexpr const char* MENU_ENTRY =
+    R"(LoadingState enter {"bundle":"MENU","enter_with":{"data":null,"new_game":true},"to_load":"MenuState"})";
 
 // Records the change of screen asked for, with the bundle by its name.
 struct Loading : Target {

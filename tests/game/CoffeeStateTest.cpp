@@ -73,7 +73,8 @@ struct Coffee : ScreenFixture {
                                          {"chairs_back", 84, 54},
                                          {"sun_light", 160, 100}};
         for (const char* who : {"edda", "olric", "ruud", "maren"}) {
-            for (int i = 0; i < 3; ++i) frames.push_back({std::string(who) + "/" + who + "_" + std::to_string(i), 56, 64});
+            for (int i = 0; i < 3; ++i)
+                frames.push_back({std::string(who) + "/" + who + "_" + std::to_string(i), 56, 64});
             for (int i = 0; i < 3; ++i)
                 frames.push_back({std::string(who) + "_cup/" + who + "_cup_" + std::to_string(i), 12, 12});
         }
@@ -98,9 +99,7 @@ struct Coffee : ScreenFixture {
     void enter() { machine->set("CoffeeState", Dynamic::map({{"data", Dynamic::null()}, {"new_game", false}})); }
     static void resign(int index) { JournalistManager::Get(index)->set_resigned(true); }
     static std::vector<std::string> ids() { return Profile::Instance()->profileData.ids; }
-    std::string shown() const {
-        return coffee->m_nameText->get_text() + " " + coffee->m_dialogText->get_text();
-    }
+    std::string shown() const { return coffee->m_nameText->get_text() + " " + coffee->m_dialogText->get_text(); }
     std::vector<std::string> childNames(const std::shared_ptr<zoro::Entity>& e) const {
         std::vector<std::string> out;
         for (const auto& c : e->children) out.push_back(c->get_name());
@@ -149,16 +148,16 @@ TEST_F(Coffee, LineRulesDecideWhichLinesPlayAndWhatIsRecorded) {
         const char* idCheck;
         const char* speaker;  // empty: the line is skipped
     } cases[] = {
-        {"none", "E", -1, -1, "", "Edda"},                // no condition
-        {"week", "R", 2, 99, "", "Ruud"},                 // this week, rebel not reached
-        {"other_week", "E", 3, -1, "", ""},               // only another week
-        {"rebel", "M", 3, 50, "", "Maren"},               // rebel reached in another week
-        {"rebel_short", "E", -1, 51, "", ""},             // rebel not reached
-        {"id", "E", 5, 99, "seen", "Edda"},               // id recorded
-        {"id_missing", "E", -1, -1, "unseen", ""},        // id not recorded
-        {"resigned", "O", -1, -1, "", ""},                // the only speaker has resigned
-        {"stand_in", "O,E", -1, -1, "", "Edda"},          // the next listed speaker stands in
-        {"unknown", "X,EO", -1, -1, "", ""},              // no code resolves: the fallback never speaks
+        {"none", "E", -1, -1, "", "Edda"},          // no condition
+        {"week", "R", 2, 99, "", "Ruud"},           // this week, rebel not reached
+        {"other_week", "E", 3, -1, "", ""},         // only another week
+        {"rebel", "M", 3, 50, "", "Maren"},         // rebel reached in another week
+        {"rebel_short", "E", -1, 51, "", ""},       // rebel not reached
+        {"id", "E", 5, 99, "seen", "Edda"},         // id recorded
+        {"id_missing", "E", -1, -1, "unseen", ""},  // id not recorded
+        {"resigned", "O", -1, -1, "", ""},          // the only speaker has resigned
+        {"stand_in", "O,E", -1, -1, "", "Edda"},    // the next listed speaker stands in
+        {"unknown", "X,EO", -1, -1, "", ""},        // no code resolves: the fallback never speaks
     };
     auto d = std::make_shared<DialogData>();
     d->id = "table";
@@ -197,9 +196,8 @@ TEST_F(Coffee, PlaysOneDialogueOnClicksThenEndsTheWeek) {
     std::string LONG = "AAAAA";
     for (int i = 1; i < 20; ++i) LONG += " AAAAA";
     // "broken" comes first by priority but Maren has resigned: it is used up unplayed.
-    dialogs(title("broken", ";;;1;") + line("E", "b.1", "Never") + line("M", "b.2", "Never") +
-            title("w1", ";;;1;") + line("E,O", "w1.1", "Morning") +
-            line("R", "w1.2", LONG));
+    dialogs(title("broken", ";;;1;") + line("E", "b.1", "Never") + line("M", "b.2", "Never") + title("w1", ";;;1;") +
+            line("E,O", "w1.1", "Morning") + line("R", "w1.2", LONG));
     articletables::goToWeek(1);
     resign(3);
     auto held = std::make_shared<ArticleData>();

@@ -71,7 +71,9 @@ std::vector<TableRow> dataRows(const std::string& id) {
     return rows;
 }
 
-std::size_t headerWidth(const std::string& id) { return importers::splitTable(*importers::TableText::find(id))[0].size(); }
+std::size_t headerWidth(const std::string& id) {
+    return importers::splitTable(*importers::TableText::find(id))[0].size();
+}
 
 class ContentCheck : public ::testing::Test {
 protected:
@@ -141,8 +143,8 @@ TEST_F(ContentCheck, EverySoundRowNamesASoundFile) {
     for (const TableRow& row : dataRows(Sounds::TABLE)) {
         const std::filesystem::path file = row.text(importers::SoundCSVImporter::SOUND);
         const std::string ext = file.extension().string();
-        EXPECT_TRUE(ext == ".wav" || ext == ".ogg") << importers::where(Sounds::TABLE, row) << ": " << file
-                                                    << " is no sound file";
+        EXPECT_TRUE(ext == ".wav" || ext == ".ogg")
+            << importers::where(Sounds::TABLE, row) << ": " << file << " is no sound file";
         EXPECT_FALSE(file.stem().empty()) << importers::where(Sounds::TABLE, row);
         EXPECT_TRUE(builtassets::item(file.generic_string()))
             << importers::where(Sounds::TABLE, row) << ": " << file << " is not in the asset container";
@@ -194,8 +196,8 @@ TEST_F(ContentCheck, EveryRequiredIdCanBeSet) {
             if (cell.empty()) continue;
             for (const std::string& id : need.expression ? requiredIds(cell) : std::vector<std::string>{cell}) {
                 ++checked;
-                EXPECT_TRUE(settable.count(id)) << importers::where(need.table, row) << ": requires unknown id \""
-                                                << id << "\"";
+                EXPECT_TRUE(settable.count(id))
+                    << importers::where(need.table, row) << ": requires unknown id \"" << id << "\"";
             }
         }
     }

@@ -87,15 +87,31 @@ const std::set<std::string> kJournalistCodes{"E", "O", "R", "M"};
 
 constexpr std::size_t kArticleCells = 19;
 enum ArticleCell {
-    A_KIND, A_TEXT, A_REBEL, A_LOYALIST, A_CRIME, A_CELEBRITY, A_INDUSTRIAL, A_SOCIAL,
-    A_NORTH, A_SOUTH, A_WEST, A_EAST, A_SENSATION, A_POLITICAL, A_ID, A_ID_REQ, A_REBEL_REQ,
-    A_LOYALIST_REQ, A_WEEK
+    A_KIND,
+    A_TEXT,
+    A_REBEL,
+    A_LOYALIST,
+    A_CRIME,
+    A_CELEBRITY,
+    A_INDUSTRIAL,
+    A_SOCIAL,
+    A_NORTH,
+    A_SOUTH,
+    A_WEST,
+    A_EAST,
+    A_SENSATION,
+    A_POLITICAL,
+    A_ID,
+    A_ID_REQ,
+    A_REBEL_REQ,
+    A_LOYALIST_REQ,
+    A_WEEK
 };
 
 struct Article {
     Row title;
     std::vector<Row> lines;
-    std::array<int, 4> sums{};  // social, crime, industrial, celebrity of the lines that count at filing
+    std::array<int, 4> sums{};     // social, crime, industrial, celebrity of the lines that count at filing
     int rebel = 0, political = 0;  // the same lines' rebel and political points
     int week() const { return to_int_or(title[A_WEEK], -1); }
     bool unconditional() const { return title[A_ID_REQ].empty() && title[A_REBEL_REQ].empty(); }
@@ -258,7 +274,19 @@ TEST(ContentArticles, EveryWeekAfterTheFirstHasAStoryThatIsRefused) {
 
 // --- Letters ------------------------------------------------------------------
 
-enum LetterCell { L_KIND, L_ID, L_SENDER, L_TEXT, L_ABSENCE, L_WEEK, L_REBEL, L_LOYALIST, L_SUSPICION, L_ID_CHECK, L_COMFORT };
+enum LetterCell {
+    L_KIND,
+    L_ID,
+    L_SENDER,
+    L_TEXT,
+    L_ABSENCE,
+    L_WEEK,
+    L_REBEL,
+    L_LOYALIST,
+    L_SUSPICION,
+    L_ID_CHECK,
+    L_COMFORT
+};
 
 std::vector<Row> read_letters() {
     std::vector<Row> letters;
@@ -277,7 +305,8 @@ TEST(ContentLetters, EveryLetterIsCompleteAndEveryWeekHasPost) {
         SCOPED_TRACE(l[L_ID]);
         EXPECT_FALSE(l[L_ID].empty());
         EXPECT_FALSE(l[L_TEXT].empty());
-        for (int c : {L_ABSENCE, L_WEEK, L_REBEL, L_LOYALIST, L_SUSPICION, L_COMFORT}) EXPECT_TRUE(is_int_or_empty(l[c]));
+        for (int c : {L_ABSENCE, L_WEEK, L_REBEL, L_LOYALIST, L_SUSPICION, L_COMFORT})
+            EXPECT_TRUE(is_int_or_empty(l[c]));
         // A bare journalist code sets that journalist's absence when the letter is
         // built, so the absence must be a real count; "kind:code" letters only
         // name the journalist whose checks apply. Ruud's code doubles as the
@@ -386,7 +415,8 @@ TEST(ContentIds, IdsAreUniqueAndEveryAwaitedIdIsProduced) {
     }
     for (const std::string& id : produced) EXPECT_EQ(produced.count(id), 1u) << "duplicate id " << id;
     std::set<std::string> letter_ids;
-    for (const Row& l : read_letters()) EXPECT_TRUE(letter_ids.insert(l[L_ID]).second) << "duplicate letter " << l[L_ID];
+    for (const Row& l : read_letters())
+        EXPECT_TRUE(letter_ids.insert(l[L_ID]).second) << "duplicate letter " << l[L_ID];
 
     // What can happen: every story and line id, a line struck out as "!" + id,
     // and the ids a new game starts with.
@@ -440,17 +470,37 @@ TEST(ContentTables, JournalistsSoundsAndTuningAreComplete) {
     }
 
     // Every event the game plays, each on a sound the desk and menu load.
-    const std::set<std::string> events{
-        "hover_button", "press_button", "turn_page", "hover_over_letters", "pick_up_notes", "put_down_notes",
-        "pick_up_letter", "put_down_letter", "pick_up_article_from_desk", "pick_up_article_from_articles_folder",
-        "put_article_in_article_folder", "put_article_on_desk", "put_article_in_employee_folder",
-        "put_article_in_denied_articles", "hover_over_employees_folder", "hover_send_to_print",
-        "press_send_to_print", "article_drawer_open", "article_drawer_close", "click_slider", "slide_slider",
-        "hover_district", "tween_in_last_week", "tween_out_last_week", "hover_over_articles_folder",
-        "hover_over_different_employees_folder", "sales_enter", "sales_leave"};
-    const std::set<std::string> loaded{"close_handbook", "envelope_sound", "erase", "open_handbook",
-                                       "paper_in_envelope", "paper_sound", "paper_sound_2", "red_line_long",
-                                       "red_line_short"};
+    const std::set<std::string> events{"hover_button",
+                                       "press_button",
+                                       "turn_page",
+                                       "hover_over_letters",
+                                       "pick_up_notes",
+                                       "put_down_notes",
+                                       "pick_up_letter",
+                                       "put_down_letter",
+                                       "pick_up_article_from_desk",
+                                       "pick_up_article_from_articles_folder",
+                                       "put_article_in_article_folder",
+                                       "put_article_on_desk",
+                                       "put_article_in_employee_folder",
+                                       "put_article_in_denied_articles",
+                                       "hover_over_employees_folder",
+                                       "hover_send_to_print",
+                                       "press_send_to_print",
+                                       "article_drawer_open",
+                                       "article_drawer_close",
+                                       "click_slider",
+                                       "slide_slider",
+                                       "hover_district",
+                                       "tween_in_last_week",
+                                       "tween_out_last_week",
+                                       "hover_over_articles_folder",
+                                       "hover_over_different_employees_folder",
+                                       "sales_enter",
+                                       "sales_leave"};
+    const std::set<std::string> loaded{"close_handbook", "envelope_sound",    "erase",
+                                       "open_handbook",  "paper_in_envelope", "paper_sound",
+                                       "paper_sound_2",  "red_line_long",     "red_line_short"};
     std::set<std::string> listed;
     for (const Row& s : read_table("sounds.csv")) {
         ASSERT_EQ(s.size(), 3u) << s[0];
@@ -466,9 +516,9 @@ TEST(ContentTables, JournalistsSoundsAndTuningAreComplete) {
     EXPECT_EQ(listed, events);
 
     const base::Dynamic v = base::json::parse(testsupport::read_file(document_path("variables.json"))).get("variables");
-    for (const char* key : {"district_multiplier", "starting_papers", "starting_week", "loyalist_suspicion",
-                            "north_rebel", "west_rebel", "east_rebel", "south_rebel",
-                            "loyalist_positive_multiplier", "loyalist_negative_multiplier"}) {
+    for (const char* key :
+         {"district_multiplier", "starting_papers", "starting_week", "loyalist_suspicion", "north_rebel", "west_rebel",
+          "east_rebel", "south_rebel", "loyalist_positive_multiplier", "loyalist_negative_multiplier"}) {
         EXPECT_TRUE(v.get(key).is_number()) << key;
     }
     const std::set<std::string> screens{"intro", "desk", "coffee", "end", "test"};

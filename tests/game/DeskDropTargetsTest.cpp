@@ -56,12 +56,23 @@ struct Dispatch : droptest::DragDrop {
 
 TEST_F(Dispatch, EachKindReachesItsHandlerComparedWhole) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"paper", "paper"},         {"handbook", "handbook"},         {"report", "report"},
-        {"checkbook", "checkbook"}, {"employees", "employees"},       {"layout_page", "layout_page"},
-        {"layout_paper", "layout_paper"}, {"letter", "letter"},       {"letter_note", "letter"},
-        {"letter_propaganda", "letter"}, {"letter_loyalist", "letter"}, {"letter_rebel", "letter"},
-        {"letter_industry", "letter"}, {"paper_3", ""},               {"Paper", ""},
-        {"letter_", ""},            {"desk", ""},
+        {"paper", "paper"},
+        {"handbook", "handbook"},
+        {"report", "report"},
+        {"checkbook", "checkbook"},
+        {"employees", "employees"},
+        {"layout_page", "layout_page"},
+        {"layout_paper", "layout_paper"},
+        {"letter", "letter"},
+        {"letter_note", "letter"},
+        {"letter_propaganda", "letter"},
+        {"letter_loyalist", "letter"},
+        {"letter_rebel", "letter"},
+        {"letter_industry", "letter"},
+        {"paper_3", ""},
+        {"Paper", ""},
+        {"letter_", ""},
+        {"desk", ""},
     };
     for (const auto& [kind, handler] : cases) {
         SCOPED_TRACE(kind);

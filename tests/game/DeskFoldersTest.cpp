@@ -11,8 +11,8 @@
 #include "game/components/desk/JournalistFolders.h"
 #include "game/components/desk/NoContentPrompt.h"
 #include "game/components/desk/RefusePrompt.h"
-#include "prism/Transform.h"
 #include "game/personality/Journalist.h"
+#include "prism/Transform.h"
 #include "ui/FillBar.h"
 #include "zoro/Text.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
@@ -29,7 +29,9 @@ void drop(const std::shared_ptr<zoro::Entity>& from, const std::shared_ptr<zoro:
     on->events->fire("mouse.on_drop", Dynamic(std::make_shared<game::DragDropPackage>(from, on)));
 }
 
-void hold(const std::shared_ptr<zoro::Entity>& held) { game::MouseEventHandler::Instance().dragDropPackage()->from = held; }
+void hold(const std::shared_ptr<zoro::Entity>& held) {
+    game::MouseEventHandler::Instance().dragDropPackage()->from = held;
+}
 
 // The desk mat's part the folder asks for.
 struct Mat : zoro::Component, game::components::OpenArticleHolder {
@@ -44,10 +46,11 @@ struct ArticleFolderDesk : paperdesk::PaperDesk {
 
     void build(int articles) {
         week(articles, {{"headline", "aaa"}, {"content", "a"}});
-        own = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "article_folder"},
-                                                               {"scale", Dynamic(std::make_shared<prism::Vector>(2, 2))},
-                                                               {"pos", Dynamic(std::make_shared<prism::Vector>(0, 540))},
-                                                               {"depth", 9}}));
+        own =
+            zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "article_folder"},
+                                                             {"scale", Dynamic(std::make_shared<prism::Vector>(2, 2))},
+                                                             {"pos", Dynamic(std::make_shared<prism::Vector>(0, 540))},
+                                                             {"depth", 9}}));
         folder = std::make_shared<ArticleDeskFolder>();
         own->add(folder);
         folder->init();
@@ -142,7 +145,8 @@ TEST_F(ArticleFolderDesk, CardsLeaveWhenDraggedAndComeBackAtTheEnd) {
     EXPECT_TRUE(card(0)->get_visible()) << "shown at once while open";
 
     // Taking every card out leaves the corner area's height.
-    for (int i : {0, 1, 2}) card(i)->events->fire("mouse.on_drag", Dynamic(std::static_pointer_cast<zoro::Entity>(card(i))));
+    for (int i : {0, 1, 2})
+        card(i)->events->fire("mouse.on_drag", Dynamic(std::static_pointer_cast<zoro::Entity>(card(i))));
     EXPECT_EQ(folder->articlesLeft(), 0);
     EXPECT_DOUBLE_EQ(folder->folderOpenArea()->get_size()->y, 140 * 2);
 
@@ -177,7 +181,8 @@ TEST_F(ArticleFolderDesk, TakesBackTheOpenArticleLettersAndLayoutBlocks) {
     letter->add(std::make_shared<ObjectIdentifier>("letter"));
     auto small = entity("letter4:small");
     small->add(std::make_shared<ObjectIdentifier>("letter"));
-    small->events->listen("show", [&](const Dynamic& d) { heard.push_back("small " + d.as<zoro::Entity>()->get_name()); });
+    small->events->listen("show",
+                          [&](const Dynamic& d) { heard.push_back("small " + d.as<zoro::Entity>()->get_name()); });
     drop(letter, tab);
     drop(small, tab);
     EXPECT_EQ(heard, (Log{"small letter4:small", "small letter4:small"}));
@@ -392,10 +397,10 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
         const char* outcome;
     };
     const Case cases[] = {
-        {0, false, 24.9, false, "taken"},    {0, false, 25, true, "taken"},
-        {0, false, 25.5, false, "refused"},  {1, false, 0, true, "taken"},  // two lines still stand
-        {2, false, 0, false, "no content"},  // the headline alone
-        {3, false, 0, true, "no content"},   {0, true, 0, false, "returned"},
+        {0, false, 24.9, false, "taken"},   {0, false, 25, true, "taken"},
+        {0, false, 25.5, false, "refused"}, {1, false, 0, true, "taken"},  // two lines still stand
+        {2, false, 0, false, "no content"},                                // the headline alone
+        {3, false, 0, true, "no content"},  {0, true, 0, false, "returned"},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -409,8 +414,9 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
 
         const std::string outcome = c.outcome;
         const bool sentBack = outcome == "no content" || outcome == "returned";
-        const Log heard = sentBack ? Log{"paper_sound", "put_article_in_article_folder", "put_article_in_employee_folder"}
-                                   : Log{"paper_sound", "put_article_in_employee_folder"};
+        const Log heard = sentBack
+                              ? Log{"paper_sound", "put_article_in_article_folder", "put_article_in_employee_folder"}
+                              : Log{"paper_sound", "put_article_in_employee_folder"};
         EXPECT_EQ(sounds(), heard) << "on every drop";
         if (outcome == "taken") {
             expectHeld(2, i);

@@ -85,9 +85,9 @@ TEST_F(DeskMatTray, ACardOnTheMatOpensItsArticleAndPutsTheRestToSleep) {
     EXPECT_EQ(filled->article, ArticleManager::getActiveArticleDataByIndex(3));
     EXPECT_TRUE(article->get_visible());
     EXPECT_TRUE(article->get_active());
-    EXPECT_EQ(heard(), (Log{"article show null", "cursor inactivate null",
-                            "deskmat inactivate null", "handbook inactivate null", "paper_3 inactivate null",
-                            "folder closes", "sound put_article_on_desk"}));
+    EXPECT_EQ(heard(),
+              (Log{"article show null", "cursor inactivate null", "deskmat inactivate null", "handbook inactivate null",
+                   "paper_3 inactivate null", "folder closes", "sound put_article_on_desk"}));
 
     // The open article dropped back opens again from the stored index.
     article->add(std::make_shared<ObjectIdentifier>("paper"));

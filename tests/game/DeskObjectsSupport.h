@@ -14,10 +14,10 @@
 #include "DeskSupport.h"
 #include "ShellSupport.h"
 #include "game/Pack.h"
-#include "game/components/DeskEvents.h"
-#include "game/importers/Table.h"
 #include "game/SoundPlayer.h"
 #include "game/Sounds.h"
+#include "game/components/DeskEvents.h"
+#include "game/importers/Table.h"
 #include "game/utility/Resolution.h"
 #include "prism/Vector.h"
 #include "zoro/Audio.h"
@@ -129,9 +129,9 @@ inline const std::vector<std::pair<std::string, std::string>>& deskItems() {
     static const std::vector<std::pair<std::string, std::string>> items = [] {
         std::vector<std::pair<std::string, std::string>> out;
         const auto wanted = [](const std::string& path) {
-            for (const char* prefix : {"assets/textures/packs/desk.", "assets/textures/packs/bar_small_normal.",
-                                       "assets/fonts/handwritten_2", "assets/fonts/pagenumber",
-                                       "assets/documents/sounds.csv"})
+            for (const char* prefix :
+                 {"assets/textures/packs/desk.", "assets/textures/packs/bar_small_normal.",
+                  "assets/fonts/handwritten_2", "assets/fonts/pagenumber", "assets/documents/sounds.csv"})
                 if (path.rfind(prefix, 0) == 0) return true;
             return false;
         };

@@ -43,7 +43,9 @@ struct DeskPrompts : deskobjects::DeskObjectsTest {
         ui::SpriteButton::attach_router_components = nullptr;
         deskobjects::DeskObjectsTest::TearDown();
     }
-    static void release(const std::shared_ptr<ui::SpriteButton>& b) { b->events->fire("mouse.on_release", Dynamic::null()); }
+    static void release(const std::shared_ptr<ui::SpriteButton>& b) {
+        b->events->fire("mouse.on_release", Dynamic::null());
+    }
 };
 
 TEST_F(DeskPrompts, TheRefusalBlocksTheDeskAndAnswersBeforeClosing) {

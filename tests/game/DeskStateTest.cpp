@@ -151,7 +151,8 @@ struct DeskStateTest : ScreenFixture {
     }
     bool takesInput(const std::string& name) const {
         const auto e = scene->get(name);
-        const auto events = e ? std::dynamic_pointer_cast<game::components::MouseEvents>(e->get("MouseEvents")) : nullptr;
+        const auto events =
+            e ? std::dynamic_pointer_cast<game::components::MouseEvents>(e->get("MouseEvents")) : nullptr;
         return events && events->get_allowInput();
     }
     double x(const std::string& name) const { return scene->get(name)->get_pos()->x; }
@@ -197,10 +198,10 @@ TEST_F(DeskStateTest, ANewGameSetsUpTheRunAndBuildsTheDeskUnderItsCover) {
         const char* name;
         double x, y, depth;
     };
-    for (const Placed& e : {Placed{"desk", 480, 270, -10}, Placed{"deskmat", 480, 540, -1}, Placed{"lamp", 0, 0, 2},
-                            Placed{"letter_tray", 240, 0, 1}, Placed{"handbook", 633, 0, 3},
-                            Placed{"no_articles_in_paper", 480, 270, 80}, Placed{"refuse_prompt", 480, 270, 30},
-                            Placed{"logo", 480, 270, 501}, Placed{"fade_sprite", 0, 0, 500}}) {
+    for (const Placed& e :
+         {Placed{"desk", 480, 270, -10}, Placed{"deskmat", 480, 540, -1}, Placed{"lamp", 0, 0, 2},
+          Placed{"letter_tray", 240, 0, 1}, Placed{"handbook", 633, 0, 3}, Placed{"no_articles_in_paper", 480, 270, 80},
+          Placed{"refuse_prompt", 480, 270, 30}, Placed{"logo", 480, 270, 501}, Placed{"fade_sprite", 0, 0, 500}}) {
         const auto s = sprite(e.name);
         ASSERT_TRUE(s) << e.name;
         EXPECT_EQ(s->get_pos()->x, e.x) << e.name;
@@ -258,7 +259,8 @@ TEST_F(DeskStateTest, TheFirstWeekRunsLogoThenTitleThenHandsTheDeskOverWithTheHa
     EXPECT_EQ(alpha(sprite("fade_sprite")), 1);
     EXPECT_FALSE(sprite("handbook_picked_up")->get_visible());
     EXPECT_FALSE(desk->m_options.allowPlay);
-    EXPECT_NEAR(runUntil([&] { return desk->m_options.allowPlay; }), 3.5, kLag) << "handed over 8.5 TS after the title began";
+    EXPECT_NEAR(runUntil([&] { return desk->m_options.allowPlay; }), 3.5, kLag)
+        << "handed over 8.5 TS after the title began";
     EXPECT_EQ(alpha(sprite("fade_sprite")), 0) << "the cover is gone";
     EXPECT_TRUE(desk->m_options.allowPlay);
     EXPECT_TRUE(sprite("handbook_picked_up")->get_visible()) << "the handbook opens on the mat";
@@ -425,8 +427,8 @@ TEST_F(DeskStateTest, F12InTheMiddleLeavesForTheMenuAndTheNextVisitRunsNoStaleSt
     };
     // In the logo, in the title, while the sales sheet waits for its clicks,
     // and while the opinion sheet waits for its click.
-    for (const Case& c : {Case{true, false, 2.0}, Case{true, false, 9.0}, Case{false, false, 17.0},
-                          Case{false, true, 2.0}}) {
+    for (const Case& c :
+         {Case{true, false, 2.0}, Case{true, false, 9.0}, Case{false, false, 17.0}, Case{false, true, 2.0}}) {
         if (!c.newGame) playFirstWeek(3, 3);
         enter(c.newGame);
         if (c.pastSales) clickThroughSales();

@@ -68,9 +68,8 @@ struct DeskFixture : ::testing::Test {
     void record(const std::shared_ptr<zoro::Entity>& e, const std::vector<std::string>& names) {
         for (const auto& name : names) {
             const std::string who = e->get_name();
-            e->events->listen(name, [this, who, name](const Dynamic& d) {
-                log.push_back(who + " " + name + " " + describe(d));
-            });
+            e->events->listen(
+                name, [this, who, name](const Dynamic& d) { log.push_back(who + " " + name + " " + describe(d)); });
         }
     }
     void recordMouse(const std::shared_ptr<zoro::Entity>& e) {

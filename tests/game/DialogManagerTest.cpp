@@ -46,9 +46,9 @@ protected:
 };
 
 TEST_F(Dialogs, FilesDialoguesWithAnyCheckAsRequired) {
-    DialogManager& m = load(title("free") + title("rebel-5", ";-5;;;") + title("loyal", ";;3;;") + title("id", "seen;;;;") +
-                            title("week", ";;;1;") + title("staff", ";;;;3") +
-                            "x;Title;short title;short\n");
+    DialogManager& m =
+        load(title("free") + title("rebel-5", ";-5;;;") + title("loyal", ";;3;;") + title("id", "seen;;;;") +
+             title("week", ";;;1;") + title("staff", ";;;;3") + "x;Title;short title;short\n");
     EXPECT_EQ(ids(m.noReqDialogs()), (std::vector<std::string>{"free", "rebel-5"}));
     // "short" ends before its check cells, which then read 0.
     EXPECT_EQ(ids(m.reqDialogs()), (std::vector<std::string>{"loyal", "id", "week", "staff", "short"}));
@@ -95,9 +95,9 @@ TEST_F(Dialogs, SpeakerIsTheFirstListedJournalistStillEmployed) {
         std::vector<int> resigned;
         const char* speaker;
     } cases[] = {
-        {"E", {}, "Edda"},         {"O", {}, "Olric"},        {"R", {}, "Ruud"},           {"M", {}, "Maren"},
-        {"E,O", {}, "Edda"},       {"E,O", {0}, "Olric"},     {"O,E", {1}, "Edda"},        {"E,O", {0, 1}, "Kervin"},
-        {"E, O", {0}, "Kervin"},   {"X,EO,M", {}, "Maren"},   {"", {}, "Kervin"},          {"e", {}, "Kervin"},
+        {"E", {}, "Edda"},       {"O", {}, "Olric"},      {"R", {}, "Ruud"},    {"M", {}, "Maren"},
+        {"E,O", {}, "Edda"},     {"E,O", {0}, "Olric"},   {"O,E", {1}, "Edda"}, {"E,O", {0, 1}, "Kervin"},
+        {"E, O", {0}, "Kervin"}, {"X,EO,M", {}, "Maren"}, {"", {}, "Kervin"},   {"e", {}, "Kervin"},
         {",R", {}, "Ruud"},
     };
     for (const auto& c : cases) {

@@ -156,11 +156,10 @@ TEST_F(DistributionMapTest, EditsMovePapersBetweenADistrictAndTheStock) {
         int district, stockLeft;
     };
     const Step steps[] = {
-        {2, "2", 2, 1998},     {0, "20", 20, 1980}, {0, "200", 200, 1800},
-        {0, "2000", 2000, 0},  // exactly what the stock holds
-        {0, "2000", 2000, 0},  // one paper too many: refused
-        {12, "200", 200, 1800},
-        {12, "20", 20, 1980},
+        {2, "2", 2, 1998},      {0, "20", 20, 1980},
+        {0, "200", 200, 1800},  {0, "2000", 2000, 0},  // exactly what the stock holds
+        {0, "2000", 2000, 0},                          // one paper too many: refused
+        {12, "200", 200, 1800}, {12, "20", 20, 1980},
     };
     for (const Step& s : steps) {
         west->field()->softKeyboardInput(s.key);

@@ -10,10 +10,10 @@
 #include "OverlaySupport.h"
 #include "game/SalesModel.h"
 #include "game/components/desk/YesNoPrompt.h"
-#include "prism/Transform.h"
 #include "game/components/distribution/ArticleTray.h"
 #include "game/components/distribution/PaperOrientation.h"
 #include "prism/Color.h"
+#include "prism/Transform.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Scene.h"
@@ -39,7 +39,9 @@ struct DistributionOverlayTest : overlaytest::OverlayDesk {
         a->rebelSum = v[4];
         a->loyalistSum = v[5];
     }
-    double cap(int d) const { return overlay->districts()[static_cast<std::size_t>(d)]->get_cap()->get_fillPercentage(); }
+    double cap(int d) const {
+        return overlay->districts()[static_cast<std::size_t>(d)]->get_cap()->get_fillPercentage();
+    }
 };
 
 TEST_F(DistributionOverlayTest, ReplacesTheDeskAndBuildsTheLayoutViewWithTheDistributionParked) {
@@ -331,7 +333,8 @@ TEST_F(DistributionOverlayTest, TheProfileHoldsTheWeekAsTheModelComputesItAndThe
     input.pages = {game::SalesArticle{0, 15, 0, 5, -10, 0}, game::SalesArticle{20, 0, 10, 0, 30, -4}};
     input.shares = {0.25, 0.4, 0, 0.3};
     for (int d = 0; d < 4; ++d)
-        input.districts[static_cast<std::size_t>(d)] = {Profile::GetDistrictPopularity(d), Profile::GetDistrictOpinion(d)};
+        input.districts[static_cast<std::size_t>(d)] = {Profile::GetDistrictPopularity(d),
+                                                        Profile::GetDistrictOpinion(d)};
     input.paperTokens = 80000;
     input.rebelScore = 40;
     input.tuning = {GlobalVars::DISTRICT_MULTIPLIER, 1.5, 0.5};
@@ -353,7 +356,8 @@ TEST_F(DistributionOverlayTest, TheProfileHoldsTheWeekAsTheModelComputesItAndThe
     EXPECT_GT(week->soldNorth, 0);
     EXPECT_EQ(Profile::GetPaperTokenCount(), expected.paperTokens);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(i), expected.districtsData[static_cast<std::size_t>(i)].popularity);
+        EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(i),
+                         expected.districtsData[static_cast<std::size_t>(i)].popularity);
         EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(i), expected.districtsData[static_cast<std::size_t>(i)].opinion);
     }
 

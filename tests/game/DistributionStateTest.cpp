@@ -197,7 +197,8 @@ struct DistributionStateTest : ScreenFixture {
         return std::dynamic_pointer_cast<DistributionAmount>(scene->get(AREAS[district])->get("DistributionAmount"));
     }
     std::shared_ptr<PapersInStock> stock() const {
-        return std::dynamic_pointer_cast<PapersInStock>(scene->get("district_amount_distribution")->get("PapersInStock"));
+        return std::dynamic_pointer_cast<PapersInStock>(
+            scene->get("district_amount_distribution")->get("PapersInStock"));
     }
     // Types the digits into a district's field, as the keypad would, and ends editing.
     void type(int district, const std::string& digits) {
@@ -442,9 +443,13 @@ TEST_F(DistributionStateTest, F12LeavesForTheMenuAndLeavingDestroysTheScreensEnt
     EXPECT_TRUE(take().empty());
     EXPECT_FALSE(screen->m_left);
 
-    std::vector<std::shared_ptr<zoro::Entity>> built = {
-        scene->get("print"), scene->get("map_entity"), scene->get("distribution_tab"), scene->get("layout"),
-        scene->get("layout_paper_picked_up"), screen->m_layoutPages[0], screen->m_layoutPages[1]};
+    std::vector<std::shared_ptr<zoro::Entity>> built = {scene->get("print"),
+                                                        scene->get("map_entity"),
+                                                        scene->get("distribution_tab"),
+                                                        scene->get("layout"),
+                                                        scene->get("layout_paper_picked_up"),
+                                                        screen->m_layoutPages[0],
+                                                        screen->m_layoutPages[1]};
     // Everything the screen made, pages, their text and the tokens' stacks
     // among it, by a link that keeps nothing alive.
     std::vector<std::pair<std::string, std::weak_ptr<zoro::Entity>>> made;

@@ -43,10 +43,12 @@ inline std::string fixedFont(const std::string& face) {
     std::string fnt = "info face=\"" + face + "\" size=" + std::to_string(kFontSize) +
                       " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=0,0\n"
                       "common lineHeight=10 base=8 scaleW=64 scaleH=64 pages=1 packed=0\n"
-                      "page id=0 file=\"" + face + ".png\"\nchars count=95\n";
+                      "page id=0 file=\"" +
+                      face + ".png\"\nchars count=95\n";
     for (int c = 32; c <= 126; ++c)
-        fnt += "char id=" + std::to_string(c) + " x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=" +
-               std::to_string(kAdvance) + " page=0 chnl=15\n";
+        fnt += "char id=" + std::to_string(c) +
+               " x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=" + std::to_string(kAdvance) +
+               " page=0 chnl=15\n";
     return fnt;
 }
 

@@ -9,8 +9,8 @@
 #include "game/components/distribution/DistrictInfo.h"
 #include "prism/Rectangle.h"
 #include "prism/Transform.h"
-#include "ui/SpriteButton.h"
 #include "ui/FillBar.h"
+#include "ui/SpriteButton.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Text.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
@@ -76,7 +76,8 @@ TEST_F(DistrictRow, StartsEmptyAndShowsTheShareWrittenOrDragged) {
     row->onChange(*row->get_slider());
     EXPECT_EQ(label(), "57%");
     std::string seen;
-    row->set_onSliderChange([&](ui::HorizontalSlider& s) { seen = label() + " " + std::to_string(s.get_fillPercentage()); });
+    row->set_onSliderChange(
+        [&](ui::HorizontalSlider& s) { seen = label() + " " + std::to_string(s.get_fillPercentage()); });
     row->get_slider()->setFill(0.2);
     row->onChange(*row->get_slider());
     EXPECT_EQ(seen, "57% 0.200000");
@@ -134,11 +135,10 @@ struct Tray : overlaytest::OverlayDesk {
     std::string frameOf(const zoro::Sprite& s) const {
         const auto atlas = game::ParcelManager::findTexturePackerBundle("desk")->packData;
         for (const char* name : {"name_tags/tag_", "name_tags/tag_edda", "name_tags/tag_olric", "name_tags/tag_ruud",
-                                 "name_tags/tag_maren"})
-            {
-                const auto& uv = atlas->frame(name)->uv;
-                if (uv.x == s.get_uv()->x && uv.y == s.get_uv()->y) return name;
-            }
+                                 "name_tags/tag_maren"}) {
+            const auto& uv = atlas->frame(name)->uv;
+            if (uv.x == s.get_uv()->x && uv.y == s.get_uv()->y) return name;
+        }
         return "?";
     }
 };

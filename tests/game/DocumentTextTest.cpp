@@ -64,7 +64,8 @@ TEST(DocumentUtils, WrapsBreakAtBlanksOnlyWhenACandidateIsStrictlyWider) {
     for (const Case& c : cases) {
         const prism::Rectangle bounds(0, 0, c.width, 99);
         const auto prefix = c.prefix ? std::optional<std::string>(c.prefix) : std::nullopt;
-        EXPECT_EQ(DocumentUtils::wrapTextToBounds(c.text, bounds, 1, font, prefix), c.wrapped) << c.text << " in " << c.width;
+        EXPECT_EQ(DocumentUtils::wrapTextToBounds(c.text, bounds, 1, font, prefix), c.wrapped)
+            << c.text << " in " << c.width;
         if (!c.prefix) {
             EXPECT_EQ(DocumentUtils::wrapTextToBoundsArray(c.text, static_cast<int>(c.width), 1, font), c.lines)
                 << c.text << " in " << c.width;
@@ -115,7 +116,8 @@ using Points = std::vector<std::string>;
 
 TEST(PolygonImporter, PointListsScaleIntoRedVertices) {
     Shell shell;
-    shell.add_text("assets/polygons/p.txt", R"([{"x": 0, "y": 0}, {"x": 10, "y": 0, "z": 7}, {"x": 10.5, "y": 5}, {"x": 3}])");
+    shell.add_text("assets/polygons/p.txt",
+                   R"([{"x": 0, "y": 0}, {"x": 10, "y": 0, "z": 7}, {"x": 10.5, "y": 5}, {"x": 3}])");
     shell.add_text("assets/polygons/empty.txt", "[]");
     shell.add_text("assets/polygons/record.txt", R"({"x": 1})");
     auto g = prism::geometry::Geometry::create();
@@ -145,12 +147,15 @@ TEST(PhysicsEditorJsonImporter, BodiesJoinTheirFixturesShapes) {
                  {"filter": {}}, {"shape": [1, null]}],
         "flat": {"shape": [1, 2]}
     })"));
-    const auto points = importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("assets/polygons/bodies.json", "desk");
+    const auto points =
+        importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("assets/polygons/bodies.json", "desk");
     Points seen;
     for (const auto& p : points) seen.push_back(base::format_number(p.x) + "," + base::format_number(p.y));
     EXPECT_EQ(seen, (Points{"0,0", "4,0", "4,4", "10,10", "12,10", "12,12", "1,0"}));
-    EXPECT_TRUE(importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("assets/polygons/bodies.json", "Desk").empty());
-    EXPECT_TRUE(importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("assets/polygons/bodies.json", "flat").empty());
+    EXPECT_TRUE(
+        importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("assets/polygons/bodies.json", "Desk").empty());
+    EXPECT_TRUE(
+        importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("assets/polygons/bodies.json", "flat").empty());
 
     const auto g = importers::PhysicsEditorJsonImporter::LoadGeometryFromJson("assets/polygons/bodies.json", "desk");
     EXPECT_EQ(g->get_primitive_type(), 2);
@@ -158,5 +163,6 @@ TEST(PhysicsEditorJsonImporter, BodiesJoinTheirFixturesShapes) {
     EXPECT_EQ(points_of(*g).size(), 7u);
     EXPECT_TRUE(importers::PhysicsEditorJsonImporter::LoadGeometryFromJson("assets/polygons/bodies.json", "none")
                     ->vertices.empty());
-    EXPECT_THROW(importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("missing.json", "desk"), std::runtime_error);
+    EXPECT_THROW(importers::PhysicsEditorJsonImporter::LoadVerticesFromJson("missing.json", "desk"),
+                 std::runtime_error);
 }

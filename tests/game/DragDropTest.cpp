@@ -7,10 +7,10 @@
 
 #include "DropSupport.h"
 #include "game/JournalistManager.h"
-#include "game/importers/Table.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/components/ReturnToOriginDrop.h"
 #include "game/components/SpriteCursor.h"
+#include "game/importers/Table.h"
 #include "prism/Rectangle.h"
 #include "zoro/Sprite.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
@@ -20,8 +20,8 @@ namespace {
 using desktest::Dynamic;
 using desktest::Log;
 using droptest::DragDrop;
-using droptest::Folder;
 using droptest::Envelope;
+using droptest::Folder;
 using droptest::Layout;
 using droptest::Mat;
 using droptest::Tray;
@@ -31,7 +31,6 @@ using game::components::ReturnToOriginDrop;
 using game::components::SpriteCursor;
 using zoro::importers::texturepacker::AtlasFrame;
 using zoro::importers::texturepacker::TexturePackerData;
-
 
 // An atlas of two cursor frames.
 std::shared_ptr<const TexturePackerData> cursorAtlas() {
@@ -47,7 +46,6 @@ std::shared_ptr<const TexturePackerData> cursorAtlas() {
     return std::make_shared<TexturePackerData>(
         std::nullopt, std::vector{frame("article_cursor", 0, 40, 30), frame("letter_cursor", 40, 24, 16)});
 }
-
 
 TEST_F(DragDrop, KindPicksTheCursorPictureAndWhetherTheObjectHides) {
     struct Case {

@@ -10,9 +10,9 @@
 
 #include "DeskSupport.h"
 #include "game/JournalistManager.h"
-#include "game/importers/Table.h"
 #include "game/components/DropTarget.h"
 #include "game/components/ObjectIdentifier.h"
+#include "game/importers/Table.h"
 #include "prism/Vector.h"
 #include "zoro/Sprite.h"
 
@@ -22,8 +22,8 @@ using desktest::Dynamic;
 using desktest::Log;
 
 inline const std::vector<std::string> cursorEvents = {
-    "cursor.paper",  "cursor.handbook", "cursor.checkbook", "cursor.report",   "cursor.employees", "cursor.hide",
-    "cursor.letter", "cursor.loyalist", "cursor.rebel",     "cursor.propaganda", "cursor.industry", "cursor.note"};
+    "cursor.paper",  "cursor.handbook", "cursor.checkbook", "cursor.report",     "cursor.employees", "cursor.hide",
+    "cursor.letter", "cursor.loyalist", "cursor.rebel",     "cursor.propaganda", "cursor.industry",  "cursor.note"};
 
 struct DragDrop : desktest::DeskFixture {
     // A sprite of the default scene, centred at (x, y).
@@ -49,9 +49,8 @@ struct DragDrop : desktest::DeskFixture {
     }
     // Two journalists, Edda and Olric; Olric holds article `index`.
     void olricHolds(int index) {
-        importers::TableText::setFinder([](const std::string&) -> std::optional<std::string> {
-            return "Name;A;S;P\nEdda;1;0;x\nOlric;2;0;y\n";
-        });
+        importers::TableText::setFinder(
+            [](const std::string&) -> std::optional<std::string> { return "Name;A;S;P\nEdda;1;0;x\nOlric;2;0;y\n"; });
         JournalistManager::Reset(2);
         importers::TableText::setFinder({});
         JournalistManager::Get(1)->set_articleIndex(index);

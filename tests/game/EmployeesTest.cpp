@@ -47,7 +47,8 @@ struct EmployeesTest : desktest::AssetDeskFixture {
     std::vector<std::string> lines(int tab) const {
         std::vector<std::string> out;
         for (const auto& t : book->tabElems()[static_cast<std::size_t>(tab)])
-            out.push_back(t->get_name() + "@" + Dynamic(t->get_text_options().get("bounds").as<prism::Rectangle>()->y).to_string());
+            out.push_back(t->get_name() + "@" +
+                          Dynamic(t->get_text_options().get("bounds").as<prism::Rectangle>()->y).to_string());
         return out;
     }
     static bool on(const std::shared_ptr<zoro::Sprite>& s) { return s->get_visible() && s->get_active(); }

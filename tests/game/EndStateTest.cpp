@@ -58,8 +58,12 @@ TEST_F(Ending, ScoresAndCalendarChooseTheEnding) {
         int weeksLeft, rebel, loyalist;
         const char* ending;  // empty: none
     } cases[] = {
-        {0, 190, 0, "good_ending_1"},  {0, 189, 0, "bad_ending_1"},  {0, 0, 250, "bad_ending_1"},
-        {-1, 250, 0, "good_ending_1"}, {1, 190, 199, "good_ending_2"}, {1, 189, 199, "bad_ending_2"},
+        {0, 190, 0, "good_ending_1"},
+        {0, 189, 0, "bad_ending_1"},
+        {0, 0, 250, "bad_ending_1"},
+        {-1, 250, 0, "good_ending_1"},
+        {1, 190, 199, "good_ending_2"},
+        {1, 189, 199, "bad_ending_2"},
         {1, 250, 198, ""},
     };
     for (const auto& c : cases) {

@@ -129,9 +129,9 @@ struct Envelopes : Handover {
 };
 
 TEST_F(Envelopes, TheNameChoosesTheJournalist) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"envelopes/edda", 0}, {"envelopes/olric", 1}, {"envelopes/ruud", 2}, {"envelopes/maren", 3},
-        {"envelopes/Maren", -1}, {"envelope", -1}};
+    const std::vector<std::pair<std::string, int>> cases = {{"envelopes/edda", 0},   {"envelopes/olric", 1},
+                                                            {"envelopes/ruud", 2},   {"envelopes/maren", 3},
+                                                            {"envelopes/Maren", -1}, {"envelope", -1}};
     for (const auto& [name, id] : cases) {
         auto e = sprite(name);
         auto c = std::make_shared<JournalistFolder>();

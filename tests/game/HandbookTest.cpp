@@ -49,7 +49,8 @@ struct HandbookTest : desktest::AssetDeskFixture {
     void upAt(double x, double y) {
         auto e = std::make_shared<zoro::EngineMouseEvent>();
         const auto& pos = *page->get_pos();
-        e->pos = std::make_shared<prism::Vector>(pos.x + (x - frame->size.x / 2) * 2, pos.y + (y - frame->size.y / 2) * 2);
+        e->pos =
+            std::make_shared<prism::Vector>(pos.x + (x - frame->size.x / 2) * 2, pos.y + (y - frame->size.y / 2) * 2);
         scene->emit(zoro::EngineEvent::mouseup, Dynamic(e));
     }
     void next() { upAt(frame->size.x - 5, 5); }

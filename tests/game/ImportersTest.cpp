@@ -253,8 +253,9 @@ TEST_F(Importers, DialogLineBeforeAnyTitleNamesTheRow) {
             try {
                 DialogCSVImporter::parse("Line;E;hi", "dialogs.csv");
             } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "DialogCSVImporter:: dialogs.csv row 1: a \"Line\" row comes before the first "
-                                       "\"Title\" row");
+                EXPECT_STREQ(e.what(),
+                             "DialogCSVImporter:: dialogs.csv row 1: a \"Line\" row comes before the first "
+                             "\"Title\" row");
                 throw;
             }
         },

@@ -59,9 +59,9 @@ TEST_F(Journalists, WeeklyUpdateMovesHappinessAndSuspicion) {
     } cases[] = {
         {"agreeing article", 40, 50, 0, 40, 10, 0, 60, 0, false},
         {"opposed article", 0, 50, 0, 40, 10, 30, 40, 30, false},
-        {"real division", 0, 50, 0, 3, 5, 0, 59.25, 0, false},        // (20 - 3 x 5 / 10) x 0.5
+        {"real division", 0, 50, 0, 3, 5, 0, 59.25, 0, false},  // (20 - 3 x 5 / 10) x 0.5
         {"suspicion reaches 100", 0, 50, 90, 0, 0, 10, 60, 100, true},
-        {"happiness falls to 0", 0, 5, 0, 30, 10, 0, 0, 0, true},     // (20 - 30) x 0.5 = -5
+        {"happiness falls to 0", 0, 5, 0, 30, 10, 0, 0, 0, true},       // (20 - 30) x 0.5 = -5
         {"negative alignment", -10, 50, 0, 10, 10, -5, 50, -5, false},  // |−10 − 10| x 10 / 10 = 20
     };
     for (const auto& c : cases) {

@@ -37,8 +37,9 @@ struct Layout : paperdesk::PaperDesk {
                           {"size", Dynamic(std::make_shared<prism::Vector>(180, 240))},
                           {"origin", Dynamic(std::make_shared<prism::Vector>(0, 0))},
                           {"depth", 5}}));
-        paper = std::make_shared<LayoutPaper>(LayoutPaper::PageData{
-            atlas.frame("layout_paper_picked_up_p1"), atlas.frame("layout_paper_picked_up_p2"), atlas.frame("fake_text")});
+        paper = std::make_shared<LayoutPaper>(LayoutPaper::PageData{atlas.frame("layout_paper_picked_up_p1"),
+                                                                    atlas.frame("layout_paper_picked_up_p2"),
+                                                                    atlas.frame("fake_text")});
         sprite->add(paper);
         paper->onLayoutChanged = [this] { ++changes; };
     }
@@ -253,10 +254,10 @@ struct Block : paperdesk::PaperDesk {
 
     void make(int index) {
         const auto desk = game::ParcelManager::findTexturePackerBundle("desk");
-        card = zoro::Entity::create<zoro::Sprite>(
-            Dynamic::map({{"name", "article_small_" + std::to_string(index)},
-                          {"size", Dynamic(std::make_shared<prism::Vector>(40, 60))},
-                          {"depth", 3}}));
+        card =
+            zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "article_small_" + std::to_string(index)},
+                                                             {"size", Dynamic(std::make_shared<prism::Vector>(40, 60))},
+                                                             {"depth", 3}}));
         tag = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "tag"}}));
         page = std::make_shared<LayoutPage>(LayoutPage::Data{index, desk->packData->frame("fake_text"), tag});
         card->add(page);

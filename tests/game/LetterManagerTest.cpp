@@ -1,7 +1,7 @@
 // The letters' checks and the journalist named by a sender.
 
-#include "GameTestSupport.h"
 #include "ArticleTables.h"
+#include "GameTestSupport.h"
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 
@@ -35,7 +35,8 @@ protected:
         JournalistManager::Reset(4);
     }
     void load(const std::string& rows) {
-        tables[LetterManager::TABLE] = "kind;id;sender;text;absence;week;rebel;loyalist;employee;idcheck;comfort\n" + rows;
+        tables[LetterManager::TABLE] =
+            "kind;id;sender;text;absence;week;rebel;loyalist;employee;idcheck;comfort\n" + rows;
         LetterManager::Reset();
     }
 };
@@ -45,12 +46,25 @@ TEST_F(Letters, SenderNamesAJournalistByTheCodeAfterItsColon) {
         const char* sender;
         int index;
     } cases[] = {
-        {"Edda:E", 0}, {"Olric:O", 1}, {"Ruud:R", 2}, {"Maren:M", 3}, {"  Edda:E \t", 0},
-        {"A reader", -1}, {"Edda: E", -1}, {":E", -1}, {"Edda:E:extra", 0}, {"Edda:e", -1},
+        {"Edda:E", 0},
+        {"Olric:O", 1},
+        {"Ruud:R", 2},
+        {"Maren:M", 3},
+        {"  Edda:E \t", 0},
+        {"A reader", -1},
+        {"Edda: E", -1},
+        {":E", -1},
+        {"Edda:E:extra", 0},
+        {"Edda:e", -1},
         {"E", 0},
         // "R" is both the rebel-letter kind and Ruud's code: a bare "R" names Ruud,
         // a rebel letter from nobody is written "R:" or "R:H", one from Edda "R:E".
-        {"R", 2}, {"R:", -1}, {"R:H", -1}, {"R:E", 0}, {"RI:M", 3}, {"", -1},
+        {"R", 2},
+        {"R:", -1},
+        {"R:H", -1},
+        {"R:E", 0},
+        {"RI:M", 3},
+        {"", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sender);

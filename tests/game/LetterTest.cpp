@@ -28,8 +28,8 @@ struct DeskLetters : deskobjects::DeskObjectsTest {
     int next = 0;
     // A letter's large view as the bundle builds it, with its component.
     std::pair<std::shared_ptr<zoro::Sprite>, std::shared_ptr<Letter>> make(const std::string& sender,
-                                                                          const std::string& text = "Dear editor",
-                                                                          int absence = 0) {
+                                                                           const std::string& text = "Dear editor",
+                                                                           int absence = 0) {
         auto data = std::make_shared<LetterData>();
         data->id = std::to_string(next++);
         data->sender = sender;
@@ -256,7 +256,9 @@ TEST_F(LetterBundle, HoverDropsALetterAndADraggedLetterLeavesUntilShown) {
     build(2);
     at(S + 5, 10);
     settle();
-    const auto package = [&](std::size_t i) { return Dynamic(std::make_shared<game::DragDropPackage>(nullptr, small(i))); };
+    const auto package = [&](std::size_t i) {
+        return Dynamic(std::make_shared<game::DragDropPackage>(nullptr, small(i)));
+    };
     small(1)->events->fire("mouse.on_enter", package(1));
     settle();
     EXPECT_EQ(small(1)->get_pos()->y, 100);

@@ -85,7 +85,8 @@ TEST_F(LoadingTest, ThePackIsBuiltOnLaterTurnsAndStartsHidden) {
 TEST_F(LoadingTest, AChangeLoadsItsBundleOnceAndEntersTheTargetWithItsRecord) {
     frame();
     const auto menu = bundle("assets/documents/a.json");
-    change("MenuState", menu, Dynamic::map({{"enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", true}})}}));
+    change("MenuState", menu,
+           Dynamic::map({{"enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", true}})}}));
     EXPECT_EQ(machine->current_state, loading);
     EXPECT_TRUE(shown()) << "no show_load shows the animation";
     for (int i = 0; i < 60 && log.empty(); ++i) {
@@ -161,8 +162,9 @@ TEST_F(LoadingTest, AnItemThatDoesNotLoadFailsTheChangeNamingIt) {
             error = e.what();
         }
     }
-    EXPECT_EQ(error.rfind("LoadingState: the asset assets/documents/missing.json of the MenuState bundle did not load: ", 0),
-              0u)
+    EXPECT_EQ(
+        error.rfind("LoadingState: the asset assets/documents/missing.json of the MenuState bundle did not load: ", 0),
+        0u)
         << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     EXPECT_TRUE(take().empty()) << "the target is not entered";

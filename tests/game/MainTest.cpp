@@ -39,7 +39,8 @@ std::string window_of(const Dynamic& c) {
 
 std::string opengl_of(const Dynamic& c) {
     const Dynamic gl = c.get("render").get("opengl");
-    return gl.get("major").to_string() + "." + gl.get("minor").to_string() + " profile " + gl.get("profile").to_string();
+    return gl.get("major").to_string() + "." + gl.get("minor").to_string() + " profile " +
+           gl.get("profile").to_string();
 }
 
 }  // namespace

@@ -213,10 +213,8 @@ TEST_F(MenuTest, TheResolutionButtonNamesAnOfferedSizeAndStaysInsideTheWindow) {
     };
     const Case cases[] = {
         {960, 640, "Resolution: 960x540 (2x)"},  // the largest offered that fits
-        {1280, 800, "Resolution: 960x540 (2x)"},
-        {1440, 810, "Resolution: 1440x810 (3x)"},
-        {1920, 1080, "Resolution: 1920x1080 (4x)"},
-        {480, 270, "Resolution: 480x270 (1x)"},
+        {1280, 800, "Resolution: 960x540 (2x)"},    {1440, 810, "Resolution: 1440x810 (3x)"},
+        {1920, 1080, "Resolution: 1920x1080 (4x)"}, {480, 270, "Resolution: 480x270 (1x)"},
         {300, 200, "Resolution: 480x270 (1x)"},  // none fits: the smallest
     };
     for (const Case& c : cases) {

@@ -6,9 +6,9 @@
 #include "DeskSupport.h"
 #include "game/MouseEventHandler.h"
 #include "game/components/MouseEvents.h"
+#include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/QuadGeometry.h"
-#include "prism/Transform.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ struct BoxTarget : game::components::MouseEvents {
     double x0, y0, x1, y1;
     BoxTarget(double depth, double ax, double ay, double bx, double by)
         : MouseEvents(prism::geometry::Geometry::create(Dynamic::map({{"depth", depth}}))),
-          x0(ax), y0(ay), x1(bx), y1(by) {}
+          x0(ax),
+          y0(ay),
+          x1(bx),
+          y1(by) {}
     bool pointInside(const prism::Vector& p) const override { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
 };
 
@@ -88,8 +91,8 @@ TEST_F(Router, DragStartsAtSixtyPixelsOnceAndDropsOnTheTargetUnderTheCursor) {
         EXPECT_EQ(take(), c.drags ? Log{"a mouse.on_drag a"} : Log{});
         EXPECT_EQ(router().isDragging(), c.drags);
         release();
-        EXPECT_EQ(take(), c.drags ? (Log{"a mouse.on_release event", "a mouse.on_drop a>a"})
-                                  : Log{"a mouse.on_release event"});
+        EXPECT_EQ(take(),
+                  c.drags ? (Log{"a mouse.on_release event", "a mouse.on_drop a>a"}) : Log{"a mouse.on_release event"});
     }
 }
 

@@ -60,8 +60,7 @@ TEST(Maths, ClampsTestTheLowerBoundFirst) {
     struct Case {
         int value, min, max, want;
     };
-    for (const Case c : {Case{5, 0, 3, 3}, Case{-1, 0, 3, 0}, Case{2, 0, 3, 2}, Case{5, 10, 0, 10},
-                         Case{12, 10, 0, 0}})
+    for (const Case c : {Case{5, 0, 3, 3}, Case{-1, 0, 3, 0}, Case{2, 0, 3, 2}, Case{5, 10, 0, 10}, Case{12, 10, 0, 0}})
         EXPECT_EQ(Maths::Clamp(c.value, c.min, c.max), c.want) << c.value << " in " << c.min << ".." << c.max;
 
     EXPECT_EQ(Maths::ClampF(0.5, 0, 1), 0.5);

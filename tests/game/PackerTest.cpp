@@ -63,8 +63,8 @@ TEST(Packer, ValueForms) {
         {false, "f"},
         {base::Dynamic::null(), "n"},
         {1.5, "d1.5"},
-        {base::Dynamic::array({1, base::Dynamic::null(), base::Dynamic::null(), base::Dynamic::null(), "q",
-                               base::Dynamic::null()}),
+        {base::Dynamic::array(
+             {1, base::Dynamic::null(), base::Dynamic::null(), base::Dynamic::null(), "q", base::Dynamic::null()}),
          "ai1u3y1:qnh"},
         {base::Dynamic::map({{"k", "k"}}), "oy1:kR0g"},
     };
@@ -167,9 +167,7 @@ TEST_F(ZipSetting, PackedContainersUnpackAndPrintTheirSizes) {
     EXPECT_EQ(bytes->data()[0], 0x78);  // a zlib header
     const std::size_t text = Packer::serialize(pack).size();
     EXPECT_GT(text, bytes->length());
-    const auto sizes = [&](const char* verb) {
-        return std::string("kestlund: ") + verb + " 2 items / before:";
-    };
+    const auto sizes = [&](const char* verb) { return std::string("kestlund: ") + verb + " 2 items / before:"; };
     EXPECT_EQ(out.find(sizes("packed")), 0u) << out;
     EXPECT_NE(out.find("\n" + sizes("unpacked")), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);

@@ -89,10 +89,10 @@ TEST_F(Profiles, TuningFileOverwritesTheStatics) {
         "loyalist_positive_multiplier": 2, "loyalist_negative_multiplier": " 3.5x",
         "starting_week": 2.9, "ids": [{"id": "s1"}, {"id": 42}]}})"));
     EXPECT_DOUBLE_EQ(GlobalVars::DISTRICT_MULTIPLIER, 1.5);
-    EXPECT_EQ(GlobalVars::STARTING_PAPERS, 0);        // missing integer value
-    EXPECT_DOUBLE_EQ(GlobalVars::NORTH_REBEL, 0.7);   // missing: unchanged
+    EXPECT_EQ(GlobalVars::STARTING_PAPERS, 0);       // missing integer value
+    EXPECT_DOUBLE_EQ(GlobalVars::NORTH_REBEL, 0.7);  // missing: unchanged
     EXPECT_DOUBLE_EQ(GlobalVars::WEST_REBEL, 0.25);
-    EXPECT_DOUBLE_EQ(GlobalVars::EAST_REBEL, 0.0);    // null: unchanged
+    EXPECT_DOUBLE_EQ(GlobalVars::EAST_REBEL, 0.0);  // null: unchanged
     EXPECT_TRUE(std::isnan(GlobalVars::SOUTH_REBEL));
     EXPECT_DOUBLE_EQ(GlobalVars::LOYALIST_POSITIVE_MULTIPLIER, 2.0);
     EXPECT_DOUBLE_EQ(GlobalVars::LOYALIST_NEGATIVE_MULTIPLIER, 3.5);

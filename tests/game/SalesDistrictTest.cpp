@@ -24,10 +24,8 @@ struct SalesDistrictTest : DistributionFixture {
     std::shared_ptr<SalesDistrict> row;
     void SetUp() override {
         DistributionFixture::SetUp();
-        sheet = zoro::Entity::create<zoro::Sprite>(opts(Dynamic::map({{"name", "sales_sheet"},
-                                                                      {"depth", 20},
-                                                                      {"centered", false},
-                                                                      {"texture", texture("sheet.png", 8, 8)}})));
+        sheet = zoro::Entity::create<zoro::Sprite>(opts(Dynamic::map(
+            {{"name", "sales_sheet"}, {"depth", 20}, {"centered", false}, {"texture", texture("sheet.png", 8, 8)}})));
         row = SalesDistrict::create(sheet);
     }
     static double x(const std::shared_ptr<zoro::Sprite>& s) { return s->get_pos()->x; }

@@ -18,8 +18,7 @@ using game::SalesInput;
 using game::SalesModel;
 using game::SalesOutcome;
 
-SalesArticle article(double social, double crime, double industrial, double celebrity, double rebel,
-                     double loyalist) {
+SalesArticle article(double social, double crime, double industrial, double celebrity, double rebel, double loyalist) {
     return SalesArticle{social, crime, industrial, celebrity, rebel, loyalist};
 }
 
@@ -118,9 +117,9 @@ TEST(SalesModel, PagePositionsWeighArticlesAndEmptyPagesKeepTheirPlace) {
 // A pro-government article (negative rebel and loyalist sums): every cut goes
 // towards zero, the final rebel delta rounds halves up (floor of x + 0.5).
 TEST(SalesModel, NegativeSumsMoveOpinionsDownAndCutTowardsZero) {
-    const SalesOutcome out = SalesModel::calculateWeekData(
-        input_for({article(30, 0, 0, 0, -20, -3)}, {0, 0, 0, 1},
-                  {DistrictData{0, 0.5}, {0, 0.5}, {0, 0.5}, {0.1, 0.5}}, 200000, 100));
+    const SalesOutcome out =
+        SalesModel::calculateWeekData(input_for({article(30, 0, 0, 0, -20, -3)}, {0, 0, 0, 1},
+                                                {DistrictData{0, 0.5}, {0, 0.5}, {0, 0.5}, {0.1, 0.5}}, 200000, 100));
     // South: 122591 buyers, all delivered; readership (92591 / 2 + 30000) / 300000.
     EXPECT_DOUBLE_EQ(out.week.soldSouth, 122591.0 / 300000.0);
     EXPECT_EQ(out.paperTokens, 61295 + 20000);
@@ -165,8 +164,8 @@ TEST(SalesModel, NothingPrintedOrDeliveredSellsNothing) {
     for (int d = 0; d < 4; ++d) EXPECT_DOUBLE_EQ(out.districtsData[d].opinion, 0.4) << d;
 
     // Shares below 1: the rest is neither sold nor counted; a share of 0 sells 0.
-    out = SalesModel::calculateWeekData(
-        input_for({article(50, 50, 50, 50, 0, 0)}, {0.1, 0, 0, 0}, districts, 50000, 80));
+    out =
+        SalesModel::calculateWeekData(input_for({article(50, 50, 50, 50, 0, 0)}, {0.1, 0, 0, 0}, districts, 50000, 80));
     EXPECT_DOUBLE_EQ(out.week.distributedNorth, 5000.0 / 75000.0);
     EXPECT_DOUBLE_EQ(out.week.soldNorth, 5000.0 / 75000.0);
     EXPECT_DOUBLE_EQ(out.week.distributedWest, 0.0);
@@ -235,10 +234,26 @@ TEST(SalesModel, StoringAnOutcomeWritesTheProfileInOrder) {
     SalesOutcome out = SalesModel::calculateWeekData(
         input_for({article(20, 0, 10, 0, 30, 4)}, {0.25, 0.25, 0.25, 0.25}, {}, 80000, 0));
     SalesModel::storeWeekOutcome(out, store);
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"tokens " + std::to_string(out.paperTokens), "pop 4", "pop 5",
-                                                     "pop 6", "pop 7", "pop 0", "pop 1", "pop 2", "pop 3", "op 4",
-                                                     "op 0", "op 5", "op 1", "op 6", "op 2", "op 7", "op 3",
-                                                     "get weekly", "set last", "set weekly"}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"tokens " + std::to_string(out.paperTokens),
+                                                     "pop 4",
+                                                     "pop 5",
+                                                     "pop 6",
+                                                     "pop 7",
+                                                     "pop 0",
+                                                     "pop 1",
+                                                     "pop 2",
+                                                     "pop 3",
+                                                     "op 4",
+                                                     "op 0",
+                                                     "op 5",
+                                                     "op 1",
+                                                     "op 6",
+                                                     "op 2",
+                                                     "op 7",
+                                                     "op 3",
+                                                     "get weekly",
+                                                     "set last",
+                                                     "set weekly"}));
     EXPECT_EQ(store.last->rebelDelta, 7);
     EXPECT_EQ(store.weekly->rebelDelta, out.week.rebelDelta);
 }
@@ -247,7 +262,6 @@ TEST(SalesModel, StoringAnOutcomeWritesTheProfileInOrder) {
 
 // --- Against the live run -----------------------------------------------------
 
-
 namespace {
 
 class SalesModelRun : public GameTest {
@@ -255,8 +269,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         std::string text = articletables::row({{articletables::Col::A, "Type"}});
-        for (const char* title : {"one", "two", "three", "four"})
-            text += articletables::story(title, 's', {}, 3);
+        for (const char* title : {"one", "two", "three", "four"}) text += articletables::story(title, 's', {}, 3);
         tables[ArticleManager::TABLE] = text;
         GlobalVars::LOYALIST_POSITIVE_MULTIPLIER = 0.5;
         GlobalVars::LOYALIST_NEGATIVE_MULTIPLIER = 2.0;
@@ -279,9 +292,11 @@ TEST_F(SalesModelRun, RunningTheWeekStoresThePureOutcomeInTheProfile) {
     SalesInput expected;
     for (const auto& index : pages) {
         const ArticleRef a = index ? ArticleManager::getActiveArticleDataByIndex(*index) : nullptr;
-        if (a) expected.pages.emplace_back(article(a->socialSum, a->crimeSum, a->industrialSum, a->celebritySum,
-                                                   a->rebelSum, a->loyalistSum));
-        else expected.pages.emplace_back();
+        if (a)
+            expected.pages.emplace_back(
+                article(a->socialSum, a->crimeSum, a->industrialSum, a->celebritySum, a->rebelSum, a->loyalistSum));
+        else
+            expected.pages.emplace_back();
     }
     expected.shares = shares;
     for (int d = 0; d < 4; ++d) expected.districts[d] = {0.1 * d, 0.2 + 0.1 * d};

@@ -92,11 +92,11 @@ struct SalesSheet : desktest::AssetDeskFixture {
         run(t - clock);
         clock = t;
     }
-    const std::shared_ptr<SalesDistrict>& row(int i) const {
-        return sales->districts()[static_cast<std::size_t>(i)];
-    }
+    const std::shared_ptr<SalesDistrict>& row(int i) const { return sales->districts()[static_cast<std::size_t>(i)]; }
     bool flagsOut(int i) const { return row(i)->soldFlag()->get_visible() && row(i)->distributedFlag()->get_visible(); }
-    bool flagsIn(int i) const { return !row(i)->soldFlag()->get_visible() && !row(i)->distributedFlag()->get_visible(); }
+    bool flagsIn(int i) const {
+        return !row(i)->soldFlag()->get_visible() && !row(i)->distributedFlag()->get_visible();
+    }
     // The tutorial notes whose note and pointer both show; fails when only one of them does.
     std::vector<Hint> shownHints() const {
         std::vector<Hint> out;
@@ -210,9 +210,12 @@ TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
         std::vector<Hint> shown;
         bool sold, distributed;
     };
-    const Step steps[] = {{{Hint::sales}, true, true},     {{Hint::container}, true, true},
-                          {{Hint::redBar}, false, true},   {{Hint::lightBar}, true, false},
-                          {{Hint::popularity}, true, true}, {{Hint::opinion}, true, true},
+    const Step steps[] = {{{Hint::sales}, true, true},
+                          {{Hint::container}, true, true},
+                          {{Hint::redBar}, false, true},
+                          {{Hint::lightBar}, true, false},
+                          {{Hint::popularity}, true, true},
+                          {{Hint::opinion}, true, true},
                           {{}, true, true}};
     int n = 1;
     for (const Step& s : steps) {

@@ -65,8 +65,8 @@ inline Dynamic atlas_frame(const std::string& name, int x, int w, int h) {
     const std::string s = std::to_string(w), t = std::to_string(h);
     return base::json::parse(R"({"filename": ")" + name + R"(.png", "frame": {"x": )" + std::to_string(x) +
                              R"(, "y": 0, "w": )" + s + R"(, "h": )" + t + R"(}, "rotated": false, "trimmed": false,
-        "spriteSourceSize": {"x": 0, "y": 0, "w": )" + s + R"(, "h": )" + t + R"(}, "sourceSize": {"w": )" + s +
-                             R"(, "h": )" + t + "}}");
+        "spriteSourceSize": {"x": 0, "y": 0, "w": )" +
+                             s + R"(, "h": )" + t + R"(}, "sourceSize": {"w": )" + s + R"(, "h": )" + t + "}}");
 }
 
 struct FrameSpec {

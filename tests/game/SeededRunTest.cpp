@@ -19,9 +19,8 @@ namespace {
 
 std::vector<std::string> playThreeWeeks(double seed) {
     auto random = std::make_shared<zoro::utils::Random>(seed);
-    GameRandom::setSource([random] {
-        return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0)));
-    });
+    GameRandom::setSource(
+        [random] { return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0))); });
     std::vector<std::string> log;
     NewGame::BeginRun();
     NewGame::SetUp();
@@ -90,9 +89,7 @@ TEST_F(SeededRun, TheSameSeedMakesTheSameChoices) {
 
 TEST_F(SeededRun, ChoicesFollowTheRules) {
     const auto log = playThreeWeeks(20260);
-    const auto at = [&](const std::string& entry) {
-        return std::find(log.begin(), log.end(), entry) - log.begin();
-    };
+    const auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
     const auto week1 = at("week 1"), week2 = at("week 2");
     ASSERT_LT(week2, static_cast<std::ptrdiff_t>(log.size()));
 

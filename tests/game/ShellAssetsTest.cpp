@@ -63,7 +63,8 @@ TEST(Pack, EveryItemBecomesAResourceByItsExtension) {
                                                   {"raw.pcm", "pcm"},
                                               });
     int completed = 0;
-    const auto pack = Pack::create("assets/data.parcel", [&](Pack& p) { completed += static_cast<int>(p.pack.items.size()); });
+    const auto pack =
+        Pack::create("assets/data.parcel", [&](Pack& p) { completed += static_cast<int>(p.pack.items.size()); });
     EXPECT_EQ(completed, 11);
 
     const auto& cache = *zoro::Zoro::resources;
@@ -187,8 +188,8 @@ std::vector<int> frame_xs(const std::map<std::string, Dynamic>& anims, const std
 
 TEST(ParcelManager, AnimationsGroupFramesByAllButTheLastPieceOfTheirNames) {
     const auto anims = ParcelManager::parseAnimations(
-        atlas({"letter_open_01.png", "letter_open_02.png", "letter_closed.png", "background.png", "_1.png",
-               "x.y_1.png", "walk_2.png", "walk_10.png", "a/run_1.png", "b/run_1.png"}));
+        atlas({"letter_open_01.png", "letter_open_02.png", "letter_closed.png", "background.png", "_1.png", "x.y_1.png",
+               "walk_2.png", "walk_10.png", "a/run_1.png", "b/run_1.png"}));
     std::vector<std::string> keys;
     for (const auto& [key, anim] : anims) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"letter", "letter_open", "run", "walk"}));

@@ -106,8 +106,8 @@ public:
     explicit StrategyEditor(game::autoplay::Strategy strategy) : m_strategy(std::move(strategy)) {}
     std::vector<int> workTheDesk() override {
         const ArticleList& articles = ArticleManager::getActiveArticleArray();
-        const auto leaning = m_strategy.leaning(Profile::GetRebelScore(), Profile::GetLoyalistScore(),
-                                                WeekManager::getWeeksLeft());
+        const auto leaning =
+            m_strategy.leaning(Profile::GetRebelScore(), Profile::GetLoyalistScore(), WeekManager::getWeeksLeft());
         std::vector<int> journalists;
         for (int j = 0; j < 4; ++j)
             if (present(j) && JournalistManager::Get(j)->get_weekAbsence() == 0) journalists.push_back(j);
@@ -123,9 +123,7 @@ public:
         }
         return picked;
     }
-    std::vector<std::optional<int>> layOut(const std::vector<int>& held) override {
-        return {held.begin(), held.end()};
-    }
+    std::vector<std::optional<int>> layOut(const std::vector<int>& held) override { return {held.begin(), held.end()}; }
     std::array<double, 4> shares() override { return game::autoplay::Strategy::shares(); }
 
 private:
@@ -183,9 +181,8 @@ std::vector<int> Editor::workTheDesk() {
 RunResult playRun(unsigned seed, Policy& editor) {
     RunResult result;
     auto random = std::make_shared<zoro::utils::Random>(seed + 1.0);
-    GameRandom::setSource([random] {
-        return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0)));
-    });
+    GameRandom::setSource(
+        [random] { return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0))); });
     contenttables::loadVariables();
     NewGame::BeginRun();
     NewGame::SetUp();
@@ -197,8 +194,8 @@ RunResult playRun(unsigned seed, Policy& editor) {
         // The desk.
         if (visit > 0) {
             WeekFlow::applyWeeklyScore();
-            result.scores += " " + std::to_string(Profile::GetRebelScore()) + "/" +
-                             std::to_string(Profile::GetLoyalistScore());
+            result.scores +=
+                " " + std::to_string(Profile::GetRebelScore()) + "/" + std::to_string(Profile::GetLoyalistScore());
         }
         WeekFlow::openDesk();
         if (visit > 0) JournalistManager::ResetJournalistArticles();
@@ -282,8 +279,8 @@ TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
     std::ostringstream line;
     line << "endings:";
     for (const auto& [name, count] : endings) line << " " << name << "=" << count;
-    line << " (final rebel " << rebelLow << ".." << rebelHigh << ", loyalist " << loyalistLow << ".."
-         << loyalistHigh << "; dialogues in " << dialogues << " of " << breaks << " coffee breaks)";
+    line << " (final rebel " << rebelLow << ".." << rebelHigh << ", loyalist " << loyalistLow << ".." << loyalistHigh
+         << "; dialogues in " << dialogues << " of " << breaks << " coffee breaks)";
     std::cout << line.str() << "\n";
     // The content must leave every ending within an editor's reach.
     for (const auto& [name, count] : endings) EXPECT_GT(count, 0) << name << " was never reached";
@@ -304,7 +301,8 @@ TEST_F(SixWeekRun, EachStrategyReachesItsEnding) {
             StrategyEditor editor(*game::autoplay::Strategy::named(ending));
             const RunResult r = playRun(seed, editor);
             for (const auto& p : r.problems) ADD_FAILURE() << ending << " seed " << seed << ": " << p;
-            if (r.ending == ending) ++reached;
+            if (r.ending == ending)
+                ++reached;
             else
                 std::cout << ending << " seed " << seed << " ended " << r.ending << ":" << r.scores << "\n";
         }

@@ -45,8 +45,8 @@ TEST(SoundNames, EverySoundPlayedByNameIsLoadedByItsScreensBundle) {
         const bool onMenu = entry.path().filename() == "MenuState.cpp";
         const std::set<std::string>& loaded = onMenu ? menu : desk;
         for (std::sregex_iterator m(text.begin(), text.end(), played), end; m != end; ++m, ++found)
-            EXPECT_TRUE(loaded.count((*m)[1].str()))
-                << entry.path().filename().string() << " plays \"" << (*m)[1].str() << "\", which its bundle does not load";
+            EXPECT_TRUE(loaded.count((*m)[1].str())) << entry.path().filename().string() << " plays \"" << (*m)[1].str()
+                                                     << "\", which its bundle does not load";
     }
     EXPECT_GT(found, 5) << "the scan found the play calls";
 

@@ -61,9 +61,7 @@ TEST_F(SoundEvents, PlayingAnEventSetsItsVolumeAndPlaysItsSound) {
     }
 }
 
-TEST_F(SoundEvents, SoundTableMustBeLoaded) {
-    EXPECT_THROW(Sounds::Instance(), std::runtime_error);
-}
+TEST_F(SoundEvents, SoundTableMustBeLoaded) { EXPECT_THROW(Sounds::Instance(), std::runtime_error); }
 
 TEST_F(SoundEvents, PlaylistPlaysItsTracksInTurnAndStartsAgain) {
     Jukebox::AddPlaylist("desk", {"night_desk", "kestlund_3", "last_edition"});
@@ -71,8 +69,8 @@ TEST_F(SoundEvents, PlaylistPlaysItsTracksInTurnAndStartsAgain) {
     player->end("night_desk");
     player->end("kestlund_3");
     player->end("last_edition");
-    EXPECT_EQ(player->calls, (std::vector<std::string>{"play night_desk", "play kestlund_3", "play last_edition",
-                                                       "play night_desk"}));
+    EXPECT_EQ(player->calls,
+              (std::vector<std::string>{"play night_desk", "play kestlund_3", "play last_edition", "play night_desk"}));
     player->calls.clear();
     Jukebox::AddPlaylist("menu", {"menu_music"});
     Jukebox::PlayPlaylist("menu");

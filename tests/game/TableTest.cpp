@@ -11,10 +11,10 @@ TEST(TableText, CutsRowsAtLineFeedsAndCellsAtEverySemicolon) {
     const auto rows = splitTable("a;;b\nx;\n\n\"q;r\"\nlast");
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"x", ""}));    // trailing ';' gives an empty cell
-    EXPECT_EQ(rows[2].cells, (std::vector<std::string>{""}));         // empty line: one empty cell
+    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"x", ""}));       // trailing ';' gives an empty cell
+    EXPECT_EQ(rows[2].cells, (std::vector<std::string>{""}));            // empty line: one empty cell
     EXPECT_EQ(rows[3].cells, (std::vector<std::string>{"\"q", "r\""}));  // no quoting
-    EXPECT_EQ(rows[4].cells, (std::vector<std::string>{"last"}));     // text after the last line feed
+    EXPECT_EQ(rows[4].cells, (std::vector<std::string>{"last"}));        // text after the last line feed
     EXPECT_EQ(rows[4].number, 5u);
     EXPECT_EQ(splitTable("").size(), 1u);
 }
@@ -41,10 +41,24 @@ TEST(TableText, ReadsIntegerCells) {
         const char* cell;
         int value;
     } cases[] = {
-        {"12", 12},        {"12abc", 12},     {"1.5", 1},     {"1,5", 1},          {"-3", -3},
-        {"+4", 4},         {"  7", 7},        {"0x1F", 31},   {"0XfF", 255},       {"0x", 0},
-        {"0xg", 0},        {"-0x10", 0},      {"", 0},        {"abc", 0},          {"-", 0},
-        {"99999999999", 2147483647},          {"-99999999999", -2147483647 - 1},   {"0xFFFFFFFFFF", 2147483647},
+        {"12", 12},
+        {"12abc", 12},
+        {"1.5", 1},
+        {"1,5", 1},
+        {"-3", -3},
+        {"+4", 4},
+        {"  7", 7},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"0x", 0},
+        {"0xg", 0},
+        {"-0x10", 0},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"0xFFFFFFFFFF", 2147483647},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -59,8 +73,8 @@ TEST(TableText, ReadsDecimalCells) {
         const char* cell;
         double value;
     } cases[] = {
-        {"0.5", 0.5}, {"-2", -2.0}, {"1e3", 1000.0}, {".5", 0.5},   {"-.5", -0.5}, {"5.", 5.0},
-        {"1e", 1.0},  {"2E-1x", 0.2}, {"0,5", 0.0}, {" 3.25kg", 3.25}, {"1e400", INFINITY}, {"1e-400", 0.0},
+        {"0.5", 0.5}, {"-2", -2.0},   {"1e3", 1000.0}, {".5", 0.5},       {"-.5", -0.5},       {"5.", 5.0},
+        {"1e", 1.0},  {"2E-1x", 0.2}, {"0,5", 0.0},    {" 3.25kg", 3.25}, {"1e400", INFINITY}, {"1e-400", 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);

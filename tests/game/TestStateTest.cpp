@@ -37,10 +37,10 @@ struct TestScreen : ScreenFixture {
         addAtlas("print", {{"opinion", 300, 280}});
         for (const char* bar : {"bar_large_normal", "bar_large_gained", "bar_large_lost", "bar_large_bracket"})
             addAtlas(bar, {{"start", 2, 6}, {"mid", 4, 6}, {"end", 2, 6}});
-        zoro::Zoro::resources->add(zoro::resource::Resource::make<prism::BitmapFont>(Dynamic::map(
-            {{"id", "assets/fonts/pagenumber.fnt"},
-             {"font_data", distributiontest::fixedFont("pagenumber")},
-             {"pages", Dynamic::array({Dynamic(prism_test::page_texture("pagenumber.png", 64, 64))})}})));
+        zoro::Zoro::resources->add(zoro::resource::Resource::make<prism::BitmapFont>(
+            Dynamic::map({{"id", "assets/fonts/pagenumber.fnt"},
+                          {"font_data", distributiontest::fixedFont("pagenumber")},
+                          {"pages", Dynamic::array({Dynamic(prism_test::page_texture("pagenumber.png", 64, 64))})}})));
         targets({"LoadingState"});
     }
     void TearDown() override {
@@ -61,8 +61,7 @@ TEST_F(TestScreen, EntryHandsEachJournalistTheArticleOfItsIndexAndFixesTheWeek) 
     }
     EXPECT_EQ(Profile::GetWeeklyData()->rebelDelta, 100);
     EXPECT_EQ(Profile::GetWeeklyData()->loyalistDelta, 200);
-    EXPECT_EQ(game::ParcelManager::findTexturePackerBundle("desk")->texture->filter_min,
-              game::ParcelManager::NEAREST);
+    EXPECT_EQ(game::ParcelManager::findTexturePackerBundle("desk")->texture->filter_min, game::ParcelManager::NEAREST);
 
     // The opinion window shows the week's changes: the rebel standing gains
     // from nothing to half, the loyalist one from its start to full.

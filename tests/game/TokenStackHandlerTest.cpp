@@ -65,10 +65,10 @@ TEST_F(TokenStackHandlerTest, AReleaseDropsOnTheFirstStackWithinReach) {
         int a, b;
     };
     const Case cases[] = {
-        {100, 40, 4000, 1000},      // exactly 40 from a: a, registered first, takes them
-        {100, 50.01, 1000, 1000},   // 40.01 from b, farther from a: nobody
-        {100, 50, 1000, 4000},      // exactly 40 from b
-        {124, 32, 4000, 1000},      // 3-4-5 triangle: 40 from a
+        {100, 40, 4000, 1000},     // exactly 40 from a: a, registered first, takes them
+        {100, 50.01, 1000, 1000},  // 40.01 from b, farther from a: nobody
+        {100, 50, 1000, 4000},     // exactly 40 from b
+        {124, 32, 4000, 1000},     // 3-4-5 triangle: 40 from a
     };
     for (const Case& c : cases) {
         a->setTokenCount(1000);

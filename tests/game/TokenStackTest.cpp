@@ -57,9 +57,10 @@ TEST_F(TokenStackTest, TokensShowTheirKindsFrameAndHangFromTheEntity) {
     const auto stack = stackOn(e);
     stack->setTokenCount(111000);
     const auto print = game::ParcelManager::findTexturePackerBundle("print");
-    const std::pair<const TokenStack::Tokens*, const char*> kinds[] = {{&stack->hundredThousandTokens(), "papers_10000"},
-                                                                       {&stack->tenThousandTokens(), "papers_1000"},
-                                                                       {&stack->thousandTokens(), "papers_100"}};
+    const std::pair<const TokenStack::Tokens*, const char*> kinds[] = {
+        {&stack->hundredThousandTokens(), "papers_10000"},
+        {&stack->tenThousandTokens(), "papers_1000"},
+        {&stack->thousandTokens(), "papers_100"}};
     for (const auto& [tokens, frameName] : kinds) {
         ASSERT_EQ(tokens->size(), 1u) << frameName;
         const auto& token = tokens->front();

@@ -35,7 +35,7 @@ using atlastest::FrameSize;
 
 // Token sizes differ per kind, so a token drawn with the wrong frame shows.
 inline const std::vector<FrameSize> PRINT_FRAMES = {
-    {"papers_10000", 12, 6}, {"papers_1000", 10, 5}, {"papers_100", 8, 4},
+    {"papers_10000", 12, 6}, {"papers_1000", 10, 5},   {"papers_100", 8, 4},
     {"map", 300, 200},       {"map_no_tut", 300, 200}, {"district_amount", 40, 30},
 };
 

@@ -25,10 +25,20 @@ protected:
         // from every journalist's leaning; "thin": a single content line.
         std::string text = row({{Col::A, "Type"}});
         text += row({{Col::A, "Title"}, {Col::B, "calm"}, {Col::N, "calm"}});
-        text += row({{Col::A, "content"}, {Col::B, "a"}, {Col::C, "1"}, {Col::D, "2"}, {Col::H, "3"},
-                     {Col::M, "0.5"}, {Col::N, "calm.1"}});
-        text += row({{Col::A, "content"}, {Col::B, "b"}, {Col::C, "4"}, {Col::E, "5"}, {Col::I, "6"},
-                     {Col::M, "0.25"}, {Col::N, "calm.2"}});
+        text += row({{Col::A, "content"},
+                     {Col::B, "a"},
+                     {Col::C, "1"},
+                     {Col::D, "2"},
+                     {Col::H, "3"},
+                     {Col::M, "0.5"},
+                     {Col::N, "calm.1"}});
+        text += row({{Col::A, "content"},
+                     {Col::B, "b"},
+                     {Col::C, "4"},
+                     {Col::E, "5"},
+                     {Col::I, "6"},
+                     {Col::M, "0.25"},
+                     {Col::N, "calm.2"}});
         text += row({{Col::A, "Title"}, {Col::B, "firebrand"}, {Col::N, "fire"}});
         for (const char* id : {"fire.1", "fire.2"})
             text += row({{Col::A, "content"}, {Col::B, id}, {Col::C, "30"}, {Col::S, "10"}, {Col::N, id}});

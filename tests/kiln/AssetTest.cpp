@@ -187,9 +187,10 @@ TEST(NativeAssetModule, AudioFormatFollowsTheExactExtension) {
         const char* path;
         int format;
     } cases[] = {
-        {"a.ogg", AudioFormat::OGG},       {"a.OGG", AudioFormat::UNKNOWN},    {"x/a.tar.ogg", AudioFormat::OGG},
-        {"sounds.old/theme", AudioFormat::UNKNOWN}, {"a.wav", AudioFormat::WAV}, {"c:\\s\\a.pcm", AudioFormat::PCM},
-        {"..", AudioFormat::UNKNOWN},       {"noext", AudioFormat::UNKNOWN},
+        {"a.ogg", AudioFormat::OGG},       {"a.OGG", AudioFormat::UNKNOWN},
+        {"x/a.tar.ogg", AudioFormat::OGG}, {"sounds.old/theme", AudioFormat::UNKNOWN},
+        {"a.wav", AudioFormat::WAV},       {"c:\\s\\a.pcm", AudioFormat::PCM},
+        {"..", AudioFormat::UNKNOWN},      {"noext", AudioFormat::UNKNOWN},
     };
     for (const Case& c : cases) EXPECT_EQ(NativeAssets::format_of_path(c.path), c.format) << c.path;
 }
@@ -210,11 +211,8 @@ TEST(NativeAssetModule, BadAudioFailsCleanly) {
         std::string path;
         std::optional<int> format;
     } cases[] = {
-        {rig.dir + "cut.ogg", std::nullopt},
-        {rig.dir + "bad.wav", std::nullopt},
-        {missing, std::nullopt},
-        {rig.dir + "tone.OGG", std::nullopt},
-        {rig.dir + "tone.ogg", std::nullopt},  // WAV bytes are no Ogg stream
+        {rig.dir + "cut.ogg", std::nullopt},  {rig.dir + "bad.wav", std::nullopt},  {missing, std::nullopt},
+        {rig.dir + "tone.OGG", std::nullopt}, {rig.dir + "tone.ogg", std::nullopt},  // WAV bytes are no Ogg stream
     };
     for (const Case& c : cases) {
         try {

@@ -29,8 +29,8 @@ struct Rig {
     explicit Rig(bool with_audio = true, int buffer_length = 176400, int buffer_count = 4) {
         kiln::api::Promises::reset();
         app.config = app.default_config();
-        app.config.set("native", Dynamic::map({{"audio_buffer_length", buffer_length},
-                                                {"audio_buffer_count", buffer_count}}));
+        app.config.set("native",
+                       Dynamic::map({{"audio_buffer_length", buffer_length}, {"audio_buffer_count", buffer_count}}));
         app.io = std::make_shared<kiln::system::io::IO>(&app);
         if (with_audio) app.audio = std::make_shared<kiln::system::audio::Audio>(&app);
         app.assets = std::make_shared<kiln::system::assets::Assets>(&app);
@@ -86,9 +86,9 @@ inline std::string wav(double seconds, double freq, int rate = 44100, int channe
     auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
     const int block = channels * bits / 8;
     std::string out = "RIFF" + u32(static_cast<std::uint32_t>(36 + data.size())) + "WAVE";
-    out += "fmt " + u32(16) + u16(1) + u16(static_cast<std::uint16_t>(channels)) + u32(static_cast<std::uint32_t>(rate)) +
-           u32(static_cast<std::uint32_t>(rate * block)) + u16(static_cast<std::uint16_t>(block)) +
-           u16(static_cast<std::uint16_t>(bits));
+    out += "fmt " + u32(16) + u16(1) + u16(static_cast<std::uint16_t>(channels)) +
+           u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate * block)) +
+           u16(static_cast<std::uint16_t>(block)) + u16(static_cast<std::uint16_t>(bits));
     out += "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
     return out;
 }

@@ -137,7 +137,8 @@ TEST(DecodeOgg, BrokenInputFailsCleanly) {
     const std::string ogg = testsupport::read_file(fixture("stereo.ogg"));
     int opened = 0;
     for (std::size_t cut = 0; cut < ogg.size(); cut += 509) {
-        const Dynamic info = kiln_assets_audio_load_info_ogg("cut", true, ogg.substr(0, cut), 0, static_cast<long>(cut));
+        const Dynamic info =
+            kiln_assets_audio_load_info_ogg("cut", true, ogg.substr(0, cut), 0, static_cast<long>(cut));
         if (!info.is_map()) continue;
         ++opened;
         const Dynamic data = info.get("data");
@@ -150,7 +151,8 @@ TEST(DecodeOgg, BrokenInputFailsCleanly) {
     for (std::size_t at : {4100u, 6500u, 8300u}) {
         std::string damaged = ogg;
         damaged.replace(at, 300, std::min<std::size_t>(300, ogg.size() - at), 'x');
-        const Dynamic info = kiln_assets_audio_load_info_ogg("damaged", false, damaged, 0, static_cast<long>(damaged.size()));
+        const Dynamic info =
+            kiln_assets_audio_load_info_ogg("damaged", false, damaged, 0, static_cast<long>(damaged.size()));
         if (!info.is_map()) continue;
         const Dynamic all = kiln_assets_audio_read_bytes_ogg(info, 0, info.get("data").get("length_pcm"));
         EXPECT_LE(bytes_in(all)->length(), stereo_reference().pcm.size()) << "damage at " << at;
@@ -167,7 +169,9 @@ std::string le32(long v) { return le16(static_cast<int>(v & 0xFFFF)) + le16(stat
 std::string chunk(const std::string& id, const std::string& body) {
     return id + le32(static_cast<long>(body.size())) + body + (body.size() % 2 ? std::string(1, '\x7f') : "");
 }
-std::string riff(const std::string& chunks) { return "RIFF" + le32(static_cast<long>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string riff(const std::string& chunks) {
+    return "RIFF" + le32(static_cast<long>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 std::string fmt_body(int format, int channels, long rate, int bits) {
     const int align = channels * bits / 8;
@@ -196,9 +200,8 @@ TEST(DecodeWav, HeadersOfEveryUsualShapeOpen) {
         {"plain", riff(chunk("fmt ", stereo16) + chunk("data", samples)), samples},
         {"a chunk before fmt", riff(chunk("LIST", "INFOisft") + chunk("fmt ", stereo16) + chunk("data", samples)),
          samples},
-        {"odd chunks padded", riff(chunk("junk", "abc") + chunk("fmt ", stereo16) + chunk("odd ", "x") +
-                                   chunk("data", samples)),
-         samples},
+        {"odd chunks padded",
+         riff(chunk("junk", "abc") + chunk("fmt ", stereo16) + chunk("odd ", "x") + chunk("data", samples)), samples},
         {"18-byte fmt", riff(chunk("fmt ", stereo16 + le16(0)) + chunk("data", samples)), samples},
         {"40-byte extensible fmt", riff(chunk("fmt ", extensible(2, 44100, 16, pcm_guid)) + chunk("data", samples)),
          samples},
@@ -236,7 +239,8 @@ TEST(DecodeWav, BadFilesFailWithTheirReason) {
         std::string reason;
     };
     const Case cases[] = {
-        {"not riff", "RIFX" + riff(chunk("fmt ", stereo16)).substr(4), "RIFF or WAVE header not found, is this a WAV file?"},
+        {"not riff", "RIFX" + riff(chunk("fmt ", stereo16)).substr(4),
+         "RIFF or WAVE header not found, is this a WAV file?"},
         {"short header", "RIFF\0\0", "RIFF or WAVE header not found, is this a WAV file?"},
         {"no fmt", riff(chunk("data", samples)), "Invalid WAV format!"},
         {"fmt too short", riff(chunk("fmt ", stereo16.substr(0, 12)) + chunk("data", samples)), "Invalid WAV format!"},
@@ -246,7 +250,8 @@ TEST(DecodeWav, BadFilesFailWithTheirReason) {
          "WAV data is not PCM (format 3), it cannot be played"},
         {"extensible float", riff(chunk("fmt ", extensible(2, 44100, 32, float_guid)) + chunk("data", samples)),
          "WAV data is not PCM (format 65534), it cannot be played"},
-        {"extensible too short", riff(chunk("fmt ", le16(0xFFFE) + stereo16.substr(2) + le16(0)) + chunk("data", samples)),
+        {"extensible too short",
+         riff(chunk("fmt ", le16(0xFFFE) + stereo16.substr(2) + le16(0)) + chunk("data", samples)),
          "WAV data is not PCM (format 65534), it cannot be played"},
     };
     LogCapture log(1);
@@ -278,7 +283,8 @@ TEST(DecodeWav, TruncatedFilesNeverReadPastWhatIsThere) {
 }
 
 TEST(DecodeWav, PortionsAndSeeksStayInsideTheDataChunk) {
-    const Dynamic info = open_wav("portions", riff(chunk("fmt ", stereo16) + chunk("data", samples) + chunk("LIST", "trailer!")), false);
+    const Dynamic info =
+        open_wav("portions", riff(chunk("fmt ", stereo16) + chunk("data", samples) + chunk("LIST", "trailer!")), false);
     ASSERT_TRUE(info.is_map());
     EXPECT_EQ(bytes_in(info.get("data"))->length(), 0u);
     struct Step {
@@ -287,8 +293,12 @@ TEST(DecodeWav, PortionsAndSeeksStayInsideTheDataChunk) {
         bool complete;
     };
     const Step steps[] = {
-        {-1, 5, samples.substr(0, 5), false}, {-1, 5, samples.substr(5, 5), false}, {-1, 5, samples.substr(10), true},
-        {-1, 5, "", true},                    {4, 8, samples.substr(4), true},      {20, 4, "", true},
+        {-1, 5, samples.substr(0, 5), false},
+        {-1, 5, samples.substr(5, 5), false},
+        {-1, 5, samples.substr(10), true},
+        {-1, 5, "", true},
+        {4, 8, samples.substr(4), true},
+        {20, 4, "", true},
         {0, 0, "", false},
     };
     for (const Step& s : steps) {

@@ -41,11 +41,22 @@ TEST(DecodeImage, EveryPngKindDecodesToTheRequestedChannels) {
         std::array<int, 4> (*expect)(int, int);
     };
     const Case cases[] = {
-        {"rgb.png", 3, [](int x, int y) { auto p = pixel(x, y); return std::array<int, 4>{p[0], p[1], p[2], 255}; }},
+        {"rgb.png", 3,
+         [](int x, int y) {
+             auto p = pixel(x, y);
+             return std::array<int, 4>{p[0], p[1], p[2], 255};
+         }},
         {"rgba.png", 4, pixel},
-        {"grey.png", 1, [](int x, int y) { auto p = pixel(x, y); return std::array<int, 4>{p[0], p[0], p[0], 255}; }},
+        {"grey.png", 1,
+         [](int x, int y) {
+             auto p = pixel(x, y);
+             return std::array<int, 4>{p[0], p[0], p[0], 255};
+         }},
         {"palette.png", 3,
-         [](int x, int y) { auto p = pixel(x, y); return std::array<int, 4>{p[0], p[1], p[2], 255}; }},
+         [](int x, int y) {
+             auto p = pixel(x, y);
+             return std::array<int, 4>{p[0], p[1], p[2], 255};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -114,10 +125,11 @@ TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
         SCOPED_TRACE(c.name);
         auto bytes = base::Bytes::of_string(c.bytes);
         for (int bpp : {0, 3, 4})
-            EXPECT_TRUE(kiln_assets_image_info_from_bytes(c.name, bytes, 0, static_cast<long>(c.bytes.size()), bpp)
-                            .is_null());
-        EXPECT_TRUE(log.has(std::string("/ kiln / image unable to be loaded by kiln: ") + c.name +
-                            " reason: not a PNG image")) << log.all();
+            EXPECT_TRUE(
+                kiln_assets_image_info_from_bytes(c.name, bytes, 0, static_cast<long>(c.bytes.size()), bpp).is_null());
+        EXPECT_TRUE(
+            log.has(std::string("/ kiln / image unable to be loaded by kiln: ") + c.name + " reason: not a PNG image"))
+            << log.all();
     }
     const std::string pnm_file = testsupport::temp_dir() + "/overflow.png";
     testsupport::write_file(pnm_file, not_png[5].bytes);

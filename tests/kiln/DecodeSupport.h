@@ -34,8 +34,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     bool has(const std::string& line) const { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); }
     bool has_prefix(const std::string& prefix) const {
-        return std::any_of(lines_.begin(), lines_.end(),
-                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
     std::string all() const {
         std::string out;

@@ -74,8 +74,9 @@ TEST_F(DialogTest, ArgumentsReachTheProgramUnchangedOneEach) {
         {"open, filters",
          module.dialog_open(title, Dynamic::array({Dynamic::map({{"extension", "png"}, {"desc", "Images"}}),
                                                    Dynamic::map({{"desc", "Anything"}}), Dynamic::map()})),
-         "--file-selection\n--title=" + title + "\n--file-filter=Images | *.png\n--file-filter=Anything | *\n"
-         "--file-filter=* | *"},
+         "--file-selection\n--title=" + title +
+             "\n--file-filter=Images | *.png\n--file-filter=Anything | *\n"
+             "--file-filter=* | *"},
         {"save, defaults", module.dialog_save(nullptr, nullptr),
          "--file-selection\n--save\n--confirm-overwrite\n--title=Save file"},
         {"save, one filter", module.dialog_save("Keep", Dynamic::map({{"extension", "sav"}})),

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <optional>
-#include <ostream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <optional>
+#include <ostream>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "base/Json.h"
 #include "ProgramSupport.h"
+#include "base/Json.h"
 #include "support/Support.h"
 
 namespace fs = std::filesystem;
@@ -66,13 +66,16 @@ TEST(Executable, EndsWithMinusOneAfterAnErrorThatReachedTheEntry) {
     ProgramFolder folder({{"config.json", invalid}, {"manifest", good_files().at("manifest")}});
     const auto r = folder.run();
     EXPECT_EQ(r.status, 255);  // -1 as the parent sees it
-    EXPECT_EQ(r.out, "Error : init(config / failed / default runtime config failed to parse as JSON. cannot recover. "
-                     "parse(" + parser_message + "))\n");
+    EXPECT_EQ(r.out,
+              "Error : init(config / failed / default runtime config failed to parse as JSON. cannot recover. "
+              "parse(" +
+                  parser_message + "))\n");
 
     ProgramFolder no_manifest({{"config.json", good_files().at("config.json")}});
     const auto m = no_manifest.run();
     EXPECT_EQ(m.status, 255);
-    EXPECT_EQ(m.out, "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened manifest))\n");
+    EXPECT_EQ(m.out,
+              "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened manifest))\n");
 }
 
 // The good start-up files with `name` replaced by `content`, or taken out.
@@ -143,8 +146,8 @@ const StartupCase kStartupCases[] = {
      255, "Error : Could not find ArticleCSV file assets/documents/articles/articles_eng.csv in ArticleCSVImporter\n"},
     {"dialogue_line_before_its_title",
      [] {
-         return good_files_with(kContainer,
-                                container_with("assets/documents/dialogs_eng.csv", "Kind;Title or actors;Text\nLine;E;Hello\n"));
+         return good_files_with(kContainer, container_with("assets/documents/dialogs_eng.csv",
+                                                           "Kind;Title or actors;Text\nLine;E;Hello\n"));
      },
      255, "Error : DialogCSVImporter:: assets/documents/dialogs_eng.csv"},
     {"dialogue_table_missing",
@@ -156,13 +159,14 @@ const StartupCase kStartupCases[] = {
          return good_files_with(kContainer, container_with("assets/documents/sounds.csv",
                                                            "Event ( in-game );Sound;Volume\nhover_button;a.wav\n"));
      },
-     255, "Error : SoundCSVImporter:: assets/documents/sounds.csv: the row of \"hover_button\" has no volume from 0 up\n"},
+     255,
+     "Error : SoundCSVImporter:: assets/documents/sounds.csv: the row of \"hover_button\" has no volume from 0 up\n"},
     {"sound_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/sounds.csv", std::nullopt)); }, 255,
      "Error : Could not find SoundCSV file in SoundsCSVImporter\n"},
     {"journalist_table_missing",
-     [] { return good_files_with(kContainer, container_with("assets/documents/journalists.csv", std::nullopt)); },
-     255, "Error : Could not find JournalistCSV file assets/documents/journalists.csv in JournalistCSVImporter\n"},
+     [] { return good_files_with(kContainer, container_with("assets/documents/journalists.csv", std::nullopt)); }, 255,
+     "Error : Could not find JournalistCSV file assets/documents/journalists.csv in JournalistCSVImporter\n"},
     {"content_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/letters_eng.csv", std::nullopt)); }, 255,
      "Error : Could not find LetterCSV file assets/documents/letters_eng.csv in LetterCSVImporter\n"},
@@ -187,7 +191,9 @@ TEST_P(BrokenStartupFiles, EndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Executable, BrokenStartupFiles, ::testing::ValuesIn(kStartupCases),
-                         [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartupCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The window of process `pid`, as the X server lists it: its line of the
 // window tree, or "" when it is not there. Other tests may run the program on

@@ -138,9 +138,7 @@ TEST(FrameTiming, EachPassSleepsUntilTheNextRenderUpdateOrTimerIsDue) {
          {-1, -1}},
         {"not while renders catch up with the clock", [](RecordingHost&) {}, {0.5, 0.501}, {-1, -1}},
         {"until an earlier timer",
-         [](RecordingHost& h) {
-             h.on_ready_hook = [] { kiln::api::Timer::create(0.004); };
-         },
+         [](RecordingHost& h) { h.on_ready_hook = [] { kiln::api::Timer::create(0.004); }; },
          {0.001, 0.006},
          {0.004, 0.008}},
         {"not with a deferred call queued for the next pass",

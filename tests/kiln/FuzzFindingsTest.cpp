@@ -19,7 +19,9 @@ using namespace kiln::native;
 
 namespace {
 
-std::int64_t length_of(const Dynamic& record) { return static_cast<std::int64_t>(record.get("bytes").as<base::Bytes>()->length()); }
+std::int64_t length_of(const Dynamic& record) {
+    return static_cast<std::int64_t>(record.get("bytes").as<base::Bytes>()->length());
+}
 
 // A seek or read position near the top of the integer range used to be added
 // to the data's start unchecked: a signed overflow. Such positions now land at
@@ -107,7 +109,8 @@ std::string grey_png(std::uint32_t width, std::uint32_t height, const std::strin
 }
 
 Dynamic image_from(const std::string& id, const std::string& file) {
-    return kiln_assets_image_info_from_bytes(id, base::Bytes::of_string(file), 0, static_cast<std::int64_t>(file.size()), 0);
+    return kiln_assets_image_info_from_bytes(id, base::Bytes::of_string(file), 0,
+                                             static_cast<std::int64_t>(file.size()), 0);
 }
 
 // The decoder sized its buffers from numbers the file declares before finding
@@ -119,24 +122,30 @@ TEST(FuzzFindings, PngDeclaringMoreDataThanItHoldsFailsUpFront) {
     decodetest::LogCapture log(1);
     const std::string found = testsupport::read_file(testsupport::fixture("fuzz/png-idat-past-end.png"));
     EXPECT_TRUE(image_from("found", found).is_null());
-    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: found reason: a pixel-data chunk runs past the "
-                        "end of the data")) << log.all();
+    EXPECT_TRUE(
+        log.has("/ kiln / image unable to be loaded by kiln: found reason: a pixel-data chunk runs past the "
+                "end of the data"))
+        << log.all();
 
     // A chunk of another kind whose length runs past the end sent the decoder
     // off reading headers from the middle of the bytes; one of those sized a
     // 2 GB buffer.
     const std::string skipped = testsupport::read_file(testsupport::fixture("fuzz/png-chunk-past-end.png"));
     EXPECT_TRUE(image_from("skipped", skipped).is_null());
-    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: skipped reason: a chunk runs past the end of the "
-                        "data")) << log.all();
+    EXPECT_TRUE(
+        log.has("/ kiln / image unable to be loaded by kiln: skipped reason: a chunk runs past the end of the "
+                "data"))
+        << log.all();
 
     const std::string small = grey_png(4, 4, std::string(4 * 5, '\0'));
     ASSERT_TRUE(image_from("small", small).is_map());
     std::string bomb = small;
     bomb.replace(16, 8, be32(16000) + be32(16000));  // the dimensions in the header chunk
     EXPECT_TRUE(image_from("bomb", bomb).is_null());
-    EXPECT_TRUE(log.has("/ kiln / image unable to be loaded by kiln: bomb reason: its data is far too short for its "
-                        "dimensions")) << log.all();
+    EXPECT_TRUE(
+        log.has("/ kiln / image unable to be loaded by kiln: bomb reason: its data is far too short for its "
+                "dimensions"))
+        << log.all();
 
     // Another format the decoder reads would fill its missing pixels with
     // zeros: 64 bytes that declared a 20480 x 2126 picture took seconds. Only

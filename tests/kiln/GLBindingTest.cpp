@@ -20,12 +20,12 @@
 
 using namespace kiln::api::buffers;
 using GL = kiln::modules::opengl::native::GL_FFI;
-using kiln::modules::opengl::native::GLPO;
-using kiln::modules::opengl::native::GLSO;
-using kiln::modules::opengl::native::GLTO;
 using kiln::modules::opengl::native::GLBO;
 using kiln::modules::opengl::native::GLFBO;
+using kiln::modules::opengl::native::GLPO;
 using kiln::modules::opengl::native::GLRBO;
+using kiln::modules::opengl::native::GLSO;
+using kiln::modules::opengl::native::GLTO;
 namespace nat = kiln::native::gl;
 
 namespace {
@@ -93,95 +93,115 @@ TEST(GLBinding, OperationsReachTheGLWithTheirArguments) {
     fake.rec().hooks.GenTextures = [](GLsizei, GLuint* out) { *out = 12; };
     fake.rec().hooks.CreateShader = [](GLenum) { return 9u; };
 
-    check_rows(fake, {
-        {"blendFunc", [] { GL::blendFunc(GL::SRC_ALPHA, GL::ONE_MINUS_SRC_ALPHA); }, {"glBlendFunc(770, 771)"}},
-        {"clearColor as floats", [] { GL::clearColor(0.1, 0, 1, 0.5); },
-         {"glClearColor(0.10000000149011612f, 0f, 1f, 0.5f)"}},
-        {"clearDepth as a double", [] { GL::clearDepth(0.1); }, {"glClearDepth(0.1)"}},
-        {"depthRange as doubles", [] { GL::depthRange(0.1, 0.9); }, {"glDepthRange(0.1, 0.9)"}},
-        {"blendColor as floats", [] { GL::blendColor(0.25, 0.5, 0.75, 1); },
-         {"glBlendColor(0.25f, 0.5f, 0.75f, 1f)"}},
-        {"colorMask", [] { GL::colorMask(true, false, true, false); }, {"glColorMask(1, 0, 1, 0)"}},
-        {"stencilMask all bits", [] { GL::stencilMask(-1); }, {"glStencilMask(4294967295)"}},
-        {"stencilFuncSeparate", [] { GL::stencilFuncSeparate(GL::FRONT, GL::EQUAL, 1, 255); },
-         {"glStencilFuncSeparate(1028, 514, 1, 255)"}},
-        {"enable", [] { GL::enable(GL::BLEND); }, {"glEnable(3042)"}},
-        {"viewport", [] { GL::viewport(0, 0, 640, 480); }, {"glViewport(0, 0, 640, 480)"}},
-        {"sampleCoverage", [] { GL::sampleCoverage(0.5, true); }, {"glSampleCoverage(0.5f, 1)"}},
-        {"drawArrays", [] { GL::drawArrays(GL::TRIANGLES, 3, 6); }, {"glDrawArrays(4, 3, 6)"}},
-        {"drawElements offset as pointer", [] { GL::drawElements(GL::TRIANGLES, 6, GL::UNSIGNED_SHORT, 12); },
-         {"glDrawElements(4, 6, 5123, ptr(12))"}},
-        {"bufferData from the view's offset", [&] { GL::bufferData(GL::ARRAY_BUFFER, v, GL::DYNAMIC_DRAW); },
-         {"glBufferData(34962, 96, verts+32, 35048)"}},
-        {"bufferData without a view", [] { GL::bufferData(GL::ARRAY_BUFFER, nullptr, GL::STATIC_DRAW); },
-         {"glBufferData(34962, 0, null, 35044)"}},
-        {"bufferSubData", [&] { GL::bufferSubData(GL::ARRAY_BUFFER, 16, v); },
-         {"glBufferSubData(34962, 16, 96, verts+32)"}},
-        {"vertexAttribPointer", [] { GL::vertexAttribPointer(1, 2, GL::FLOAT, false, 32, 8); },
-         {"glVertexAttribPointer(1, 2, 5126, 0, 32, ptr(8))"}},
-        {"texImage2D with pixels",
-         [&] { GL::texImage2D(GL::TEXTURE_2D, 0, GL::RGBA, 2, 2, 0, GL::RGBA, GL::UNSIGNED_BYTE, rgba); },
-         {"glTexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, pixels+0)"}},
-        {"texImage2D without pixels",
-         [] { GL::texImage2D(GL::TEXTURE_2D, 0, GL::RGBA, 64, 64, 0, GL::RGBA, GL::UNSIGNED_BYTE, nullptr); },
-         {"glTexImage2D(3553, 0, 6408, 64, 64, 0, 6408, 5121, null)"}},
-        {"texSubImage2D",
-         [&] { GL::texSubImage2D(GL::TEXTURE_2D, 0, 1, 1, 1, 2, GL::RGBA, GL::UNSIGNED_BYTE, rgba.subarray(8, 16)); },
-         {"glTexSubImage2D(3553, 0, 1, 1, 1, 2, 6408, 5121, pixels+8)"}},
-        {"texParameteri through the float call",
-         [] { GL::texParameteri(GL::TEXTURE_2D, GL::TEXTURE_MIN_FILTER, GL::LINEAR); },
-         {"glTexParameterf(3553, 10241, 9729f)"}},
-        {"compressedTexImage2D without data",
-         [] { GL::compressedTexImage2D(GL::TEXTURE_2D, 0, 0x83F1, 4, 4, 0, nullptr); },
-         {"glCompressedTexImage2D(3553, 0, 33777, 4, 4, 0, 0, null)"}},
-        {"compressedTexImage2D with data", [&] { GL::compressedTexImage2D(GL::TEXTURE_2D, 0, 0x83F1, 4, 4, 0, rgba); },
-         {"glCompressedTexImage2D(3553, 0, 33777, 4, 4, 0, 16, pixels+0)"}},
-        {"readPixels into the view", [&] { GL::readPixels(0, 0, 2, 2, GL::RGBA, GL::UNSIGNED_BYTE, rgba); },
-         {"glReadPixels(0, 0, 2, 2, 6408, 5121, pixels+0)"}},
-        {"generateMipmap", [] { GL::generateMipmap(GL::TEXTURE_2D); }, {"glGenerateMipmap(3553)"}},
-        {"uniform4f", [] { GL::uniform4f(7, 1, 2, 3, 4); }, {"glUniform4f(7, 1f, 2f, 3f, 4f)"}},
-        {"uniform1i", [] { GL::uniform1i(2, 0); }, {"glUniform1i(2, 0)"}},
-        {"uniform1f at a missing location", [] { GL::uniform1f(nullptr, 1); }, {"glUniform1f(-1, 1f)"}},
-        {"uniform3fv drops the remainder", [&] { GL::uniform3fv(3, ten_floats); },
-         {"glUniform3fv(3, 3, m+0)"}},
-        {"uniform4iv", [&] { GL::uniform4iv(3, ints); }, {"glUniform4iv(3, 1, m+64)"}},
-        {"uniformMatrix4fv of two matrices", [&] { GL::uniformMatrix4fv(1, false, two_mat4); },
-         {"glUniformMatrix4fv(1, 2, 0, m+64)"}},
-        {"uniformMatrix2fv", [&] { GL::uniformMatrix2fv(1, true, mat2); }, {"glUniformMatrix2fv(1, 2, 1, m+0)"}},
-        {"uniformMatrix3fv without a view", [] { GL::uniformMatrix3fv(1, false, nullptr); },
-         {"glUniformMatrix3fv(1, 0, 0, null)"}},
-        {"vertexAttrib2fv from the view's offset", [&] { GL::vertexAttrib2fv(0, two_mat4); },
-         {"glVertexAttrib2fv(0, m+64)"}},
-        {"createTexture", [] { EXPECT_EQ(GL::createTexture()->id, 12); }, {"glGenTextures(1, out)"}},
-        {"createShader", [] { EXPECT_EQ(GL::createShader(GL::VERTEX_SHADER)->id, 9); }, {"glCreateShader(35633)"}},
-        {"bindTexture", [&] { GL::bindTexture(GL::TEXTURE_2D, texture); }, {"glBindTexture(3553, 3)"}},
-        {"bindTexture null unbinds", [] { GL::bindTexture(GL::TEXTURE_2D, nullptr); }, {"glBindTexture(3553, 0)"}},
-        {"useProgram null", [] { GL::useProgram(nullptr); }, {"glUseProgram(0)"}},
-        {"shaderSource", [&] { GL::shaderSource(shader, "void main() {}"); },
-         {"glShaderSource(5, 1, \"void main() {}\", null)"}},
-        {"attachShader", [&] { GL::attachShader(program, shader); }, {"glAttachShader(4, 5)"}},
-        {"bindAttribLocation", [&] { GL::bindAttribLocation(program, 0, "position"); },
-         {"glBindAttribLocation(4, 0, \"position\")"}},
-        {"framebufferTexture2D",
-         [&] { GL::framebufferTexture2D(GL::FRAMEBUFFER, GL::COLOR_ATTACHMENT0, GL::TEXTURE_2D, texture, 0); },
-         {"glFramebufferTexture2D(36160, 36064, 3553, 3, 0)"}},
-        {"bindFramebuffer null", [] { GL::bindFramebuffer(GL::FRAMEBUFFER, nullptr); },
-         {"glBindFramebuffer(36160, 0)"}},
-        {"deleteTexture", [&] { GL::deleteTexture(GLTO::fromInt(3)); }, {"glDeleteTextures(1, [3])"}},
-        {"isTexture asks for a live handle", [&] { GL::isTexture(texture); }, {"glIsTexture(3)"}},
-        {"isTexture of null, 0 and deleted handles asks nothing",
-         [] {
-             auto gone = GLTO::fromInt(8);
-             gone->set_invalidated(true);
-             EXPECT_FALSE(GL::isTexture(nullptr));
-             EXPECT_FALSE(GL::isTexture(GLTO::fromInt(0)));
-             EXPECT_FALSE(GL::isTexture(gone));
-         },
-         {}},
-        {"getExtension answers null", [] { EXPECT_TRUE(GL::getExtension("OES_x").is_null()); }, {}},
-        {"getShaderPrecisionFormat answers null",
-         [] { EXPECT_TRUE(GL::getShaderPrecisionFormat(GL::FRAGMENT_SHADER, GL::HIGH_FLOAT).is_null()); }, {}},
-    });
+    check_rows(
+        fake,
+        {
+            {"blendFunc", [] { GL::blendFunc(GL::SRC_ALPHA, GL::ONE_MINUS_SRC_ALPHA); }, {"glBlendFunc(770, 771)"}},
+            {"clearColor as floats",
+             [] { GL::clearColor(0.1, 0, 1, 0.5); },
+             {"glClearColor(0.10000000149011612f, 0f, 1f, 0.5f)"}},
+            {"clearDepth as a double", [] { GL::clearDepth(0.1); }, {"glClearDepth(0.1)"}},
+            {"depthRange as doubles", [] { GL::depthRange(0.1, 0.9); }, {"glDepthRange(0.1, 0.9)"}},
+            {"blendColor as floats",
+             [] { GL::blendColor(0.25, 0.5, 0.75, 1); },
+             {"glBlendColor(0.25f, 0.5f, 0.75f, 1f)"}},
+            {"colorMask", [] { GL::colorMask(true, false, true, false); }, {"glColorMask(1, 0, 1, 0)"}},
+            {"stencilMask all bits", [] { GL::stencilMask(-1); }, {"glStencilMask(4294967295)"}},
+            {"stencilFuncSeparate",
+             [] { GL::stencilFuncSeparate(GL::FRONT, GL::EQUAL, 1, 255); },
+             {"glStencilFuncSeparate(1028, 514, 1, 255)"}},
+            {"enable", [] { GL::enable(GL::BLEND); }, {"glEnable(3042)"}},
+            {"viewport", [] { GL::viewport(0, 0, 640, 480); }, {"glViewport(0, 0, 640, 480)"}},
+            {"sampleCoverage", [] { GL::sampleCoverage(0.5, true); }, {"glSampleCoverage(0.5f, 1)"}},
+            {"drawArrays", [] { GL::drawArrays(GL::TRIANGLES, 3, 6); }, {"glDrawArrays(4, 3, 6)"}},
+            {"drawElements offset as pointer",
+             [] { GL::drawElements(GL::TRIANGLES, 6, GL::UNSIGNED_SHORT, 12); },
+             {"glDrawElements(4, 6, 5123, ptr(12))"}},
+            {"bufferData from the view's offset",
+             [&] { GL::bufferData(GL::ARRAY_BUFFER, v, GL::DYNAMIC_DRAW); },
+             {"glBufferData(34962, 96, verts+32, 35048)"}},
+            {"bufferData without a view",
+             [] { GL::bufferData(GL::ARRAY_BUFFER, nullptr, GL::STATIC_DRAW); },
+             {"glBufferData(34962, 0, null, 35044)"}},
+            {"bufferSubData",
+             [&] { GL::bufferSubData(GL::ARRAY_BUFFER, 16, v); },
+             {"glBufferSubData(34962, 16, 96, verts+32)"}},
+            {"vertexAttribPointer",
+             [] { GL::vertexAttribPointer(1, 2, GL::FLOAT, false, 32, 8); },
+             {"glVertexAttribPointer(1, 2, 5126, 0, 32, ptr(8))"}},
+            {"texImage2D with pixels",
+             [&] { GL::texImage2D(GL::TEXTURE_2D, 0, GL::RGBA, 2, 2, 0, GL::RGBA, GL::UNSIGNED_BYTE, rgba); },
+             {"glTexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, pixels+0)"}},
+            {"texImage2D without pixels",
+             [] { GL::texImage2D(GL::TEXTURE_2D, 0, GL::RGBA, 64, 64, 0, GL::RGBA, GL::UNSIGNED_BYTE, nullptr); },
+             {"glTexImage2D(3553, 0, 6408, 64, 64, 0, 6408, 5121, null)"}},
+            {"texSubImage2D",
+             [&] {
+                 GL::texSubImage2D(GL::TEXTURE_2D, 0, 1, 1, 1, 2, GL::RGBA, GL::UNSIGNED_BYTE, rgba.subarray(8, 16));
+             },
+             {"glTexSubImage2D(3553, 0, 1, 1, 1, 2, 6408, 5121, pixels+8)"}},
+            {"texParameteri through the float call",
+             [] { GL::texParameteri(GL::TEXTURE_2D, GL::TEXTURE_MIN_FILTER, GL::LINEAR); },
+             {"glTexParameterf(3553, 10241, 9729f)"}},
+            {"compressedTexImage2D without data",
+             [] { GL::compressedTexImage2D(GL::TEXTURE_2D, 0, 0x83F1, 4, 4, 0, nullptr); },
+             {"glCompressedTexImage2D(3553, 0, 33777, 4, 4, 0, 0, null)"}},
+            {"compressedTexImage2D with data",
+             [&] { GL::compressedTexImage2D(GL::TEXTURE_2D, 0, 0x83F1, 4, 4, 0, rgba); },
+             {"glCompressedTexImage2D(3553, 0, 33777, 4, 4, 0, 16, pixels+0)"}},
+            {"readPixels into the view",
+             [&] { GL::readPixels(0, 0, 2, 2, GL::RGBA, GL::UNSIGNED_BYTE, rgba); },
+             {"glReadPixels(0, 0, 2, 2, 6408, 5121, pixels+0)"}},
+            {"generateMipmap", [] { GL::generateMipmap(GL::TEXTURE_2D); }, {"glGenerateMipmap(3553)"}},
+            {"uniform4f", [] { GL::uniform4f(7, 1, 2, 3, 4); }, {"glUniform4f(7, 1f, 2f, 3f, 4f)"}},
+            {"uniform1i", [] { GL::uniform1i(2, 0); }, {"glUniform1i(2, 0)"}},
+            {"uniform1f at a missing location", [] { GL::uniform1f(nullptr, 1); }, {"glUniform1f(-1, 1f)"}},
+            {"uniform3fv drops the remainder", [&] { GL::uniform3fv(3, ten_floats); }, {"glUniform3fv(3, 3, m+0)"}},
+            {"uniform4iv", [&] { GL::uniform4iv(3, ints); }, {"glUniform4iv(3, 1, m+64)"}},
+            {"uniformMatrix4fv of two matrices",
+             [&] { GL::uniformMatrix4fv(1, false, two_mat4); },
+             {"glUniformMatrix4fv(1, 2, 0, m+64)"}},
+            {"uniformMatrix2fv", [&] { GL::uniformMatrix2fv(1, true, mat2); }, {"glUniformMatrix2fv(1, 2, 1, m+0)"}},
+            {"uniformMatrix3fv without a view",
+             [] { GL::uniformMatrix3fv(1, false, nullptr); },
+             {"glUniformMatrix3fv(1, 0, 0, null)"}},
+            {"vertexAttrib2fv from the view's offset",
+             [&] { GL::vertexAttrib2fv(0, two_mat4); },
+             {"glVertexAttrib2fv(0, m+64)"}},
+            {"createTexture", [] { EXPECT_EQ(GL::createTexture()->id, 12); }, {"glGenTextures(1, out)"}},
+            {"createShader", [] { EXPECT_EQ(GL::createShader(GL::VERTEX_SHADER)->id, 9); }, {"glCreateShader(35633)"}},
+            {"bindTexture", [&] { GL::bindTexture(GL::TEXTURE_2D, texture); }, {"glBindTexture(3553, 3)"}},
+            {"bindTexture null unbinds", [] { GL::bindTexture(GL::TEXTURE_2D, nullptr); }, {"glBindTexture(3553, 0)"}},
+            {"useProgram null", [] { GL::useProgram(nullptr); }, {"glUseProgram(0)"}},
+            {"shaderSource",
+             [&] { GL::shaderSource(shader, "void main() {}"); },
+             {"glShaderSource(5, 1, \"void main() {}\", null)"}},
+            {"attachShader", [&] { GL::attachShader(program, shader); }, {"glAttachShader(4, 5)"}},
+            {"bindAttribLocation",
+             [&] { GL::bindAttribLocation(program, 0, "position"); },
+             {"glBindAttribLocation(4, 0, \"position\")"}},
+            {"framebufferTexture2D",
+             [&] { GL::framebufferTexture2D(GL::FRAMEBUFFER, GL::COLOR_ATTACHMENT0, GL::TEXTURE_2D, texture, 0); },
+             {"glFramebufferTexture2D(36160, 36064, 3553, 3, 0)"}},
+            {"bindFramebuffer null",
+             [] { GL::bindFramebuffer(GL::FRAMEBUFFER, nullptr); },
+             {"glBindFramebuffer(36160, 0)"}},
+            {"deleteTexture", [&] { GL::deleteTexture(GLTO::fromInt(3)); }, {"glDeleteTextures(1, [3])"}},
+            {"isTexture asks for a live handle", [&] { GL::isTexture(texture); }, {"glIsTexture(3)"}},
+            {"isTexture of null, 0 and deleted handles asks nothing",
+             [] {
+                 auto gone = GLTO::fromInt(8);
+                 gone->set_invalidated(true);
+                 EXPECT_FALSE(GL::isTexture(nullptr));
+                 EXPECT_FALSE(GL::isTexture(GLTO::fromInt(0)));
+                 EXPECT_FALSE(GL::isTexture(gone));
+             },
+             {}},
+            {"getExtension answers null", [] { EXPECT_TRUE(GL::getExtension("OES_x").is_null()); }, {}},
+            {"getShaderPrecisionFormat answers null",
+             [] { EXPECT_TRUE(GL::getShaderPrecisionFormat(GL::FRAGMENT_SHADER, GL::HIGH_FLOAT).is_null()); },
+             {}},
+        });
     EXPECT_EQ(GL::getAttachedShaders(program).size(), 1u);
 }
 
@@ -214,16 +234,14 @@ TEST(GLBinding, OutOfRangeDataFailsBeforeAnyGLCall) {
          [] { GL::texSubImage2D(GL::TEXTURE_2D, 0, 0, 0, 2, 2, GL::RGBA, GL::UNSIGNED_BYTE, nullptr); }},
         {"texImage2D negative size",
          [&] { GL::texImage2D(GL::TEXTURE_2D, 0, GL::RGBA, -2, 2, 0, GL::RGBA, GL::UNSIGNED_BYTE, small); }},
-        {"readPixels with too small a view",
-         [&] { GL::readPixels(0, 0, 2, 2, GL::RGBA, GL::UNSIGNED_BYTE, small); }},
+        {"readPixels with too small a view", [&] { GL::readPixels(0, 0, 2, 2, GL::RGBA, GL::UNSIGNED_BYTE, small); }},
         {"readPixels with an unknown type", [&] { GL::readPixels(0, 0, 1, 1, GL::RGBA, 0x1234, small); }},
         {"uniformMatrix4fv past the bytes", [&] { GL::uniformMatrix4fv(0, false, moved); }},
         {"vertexAttrib4fv with two floats", [&] { GL::vertexAttrib4fv(0, two); }},
         {"vertexAttrib2fv without data", [] { GL::vertexAttrib2fv(0, nullptr); }},
         {"vertexAttribPointer negative offset", [] { GL::vertexAttribPointer(0, 2, GL::FLOAT, false, 0, -4); }},
         {"drawElements negative offset", [] { GL::drawElements(GL::TRIANGLES, 3, GL::UNSIGNED_SHORT, -2); }},
-        {"uniform1fv with an offset and no data",
-         [] { nat::kiln_gl_uniform1fv(0, nullptr, 4, 4); }},
+        {"uniform1fv with an offset and no data", [] { nat::kiln_gl_uniform1fv(0, nullptr, 4, 4); }},
         {"uniform1fv with a length and no data", [] { nat::kiln_gl_uniform1fv(0, nullptr, 0, 8); }},
         {"text data shorter than its range",
          [] { nat::kiln_gl_buffer_data(GL::ARRAY_BUFFER, "abc", 1, 3, GL::STATIC_DRAW); }},
@@ -292,8 +310,7 @@ TEST(GLBinding, TextQueries) {
         const char* words;
     };
     for (Split s : {Split{"A B C", R"(["A","B","C"])"}, Split{"A  B", R"(["A","","B"])"}, Split{" A", R"(["","A"])"},
-                    Split{"A B ", R"(["A","B"])"},
-                    Split{"", "[]"}}) {
+                    Split{"A B ", R"(["A","B"])"}, Split{"", "[]"}}) {
         fake.rec().hooks.GetString = [&](GLenum) { return reinterpret_cast<const GLubyte*>(s.text); };
         base::Dynamic first = GL::getSupportedExtensions();
         base::Dynamic second = GL::getSupportedExtensions();
@@ -466,9 +483,9 @@ TEST(GLBinding, EveryNativeFunctionIsRegisteredAndFound) {
     for (const std::string& name : order)
         if (name.rfind("kiln_gl_", 0) == 0) gl.push_back(name);
     EXPECT_EQ(gl.size(), 133u);
-    for (const char* name : {"kiln_gl_get_error__0", "kiln_gl_hint__2", "kiln_gl_uniform4f__5",
-                             "kiln_gl_read_pixels__MULT", "kiln_gl_uniform_matrix__MULT",
-                             "kiln_gl_framebuffer_texture2D__5"})
+    for (const char* name :
+         {"kiln_gl_get_error__0", "kiln_gl_hint__2", "kiln_gl_uniform4f__5", "kiln_gl_read_pixels__MULT",
+          "kiln_gl_uniform_matrix__MULT", "kiln_gl_framebuffer_texture2D__5"})
         EXPECT_NE(kiln::native::Registry::instance().find(name), nullptr) << name;
     auto first = std::find(gl.begin(), gl.end(), "kiln_gl_get_buffer_paramerter__2");
     auto second = std::find(gl.begin(), gl.end(), "kiln_gl_get_buffer_parameter__2");
@@ -485,10 +502,13 @@ TEST(GLBinding, ContextAttributesAreOneSharedRecord) {
     EXPECT_TRUE(GL::getContextAttributes().is_null());
     nat::kiln_gl_context_attributes_set(8, 24, 8, 0, 0, 0);
     base::Dynamic a = GL::getContextAttributes();
-    EXPECT_EQ(a.to_string(),
-              base::Dynamic::map({{"alpha", true}, {"depth", true}, {"stencil", true}, {"antialias", false},
-                                  {"premultipliedAlpha", false}, {"preserveDrawingBuffer", false}})
-                  .to_string());
+    EXPECT_EQ(a.to_string(), base::Dynamic::map({{"alpha", true},
+                                                 {"depth", true},
+                                                 {"stencil", true},
+                                                 {"antialias", false},
+                                                 {"premultipliedAlpha", false},
+                                                 {"preserveDrawingBuffer", false}})
+                                 .to_string());
     a.set("alpha", false);
     EXPECT_FALSE(GL::getContextAttributes().get_bool("alpha", true));
     EXPECT_EQ(nat::kiln_gl_module_init(), 0);

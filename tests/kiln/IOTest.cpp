@@ -71,7 +71,8 @@ TEST_F(IOTest, DataFlowRunsProviderThenProcessor) {
     using kiln::system::io::Provider;
 
     const Processor upper = [](kiln::Kiln*, const std::string& id, const Dynamic& data) {
-        return kiln::api::Promise::resolve(bytes_of(id.substr(id.size() - 4) + ":" + data.as<base::Bytes>()->to_string()));
+        return kiln::api::Promise::resolve(
+            bytes_of(id.substr(id.size() - 4) + ":" + data.as<base::Bytes>()->to_string()));
     };
     const Processor refuses = [](kiln::Kiln*, const std::string&, const Dynamic&) {
         return kiln::api::Promise::reject(kiln::api::error_value(kiln::types::Error::parse("not json")));
@@ -142,8 +143,8 @@ TEST_F(IOTest, FailedSavesSayFalseAndLeaveTheFileAlone) {
 
 TEST(IOPaths, AbsolutePathsAndResolution) {
     const std::vector<std::pair<std::string, bool>> absolute = {
-        {"/usr/share", true}, {"C:/games", false}, {"c:\\x", false}, {"ab:c", true},
-        {"relative/file", false}, {"", false}, {"::", false}, {"a::", true},
+        {"/usr/share", true},     {"C:/games", false}, {"c:\\x", false}, {"ab:c", true},
+        {"relative/file", false}, {"", false},         {"::", false},    {"a::", true},
     };
     for (const auto& [path, expected] : absolute) EXPECT_EQ(NativeIO::isAbsolute(path), expected) << path;
 

@@ -486,11 +486,28 @@ static_assert(Keycodes::eject == SDLK_EJECT);
 static_assert(Keycodes::sleep == SDLK_SLEEP);
 
 TEST(Keys, ScancodeNamesMatchTheTable) {
-    struct Case { int code; const char* name; };
+    struct Case {
+        int code;
+        const char* name;
+    };
     const Case cases[] = {
-        {0, ""}, {100, ""}, {283, ""}, {-1, ""}, {284, ""}, {4, "A"}, {29, "Z"}, {39, "0"},
-        {49, "\\"}, {53, "`"}, {83, "Numlock"}, {134, "Keypad = (AS400)"}, {158, "Enter"},
-        {162, "Clear / Again"}, {215, "Keypad +/-"}, {227, "Left Meta"}, {282, "Sleep"},
+        {0, ""},
+        {100, ""},
+        {283, ""},
+        {-1, ""},
+        {284, ""},
+        {4, "A"},
+        {29, "Z"},
+        {39, "0"},
+        {49, "\\"},
+        {53, "`"},
+        {83, "Numlock"},
+        {134, "Keypad = (AS400)"},
+        {158, "Enter"},
+        {162, "Clear / Again"},
+        {215, "Keypad +/-"},
+        {227, "Left Meta"},
+        {282, "Sleep"},
     };
     for (const Case& c : cases) EXPECT_EQ(Scancodes::name(c.code), c.name) << c.code;
 }
@@ -502,8 +519,7 @@ TEST(Keys, ScancodeNamesAgreeWithSdlWhereSdlNamesThem) {
         std::string ours = Scancodes::name(code);
         std::string sdl = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
         if (ours.empty() || sdl.empty()) continue;
-        if (code == 40 || code == 158 || code == 83 || (code >= 224 && code <= 231 && (code % 4) == 3) ||
-            code == 257)
+        if (code == 40 || code == 158 || code == 83 || (code >= 224 && code <= 231 && (code % 4) == 3) || code == 257)
             continue;
         EXPECT_EQ(ours, sdl) << code;
         ++compared;

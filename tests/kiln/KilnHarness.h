@@ -81,10 +81,11 @@ struct RecordingHost : kiln::App {
     }
     void ready() override {
         trace.push_back("ready");
-        if (app->window) app->window->onrender = [this](kiln::system::window::Window&) {
-            ++renders;
-            trace.push_back("render");
-        };
+        if (app->window)
+            app->window->onrender = [this](kiln::system::window::Window&) {
+                ++renders;
+                trace.push_back("render");
+            };
         if (on_ready_hook) on_ready_hook();
     }
     void update(double dt) override {

@@ -96,9 +96,10 @@ TEST_P(StartUpTrace, HooksAndRecordsInOrder) {
     EXPECT_EQ(kilntest::joined(host->trace), c.expected_trace);
     if (c.fails) {
         EXPECT_EQ(status, -1);
-        EXPECT_EQ(output, "Error : init(config / failed / default runtime config failed to parse as JSON. cannot "
-                          "recover. parse(" +
-                              parse_error_of(config_path) + "))\n");
+        EXPECT_EQ(output,
+                  "Error : init(config / failed / default runtime config failed to parse as JSON. cannot "
+                  "recover. parse(" +
+                      parse_error_of(config_path) + "))\n");
     } else {
         EXPECT_EQ(status, 0);
         EXPECT_EQ(output, "");
@@ -145,8 +146,7 @@ TEST_F(Platform, StartUpFailuresAreClearErrors) {
     };
     const std::string missing = testsupport::temp_dir() + "/manifest";
     const std::vector<Case> cases = {
-        {"missing asset list",
-         [missing](Platform& t) { t.start.set("config_assets_path", missing); },
+        {"missing asset list", [missing](Platform& t) { t.start.set("config_assets_path", missing); },
          "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened " + missing + "))\n"},
         {"asset list that is not JSON",
          [](Platform& t) { t.start.set("config_assets_path", fixture("config_invalid.json")); },
@@ -248,7 +248,7 @@ TEST_F(Platform, ShutdownRunsOnceAndDestroyedSystemsHearNothingMore) {
                      record(kiln::sysevent::quit), window_record, record(kiln::sysevent::app_willenterforeground)};
     ASSERT_EQ(run(), 0) << output;
     EXPECT_EQ(std::count(host->trace.begin(), host->trace.end(), "ondestroy"), 1);
-    EXPECT_EQ(window_records, 1);  // the one before the quit
+    EXPECT_EQ(window_records, 1);           // the one before the quit
     EXPECT_FALSE(platform->audio->active);  // destroyed, and not woken by the foreground notice
     EXPECT_EQ(host->steps.size(), 1u);
     // The host itself still hears the rest of the pass and the shutdown record.
@@ -274,7 +274,7 @@ TEST_F(Platform, FreezeHoldsTimersDeferredCallsAndFrames) {
     loop.pass_times = {0.125, 0.25, 0.375, 0.5};
     ASSERT_EQ(run(), 0) << output;
     EXPECT_EQ(kilntest::joined(std::vector<std::string>(host->trace.begin() + 3, host->trace.end())),
-              "update 0.125\nrender\n"                 // pass 1 freezes; pass 2 does nothing
+              "update 0.125\nrender\n"                  // pass 1 freezes; pass 2 does nothing
               "timer\ndeferred\nupdate 0.25\nrender\n"  // pass 3 thaws as its update record arrives
               "update 0.125\nrender\n");
     EXPECT_TRUE(platform->audio->active);
@@ -287,7 +287,14 @@ TEST_F(Platform, FreezeHoldsTimersDeferredCallsAndFrames) {
 TEST(PlatformIds, MakeUniqueidIsBase62) {
     kiln::Kiln k;
     const std::pair<long long, const char*> cases[] = {
-        {0, "0"}, {9, "9"}, {10, "A"}, {35, "Z"}, {36, "a"}, {61, "z"}, {62, "10"}, {61 * 62 + 61, "zz"},
+        {0, "0"},
+        {9, "9"},
+        {10, "A"},
+        {35, "Z"},
+        {36, "a"},
+        {61, "z"},
+        {62, "10"},
+        {61 * 62 + 61, "zz"},
         {2147483646, "2LKcb0"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(k.make_uniqueid(Dynamic(value)), text) << value;

@@ -50,8 +50,9 @@ struct ProgramFolder {
     // Runs the program and sends it `signal` once it has made its preference folder.
     testsupport::ProcessResult run_until_started(int signal) const {
         const std::string prefs = dir + "/prefs/org.kestlund/clarion";
-        return testsupport::run_process_until({program}, testsupport::temp_dir(), program_env(dir),
-                                              [prefs] { return fs::is_directory(prefs); }, signal, 60);
+        return testsupport::run_process_until(
+            {program}, testsupport::temp_dir(), program_env(dir), [prefs] { return fs::is_directory(prefs); }, signal,
+            60);
     }
 };
 

@@ -110,8 +110,7 @@ const PromiseCase cases[] = {
       [](Log& log) { log.push_back(state_of(q)); }},
      "#1, pending(null), #2, h:bad, rejected(bad), #3"},
     {"ErrorOnFulfilledNeverCallsTheHandler",
-     {[](Log&) { p = Promise::resolve(1); },
-      [](Log& log) { p->error(logs(log, "h"))->then(logs(log, "after")); }},
+     {[](Log&) { p = Promise::resolve(1); }, [](Log& log) { p->error(logs(log, "h"))->then(logs(log, "after")); }},
      "#1, #2, after:1"},
     {"AllAndRaceOfNothingNeverSettle",
      {[](Log&) {
@@ -211,13 +210,12 @@ TEST(Promise, UnhandledRejectionThroughOnexceptionRaisesWithTheText) {
 TEST(Promise, ErrorValuesKeepTheirKindThroughARejection) {
     Promises::reset();
     std::string kind, text;
-    Promise::reject(kiln::api::error_value(kiln::types::Error::parse("bad json")))
-        ->then(nullptr, [&](const Value& v) {
-            const kiln::types::Error* e = kiln::api::error_of(v);
-            ASSERT_NE(e, nullptr);
-            kind = e->name();
-            text = kiln::api::text_of(v);
-        });
+    Promise::reject(kiln::api::error_value(kiln::types::Error::parse("bad json")))->then(nullptr, [&](const Value& v) {
+        const kiln::types::Error* e = kiln::api::error_of(v);
+        ASSERT_NE(e, nullptr);
+        kind = e->name();
+        text = kiln::api::text_of(v);
+    });
     Promises::step();
     EXPECT_EQ(kind, "parse");
     EXPECT_EQ(text, "parse(bad json)");

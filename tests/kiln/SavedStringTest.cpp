@@ -38,8 +38,12 @@ struct SavedStringTest : ::testing::Test {
 
 TEST_F(SavedStringTest, RoundTripsThroughTheSlotFiles) {
     const std::vector<std::pair<std::string, std::string>> entries = {
-        {"name", "Grüße aus Kestlund"}, {"motto", "Grüße aus Kestlund"}, {"日本", "雪 ❄ 🎺"},
-        {"empty", ""},                  {"", "an empty key"},            {"name", "Ünter den Linden"},
+        {"name", "Grüße aus Kestlund"},
+        {"motto", "Grüße aus Kestlund"},
+        {"日本", "雪 ❄ 🎺"},
+        {"empty", ""},
+        {"", "an empty key"},
+        {"name", "Ünter den Linden"},
         {"symbols", "%y3:R0bh+/= \t\n"},
     };
     {
@@ -71,8 +75,7 @@ TEST_F(SavedStringTest, WritesExactlyTheSavedEntriesOfItsOwnSlot) {
     ASSERT_TRUE(io->string_save("a", "b"));
     EXPECT_EQ(testsupport::read_file(file("slot.0")), "Ynk4OllRJTNEJTNEeTg6WWclM0QlM0Ro");
     ASSERT_TRUE(io->string_save("c", "b", 1));
-    EXPECT_EQ(testsupport::read_file(file("slot.1")),
-              kiln::native::base64_encode("by8:Yw%3D%3Dy8:Yg%3D%3Dh"));
+    EXPECT_EQ(testsupport::read_file(file("slot.1")), kiln::native::base64_encode("by8:Yw%3D%3Dy8:Yg%3D%3Dh"));
     ASSERT_TRUE(io->string_save("a", "b", 1));
     EXPECT_EQ(testsupport::read_file(file("slot.1")), "Ynk4OllRJTNEJTNEeTg6WWclM0QlM0R5ODpZdyUzRCUzRFIxaA==");
     EXPECT_EQ(testsupport::read_file(file("slot.0")), "Ynk4OllRJTNEJTNEeTg6WWclM0QlM0Ro");
@@ -99,8 +102,8 @@ TEST_F(SavedStringTest, ANullKeyOrValueChangesNothing) {
     auto io = io_in(prefs);
     ASSERT_TRUE(io->string_save("a", "b"));
     const std::string before = testsupport::read_file(file("slot.0"));
-    for (const auto& [key, value] : std::vector<std::pair<Dynamic, Dynamic>>{
-             {nullptr, "v"}, {"k", nullptr}, {Dynamic::absent(), "v"}}) {
+    for (const auto& [key, value] :
+         std::vector<std::pair<Dynamic, Dynamic>>{{nullptr, "v"}, {"k", nullptr}, {Dynamic::absent(), "v"}}) {
         try {
             io->string_save(key, value);
             ADD_FAILURE() << "saved a null";

@@ -75,18 +75,18 @@ TEST(SlotFile, MissingAndEmptyFilesAreEmptySlots) {
 
 TEST(SlotFile, ContentThatIsNotASlotRaises) {
     const char* broken[] = {
-        "bh ",                      // not Base64
-        "@@@@",                     // not Base64
-        "YmhY",                     // "bhX": goes on after the map
-        "YQ==",                     // "a": not a map
-        "Yg==",                     // "b": ends inside the map
-        "Ynk0OmFi",                 // "by4:ab": the text is cut off
-        "YnkyYWJo",                 // "by2abh": no colon
-        "YlIwaA==",                 // "bR0h": a reference to nothing
-        "Ynk0OmElNGdoUjBo",         // "by4:a%4ghR0h": a broken escape
-        "Ynk6YWI=",                 // "by:ab": no length
+        "bh ",                                       // not Base64
+        "@@@@",                                      // not Base64
+        "YmhY",                                      // "bhX": goes on after the map
+        "YQ==",                                      // "a": not a map
+        "Yg==",                                      // "b": ends inside the map
+        "Ynk0OmFi",                                  // "by4:ab": the text is cut off
+        "YnkyYWJo",                                  // "by2abh": no colon
+        "YlIwaA==",                                  // "bR0h": a reference to nothing
+        "Ynk0OmElNGdoUjBo",                          // "by4:a%4ghR0h": a broken escape
+        "Ynk6YWI=",                                  // "by:ab": no length
         "Ynk5OTk5OTk5OTk5OTk5OTk5OTk5OTk5OmFiaA==",  // a length beyond any text
-        "YnkxOmFo",                 // "by1:ah": a key without its value
+        "YnkxOmFo",                                  // "by1:ah": a key without its value
     };
     const std::string dir = testsupport::temp_dir();
     for (const char* content : broken) {
@@ -97,8 +97,14 @@ TEST(SlotFile, ContentThatIsNotASlotRaises) {
 
 TEST(SlotFile, Base64FollowsTheStandardAlphabetAndPadding) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},           {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF\xBF", "+/+/"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xFB\xFF\xBF", "+/+/"},
     };
     for (const auto& [plain, coded] : vectors) {
         EXPECT_EQ(base64_encode(plain), coded);

@@ -82,10 +82,13 @@ TEST_F(StreamFile, NativeFunctionsCheckEveryRequestAgainstItsBuffer) {
         Dynamic size, count;
     };
     const Case refused[] = {
-        {"more items than fit", 1, 5},        {"bigger items than fit", 5, 1},
-        {"negative size", -1, 1},             {"negative count", 1, -2},
+        {"more items than fit", 1, 5},
+        {"bigger items than fit", 5, 1},
+        {"negative size", -1, 1},
+        {"negative count", 1, -2},
         {"product overflows", Dynamic(std::int64_t{1} << 62), 8},
-        {"not a number", "1", 1},             {"fractional", 1.5, 1},
+        {"not a number", "1", 1},
+        {"fractional", 1.5, 1},
     };
     for (const Case& c : refused) {
         EXPECT_EQ(kiln_iosrc_file_read(h, small, c.size, c.count), -1) << c.what;

@@ -73,16 +73,15 @@ void append(const std::string& path, const std::string& text) {
 TEST(Watch, AWatchedFolderReportsCreateModifyAndRemove) {
     const std::string dir = testsupport::temp_dir();
     const std::string file = dir + "/notes.txt";
-    const Seen seen = watch_through_loop(
-        dir, {
-                 {[&] { append(file, ""); }, 1},
-                 // Many writes before the next pass are one change.
-                 {[&] {
-                      for (int i = 0; i < 5; ++i) append(file, "line\n");
-                  },
-                  1},
-                 {[&] { fs::remove(file); }, 1},
-             });
+    const Seen seen = watch_through_loop(dir, {
+                                                  {[&] { append(file, ""); }, 1},
+                                                  // Many writes before the next pass are one change.
+                                                  {[&] {
+                                                       for (int i = 0; i < 5; ++i) append(file, "line\n");
+                                                   },
+                                                   1},
+                                                  {[&] { fs::remove(file); }, 1},
+                                              });
     EXPECT_EQ(seen, (Seen{"3 notes.txt", "1 notes.txt", "2 notes.txt"}));
     EXPECT_FALSE(kiln::native::filewatch_running());
 }
@@ -92,16 +91,16 @@ TEST(Watch, MovesAndNewFoldersBelowTheWatchedOne) {
     const std::string outside = testsupport::temp_dir();
     testsupport::write_file(outside + "/incoming.png", "png");
     testsupport::write_file(dir + "/old name", "x");
-    const Seen seen = watch_through_loop(
-        dir, {
-                 {[&] { fs::rename(outside + "/incoming.png", dir + "/incoming.png"); }, 1},
-                 {[&] { fs::rename(dir + "/old name", dir + "/new name"); }, 2},
-                 {[&] { fs::rename(dir + "/new name", outside + "/gone"); }, 1},
-                 // Folders themselves are not reported, the files in them are.
-                 {[&] { fs::create_directories(dir + "/sub/deeper"); }, 0},
-                 {[&] { testsupport::write_file(dir + "/sub/deeper/level.json", "{}"); }, 2},
-                 {[&] { fs::remove_all(dir + "/sub"); }, 1},
-             });
+    const Seen seen =
+        watch_through_loop(dir, {
+                                    {[&] { fs::rename(outside + "/incoming.png", dir + "/incoming.png"); }, 1},
+                                    {[&] { fs::rename(dir + "/old name", dir + "/new name"); }, 2},
+                                    {[&] { fs::rename(dir + "/new name", outside + "/gone"); }, 1},
+                                    // Folders themselves are not reported, the files in them are.
+                                    {[&] { fs::create_directories(dir + "/sub/deeper"); }, 0},
+                                    {[&] { testsupport::write_file(dir + "/sub/deeper/level.json", "{}"); }, 2},
+                                    {[&] { fs::remove_all(dir + "/sub"); }, 1},
+                                });
     EXPECT_EQ(seen, (Seen{"3 incoming.png", "2 old name", "3 new name", "2 new name", "3 sub/deeper/level.json",
                           "1 sub/deeper/level.json", "2 sub/deeper/level.json"}));
 }

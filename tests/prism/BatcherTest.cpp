@@ -71,55 +71,77 @@ TEST(Batcher, StateChangesSplitRuns) {
         int draw_calls;
     };
     const Row rows[] = {
-        {"two textures", [](BatchRig& r) {
+        {"two textures",
+         [](BatchRig& r) {
              r.add(Dynamic::map({{"texture", Dynamic(r.texture("a"))}}));
              r.add(Dynamic::map({{"texture", Dynamic(r.texture("b"))}}));
-         }, 2},
-        {"a shader of its own", [](BatchRig& r) {
+         },
+         2},
+        {"a shader of its own",
+         [](BatchRig& r) {
              r.add();
              r.add(Dynamic::map({{"shader", Dynamic(r.renderer->shaders.textured.shader)}}));
-         }, 2},
-        {"points and triangles", [](BatchRig& r) {
+         },
+         2},
+        {"points and triangles",
+         [](BatchRig& r) {
              r.add(Dynamic::map({{"primitive_type", 0}}));
              r.add();
-         }, 2},
-        {"line strips draw alone", [](BatchRig& r) {
+         },
+         2},
+        {"line strips draw alone",
+         [](BatchRig& r) {
              r.add(Dynamic::map({{"primitive_type", 3}}));
              r.add(Dynamic::map({{"primitive_type", 3}}));
-         }, 2},
-        {"clipped by two rectangle objects", [](BatchRig& r) {
+         },
+         2},
+        {"clipped by two rectangle objects",
+         [](BatchRig& r) {
              r.add()->set_clip_rect(std::make_shared<Rectangle>(0, 0, 10, 10));
              r.add()->set_clip_rect(std::make_shared<Rectangle>(0, 0, 10, 10));
-         }, 2},
-        {"clipped by one shared rectangle", [](BatchRig& r) {
+         },
+         2},
+        {"clipped by one shared rectangle",
+         [](BatchRig& r) {
              auto rect = std::make_shared<Rectangle>(0, 0, 10, 10);
              r.add()->set_clip_rect(rect);
              r.add()->set_clip_rect(rect);
-         }, 1},
-        {"unclipped geometry after a clipped one still shares a run", [](BatchRig& r) {
+         },
+         1},
+        {"unclipped geometry after a clipped one still shares a run",
+         [](BatchRig& r) {
              r.add()->set_clip_rect(std::make_shared<Rectangle>(0, 0, 10, 10));
              r.add();
              r.add();
-         }, 2},
-        {"an invisible geometry of another texture between equal ones", [](BatchRig& r) {
+         },
+         2},
+        {"an invisible geometry of another texture between equal ones",
+         [](BatchRig& r) {
              r.add(Dynamic::map({{"depth", 1}}));
              r.add(Dynamic::map({{"depth", 2}, {"texture", Dynamic(r.texture("t"))}, {"visible", false}}));
              r.add(Dynamic::map({{"depth", 3}}));
-         }, 2},
-        {"different groups", [](BatchRig& r) {
+         },
+         2},
+        {"different groups",
+         [](BatchRig& r) {
              r.add(Dynamic::map({{"group", 1}}));
              r.add(Dynamic::map({{"group", 2}}));
-         }, 2},
-        {"a full list flushes first", [](BatchRig& r) {
+         },
+         2},
+        {"a full list flushes first",
+         [](BatchRig& r) {
              r.b->max_verts = 5;
              r.add();
              r.add();
-         }, 2},
-        {"a list filled exactly draws once", [](BatchRig& r) {
+         },
+         2},
+        {"a list filled exactly draws once",
+         [](BatchRig& r) {
              r.b->max_verts = 6;
              r.add();
              r.add();
-         }, 1},
+         },
+         1},
     };
     for (const Row& row : rows) {
         BatchRig rig;
@@ -146,9 +168,10 @@ TEST(Batcher, ScissorBoxIsSetOnlyWhenTheRectangleValuesChange) {
 TEST(Batcher, GroupCallbacksRunAroundTheirGeometry) {
     BatchRig rig;
     Strings heard;
-    rig.b->add_group(3, [&](prism::Batcher&) { heard.push_back("pre 3"); },
-                     [&](prism::Batcher&) { heard.push_back("post 3"); });
-    rig.b->add_group(0, [&](prism::Batcher&) { heard.push_back("pre 0"); }, nullptr);
+    rig.b->add_group(
+        3, [&](prism::Batcher&) { heard.push_back("pre 3"); }, [&](prism::Batcher&) { heard.push_back("post 3"); });
+    rig.b->add_group(
+        0, [&](prism::Batcher&) { heard.push_back("pre 0"); }, nullptr);
     rig.add(Dynamic::map({{"group", 0}}));
     rig.add(Dynamic::map({{"group", 3}}));
     rig.b->draw();

@@ -10,8 +10,8 @@
 #include "RenderRig.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
-#include "zoro/ResourceRig.h"
 #include "zoro/Log.h"
+#include "zoro/ResourceRig.h"
 #include "zoro/Resources.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
 
@@ -27,17 +27,16 @@ TEST(BitmapFont, MeasuresLinesByTheirGlyphBoxesKerningAndSpacing) {
         const char* line;
         double point_size, letter_spacing, width;
     } rows[] = {
-        {"", 10, 0, 0},
-        {" ", 10, 0, 4},          // x offset twice, then the advance: 0.5 + 0.5 + 3
-        {" ", 20, 0, 8},          // every length scales with the point size
-        {"A", 10, 0, 8},          // 1 + (1 + max(6, 5))
-        {"AB", 10, 0, 10},        // B starts at 5 - 1 (kerning)
-        {"AB", 10, 2, 12},        // the first advance takes the spacing, the last none
-        {"BA", 10, 0, 14.5},      // 6 + 0.5 + 1 + 1 + 6
-        {"A\r", 10, 0, 14},       // a described code below 32 is measured by its own glyph
-        {"A\r", 10, 2, 14},       // no spacing before a code below 32
-        {"A?", 10, 0, 9},         // a code the font lacks is a space: 5 + 0.5 + 0.5 + 3
-        {"\xC3\xA9", 10, 0, 5},   // one code point of two bytes
+        {"", 10, 0, 0},         {" ", 10, 0, 4},  // x offset twice, then the advance: 0.5 + 0.5 + 3
+        {" ", 20, 0, 8},                          // every length scales with the point size
+        {"A", 10, 0, 8},                          // 1 + (1 + max(6, 5))
+        {"AB", 10, 0, 10},                        // B starts at 5 - 1 (kerning)
+        {"AB", 10, 2, 12},                        // the first advance takes the spacing, the last none
+        {"BA", 10, 0, 14.5},                      // 6 + 0.5 + 1 + 1 + 6
+        {"A\r", 10, 0, 14},                       // a described code below 32 is measured by its own glyph
+        {"A\r", 10, 2, 14},                       // no spacing before a code below 32
+        {"A?", 10, 0, 9},                         // a code the font lacks is a space: 5 + 0.5 + 0.5 + 3
+        {"\xC3\xA9", 10, 0, 5},                   // one code point of two bytes
     };
     for (const Row& r : rows)
         EXPECT_DOUBLE_EQ(font->width_of_line(r.line, r.point_size, r.letter_spacing), r.width)
@@ -76,12 +75,12 @@ TEST(BitmapFont, WrapsWordsIntoTheBoundsWidthWithoutSplittingThem) {
         double width;
         const char* wrapped;
     } rows[] = {
-        {"AB B", 12, "AB \nB"},       // the space stays at the end of the wrapped line
-        {"AB B", 20, "AB B"},         // 10 + 4 + 6 ends exactly at the bounds: it stays
-        {"AB", 5, "\nAB"},            // too wide even at the line start
+        {"AB B", 12, "AB \nB"},  // the space stays at the end of the wrapped line
+        {"AB B", 20, "AB B"},    // 10 + 4 + 6 ends exactly at the bounds: it stays
+        {"AB", 5, "\nAB"},       // too wide even at the line start
         {"", 50, " "},
-        {"A  B", 100, "A   B"},       // n spaces come out as 2n - 1
-        {"A\nB A", 18, "A\nB A"},     // after the break the cursor counts from "B" only
+        {"A  B", 100, "A   B"},    // n spaces come out as 2n - 1
+        {"A\nB A", 18, "A\nB A"},  // after the break the cursor counts from "B" only
         {"A\nB A", 17, "A\nB \nA"},
         {"A\n\nB", 100, "A\n\nB"},
     };
@@ -97,9 +96,10 @@ TEST(BitmapFont, TakesItsPagesOnTheirSlotsAndReleasesThemWhenCleared) {
     auto p0 = page_texture("p0.png");
     auto p1 = page_texture("p1.png");
     p1->set_ref(2);
-    auto font = zoro::resource::Resource::make<BitmapFont>(Dynamic::map(
-        {{"id", "fonts/ui\\big/measure.fnt"}, {"font_data", measure_fnt()},
-         {"pages", Dynamic::array({Dynamic(p0), Dynamic(p1)})}}));
+    auto font = zoro::resource::Resource::make<BitmapFont>(
+        Dynamic::map({{"id", "fonts/ui\\big/measure.fnt"},
+                      {"font_data", measure_fnt()},
+                      {"pages", Dynamic::array({Dynamic(p0), Dynamic(p1)})}}));
     EXPECT_EQ(font->resource_type, zoro::resource::ResourceType::font);
     EXPECT_EQ(font->texture_path, "fonts/ui\\big") << "the folder of the id, up to either separator";
     EXPECT_EQ(font->toString(), "BitmapFont(fonts/ui\\big/measure.fnt)");
@@ -118,7 +118,8 @@ TEST(BitmapFont, TakesItsPagesOnTheirSlotsAndReleasesThemWhenCleared) {
     EXPECT_EQ(p0->get_state(), zoro::resource::ResourceState::destroyed);
     EXPECT_DOUBLE_EQ(font->width_of_line("AB"), 0) << "a font without a description measures nothing";
 
-    auto plain = zoro::resource::Resource::make<BitmapFont>(Dynamic::map({{"id", "plain.fnt"}, {"texture_path", "art"}}));
+    auto plain =
+        zoro::resource::Resource::make<BitmapFont>(Dynamic::map({{"id", "plain.fnt"}, {"texture_path", "art"}}));
     EXPECT_FALSE(plain->info);
     EXPECT_EQ(plain->texture_path, "art");
     EXPECT_THROW(zoro::resource::Resource::make<BitmapFont>(Dynamic::map({{"id", "bad"}, {"font_data", ""}})),
@@ -130,9 +131,10 @@ TEST(BitmapFont, IsCountedAndDroppedByTheResourceCache) {
     auto cache = std::make_shared<zoro::Resources>();
     zoro::Zoro::resources = cache;
     auto page = page_texture("measure.png");
-    auto font = zoro::resource::Resource::make<BitmapFont>(Dynamic::map(
-        {{"id", "measure.fnt"}, {"system", Dynamic(cache)}, {"font_data", measure_fnt()},
-         {"pages", Dynamic::array({Dynamic(page)})}}));
+    auto font = zoro::resource::Resource::make<BitmapFont>(Dynamic::map({{"id", "measure.fnt"},
+                                                                         {"system", Dynamic(cache)},
+                                                                         {"font_data", measure_fnt()},
+                                                                         {"pages", Dynamic::array({Dynamic(page)})}}));
     cache->add(font);
     EXPECT_EQ(cache->font("measure.fnt"), font);
     EXPECT_EQ(cache->stats.fonts, 1);
@@ -179,7 +181,8 @@ TEST(BitmapFont, ReloadsItsDescriptionAndPagesThroughTheCache) {
     const std::string id = e.path("fonts/measure.fnt");
     kiln::api::PromisePtr good = e.cache->load_font(id, Dynamic::map({{"texture_path", "fonts/pages/.."}}));
     kiln::api::PromisePtr bad = e.cache->load_font(e.path("fonts/broken.fnt"));
-    for (int i = 0; i < 40 && (good->state == kiln::api::Promise::pending || bad->state == kiln::api::Promise::pending); ++i)
+    for (int i = 0; i < 40 && (good->state == kiln::api::Promise::pending || bad->state == kiln::api::Promise::pending);
+         ++i)
         e.frame(i * 0.1);
 
     ASSERT_EQ(good->state, kiln::api::Promise::fulfilled) << kiln::api::text_of(good->result);

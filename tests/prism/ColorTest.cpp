@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "prism/Color.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
-#include "zoro/tween/easing/Linear.h"
 #include "prism/ColorHSL.h"
 #include "prism/ColorHSV.h"
 #include "prism/ColorTween.h"
+#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro/tween/easing/Linear.h"
 
 using prism::Color;
 using prism::ColorHSL;

@@ -25,12 +25,15 @@ inline std::string measure_fnt() {
 }
 
 inline std::shared_ptr<prism::Texture> page_texture(const std::string& id, int w = 64, int h = 32) {
-    return zoro::resource::Resource::make<prism::Texture>(base::Dynamic::map({{"id", id}, {"width", w}, {"height", h}}));
+    return zoro::resource::Resource::make<prism::Texture>(
+        base::Dynamic::map({{"id", id}, {"width", w}, {"height", h}}));
 }
 
 inline std::shared_ptr<prism::BitmapFont> measure_font(const std::string& id = "fonts/measure.fnt") {
-    return zoro::resource::Resource::make<prism::BitmapFont>(base::Dynamic::map(
-        {{"id", id}, {"font_data", measure_fnt()}, {"pages", base::Dynamic::array({base::Dynamic(page_texture("measure.png"))})}}));
+    return zoro::resource::Resource::make<prism::BitmapFont>(
+        base::Dynamic::map({{"id", id},
+                            {"font_data", measure_fnt()},
+                            {"pages", base::Dynamic::array({base::Dynamic(page_texture("measure.png"))})}}));
 }
 
 }  // namespace prism_test

@@ -10,6 +10,7 @@
 #include "prism/Transform.h"
 
 using namespace prism_test;
+using base::Dynamic;
 using prism::Batcher;
 using prism::Rectangle;
 using prism::Shader;
@@ -19,12 +20,15 @@ using prism::geometry::Geometry;
 using prism::geometry::GeometryKey;
 using prism::geometry::GeometryState;
 using prism::geometry::Vertex;
-using base::Dynamic;
 
 namespace {
 
-std::shared_ptr<Texture> texture(const std::string& id) { return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}})); }
-std::shared_ptr<Shader> shader(const std::string& id) { return zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", id}})); }
+std::shared_ptr<Texture> texture(const std::string& id) {
+    return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}}));
+}
+std::shared_ptr<Shader> shader(const std::string& id) {
+    return zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", id}}));
+}
 
 }  // namespace
 
@@ -89,18 +93,16 @@ TEST(Batcher, KeysSortAsTheDrawingOrderSays) {
         {"shader ids byte-wise", key([&](auto& k) { k.shader = s_a; }), key([&](auto& k) { k.shader = s_b; }), 3},
         {"a shader sorts after none", key([&](auto& k) { k.shader = s_a; }), key([](auto&) {}), 5},
         {"no shader before one", key([](auto&) {}), key([&](auto& k) { k.shader = s_b; }), 6},
-        {"a prefix id sorts first", key([&](auto& k) { k.texture = t_ab; }), key([&](auto& k) { k.texture = t_a; }),
-         8},
+        {"a prefix id sorts first", key([&](auto& k) { k.texture = t_ab; }), key([&](auto& k) { k.texture = t_a; }), 8},
         {"no texture before one", key([](auto&) {}), key([&](auto& k) { k.texture = t_a; }), 10},
         {"shader decides before texture", key([&](auto& k) { k.shader = s_a, k.texture = t_ab; }),
          key([&](auto& k) { k.shader = s_b, k.texture = t_a; }), 3},
-        {"primitive type", key([](auto& k) { k.primitive_type = 1; }), key([](auto& k) { k.primitive_type = 4; }),
-         11},
+        {"primitive type", key([](auto& k) { k.primitive_type = 1; }), key([](auto& k) { k.primitive_type = 4; }), 11},
         {"clipped before unclipped", key([](auto& k) { k.clip = true; }), key([](auto&) {}), 14},
         {"older first", key([](auto& k) { k.timestamp = 0.5; }), key([](auto&) {}), 15},
         {"equal timestamps: after", key([](auto&) {}), key([](auto&) {}), 17},
-        {"NaN depth goes on to the next test", key([&](auto& k) { k.depth = nan, k.texture = t_a; }),
-         key([](auto&) {}), 9},
+        {"NaN depth goes on to the next test", key([&](auto& k) { k.depth = nan, k.texture = t_a; }), key([](auto&) {}),
+         9},
         {"NaN timestamp: sequence", key([&](auto& k) { k.timestamp = nan, k.sequence = 3; }),
          key([](auto& k) { k.sequence = 4; }), 18},
         {"group takes no part", key([](auto& k) { k.group = 9; }), key([](auto&) {}), 17},
@@ -202,8 +204,8 @@ TEST(Geometry, TiedKeysAreAllFoundAgain) {
 TEST(Geometry, BatchWritesWorldSpaceFloats) {
     RenderRig rig;
     auto g = Geometry::create(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(10, 20, 0))}}));
-    auto v = std::make_shared<Vertex>(std::make_shared<Vector>(1, 2, 0, 0),
-                                      std::make_shared<prism::Color>(1, 0.5, 0, 1));
+    auto v =
+        std::make_shared<Vertex>(std::make_shared<Vector>(1, 2, 0, 0), std::make_shared<prism::Color>(1, 0.5, 0, 1));
     v->uv->uv0->set_uv(0.25, 0.75);
     g->add(v);
     g->set_color(v->color);

@@ -28,9 +28,9 @@ void expect_identity(const Matrix& m, double tol) { expect_elements(m, Matrix().
 
 // A general affine matrix with no special structure.
 Matrix general() {
-    return Matrix(2, -1, 0.5, 3,  //
+    return Matrix(2, -1, 0.5, 3,      //
                   0.25, 1.5, -2, -4,  //
-                  1, 0.75, 3, 5,  //
+                  1, 0.75, 3, 5,      //
                   0, 0, 0, 1);
 }
 
@@ -58,7 +58,10 @@ TEST(Matrix, TextCutsToThreeDecimals) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.0019, "0.001"}, {-2.9999, "-2.999"}, {0.0001, "0"}, {2.5, "2.5"},
+    } cases[] = {{0.0019, "0.001"},
+                 {-2.9999, "-2.999"},
+                 {0.0001, "0"},
+                 {2.5, "2.5"},
                  {std::numeric_limits<double>::quiet_NaN(), "-2147483.648"}};
     for (const auto& c : cases) {
         Matrix m;
@@ -254,8 +257,7 @@ TEST(Matrix, LookAt) {
 
     Matrix parallel;  // up along the view axis: nudged sideways
     parallel.lookAt(origin, Vector(0, 0, 5), Vector(0, 0, 1));
-    expect_elements(parallel,
-                    Elements{0, 1, 0, 0, -1, 0, 0.0001, 0, 0.0001, 0, 1, 0, 0, 0, 0, 1}, 1e-12);
+    expect_elements(parallel, Elements{0, 1, 0, 0, -1, 0, 0.0001, 0, 0.0001, 0, 1, 0, 0, 0, 0, 1}, 1e-12);
 
     Matrix no_up;
     no_up.lookAt(origin, Vector(0, 0, 5), Vector());
@@ -298,8 +300,7 @@ TEST(Matrix, InverseTimesMatrixIsIdentity) {
 
 TEST(Matrix, SingularMatricesInvertToTheIdentityAndSaySo) {
     const Matrix singular[] = {
-        Matrix(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-        Matrix().makeScale(1, 0, 1),
+        Matrix(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), Matrix().makeScale(1, 0, 1),
         Matrix(1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 0, 0, 0, 1),  // two proportional rows
     };
     for (const Matrix& m : singular) {
@@ -413,8 +414,14 @@ TEST(Matrix, DecomposeKeepsOneRecordAndWritesTheGivenObjects) {
     EXPECT_EQ(record->pos, pos);
     EXPECT_EQ(record->rotation, rot);
     EXPECT_EQ(record->scale, scale);
-    EXPECT_EQ(rec.calls, (std::vector<Call>{{"pos.x", 1}, {"pos.y", 2}, {"pos.z", 3}, {"scale.x", 4}, {"scale.y", 5},
-                                            {"scale.z", 6}, {"rot.w", 1}, {"rot.w", 1}}));
+    EXPECT_EQ(rec.calls, (std::vector<Call>{{"pos.x", 1},
+                                            {"pos.y", 2},
+                                            {"pos.z", 3},
+                                            {"scale.x", 4},
+                                            {"scale.y", 5},
+                                            {"scale.z", 6},
+                                            {"rot.w", 1},
+                                            {"rot.w", 1}}));
 
     // A copy of the matrix has no cached record of its own.
     Matrix copy = m.clone();

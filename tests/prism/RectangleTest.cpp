@@ -35,11 +35,14 @@ TEST(Rectangle, ListenerCallSequences) {
         std::function<void(Rectangle&)> op;
         std::vector<Call> expected;
     } cases[] = {
-        {"set reports field by field", [](Rectangle& r) { r.set(5, 6, 7, 8); },
+        {"set reports field by field",
+         [](Rectangle& r) { r.set(5, 6, 7, 8); },
          {{"x", 5}, {"y", 6}, {"w", 7}, {"h", 8}}},
-        {"set with only x still writes all four", [](Rectangle& r) { r.set(9); },
+        {"set with only x still writes all four",
+         [](Rectangle& r) { r.set(9); },
          {{"x", 9}, {"y", 2}, {"w", 3}, {"h", 4}}},
-        {"copy_from of equal values still reports", [&](Rectangle& r) { r.copy_from(same); },
+        {"copy_from of equal values still reports",
+         [&](Rectangle& r) { r.copy_from(same); },
          {{"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}}},
         {"set_w alone", [](Rectangle& r) { r.set_w(0.5); }, {{"w", 0.5}}},
     };
@@ -77,9 +80,9 @@ TEST(Rectangle, PointInsideIncludesEdges) {
         Vector p;
         bool inside;
     } cases[] = {
-        {Vector(10, 20), true},  {Vector(40, 60), true},     {Vector(40, 20), true},    {Vector(10, 60), true},
-        {Vector(25, 40), true},  {Vector(9.999, 30), false}, {Vector(40.001, 30), false},
-        {Vector(20, 19.999), false}, {Vector(20, 60.001), false},
+        {Vector(10, 20), true},      {Vector(40, 60), true},      {Vector(40, 20), true},
+        {Vector(10, 60), true},      {Vector(25, 40), true},      {Vector(9.999, 30), false},
+        {Vector(40.001, 30), false}, {Vector(20, 19.999), false}, {Vector(20, 60.001), false},
         {Vector(NaN, 30), true},  // a NaN never compares, so it is not excluded
     };
     for (const auto& c : cases) EXPECT_EQ(r.point_inside(c.p), c.inside) << c.p.toString();

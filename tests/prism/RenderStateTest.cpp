@@ -23,7 +23,8 @@ TEST(RenderState, RepeatedRequestsReachGLOnce) {
         {"initial values match GL's", [&] { s.lineWidth(1.0), s.depthMask(true), s.viewport(0, 0, 0, 0); }, {}},
         {"a program, twice", [&] { s.useProgram(p), s.useProgram(p); }, {"glUseProgram(9)"}},
         {"no program, twice", [&] { s.useProgram(nullptr), s.useProgram(nullptr); }, {"glUseProgram(0)"}},
-        {"face culling on twice, off", [&] { s.enable(2884), s.enable(2884), s.disable(2884); },
+        {"face culling on twice, off",
+         [&] { s.enable(2884), s.enable(2884), s.disable(2884); },
          {"glEnable(2884)", "glDisable(2884)"}},
         {"blending is not the cache's", [&] { s.enable(3042), s.disable(3042); }, {}},
         {"depth test without the depth switch", [&] { s.enable(2929); }, {}},
@@ -31,10 +32,12 @@ TEST(RenderState, RepeatedRequestsReachGLOnce) {
         {"one record per target, not per unit",
          [&] { s.activeTexture(33984), s.bindTexture2D(t), s.activeTexture(33985), s.bindTexture2D(t); },
          {"glActiveTexture(33984)", "glBindTexture(3553, 5)", "glActiveTexture(33985)"}},
-        {"a cube texture leaves the 2D record", [&] { s.bindTexture(34067, cube), s.bindTexture(3553, t); },
+        {"a cube texture leaves the 2D record",
+         [&] { s.bindTexture(34067, cube), s.bindTexture(3553, t); },
          {"glBindTexture(34067, 6)"}},
         {"other targets are ignored", [&] { s.bindTexture(1234, cube); }, {}},
-        {"line width, depth mask", [&] { s.lineWidth(2.5), s.lineWidth(2.5), s.depthMask(false); },
+        {"line width, depth mask",
+         [&] { s.lineWidth(2.5), s.lineWidth(2.5), s.depthMask(false); },
          {"glLineWidth(2.5f)", "glDepthMask(0)"}},
     };
     for (const Row& row : rows) {
@@ -54,8 +57,8 @@ TEST(RenderState, ViewportFlipsAgainstTheTargetHeightAndTruncates) {
     s.viewport(0, 0, 960, 640);
     s.viewport(10, 20, 100, 50);
     s.viewport(1.9, 2.5, 100.7, 50.2);
-    EXPECT_EQ(rig.take(), (Strings{"glViewport(0, 0, 960, 640)", "glViewport(10, 570, 100, 50)",
-                                   "glViewport(1, 587, 100, 50)"}));
+    EXPECT_EQ(rig.take(),
+              (Strings{"glViewport(0, 0, 960, 640)", "glViewport(10, 570, 100, 50)", "glViewport(1, 587, 100, 50)"}));
     // A new target height alone does not re-issue the same rectangle.
     rig.renderer->target_size->set_y(480);
     s.viewport(1.9, 2.5, 100.7, 50.2);
@@ -71,8 +74,8 @@ TEST(RenderState, NullFramebufferBindsTheDefaultOnceOneWasRecorded) {
     s.bindFramebuffer(fbo);
     s.bindFramebuffer(nullptr);  // the default (name 0) is recorded now
     s.bindFramebuffer(nullptr);  // null differs from the default's handle
-    EXPECT_EQ(rig.take(), (Strings{"glBindFramebuffer(36160, 12)", "glBindFramebuffer(36160, 0)",
-                                   "glBindFramebuffer(36160, 0)"}));
+    EXPECT_EQ(rig.take(),
+              (Strings{"glBindFramebuffer(36160, 12)", "glBindFramebuffer(36160, 0)", "glBindFramebuffer(36160, 0)"}));
 }
 
 TEST(RenderState, ANewCacheStartsFromGLsInitialState) {

@@ -19,19 +19,21 @@ TEST(Texture, ConstructionBindsAppliesOptionsAndUploadsPixelsWithASize) {
     RenderRig rig;
     auto pixels = kiln::api::buffers::Uint8Array(2 * 2 * 4);
     rig.fake.rec().name(*pixels.toBytes(), "pixels");
-    Dynamic options = Dynamic::map({{"id", "a.png"}, {"width", 2}, {"height", 2}, {"pixels", Dynamic(pixels.view())},
-                                    {"filter_min", 9728}});
+    Dynamic options = Dynamic::map(
+        {{"id", "a.png"}, {"width", 2}, {"height", 2}, {"pixels", Dynamic(pixels.view())}, {"filter_min", 9728}});
     auto t = Resource::make<Texture>(options);
     const std::string name = std::to_string(t->texture->id);
     // The binding sets integer parameters through the float entry point.
-    EXPECT_EQ(rig.take(), (Strings{"glGenTextures(1, out)", "glActiveTexture(33984)", "glBindTexture(3553, " + name + ")",
-                                   "glTexParameterf(3553, 10241, 9728f)", "glTexParameterf(3553, 10240, 9729f)",
-                                   "glTexParameterf(3553, 10242, 33071f)", "glTexParameterf(3553, 10243, 33071f)",
-                                   "glTexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, pixels+0)"}));
+    EXPECT_EQ(rig.take(),
+              (Strings{"glGenTextures(1, out)", "glActiveTexture(33984)", "glBindTexture(3553, " + name + ")",
+                       "glTexParameterf(3553, 10241, 9728f)", "glTexParameterf(3553, 10240, 9729f)",
+                       "glTexParameterf(3553, 10242, 33071f)", "glTexParameterf(3553, 10243, 33071f)",
+                       "glTexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, pixels+0)"}));
     EXPECT_EQ(options.get_int("clamp_s", 0), 33071) << "defaults are written back";
     EXPECT_EQ(t->get_ref(), 1);
-    EXPECT_EQ(t->toString(), "Texture(id: a.png, tex: GLTexture(" + name + "), type:tex_2D, size(size: 2x2, actual: 2x2) "
-                             "filter(min: nearest, mag:linear) clamp(s: edge, t: edge) )");
+    EXPECT_EQ(t->toString(), "Texture(id: a.png, tex: GLTexture(" + name +
+                                 "), type:tex_2D, size(size: 2x2, actual: 2x2) "
+                                 "filter(min: nearest, mag:linear) clamp(s: edge, t: edge) )");
     t->clear();
     t->clear();
     EXPECT_EQ(rig.take(), (Strings{"glDeleteTextures(1, [" + name + "])"})) << "deleted once";
@@ -46,13 +48,16 @@ TEST(Texture, FetchLeavesTheCacheAbleToRebindATarget) {
     target->fetch(into.view());
     rig.calls().clear();
     rig.renderer->set_target(target);
-    EXPECT_EQ(rig.take({"glBindFramebuffer"}), (Strings{"glBindFramebuffer(36160, " + std::to_string(target->fbo->id) + ")"}))
+    EXPECT_EQ(rig.take({"glBindFramebuffer"}),
+              (Strings{"glBindFramebuffer(36160, " + std::to_string(target->fbo->id) + ")"}))
         << "the fetch unbound it behind the cache's back";
 }
 
 TEST(RenderTexture, IncompleteFramebufferThrowsAndRebindsTheDefaults) {
     RenderRig rig;
-    rig.fake.rec().hooks.CheckFramebufferStatus = [](GLenum) { return static_cast<GLenum>(GL_FRAMEBUFFER_UNSUPPORTED); };
+    rig.fake.rec().hooks.CheckFramebufferStatus = [](GLenum) {
+        return static_cast<GLenum>(GL_FRAMEBUFFER_UNSUPPORTED);
+    };
     EXPECT_THROW(Resource::make<prism::RenderTexture>(Dynamic::map({{"width", 4}, {"height", 4}})), std::runtime_error);
     const Strings binds = rig.take({"glBindFramebuffer"});
     ASSERT_FALSE(binds.empty());
@@ -76,7 +81,9 @@ TEST(Shader, CompileAndLinkFailuresAreLogged) {
     rig.next_name = 200;
     auto s = Resource::make<Shader>(Dynamic::map({{"id", "s"}, {"vert_id", "v"}, {"frag_id", "f"}}));
     EXPECT_FALSE(s->from_string("vert", "frag"));
-    EXPECT_EQ(s->log, "\tFailed to compile shader `s`:\n\n\t// start -- (vert / v) compile log -- \n\t\tbad line\n\t// end --\n");
+    EXPECT_EQ(
+        s->log,
+        "\tFailed to compile shader `s`:\n\n\t// start -- (vert / v) compile log -- \n\t\tbad line\n\t// end --\n");
     EXPECT_EQ(s->program, nullptr);
     EXPECT_NE(s->frag_shader, nullptr) << "the fragment stage is compiled all the same";
     EXPECT_EQ(Shader::format_log(" \n\n  "), "");
@@ -154,7 +161,8 @@ TEST(Renderer, ClearsAndFollowsResizesUnlessATargetIsSet) {
     RenderRig rig;
     auto& r = *rig.renderer;
     r.clear();
-    EXPECT_EQ(rig.take(), (Strings{"glClearColor(0.10196078568696976f, 0.10196078568696976f, 0.10196078568696976f, 1f)", "glClear(16384)"}));
+    EXPECT_EQ(rig.take(), (Strings{"glClearColor(0.10196078568696976f, 0.10196078568696976f, 0.10196078568696976f, 1f)",
+                                   "glClear(16384)"}));
     r.internal_resized(800, 600);
     EXPECT_EQ(r.target_size->y, 600);
     auto target = Resource::make<prism::RenderTexture>(Dynamic::map({{"width", 16}, {"height", 8}}));

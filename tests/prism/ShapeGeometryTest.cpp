@@ -174,8 +174,12 @@ TEST(QuadPackGeometry, KeepsEachQuadAddressableAndHidesByTakingItsVerticesOut) {
     pack->quad_uv(b, Rectangle(0, 0, 8, 8));
     EXPECT_DOUBLE_EQ(pack->quad(b)->_uv_cache.w, 1) << "no texture: not even the cache changes";
     pack->set_texture(page_texture("pack.png", 16, 32));
-    const int c = pack->quad_add(Dynamic::map(
-        {{"x", 0}, {"y", 0}, {"w", 1}, {"h", 1}, {"flipy", true}, {"uv", Dynamic(std::make_shared<Rectangle>(0, 0, 8, 8))}}));
+    const int c = pack->quad_add(Dynamic::map({{"x", 0},
+                                               {"y", 0},
+                                               {"w", 1},
+                                               {"h", 1},
+                                               {"flipy", true},
+                                               {"uv", Dynamic(std::make_shared<Rectangle>(0, 0, 8, 8))}}));
     EXPECT_EQ(uvs(*pack, 12), quad_uv(0, 0.25, 0.5, 0)) << "flipped top to bottom only";
 
     pack->quad_resize(c, Rectangle(1, 1, 2, 2));
@@ -261,7 +265,8 @@ TEST(CircleGeometry, SegmentsTheRangeByTheSmoothCircleCount) {
         {"half a turn", Dynamic::map({{"steps", 28}, {"start_angle", 0}, {"end_angle", 180}}), 45},
         {"an empty range", Dynamic::map({{"start_angle", 30}, {"end_angle", 30}}), 3},
     };
-    for (const Row& r : rows) EXPECT_EQ(Geometry::create<CircleGeometry>(r.options)->vertices.size(), r.vertices) << r.what;
+    for (const Row& r : rows)
+        EXPECT_EQ(Geometry::create<CircleGeometry>(r.options)->vertices.size(), r.vertices) << r.what;
 
     auto half = Geometry::create<CircleGeometry>(Dynamic::map({{"r", 10}, {"steps", 28}, {"end_angle", 180}}));
     expect_near(*half->vertices[1]->pos, 0, -10);
@@ -302,7 +307,8 @@ TEST(RingAndArcGeometry, OutlineTheEllipseInSegmentPairs) {
         {"an arc of four steps", true, Dynamic::map({{"steps", 4}, {"end_angle", 90}}), 6},
     };
     for (const Row& r : rows) {
-        auto g = r.arc ? GeometryPtr(Geometry::create<ArcGeometry>(r.options)) : Geometry::create<RingGeometry>(r.options);
+        auto g =
+            r.arc ? GeometryPtr(Geometry::create<ArcGeometry>(r.options)) : Geometry::create<RingGeometry>(r.options);
         EXPECT_EQ(g->vertices.size(), r.vertices) << r.what;
         EXPECT_EQ(g->get_primitive_type(), 1) << r.what;
     }

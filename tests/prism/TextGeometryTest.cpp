@@ -35,8 +35,8 @@ std::vector<Corner> quad_of(const TextGeometry& t, std::size_t k) {
 
 void expect_quad(const TextGeometry& t, std::size_t k, double x, double y, double w, double h, double ul, double vt,
                  double ur, double vb) {
-    const std::vector<Corner> want = {{x, y, ul, vt},         {x + w, y, ur, vt}, {x + w, y + h, ur, vb},
-                                      {x, y + h, ul, vb},     {x, y, ul, vt},     {x + w, y + h, ur, vb}};
+    const std::vector<Corner> want = {{x, y, ul, vt},     {x + w, y, ur, vt}, {x + w, y + h, ur, vb},
+                                      {x, y + h, ul, vb}, {x, y, ul, vt},     {x + w, y + h, ur, vb}};
     const std::vector<Corner> got = quad_of(t, k);
     ASSERT_EQ(got.size(), 6u) << "quad " << k;
     for (int i = 0; i < 6; ++i) {
@@ -83,13 +83,13 @@ TEST(TextGeometry, LaysGlyphQuadsOutInTheQuadOrderWithPageCoordinates) {
         std::size_t quads;
         double last_left;
     } rows[] = {
-        {"AB", 2, 2, 6},           // the spacing after every code but the last
-        {"   ", 0, 0, 0},          // spaces draw nothing
-        {"  A", 0, 1, 7},          // each space advances 3
-        {"\tA", 0, 1, 13},         // a tab is four spaces
-        {"\rA", 0, 1, 4},          // a described code below 32: not drawn, the space's advance
-        {"?A", 0, 1, 4},           // a code the font lacks: the space's advance
-        {"A\xC3\xA9", 0, 2, 5},    // a two-byte code point is one glyph
+        {"AB", 2, 2, 6},         // the spacing after every code but the last
+        {"   ", 0, 0, 0},        // spaces draw nothing
+        {"  A", 0, 1, 7},        // each space advances 3
+        {"\tA", 0, 1, 13},       // a tab is four spaces
+        {"\rA", 0, 1, 4},        // a described code below 32: not drawn, the space's advance
+        {"?A", 0, 1, 4},         // a code the font lacks: the space's advance
+        {"A\xC3\xA9", 0, 2, 5},  // a two-byte code point is one glyph
     };
     for (const Row& r : rows) {
         auto s = rig.make(Dynamic::map({{"text", r.text}, {"letter_spacing", r.letter_spacing}}));
@@ -176,12 +176,9 @@ TEST(TextGeometry, MeasuresAgainOnlyAfterSizingChangesAndEmitsAfterEveryLayout) 
         const char* what;
         std::function<void()> change;
     } sizing[] = {
-        {"letter spacing", [&] { t->set_letter_spacing(0); }},
-        {"line spacing", [&] { t->set_line_spacing(0); }},
-        {"point size", [&] { t->set_point_size(10); }},
-        {"bounds", [&] { t->set_bounds(nullptr); }},
-        {"wrap", [&] { t->set_bounds_wrap(false); }},
-        {"text", [&] { t->set_text("A "); }},
+        {"letter spacing", [&] { t->set_letter_spacing(0); }}, {"line spacing", [&] { t->set_line_spacing(0); }},
+        {"point size", [&] { t->set_point_size(10); }},        {"bounds", [&] { t->set_bounds(nullptr); }},
+        {"wrap", [&] { t->set_bounds_wrap(false); }},          {"text", [&] { t->set_text("A "); }},
     };
     for (const Row& r : sizing) {
         rig.font->info->chars[65].xoffset += 1;
@@ -232,7 +229,8 @@ TEST(TextGeometry, ChoosesItsFontAndShaderAndPushesOnlyToItsOwnShader) {
     EXPECT_TRUE(fallback->sdf) << "the default font is a distance-field font";
     EXPECT_EQ(fallback->get_shader(), shaders.bitmapfont.shader);
     EXPECT_FALSE(fallback->unique);
-    EXPECT_TRUE(shaders.bitmapfont.shader->uniforms.count("smoothness")) << "construction flushes into the shared shader";
+    EXPECT_TRUE(shaders.bitmapfont.shader->uniforms.count("smoothness"))
+        << "construction flushes into the shared shader";
     fallback->set_outline(0.25);
     EXPECT_NE(shaders.bitmapfont.shader->uniforms.at("outline").value, Dynamic(0.25)) << "shared: kept to itself";
 

@@ -293,25 +293,30 @@ TEST(TransformHandlers, CallTablesForEveryKindOfChange) {
         {"set_pos(null)", [](Fixture& f) { f.t->set_pos(nullptr); }, {}},
         {"rotation z", [](Fixture& f) { f.t->get_rotation()->set_z(0.5); }, {"dirty", "rotation"}},
         {"set_rotation", [](Fixture& f) { f.t->set_rotation(std::make_shared<Quaternion>()); }, {"dirty", "rotation"}},
-        {"scale set_xyz", [](Fixture& f) { f.t->get_scale()->set_xyz(2, 2, 2); },
+        {"scale set_xyz",
+         [](Fixture& f) { f.t->get_scale()->set_xyz(2, 2, 2); },
          {"dirty", "scale", "dirty", "scale", "dirty", "scale"}},
         {"set_scale", [](Fixture& f) { f.t->set_scale(std::make_shared<Vector>(1, 1, 1)); }, {"dirty", "scale"}},
         {"set_origin", [](Fixture& f) { f.t->set_origin(std::make_shared<Vector>(1, 1)); }, {"dirty", "origin"}},
-        {"set_origin with the same vector", [](Fixture& f) { f.t->set_origin(f.t->get_origin()); },
+        {"set_origin with the same vector",
+         [](Fixture& f) { f.t->set_origin(f.t->get_origin()); },
          {"dirty", "origin"}},
         {"set_origin(null)", [](Fixture& f) { f.t->set_origin(nullptr); }, {"dirty", "origin"}},
         {"an origin component", [](Fixture& f) { f.t->get_origin()->set_x(9); }, {}},
         {"set_parent", [](Fixture& f) { f.t->set_parent(f.other); }, {"dirty", "parent"}},
         {"set_parent(null) without a parent", [](Fixture& f) { f.t->set_parent(nullptr); }, {"dirty", "parent"}},
-        {"set_dirty(true) twice", [](Fixture& f) {
+        {"set_dirty(true) twice",
+         [](Fixture& f) {
              f.t->set_dirty(true);
              f.t->set_dirty(true);
-         }, {"dirty", "dirty"}},
+         },
+         {"dirty", "dirty"}},
         {"set_dirty(false)", [](Fixture& f) { f.t->set_dirty(false); }, {}},
         {"set_local", [](Fixture& f) { f.t->set_local(std::make_shared<Spatial>()); }, {"dirty"}},
         {"set_local(null)", [](Fixture& f) { f.t->set_local(nullptr); }, {}},
         {"set_world", [](Fixture& f) { f.t->set_world(std::make_shared<Spatial>()); }, {"dirty"}},
-        {"a read after a change", [](Fixture& f) {
+        {"a read after a change",
+         [](Fixture& f) {
              f.t->get_pos()->set_x(1);
              f.t->get_world();
          },
@@ -383,22 +388,27 @@ TEST(TransformHandlers, ListsSurviveHandlersThatChangeThem) {
     } cases[] = {
         {"a removes itself", [](Fixture& f) { f.t->unlisten_dirty(f.a); }, {"a", "b", "c"}, {"b", "c"}},
         {"a removes b", [](Fixture& f) { f.t->unlisten_dirty(f.b); }, {"a", "c"}, {"a", "c"}},
-        {"a removes c and adds it again", [](Fixture& f) {
+        {"a removes c and adds it again",
+         [](Fixture& f) {
              f.t->unlisten_dirty(f.c);
              f.t->listen_dirty(f.c);
          },
-         {"a", "b", "c"}, {"a", "b", "c"}},
-        {"a appends d", [](Fixture& f) {
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"a appends d",
+         [](Fixture& f) {
              f.t->listen_dirty(f.d);
              f.t->unlisten_dirty(f.a);
-         }, {"a", "b", "c", "d"},
+         },
+         {"a", "b", "c", "d"},
          {"b", "c", "d"}},
         {"a runs the list again",
          [](Fixture& f) {
              f.t->unlisten_dirty(f.a);
              f.t->set_dirty(true);
          },
-         {"a", "b", "c", "b", "c"}, {"b", "c"}},
+         {"a", "b", "c", "b", "c"},
+         {"b", "c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

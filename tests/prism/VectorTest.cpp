@@ -58,20 +58,29 @@ TEST(Vector, ListenerCallSequences) {
         {"set_xyz", Vector(), [](Vector& v) { v.set_xyz(4, 5, 6); }, {{"x", 4}, {"y", 5}, {"z", 6}}},
         {"copy_from", Vector(), [&](Vector& v) { v.copy_from(other); }, {{"x", 1}, {"y", 2}, {"z", 3}}},
         {"add", Vector(1, 1, 1), [&](Vector& v) { v.add(other); }, {{"x", 2}, {"y", 3}, {"z", 4}}},
-        {"lerp_xy outside 0..1 still reports", Vector(0, 0), [](Vector& v) { v.lerp_xy(10, 10, -1); },
+        {"lerp_xy outside 0..1 still reports",
+         Vector(0, 0),
+         [](Vector& v) { v.lerp_xy(10, 10, -1); },
          {{"x", 0}, {"y", 0}}},
         {"set_angle2D reports x and y", Vector(0, 3, 4), [](Vector& v) { v.set_angle2D(0); }, {{"x", 5}, {"y", 0}}},
-        {"set_length runs twice", Vector(3, 4, 0), [](Vector& v) { v.set_length(5); },
+        {"set_length runs twice",
+         Vector(3, 4, 0),
+         [](Vector& v) { v.set_length(5); },
          {{"x", 0.6}, {"y", 0.8}, {"z", 0}, {"x", 3}, {"y", 4}, {"z", 0}}},
-        {"truncate runs twice", Vector(3, 4, 0), [](Vector& v) { v.truncate(2); },
+        {"truncate runs twice",
+         Vector(3, 4, 0),
+         [](Vector& v) { v.truncate(2); },
          {{"x", 0.6}, {"y", 0.8}, {"z", 0}, {"x", 0.6 * 2}, {"y", 0.8 * 2}, {"z", 0}}},
-        {"normalize of zero still reports", Vector(), [](Vector& v) { v.normalize(); },
-         {{"x", 0}, {"y", 0}, {"z", 0}}},
+        {"normalize of zero still reports", Vector(), [](Vector& v) { v.normalize(); }, {{"x", 0}, {"y", 0}, {"z", 0}}},
         {"int_y through its setter", Vector(1.4, 2.5, 3), [](Vector& v) { v.int_y(); }, {{"y", 3}}},
-        {"transformDirection runs twice", Vector(3, 0, 4), [&](Vector& v) { v.transformDirection(translate); },
+        {"transformDirection runs twice",
+         Vector(3, 0, 4),
+         [&](Vector& v) { v.transformDirection(translate); },
          {{"x", 3}, {"y", 0}, {"z", 4}, {"x", 0.6}, {"y", 0}, {"z", 0.8}}},
-        {"unknown Euler order still reports", Vector(1, 2, 3),
-         [&](Vector& v) { v.setEulerFromRotationMatrix(translate, 6); }, {{"x", 1}, {"y", 2}, {"z", 3}}},
+        {"unknown Euler order still reports",
+         Vector(1, 2, 3),
+         [&](Vector& v) { v.setEulerFromRotationMatrix(translate, 6); },
+         {{"x", 1}, {"y", 2}, {"z", 3}}},
     };
     for (const ListenerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +206,8 @@ TEST(Vector, RotationToInDegrees) {
     const struct {
         Vector to;
         double expected;
-    } cases[] = {{Vector(0, 1), -180}, {Vector(1, 0), -270}, {Vector(0, -1), -360}, {Vector(-1, 0), -90},
-                 {Vector(0, 0), -180}};
+    } cases[] = {
+        {Vector(0, 1), -180}, {Vector(1, 0), -270}, {Vector(0, -1), -360}, {Vector(-1, 0), -90}, {Vector(0, 0), -180}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to.toString());
         EXPECT_DOUBLE_EQ(Vector().rotationTo(c.to), c.expected);
@@ -320,8 +329,8 @@ TEST(Vector, EulerFromIdentityAndPoles) {
         expect_xyz(v, 1, 2, 3);
     }
     // Pitch of a quarter turn in order 0: the pole formulas give z = 0.
-    prism::Matrix pole(0, 0, 1, 0,  //
-                       0, 1, 0, 0,  //
+    prism::Matrix pole(0, 0, 1, 0,   //
+                       0, 1, 0, 0,   //
                        -1, 0, 0, 0,  //
                        0, 0, 0, 1);
     Vector e(9, 9, 9);

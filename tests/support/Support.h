@@ -16,9 +16,9 @@ std::string source_dir();
 std::string binary_dir();
 
 struct ProcessResult {
-    int status = -1;       // exit status (0..255), or -signal when killed
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int status = -1;  // exit status (0..255), or -signal when killed
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs a program directly (no shell), in `cwd` when not empty, with extra
@@ -36,8 +36,7 @@ ProcessResult run_process_until(const std::vector<std::string>& argv, const std:
 // acts on what the child made (its window, say) before it lets it end.
 ProcessResult run_process_watching(const std::vector<std::string>& argv, const std::string& cwd,
                                    const std::map<std::string, std::string>& env,
-                                   const std::function<bool(int pid)>& ready, int signal,
-                                   double timeout_seconds = 60);
+                                   const std::function<bool(int pid)>& ready, int signal, double timeout_seconds = 60);
 
 // A fresh empty folder under the system's temporary folder, removed at exit.
 std::string temp_dir();

@@ -81,12 +81,8 @@ TEST_F(FillBarTest, PlainFillsLayTheCapsAndTheMiddleOutByWidth) {
     };
     // Caps 6 pixels wide each.
     const Case cases[] = {
-        {50, true, true, 38, 44},
-        {13, true, true, 1, 7},
-        {12, true, false, 0, 6},  // up to S + E both caps end to end
-        {7, true, false, 0, 6},
-        {6, false, false, 0, 0},
-        {0, false, false, 0, 0},
+        {50, true, true, 38, 44}, {13, true, true, 1, 7},  {12, true, false, 0, 6},  // up to S + E both caps end to end
+        {7, true, false, 0, 6},   {6, false, false, 0, 0}, {0, false, false, 0, 0},
     };
     auto b = bar();
     for (const Case& c : cases) {
@@ -205,11 +201,8 @@ TEST_F(VerticalFillBarTest, ThePiecesStackUpwardFromTheOriginAndTheMiddleIsNever
         double p, height, mid;
     };
     const Case cases[] = {
-        {0, 0, 1},
-        {8.0 / 65, 8, 1},  // exactly the caps
-        {1, 65, 57},
-        {2, 65, 57},
-        {-0.5, 0, 1},
+        {0, 0, 1},   {8.0 / 65, 8, 1},  // exactly the caps
+        {1, 65, 57}, {2, 65, 57},      {-0.5, 0, 1},
     };
     for (const Case& c : cases) {
         b->setFillPercentage(c.p);

@@ -31,7 +31,8 @@ struct SliderTest : BarScene {
         ui::hooks() = {};
         BarScene::TearDown();
     }
-    std::shared_ptr<ui::HorizontalSlider> slider(Dynamic extra = Dynamic::map(), double knob = 13, bool repeat = false) {
+    std::shared_ptr<ui::HorizontalSlider> slider(Dynamic extra = Dynamic::map(), double knob = 13,
+                                                 bool repeat = false) {
         options = opts(extra);
         if (!options.has("skin")) options.set("skin", slider_skin(knob, repeat));
         if (!options.has("maxWidth")) options.set("maxWidth", 224);
@@ -151,8 +152,7 @@ struct DragTest : SliderTest {
         s->set_maxWidth(200);
         s->setFill(0.15);
         s->set_onChange([this](ui::HorizontalSlider& h) {
-            changes.push_back(base::format_number(h.get_fillPercentage()) + "@" +
-                              std::to_string(h.get_currentWidth()));
+            changes.push_back(base::format_number(h.get_fillPercentage()) + "@" + std::to_string(h.get_currentWidth()));
         });
         start();
     }

@@ -79,24 +79,30 @@ TEST_F(NumFieldTest, EditsReadTheTextBackAsANumberAndReportEachOne) {
         {"a seventh digit is refused", "123456", [](NumFieldTest& t) { t.type("7"); }, "123456", {}},
         {"deleting the last digit gives zero", "5", [](NumFieldTest& t) { t.key(BACKSPACE); }, "0", {"0 0/5"}},
         {"deleting from zero is reported", "0", [](NumFieldTest& t) { t.key(BACKSPACE); }, "0", {"0 0/0"}},
-        {"letters, blanks and signs are ignored", "12",
+        {"letters, blanks and signs are ignored",
+         "12",
          [](NumFieldTest& t) {
              for (const char* s : {"a", " ", "+", "-"}) t.type(s);
          },
-         "12", {}},
+         "12",
+         {}},
         {"a text event is appended whole", "12", [](NumFieldTest& t) { t.type("5a"); }, "125", {"125 125/12"}},
-        {"several digits may pass the limit once", "12345",
+        {"several digits may pass the limit once",
+         "12345",
          [](NumFieldTest& t) {
              t.type("67");
              t.type("8");
          },
-         "1234567", {"1234567 1234567/12345"}},
-        {"other keys and the keypad's enter are ignored", "3",
+         "1234567",
+         {"1234567 1234567/12345"}},
+        {"other keys and the keypad's enter are ignored",
+         "3",
          [](NumFieldTest& t) {
              t.key(KP_ENTER);
              t.key(65);
          },
-         "3", {}},
+         "3",
+         {}},
     };
     start();
     for (const Case& c : cases) {

@@ -25,14 +25,15 @@ TEST(NumberText, ReadsTheLeadingWholeNumberOfAText) {
         {"5a", 5},
         {"0x1F", 31},
         {"0XfF", 255},
-        {"0x", 0},   // the prefix alone reads as 0, not as no number
+        {"0x", 0},  // the prefix alone reads as 0, not as no number
         {"0xg", 0},
         {" 0x10", 0},  // white space before the prefix: decimal 0, then 'x' stops it
         {"99999999999", 2147483647},
         {"-99999999999", -2147483648},
     };
     for (const Case& c : cases) {
-        const auto got = c.text ? ui::read_whole_number(std::string_view(*c.text)) : ui::read_whole_number(std::nullopt);
+        const auto got =
+            c.text ? ui::read_whole_number(std::string_view(*c.text)) : ui::read_whole_number(std::nullopt);
         EXPECT_EQ(got, c.expected) << (c.text ? *c.text : "(none)");
     }
 }

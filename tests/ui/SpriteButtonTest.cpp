@@ -17,8 +17,10 @@ struct SpriteButtonTest : VisualMouseScene {
         VisualMouseScene::TearDown();
     }
     std::shared_ptr<ui::SpriteButton> button() {
-        auto b = zoro::Entity::create<ui::SpriteButton>(opts(Dynamic::map(
-            {{"name", "ok"}, {"texture", Dynamic(texture("ok.png", 32, 16))}, {"size", Dynamic(std::make_shared<prism::Vector>(32, 16))}})));
+        auto b = zoro::Entity::create<ui::SpriteButton>(
+            opts(Dynamic::map({{"name", "ok"},
+                               {"texture", Dynamic(texture("ok.png", 32, 16))},
+                               {"size", Dynamic(std::make_shared<prism::Vector>(32, 16))}})));
         record(*b);
         return b;
     }

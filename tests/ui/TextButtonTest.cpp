@@ -75,15 +75,15 @@ TEST_F(TextButtonTest, TheHeightCountsEveryLineAndTheWidthMeasuresTheTextAsOneLi
         const char* text;
         double point_size, line_spacing, height;
     } cases[] = {
-        {"", 10, 0, 12},          // one empty line, no width
-        {"AB\n", 10, 0, 24},      // the empty last piece counts
-        {"AB\nAB", 10, 0, 24},
-        {"AB", 5, 4, 8},          // (4 + 12) x 5 / 10
+        {"", 10, 0, 12},                         // one empty line, no width
+        {"AB\n", 10, 0, 24},                     // the empty last piece counts
+        {"AB\nAB", 10, 0, 24}, {"AB", 5, 4, 8},  // (4 + 12) x 5 / 10
         {"AB", 20, 0, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto b = button(Dynamic::map({{"text", c.text}, {"point_size", c.point_size}, {"line_spacing", c.line_spacing}}));
+        auto b =
+            button(Dynamic::map({{"text", c.text}, {"point_size", c.point_size}, {"line_spacing", c.line_spacing}}));
         EXPECT_EQ(b->get_bounds()->h, c.height * 2);
         EXPECT_EQ(b->get_bounds()->w, font->width_of_line(c.text, c.point_size) * 2);
     }

@@ -41,7 +41,8 @@ const Script scripts[] = {
      {"enter", "exit"}},
     {"all four edges are inside, just past them is not",
      [](ControlTest& t) {
-         for (auto [x, y] : {std::pair{10.0, 20.0}, {40.01, 60.0}, {40.0, 60.0}, {10.0, 19.99}, {40.0, 20.0}}) t.move(x, y);
+         for (auto [x, y] : {std::pair{10.0, 20.0}, {40.01, 60.0}, {40.0, 60.0}, {10.0, 19.99}, {40.0, 20.0}})
+             t.move(x, y);
      },
      {"enter", "exit", "enter", "exit", "enter"}},
     {"a press before any move calls nothing",

@@ -57,8 +57,9 @@ struct WindowTest : VisualMouseScene {
         return zoro::Entity::create<ui::Window>(window_options(extra));
     }
     std::shared_ptr<zoro::Sprite> sprite(double x, double y, double w = 4, double h = 4) {
-        return zoro::Entity::create<zoro::Sprite>(opts(Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(x, y))},
-                                                                      {"size", Dynamic(std::make_shared<prism::Vector>(w, h))}})));
+        return zoro::Entity::create<zoro::Sprite>(
+            opts(Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(x, y))},
+                               {"size", Dynamic(std::make_shared<prism::Vector>(w, h))}})));
     }
     static std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
 };
@@ -103,9 +104,7 @@ TEST_F(WindowTest, DefaultsGoIntoTheRecordAndTheHitRectangleSitsAtTheWorldPositi
 
 TEST_F(WindowTest, ContentIsHungOnTheWindowOneAboveThePanelAndKeptInsideThePaddings) {
     auto w = window(Dynamic::map({{"padding_left", 3}, {"padding_top", 3}, {"depth", 7}}));
-    const struct {
-        double x, y, to_x, to_y;
-    } cases[] = {{-5, 40, 3, 40}, {50, 1, 50, 3}, {10, 10, 10, 10}};
+    const struct { double x, y, to_x, to_y; } cases[] = {{-5, 40, 3, 40}, {50, 1, 50, 3}, {10, 10, 10, 10}};
     for (const auto& c : cases) {
         auto s = sprite(c.x, c.y);
         w->addContent(s);
@@ -151,9 +150,11 @@ TEST_F(WindowTest, FitToContentTakesTheWholeNumberExtentsPlusTheFarPaddings) {
     auto left_of_origin = sprite(0, 0, 1, 1);
     w->addContent(left_of_origin);
     left_of_origin->get_pos()->set_x(-5);  // right edge -4
-    auto text = zoro::Entity::create<zoro::Text>(opts(Dynamic::map(
-        {{"text", "A\nB"}, {"font", Dynamic(prism_test::measure_font())}, {"point_size", 16},
-         {"pos", Dynamic(vec(5, 5))}, {"size", Dynamic(vec(500, 500))}})));
+    auto text = zoro::Entity::create<zoro::Text>(opts(Dynamic::map({{"text", "A\nB"},
+                                                                    {"font", Dynamic(prism_test::measure_font())},
+                                                                    {"point_size", 16},
+                                                                    {"pos", Dynamic(vec(5, 5))},
+                                                                    {"size", Dynamic(vec(500, 500))}})));
     w->addContent(text);  // 12.8 wide (the "A"), 2 lines of 12 at 16 / 10: 38.4 high; its size is not used
     w->fitToContent();
     // Extents 17 (the text's 5 + 12.8) and 43 (5 + 38.4), then the paddings.

@@ -67,8 +67,15 @@ TEST(BitmapFontParser, FirstLineMustBeInfo) {
 
 TEST(BitmapFontParser, NumbersAreReadLeniently) {
     const std::pair<const char*, std::optional<int>> ints[] = {
-        {"12", 12}, {" -4", -4}, {"0x41", 65}, {"0X1f", 31}, {"12abc", 12}, {"0x", 0},
-        {"abc", std::nullopt}, {"", std::nullopt}, {"99999999999", 2147483647},
+        {"12", 12},
+        {" -4", -4},
+        {"0x41", 65},
+        {"0X1f", 31},
+        {"12abc", 12},
+        {"0x", 0},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999", 2147483647},
     };
     for (const auto& [text, value] : ints) EXPECT_EQ(BitmapFontParser::read_int(std::string(text)), value) << text;
     EXPECT_FALSE(BitmapFontParser::read_int(std::nullopt));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kiln/KilnHarness.h"
-#include "support/Support.h"
 #include "prism/Renderer.h"
+#include "support/Support.h"
 #include "zoro/Core.h"
 #include "zoro/Events.h"
 #include "zoro/Game.h"

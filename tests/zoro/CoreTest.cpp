@@ -34,9 +34,18 @@ using Log = std::vector<std::string>;
 struct RecDebug : zoro::Debug {
     Log& log;
     RecDebug(Log& l, zoro::Core* c) : zoro::Debug(c), log(l) { log.push_back("new debug"); }
-    void init() override { log.push_back("init debug"); zoro::Debug::init(); }
-    void process() override { log.push_back("process debug"); zoro::Debug::process(); }
-    void destroy() override { log.push_back("destroy debug"); zoro::Debug::destroy(); }
+    void init() override {
+        log.push_back("init debug");
+        zoro::Debug::init();
+    }
+    void process() override {
+        log.push_back("process debug");
+        zoro::Debug::process();
+    }
+    void destroy() override {
+        log.push_back("destroy debug");
+        zoro::Debug::destroy();
+    }
 };
 struct RecIO : zoro::IO {
     Log& log;
@@ -52,13 +61,13 @@ struct RecEvents : zoro::Events {
     void process() override { log.push_back("process events"); }
     void destroy() override { log.push_back("destroy events"); }
 };
-#define REC_SYSTEM(Name, Base, tag)                                                          \
-    struct Name : Base {                                                                     \
-        Log& log;                                                                            \
-        Name(Log& l, zoro::Core* c) : Base(c), log(l) { log.push_back("new " tag); }         \
-        void init() override { log.push_back("init " tag); }                                 \
-        void process() override { log.push_back("process " tag); }                          \
-        void destroy() override { log.push_back("destroy " tag); }                           \
+#define REC_SYSTEM(Name, Base, tag)                                                  \
+    struct Name : Base {                                                             \
+        Log& log;                                                                    \
+        Name(Log& l, zoro::Core* c) : Base(c), log(l) { log.push_back("new " tag); } \
+        void init() override { log.push_back("init " tag); }                         \
+        void process() override { log.push_back("process " tag); }                   \
+        void destroy() override { log.push_back("destroy " tag); }                   \
     };
 REC_SYSTEM(RecTimer, zoro::Timer, "timer")
 REC_SYSTEM(RecAudio, zoro::Audio, "audio")
@@ -126,9 +135,8 @@ struct RecGame : zoro::Game {
     void ready() override {
         log.push_back("game ready");
         for (int id : {2, 4, 6, 7, 8, 9, 10, 15, 26, 29})
-            zoro::Zoro::on(id, zoro::EventHandler([this, id](const Dynamic&) {
-                               log.push_back("emit " + std::to_string(id));
-                           }));
+            zoro::Zoro::on(
+                id, zoro::EventHandler([this, id](const Dynamic&) { log.push_back("emit " + std::to_string(id)); }));
         if (on_ready) on_ready();
     }
     void update(double) override {
@@ -164,7 +172,8 @@ struct CoreRun : ::testing::Test {
         loop.install();
         game = std::make_shared<RecGame>(log);
         core = std::make_shared<RecCore>(
-            log, game, Dynamic::map({{"window", Dynamic::map({{"width", 320}, {"height", 200}, {"title", "zoro app"}})}}));
+            log, game,
+            Dynamic::map({{"window", Dynamic::map({{"width", 320}, {"height", 200}, {"title", "zoro app"}})}}));
     }
     void TearDown() override {
         core.reset();
@@ -211,20 +220,37 @@ TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
     run();
     ASSERT_TRUE(core->has_shutdown) << kilntest::joined(log);
 
-    const Log startup = {
-        "game config zoro app", "new debug", "new io", "new draw", "new timer", "new events", "new audio",
-        "new input", "new physics", "new resources", "new renderer", "new screen 320x200", "init debug", "init io",
-        "init timer", "init audio", "init input", "init renderer", "init physics", "game ready", "emit 2",
-        "reset physics"};
+    const Log startup = {"game config zoro app",
+                         "new debug",
+                         "new io",
+                         "new draw",
+                         "new timer",
+                         "new events",
+                         "new audio",
+                         "new input",
+                         "new physics",
+                         "new resources",
+                         "new renderer",
+                         "new screen 320x200",
+                         "init debug",
+                         "init io",
+                         "init timer",
+                         "init audio",
+                         "init input",
+                         "init renderer",
+                         "init physics",
+                         "game ready",
+                         "emit 2",
+                         "reset physics"};
     EXPECT_EQ(slice("game config zoro app", "process timer"), startup) << kilntest::joined(log);
 
-    const Log frame = {"process timer", "process input",   "process audio", "process events", "process physics",
-                       "emit 4",        "game update",     "process debug", "emit 7",         "game onprerender",
-                       "emit 8",        "game onrender",   "draw",          "emit 9",         "game onpostrender"};
+    const Log frame = {"process timer", "process input", "process audio", "process events", "process physics",
+                       "emit 4",        "game update",   "process debug", "emit 7",         "game onprerender",
+                       "emit 8",        "game onrender", "draw",          "emit 9",         "game onpostrender"};
     EXPECT_EQ(slice("process timer", "process timer"), frame) << kilntest::joined(log);
 
-    const Log teardown = {"asked to shut down", "game ondestroy",  "emit 6",        "destroy renderer",
-                          "destroy physics",    "destroy input",   "destroy audio", "destroy timer",
+    const Log teardown = {"asked to shut down", "game ondestroy", "emit 6",        "destroy renderer",
+                          "destroy physics",    "destroy input",  "destroy audio", "destroy timer",
                           "destroy events",     "destroy debug"};
     Log tail = slice("asked to shut down", "");
     // Nothing renders after the request; the pass's remaining hooks are only platform records.
@@ -281,9 +307,18 @@ TEST_F(CoreRun, RelaysEmitBeforeTheGameHookAndStopWithTheShutdownRequest) {
         log.push_back("end");
     };
     run();
-    const Log expected = {"relays",        "emit 10", "game onkeydown 96 repeat", "emit 15",
-                          "game onmousedown 12,34",   "emit 26", "renderer resized 800x600",
-                          "emit 29",       "game onwindowsized",  "emit 26", "after request", "end"};
+    const Log expected = {"relays",
+                          "emit 10",
+                          "game onkeydown 96 repeat",
+                          "emit 15",
+                          "game onmousedown 12,34",
+                          "emit 26",
+                          "renderer resized 800x600",
+                          "emit 29",
+                          "game onwindowsized",
+                          "emit 26",
+                          "after request",
+                          "end"};
     EXPECT_EQ(slice("relays", "process debug"), expected) << kilntest::joined(log);
 }
 
@@ -354,8 +389,7 @@ TEST(CoreRelay, RecordsCarryTheCursorAndTouchPositionsAndDropUnknownTextTypes) {
     core->screen = std::make_shared<zoro::Screen>(core.get(), 100, 100);
     core->inited = true;
     std::vector<Dynamic> seen;
-    for (int id : {12, 17, 18, 19, 21})
-        core->on(id, zoro::EventHandler([&](const Dynamic& d) { seen.push_back(d); }));
+    for (int id : {12, 17, 18, 19, 21}) core->on(id, zoro::EventHandler([&](const Dynamic& d) { seen.push_back(d); }));
 
     core->onmousemove(5, 6, 1, 2, 0.5, 1);
     core->onmousewheel(0, -3, 0.6, 1);

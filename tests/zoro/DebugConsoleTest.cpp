@@ -109,7 +109,8 @@ TEST_F(ConsoleTest, WindowShowsAndHidesWithItsTitle) {
     EXPECT_DOUBLE_EQ(window->get_size()->x, 960 - 2 * debug->padding->x);
     EXPECT_DOUBLE_EQ(window->get_size()->y, 640 - 2 * debug->padding->y);
     const auto parts_visible = [&] {
-        return window->_window->get_visible() + window->_title_text->get_visible() + window->_version_text->get_visible();
+        return window->_window->get_visible() + window->_title_text->get_visible() +
+               window->_version_text->get_visible();
     };
     EXPECT_EQ(parts_visible(), 0);
     const auto log = view<TraceDebugView>("Log");
@@ -181,8 +182,9 @@ TEST_F(ConsoleTest, StatisticsViewShowsTheRenderersFiguresLessTheConsolesOwn) {
     ASSERT_GT(own_geometry, 0);
 
     const auto figures = [](int batchers, int geometry, int visible, int dynamic, int fixed, int calls, int verts) {
-        return "Renderer Statistics\n\nbatcher count : " + std::to_string(batchers) + "\ntotal geometry : " + std::to_string(geometry) +
-               "\nvisible geometry : " + std::to_string(visible) + "\ndynamic batch count : " + std::to_string(dynamic) +
+        return "Renderer Statistics\n\nbatcher count : " + std::to_string(batchers) +
+               "\ntotal geometry : " + std::to_string(geometry) + "\nvisible geometry : " + std::to_string(visible) +
+               "\ndynamic batch count : " + std::to_string(dynamic) +
                "\nstatic batch count : " + std::to_string(fixed) + "\ntotal draw calls : " + std::to_string(calls) +
                "\ntotal vert count : " + std::to_string(verts);
     };
@@ -194,7 +196,8 @@ TEST_F(ConsoleTest, StatisticsViewShowsTheRenderersFiguresLessTheConsolesOwn) {
     EXPECT_EQ(stats->render_stats_text->get_text(), figures(3, 40, 30, 6, 2, 9, 600));
 
     // The resource list follows the registry while shown.
-    resources->add(zoro::resource::Resource::make<prism::Texture>(Dynamic::map({{"id", "tex/a.png"}, {"width", 4}, {"height", 2}})));
+    resources->add(zoro::resource::Resource::make<prism::Texture>(
+        Dynamic::map({{"id", "tex/a.png"}, {"width", 4}, {"height", 2}})));
     const std::string list = stats->resource_list_text->get_text();
     EXPECT_NE(list.find("tex/a.png \u2022 "), std::string::npos) << list;
     EXPECT_NE(list.find("\nShader (0)\n-\t\n"), std::string::npos) << list;
@@ -286,7 +289,9 @@ TEST_F(ConsoleTest, BatcherViewDrawsTheDefaultBatchersTree) {
     ASSERT_TRUE(tree->batcher);
     EXPECT_EQ(tree->batcher->layer, 1000);
     std::vector<prism::geometry::GeometryPtr> drawn;
-    for (int i = 0; i < 3; ++i) drawn.push_back(prism_test::triangles(Dynamic::map({{"batcher", Dynamic(rig.renderer->batcher)}, {"depth", i}})));
+    for (int i = 0; i < 3; ++i)
+        drawn.push_back(
+            prism_test::triangles(Dynamic::map({{"batcher", Dynamic(rig.renderer->batcher)}, {"depth", i}})));
     ASSERT_EQ(rig.renderer->batcher->geometry_count(), 3);
 
     show("Batcher Debug");

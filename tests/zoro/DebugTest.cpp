@@ -201,9 +201,7 @@ TEST_F(SwitchboardTest, KeyOneCyclesTheViewsAndRefreshGoesToTheShownOne) {
 
     const int key_1 = kiln::system::input::Keycodes::key_1;
     const std::vector<std::vector<std::string>> steps = {
-        {"A.hide", "B.show"},
-        {"B.hide", "C.show"},
-        {"C.hide", "A.show"},  // wraps after the last view
+        {"A.hide", "B.show"}, {"B.hide", "C.show"}, {"C.hide", "A.show"},  // wraps after the last view
     };
     for (const auto& step : steps) {
         board.keydown(key(key_1));

@@ -16,9 +16,8 @@ using zoro::EventHandler;
 struct Log {
     std::vector<std::string> calls;
     EventHandler make(const std::string& name) {
-        return EventHandler([this, name](const Dynamic& d) {
-            calls.push_back(d.is_absent() ? name : name + ":" + d.to_string());
-        });
+        return EventHandler(
+            [this, name](const Dynamic& d) { calls.push_back(d.is_absent() ? name : name + ":" + d.to_string()); });
     }
 };
 
@@ -134,9 +133,9 @@ TEST(Emitter, AHandlerBoundDuringAnEmitRunsInThatEmitWithTheSameData) {
     Log log;
     const EventHandler late = log.make("late");
     e.on(4, EventHandler([&](const Dynamic& d) {
-        log.calls.push_back("binder:" + d.to_string());
-        e.on(4, late);
-    }));
+             log.calls.push_back("binder:" + d.to_string());
+             e.on(4, late);
+         }));
     e.on(4, log.make("second"));
     e.emit(4, 5);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"binder:5", "second:5", "late:5"}));
@@ -171,10 +170,10 @@ TEST(Emitter, DestroyingTheHandlersOwnerInsideItIsSafe) {
     int calls = 0;
     auto owner = std::make_shared<std::vector<int>>(1000, 7);
     e.on(4, EventHandler([&, owner](const Dynamic&) mutable {
-        e.off(4, EventHandler());  // not bound: answered, nothing removed
-        owner.reset();
-        ++calls;
-    }));
+             e.off(4, EventHandler());  // not bound: answered, nothing removed
+             owner.reset();
+             ++calls;
+         }));
     owner.reset();
     e.emit(4);
     EXPECT_EQ(calls, 1);

@@ -132,7 +132,8 @@ struct SceneFixture : ::testing::Test {
     std::shared_ptr<RecEntity> make(const std::string& tag, Dynamic extra = Dynamic::map()) {
         Dynamic options = extra.is_map() ? extra : Dynamic::map();
         options.set("name", tag);
-        if (!options.has("scene") && !options.has("parent") && !options.has("no_scene")) options.set("scene", Dynamic(scene));
+        if (!options.has("scene") && !options.has("parent") && !options.has("no_scene"))
+            options.set("scene", Dynamic(scene));
         return zoro::Entity::create<RecEntity>(log, tag, options);
     }
     std::shared_ptr<RecComponent> attach(const std::shared_ptr<zoro::Entity>& e, const std::string& name) {

@@ -89,7 +89,8 @@ TEST_F(EntityOptions, NamesAndScenesFollowTheOptions) {
 
 TEST_F(EntityOptions, PositionsAreCopiedFromOptionsButSharedWhenSet) {
     auto given = std::make_shared<prism::Vector>(1, 2);
-    auto e = make("e", Dynamic::map({{"pos", Dynamic(given)}, {"scale", Dynamic(std::make_shared<prism::Vector>(2, 2, 2))}}));
+    auto e = make(
+        "e", Dynamic::map({{"pos", Dynamic(given)}, {"scale", Dynamic(std::make_shared<prism::Vector>(2, 2, 2))}}));
     attach(e, "c");
     take();
     given->x = 9;
@@ -118,8 +119,7 @@ TEST_F(EntityOptions, TransformChangesReachEveryComponentInInsertionOrder) {
     e->set_parent(p);
     e->set_parent(nullptr);
     EXPECT_EQ(take(), (Log{"e/c1.pos", "e/c2.pos", "e/c1.rotation", "e/c2.rotation", "e/c1.scale", "e/c2.scale",
-                           "e/c1.origin", "e/c2.origin", "e/c1.parent", "e/c2.parent", "e/c1.parent",
-                           "e/c2.parent"}));
+                           "e/c1.origin", "e/c2.origin", "e/c1.parent", "e/c2.parent", "e/c1.parent", "e/c2.parent"}));
     EXPECT_EQ(e->get_transform()->get_parent(), nullptr);
     EXPECT_EQ(e->get_scene(), nullptr);  // a child that is let go joins no scene again
     EXPECT_THROW(p->set_parent(p), std::invalid_argument);
@@ -163,8 +163,8 @@ TEST_F(Components, AddReplaceRemoveAndTheHooksOfALiveEntity) {
         if (hook == "update" && !e->has("grown")) e->add(std::make_shared<RecComponent>(log, "grown"));
     };
     scene->update(0.1);
-    EXPECT_EQ(take(), (Log{"e.update", "e/a.update", "e/grown.onadded", "e/grown.init", "e/grown.reset",
-                           "e/b.update", "e/grown.update"}));
+    EXPECT_EQ(take(), (Log{"e.update", "e/a.update", "e/grown.onadded", "e/grown.init", "e/grown.reset", "e/b.update",
+                           "e/grown.update"}));
 }
 
 TEST_F(Components, NamesLookupsAndProxies) {
@@ -211,16 +211,26 @@ std::vector<Forwarded> forwarded_events() {
     auto named = Dynamic::map({{"name", "jump"}, {"event", Dynamic(std::make_shared<zoro::NamedInputEvent>())}});
     auto window = Dynamic::map({{"type", 5}});
     using namespace zoro::EngineEvent;
-    return {{keydown, key, "keydown"},          {keyup, key, "keyup"},
-            {textinput, text, "textinput"},     {inputdown, named, "inputdown jump"},
-            {inputup, named, "inputup jump"},   {mousedown, m, "mousedown"},
-            {mouseup, m, "mouseup"},            {mousemove, m, "mousemove"},
-            {mousewheel, m, "mousewheel"},      {touchdown, touch, "touchdown"},
-            {touchup, touch, "touchup"},        {touchmove, touch, "touchmove"},
-            {gamepadaxis, pad, "gamepadaxis"},  {gamepaddown, pad, "gamepaddown"},
-            {gamepadup, pad, "gamepadup"},      {gamepaddevice, pad, "gamepaddevice"},
-            {windowmoved, window, "windowmoved"}, {windowresized, window, "windowresized"},
-            {windowsized, window, "windowsized"}, {windowminimized, window, "windowminimized"},
+    return {{keydown, key, "keydown"},
+            {keyup, key, "keyup"},
+            {textinput, text, "textinput"},
+            {inputdown, named, "inputdown jump"},
+            {inputup, named, "inputup jump"},
+            {mousedown, m, "mousedown"},
+            {mouseup, m, "mouseup"},
+            {mousemove, m, "mousemove"},
+            {mousewheel, m, "mousewheel"},
+            {touchdown, touch, "touchdown"},
+            {touchup, touch, "touchup"},
+            {touchmove, touch, "touchmove"},
+            {gamepadaxis, pad, "gamepadaxis"},
+            {gamepaddown, pad, "gamepaddown"},
+            {gamepadup, pad, "gamepadup"},
+            {gamepaddevice, pad, "gamepaddevice"},
+            {windowmoved, window, "windowmoved"},
+            {windowresized, window, "windowresized"},
+            {windowsized, window, "windowsized"},
+            {windowminimized, window, "windowminimized"},
             {windowrestored, window, "windowrestored"}};
 }
 
@@ -232,7 +242,8 @@ TEST_F(Forwarding, EveryRepeatedEventReachesTheHookOnceAndIsReEmitted) {
     take();
     for (const Forwarded& f : forwarded_events()) {
         SCOPED_TRACE(f.hook);
-        const zoro::EventHandler heard([this, id = f.id](const Dynamic&) { log.push_back("re-emitted " + std::to_string(id)); });
+        const zoro::EventHandler heard(
+            [this, id = f.id](const Dynamic&) { log.push_back("re-emitted " + std::to_string(id)); });
         e->_listen(f.id, heard);
         e->_listen(f.id, heard);  // a second subscription is ignored
         scene->emit(f.id, f.record);

@@ -53,13 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"Mouse.*", "mouse.on_press", true}, FilterCase{"mouse.*", "mousetrap", true},
                     FilterCase{"mouse.*", "mouse", false}, FilterCase{"mouse.*", "mouse.", true},
                     FilterCase{"on_*", "mouse.on_press", true}, FilterCase{"on_*", "mouse.onpress", false},
-                    FilterCase{"*", "", true}, FilterCase{"*", "anything", true},
-                    FilterCase{"a*c", "xxABBBCxx", true}, FilterCase{"a*c", "ca", false},
-                    FilterCase{"a+b*", "a+b", false}, FilterCase{"a+b*", "xaab", true},
+                    FilterCase{"*", "", true}, FilterCase{"*", "anything", true}, FilterCase{"a*c", "xxABBBCxx", true},
+                    FilterCase{"a*c", "ca", false}, FilterCase{"a+b*", "a+b", false}, FilterCase{"a+b*", "xaab", true},
                     FilterCase{"c:\\.*", "c:.dir", true}, FilterCase{"c:\\.*", "c:xdir", false},
                     FilterCase{"$*^", "", true}, FilterCase{"$*^", "$ ^", false},
-                    FilterCase{"caf\xc3\xa9.*", "CAF\xc3\xa9.x", true},
-                    FilterCase{"tab\t*", "tab\tx", true}, FilterCase{"tab\t*", "tab x", false}),
+                    FilterCase{"caf\xc3\xa9.*", "CAF\xc3\xa9.x", true}, FilterCase{"tab\t*", "tab\tx", true},
+                    FilterCase{"tab\t*", "tab x", false}),
     [](const testing::TestParamInfo<FilterCase>& info) { return "case" + std::to_string(info.index); });
 
 // A filter that is no valid pattern once its stars are replaced is still

@@ -26,7 +26,8 @@ TEST(GeometryUtils, PointInPolygonEdgesAndOffset) {
         double x, y;
         bool inside;
     } cases[] = {
-        {5, 5, true}, {0, 5, true}, {5, 0, true}, {10, 5, false}, {5, 10, false}, {10, 10, false}, {-1, 5, false}, {5, 11, false},
+        {5, 5, true},   {0, 5, true},    {5, 0, true},   {10, 5, false},
+        {5, 10, false}, {10, 10, false}, {-1, 5, false}, {5, 11, false},
     };
     for (const auto& c : cases) EXPECT_EQ(g.point_in_polygon(Vec4{c.x, c.y}, square), c.inside) << c.x << "," << c.y;
 

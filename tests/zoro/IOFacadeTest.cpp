@@ -29,7 +29,8 @@ std::vector<std::string> opened;
 // folder of the test.
 struct IOFacade : ::testing::Test {
     kiln::Kiln platform;
-    std::shared_ptr<zoro::Core> core = std::make_shared<zoro::Core>(std::make_shared<zoro::Game>(), base::Dynamic::map());
+    std::shared_ptr<zoro::Core> core =
+        std::make_shared<zoro::Core>(std::make_shared<zoro::Game>(), base::Dynamic::map());
     zoro::IO io{core.get()};
 
     IOFacade() {

@@ -54,11 +54,12 @@ struct NamedInput : ::testing::Test {
         core->inited = true;
         for (int id : {EngineEvent::keydown, EngineEvent::keyup, EngineEvent::mousedown, EngineEvent::mouseup,
                        EngineEvent::mousewheel, EngineEvent::gamepaddown, EngineEvent::gamepadup})
-            core->on(id, zoro::EventHandler([this, id](const Dynamic&) { log.push_back("raw " + std::to_string(id)); }));
+            core->on(id,
+                     zoro::EventHandler([this, id](const Dynamic&) { log.push_back("raw " + std::to_string(id)); }));
         for (int id : {EngineEvent::inputdown, EngineEvent::inputup})
             core->on(id, zoro::EventHandler([this, id](const Dynamic& d) {
-                log.push_back("emit " + std::to_string(id) + " " + d.get("name").to_string());
-            }));
+                         log.push_back("emit " + std::to_string(id) + " " + d.get("name").to_string());
+                     }));
     }
     void TearDown() override {
         platform->host.reset();
@@ -87,8 +88,8 @@ TEST_F(NamedInput, AHeldKeyFiresDownOnceIgnoresRepeatsAndFiresUpBeforeTheRawEven
     key_down(32, true);
     key_down(32, true);
     key_up(32);
-    const Log expected = {"emit 13 jump", "game down jump", "raw 10", "raw 10", "raw 10",
-                          "emit 14 jump", "game up jump",   "raw 11"};
+    const Log expected = {"emit 13 jump", "game down jump", "raw 10",       "raw 10",
+                          "raw 10",       "emit 14 jump",   "game up jump", "raw 11"};
     EXPECT_EQ(log, expected);
 
     ASSERT_EQ(game->events.size(), 2u);
@@ -179,11 +180,7 @@ TEST_F(NamedInput, GamepadBindingsMatchAnyControllerOrOnlyTheirOwn) {
         Log names;
     };
     const std::vector<Case> cases = {
-        {0, 0, {"any"}},
-        {2, 0, {"any", "pad 2"}},
-        {2, 1, {}},
-        {3, 1, {"moved"}},
-        {3, 7, {}},
+        {0, 0, {"any"}}, {2, 0, {"any", "pad 2"}}, {2, 1, {}}, {3, 1, {"moved"}}, {3, 7, {}},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -211,9 +208,8 @@ TEST_F(NamedInput, MouseButtonsFireTheirNamesAndTheWheelCountsAsAReleaseOfButton
     pinput->dispatch_mouse_move_event(11, 21, 1, 1, 1.0, 1);
     pinput->dispatch_mouse_up_event(11, 21, 1, 1.1, 1);
     pinput->dispatch_mouse_wheel_event(0, -1, 1.2, 1);
-    const Log expected = {"emit 13 select", "game down select", "raw 15", "emit 14 select",
-                          "game up select", "raw 16",           "emit 14 zero",   "game up zero",
-                          "raw 18"};
+    const Log expected = {"emit 13 select", "game down select", "raw 15",       "emit 14 select", "game up select",
+                          "raw 16",         "emit 14 zero",     "game up zero", "raw 18"};
     EXPECT_EQ(log, expected);
     ASSERT_EQ(game->events.size(), 3u);
     EXPECT_EQ(game->events[0].type, zoro::InputType::mouse);
@@ -283,7 +279,8 @@ TEST(InputQueries, EachQueryReadsItsOwnPlatformStateAndAnswersFalseWithoutAPlatf
         {&zoro::Input::mousepressed, 7}, {&zoro::Input::mousereleased, 8}, {&zoro::Input::mousedown, 9},
     };
     for (const auto& [query, code] : queries) {
-        for (int other = 1; other <= 9; ++other) EXPECT_EQ((input.*query)(other), other == code) << code << " " << other;
+        for (int other = 1; other <= 9; ++other)
+            EXPECT_EQ((input.*query)(other), other == code) << code << " " << other;
     }
     const std::vector<std::pair<PadQuery, int>> pad_queries = {
         {&zoro::Input::gamepadpressed, 10}, {&zoro::Input::gamepadreleased, 11}, {&zoro::Input::gamepaddown, 12}};

@@ -15,8 +15,16 @@ TEST(Maths, Int32ConversionKeepsLowBits) {
         double in;
         int out;
     } cases[] = {
-        {2.9, 2}, {-2.9, -2}, {1e10, 1410065408}, {-1e10, -1410065408}, {2147483648.0, -2147483648},
-        {4294967297.5, 1}, {nan, -2147483648}, {inf, 0}, {-inf, 0}, {1e300, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {1e10, 1410065408},
+        {-1e10, -1410065408},
+        {2147483648.0, -2147483648},
+        {4294967297.5, 1},
+        {nan, -2147483648},
+        {inf, 0},
+        {-inf, 0},
+        {1e300, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Maths::to_int32(c.in), c.out) << c.in;
 }
@@ -64,7 +72,8 @@ TEST(Maths, WrapAngle) {
     struct Case {
         double v, lower, upper, out;
     } cases[] = {
-        {370, 0, 360, 10}, {-10, 0, 360, 350}, {360, 0, 360, 0}, {190, -180, 180, -170}, {-180, -180, 180, -180}, {725, 0, 360, 5},
+        {370, 0, 360, 10},      {-10, 0, 360, 350},      {360, 0, 360, 0},
+        {190, -180, 180, -170}, {-180, -180, 180, -180}, {725, 0, 360, 5},
     };
     for (const auto& c : cases) EXPECT_EQ(Maths::wrap_angle(c.v, c.lower, c.upper), c.out) << c.v;
 }
@@ -73,8 +82,15 @@ TEST(Maths, NearestPowerOfTwo) {
     struct Case {
         int in, out;
     } cases[] = {
-        {0, 0}, {1, 1}, {3, 4}, {64, 64}, {65, 128}, {1073741824, 1073741824}, {1073741825, -2147483648},
-        {-5, 0}, {-1, 0},
+        {0, 0},
+        {1, 1},
+        {3, 4},
+        {64, 64},
+        {65, 128},
+        {1073741824, 1073741824},
+        {1073741825, -2147483648},
+        {-5, 0},
+        {-1, 0},
         {-2147483647 - 1, -2147483647 - 1},  // v - 1 wraps to the largest int
     };
     for (const auto& c : cases) EXPECT_EQ(Maths::nearest_power_of_two(c.in), c.out) << c.in;
@@ -84,8 +100,8 @@ TEST(Maths, RandomDrawsUseTheirFormulas) {
     DrawScript draws({DrawScript::of(0.5), DrawScript::of(0.25), DrawScript::of(0.75)});
     EXPECT_DOUBLE_EQ(Maths::random16(), (0.5 * 65280 + 0.25 * 255) / 65535);  // two draws, in order
     EXPECT_EQ(draws.used(), 2u);
-    EXPECT_EQ(Maths::random_int(10, 13), 13);  // 0.75 * 4 = 3
-    EXPECT_EQ(Maths::random_float(2, 4), 3);   // 0.5
+    EXPECT_EQ(Maths::random_int(10, 13), 13);     // 0.75 * 4 = 3
+    EXPECT_EQ(Maths::random_float(2, 4), 3);      // 0.5
     EXPECT_EQ(Maths::random_float_spread(8), 2);  // (0.5 - 0.25) * 8
     EXPECT_EQ(Maths::random_int(3, 3), 3);
 }

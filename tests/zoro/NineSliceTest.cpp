@@ -43,9 +43,7 @@ struct NineSliceTest : visualtest::VisualFixture {
         const auto& c = *q->verts[2]->uv->uv0;
         return {a.u, a.v, c.u - a.u, c.v - a.v};
     }
-    static Rect source(const NineSlice::Slice& s) {
-        return {s.source_x, s.source_y, s.source_width, s.source_height};
-    }
+    static Rect source(const NineSlice::Slice& s) { return {s.source_x, s.source_y, s.source_width, s.source_height}; }
 };
 
 void expect_rect(const Rect& got, const Rect& want, const std::string& what) {
@@ -56,21 +54,25 @@ void expect_rect(const Rect& got, const Rect& want, const std::string& what) {
 
 TEST_F(NineSliceTest, CornersKeepTheirSizeAndEdgesStretchOverTheirPartOfTheSource) {
     auto p = panel(Dynamic::map({{"texture", texture("frame.png", 256, 128)},
-                                 {"source_x", 64}, {"source_y", 32}, {"source_w", 48}, {"source_h", 48},
-                                 {"left", 12}, {"right", 12}, {"top", 10}, {"bottom", 14}}));
+                                 {"source_x", 64},
+                                 {"source_y", 32},
+                                 {"source_w", 48},
+                                 {"source_h", 48},
+                                 {"left", 12},
+                                 {"right", 12},
+                                 {"top", 10},
+                                 {"bottom", 14}}));
     p->create(std::make_shared<prism::Vector>(0, 0), 200, 100);
     EXPECT_EQ(p->midwidth, 176);
     EXPECT_EQ(p->midheight, 76);
-    const Rect quads[9] = {{0, 0, 12, 10},   {12, 0, 176, 10},   {188, 0, 12, 10},
-                           {0, 10, 12, 76},  {12, 10, 176, 76},  {188, 10, 12, 76},
-                           {0, 86, 12, 14},  {12, 86, 176, 14},  {188, 86, 12, 14}};
-    const Rect sources[9] = {{64, 32, 12, 10}, {76, 32, 24, 10}, {100, 32, 12, 10},
-                             {64, 42, 12, 24}, {76, 42, 24, 24}, {100, 42, 12, 24},
-                             {64, 66, 12, 14}, {76, 66, 24, 14}, {100, 66, 12, 14}};
-    const Rect uvs[9] = {{0.25, 0.25, 0.046875, 0.078125},       {0.296875, 0.25, 0.09375, 0.078125},
-                         {0.390625, 0.25, 0.046875, 0.078125},   {0.25, 0.328125, 0.046875, 0.1875},
-                         {0.296875, 0.328125, 0.09375, 0.1875},  {0.390625, 0.328125, 0.046875, 0.1875},
-                         {0.25, 0.515625, 0.046875, 0.109375},   {0.296875, 0.515625, 0.09375, 0.109375},
+    const Rect quads[9] = {{0, 0, 12, 10},    {12, 0, 176, 10}, {188, 0, 12, 10},  {0, 10, 12, 76},  {12, 10, 176, 76},
+                           {188, 10, 12, 76}, {0, 86, 12, 14},  {12, 86, 176, 14}, {188, 86, 12, 14}};
+    const Rect sources[9] = {{64, 32, 12, 10},  {76, 32, 24, 10}, {100, 32, 12, 10}, {64, 42, 12, 24}, {76, 42, 24, 24},
+                             {100, 42, 12, 24}, {64, 66, 12, 14}, {76, 66, 24, 14},  {100, 66, 12, 14}};
+    const Rect uvs[9] = {{0.25, 0.25, 0.046875, 0.078125},        {0.296875, 0.25, 0.09375, 0.078125},
+                         {0.390625, 0.25, 0.046875, 0.078125},    {0.25, 0.328125, 0.046875, 0.1875},
+                         {0.296875, 0.328125, 0.09375, 0.1875},   {0.390625, 0.328125, 0.046875, 0.1875},
+                         {0.25, 0.515625, 0.046875, 0.109375},    {0.296875, 0.515625, 0.09375, 0.109375},
                          {0.390625, 0.515625, 0.046875, 0.109375}};
     ASSERT_EQ(p->slices.size(), 9u);
     ASSERT_EQ(p->get_pack()->quads.size(), 9u);
@@ -84,9 +86,8 @@ TEST_F(NineSliceTest, CornersKeepTheirSizeAndEdgesStretchOverTheirPartOfTheSourc
     const auto pack = p->get_pack();
     const auto size = std::make_shared<prism::Vector>(100, 50);
     EXPECT_EQ(p->set_size(size), size);
-    const Rect resized[9] = {{0, 0, 12, 10},  {12, 0, 76, 10},  {88, 0, 12, 10},
-                             {0, 10, 12, 26}, {12, 10, 76, 26}, {88, 10, 12, 26},
-                             {0, 36, 12, 14}, {12, 36, 76, 14}, {88, 36, 12, 14}};
+    const Rect resized[9] = {{0, 0, 12, 10},   {12, 0, 76, 10}, {88, 0, 12, 10},  {0, 10, 12, 26}, {12, 10, 76, 26},
+                             {88, 10, 12, 26}, {0, 36, 12, 14}, {12, 36, 76, 14}, {88, 36, 12, 14}};
     EXPECT_EQ(p->get_pack(), pack);
     for (int k = 0; k < 9; ++k) {
         expect_rect(quad(*p, k), resized[k], "resized quad " + std::to_string(k));
@@ -119,8 +120,8 @@ TEST_F(NineSliceTest, DefaultsComeFromTheTextureAndNullKeysKeepThem) {
 }
 
 TEST_F(NineSliceTest, APanelNarrowerThanItsBordersOverhangsInsteadOfClamping) {
-    auto p = panel(Dynamic::map({{"texture", texture("t.png", 64, 64)},
-                                 {"left", 12}, {"right", 12}, {"top", 10}, {"bottom", 10}}));
+    auto p = panel(Dynamic::map(
+        {{"texture", texture("t.png", 64, 64)}, {"left", 12}, {"right", 12}, {"top", 10}, {"bottom", 10}}));
     p->create(std::make_shared<prism::Vector>(), 20, 16);
     EXPECT_EQ(p->midwidth, 4);
     EXPECT_EQ(p->midheight, 4);
@@ -135,8 +136,8 @@ TEST_F(NineSliceTest, APanelNarrowerThanItsBordersOverhangsInsteadOfClamping) {
 TEST_F(NineSliceTest, CreatingTakesTheVisualsPropertiesThePositionAndTheBatcher) {
     const auto layer = batcher("ui");
     const auto red = std::make_shared<prism::Color>(1, 0, 0, 1);
-    auto p = panel(Dynamic::map({{"texture", texture("t.png", 64, 64)}, {"batcher", layer}, {"color", red},
-                                 {"depth", 3}, {"name", "frame"}}));
+    auto p = panel(Dynamic::map(
+        {{"texture", texture("t.png", 64, 64)}, {"batcher", layer}, {"color", red}, {"depth", 3}, {"name", "frame"}}));
     p->set_visible(false);
     p->set_depth(7);
     const auto at = std::make_shared<prism::Vector>(5, 6);
@@ -157,8 +158,8 @@ TEST_F(NineSliceTest, CreatingTakesTheVisualsPropertiesThePositionAndTheBatcher)
 }
 
 TEST_F(NineSliceTest, CreateRebuildSetAndDestroyReplaceOrDropTheGeometry) {
-    auto p = panel(Dynamic::map({{"texture", texture("t.png", 64, 64)}, {"left", 4}, {"right", 4},
-                                 {"top", 4}, {"bottom", 4}}));
+    auto p = panel(
+        Dynamic::map({{"texture", texture("t.png", 64, 64)}, {"left", 4}, {"right", 4}, {"top", 4}, {"bottom", 4}}));
     p->set_size(std::make_shared<prism::Vector>(500, 500));  // nothing to resize, nothing remembered
     EXPECT_FALSE(p->is_set);
     p->create(std::make_shared<prism::Vector>(), 40, 30);
@@ -206,8 +207,8 @@ TEST_F(NineSliceTest, WithoutATextureCreateDoesNothingUntilCalledAgain) {
 }
 
 TEST_F(NineSliceTest, InsetsChangedAfterCreateMoveTheQuadsOnTheNextResize) {
-    auto p = panel(Dynamic::map({{"texture", texture("t.png", 64, 64)}, {"left", 8}, {"right", 8},
-                                 {"top", 8}, {"bottom", 8}}));
+    auto p = panel(
+        Dynamic::map({{"texture", texture("t.png", 64, 64)}, {"left", 8}, {"right", 8}, {"top", 8}, {"bottom", 8}}));
     p->create(std::make_shared<prism::Vector>(), 40, 40);
     const Rect before = uv(*p, 2);
     p->left = 16;

@@ -43,12 +43,11 @@ Dynamic entries(std::initializer_list<std::string> ids) {
 TEST(Parcel, EmptyParcelCompletesAfterTheStartDelay) {
     Engine e;
     int completed = 0;
-    Dynamic options = Dynamic::map(
-        {{"oncomplete", Dynamic::function([&](const base::Array& a) {
-              EXPECT_TRUE(a.at(0).as<zoro::Parcel>());
-              ++completed;
-              return Dynamic();
-          })}});
+    Dynamic options = Dynamic::map({{"oncomplete", Dynamic::function([&](const base::Array& a) {
+                                         EXPECT_TRUE(a.at(0).as<zoro::Parcel>());
+                                         ++completed;
+                                         return Dynamic();
+                                     })}});
     auto p = zoro::Parcel::create(options);
     // The defaults are written back into the caller's record.
     EXPECT_EQ(options.get("system").as<zoro::Resources>(), e.cache);
@@ -174,8 +173,8 @@ TEST(Parcel, FailuresAreReportedAndOnlyALoadedLastReportCompletes) {
     // The failure comes first: the last report still completes.
     {
         const std::string other = e.file("o.bin", "o");
-        auto p = zoro::Parcel::create(
-            Dynamic::map({{"texts", entries({e.path("gone.txt")})}, {"bytes", entries({other})}}));
+        auto p =
+            zoro::Parcel::create(Dynamic::map({{"texts", entries({e.path("gone.txt")})}, {"bytes", entries({other})}}));
         Reports reports(*p);
         p->load();
         for (double t = 0.51; t < 0.8; t += 0.01) e.frame(t);

@@ -44,8 +44,8 @@ struct Engine {
         zoro::Zoro::resources = cache;
         for (int e = 2; e <= 12; ++e) {
             cache->on(e, zoro::EventHandler([this, e](const Dynamic& d) {
-                events.push_back(std::to_string(e) + " " + event_label(d));
-            }));
+                          events.push_back(std::to_string(e) + " " + event_label(d));
+                      }));
         }
     }
     ~Engine() {

@@ -116,14 +116,13 @@ TEST_P(ResourceDestroy, ReleasesOrTearsDown) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resources, ResourceDestroy,
-    testing::Values(DestroyCase{"SharedGivesUpOneReference", 2, false, {"10"}, 1, true},
-                    DestroyCase{"LastReferenceTearsDown", 1, false, {"10", "7", "8"}, 0, false},
-                    DestroyCase{"ForcedKeepsTheCount", 3, true, {"7", "8"}, 3, false},
-                    // A spent count is not driven below zero.
-                    DestroyCase{"NoReferenceLeftIsIgnored", 0, false, {}, 0, true}),
-    [](const testing::TestParamInfo<DestroyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Resources, ResourceDestroy,
+                         testing::Values(DestroyCase{"SharedGivesUpOneReference", 2, false, {"10"}, 1, true},
+                                         DestroyCase{"LastReferenceTearsDown", 1, false, {"10", "7", "8"}, 0, false},
+                                         DestroyCase{"ForcedKeepsTheCount", 3, true, {"7", "8"}, 3, false},
+                                         // A spent count is not driven below zero.
+                                         DestroyCase{"NoReferenceLeftIsIgnored", 0, false, {}, 0, true}),
+                         [](const testing::TestParamInfo<DestroyCase>& info) { return info.param.name; });
 
 TEST(Resources, FailedLoadRejectsWithTheAssetErrorAndStaysLoading) {
     Engine e;
@@ -252,17 +251,15 @@ TEST(Resources, RecordTextsAndSilentChanges) {
     EXPECT_EQ(r->get_ref(), 1);
     EXPECT_EQ(e.take_events(), (Events{"9 r"}));  // reported before it is even cached
 
-    const std::pair<int, const char*> types[] = {{0, "0"},       {1, "text"},  {2, "json"},   {3, "bytes"},
-                                                 {4, "texture"}, {5, "5"},     {6, "font"},   {7, "shader"},
-                                                 {42, "42"}};
+    const std::pair<int, const char*> types[] = {{0, "0"}, {1, "text"}, {2, "json"},   {3, "bytes"}, {4, "texture"},
+                                                 {5, "5"}, {6, "font"}, {7, "shader"}, {42, "42"}};
     for (const auto& [type, text] : types) {
         r->resource_type = type;
         EXPECT_EQ(r->type_string(), text);
     }
     r->resource_type = 0;
-    const std::pair<int, const char*> states[] = {{0, "unknown"}, {1, "listed"},      {2, "loading"},
-                                                  {3, "loaded"},  {4, "failed"},      {5, "invalidated"},
-                                                  {6, "destroyed"}, {7, "unknown"}};
+    const std::pair<int, const char*> states[] = {{0, "unknown"}, {1, "listed"},      {2, "loading"},   {3, "loaded"},
+                                                  {4, "failed"},  {5, "invalidated"}, {6, "destroyed"}, {7, "unknown"}};
     for (const auto& [state, text] : states) {
         r->set_state(state);
         EXPECT_EQ(r->state_string(), text);

@@ -17,8 +17,8 @@ TEST(Screen, SizeMidAndBoundsFromTheWholeNumberSize) {
         int iw, ih;
         double mx, my;
     };
-    for (const Case c : {Case{960, 640, 960, 640, 480, 320}, Case{961.7, 639.2, 961, 639, 481, 320},
-                         Case{0, 0, 0, 0, 0, 0}}) {
+    for (const Case c :
+         {Case{960, 640, 960, 640, 480, 320}, Case{961.7, 639.2, 961, 639, 481, 320}, Case{0, 0, 0, 0, 0, 0}}) {
         Screen s(nullptr, 0, 0);
         s.internal_resized(c.w, c.h);
         EXPECT_EQ(s.get_w(), c.iw);
@@ -26,7 +26,8 @@ TEST(Screen, SizeMidAndBoundsFromTheWholeNumberSize) {
         EXPECT_EQ(s.get_mid()->x, c.mx);
         EXPECT_EQ(s.get_mid()->y, c.my);
         const auto b = s.get_bounds();
-        EXPECT_EQ(std::vector<double>({b->x, b->y, b->w, b->h}), std::vector<double>({0, 0, double(c.iw), double(c.ih)}));
+        EXPECT_EQ(std::vector<double>({b->x, b->y, b->w, b->h}),
+                  std::vector<double>({0, 0, double(c.iw), double(c.ih)}));
         EXPECT_EQ(s.get_size()->x, c.iw);
     }
     Screen s(nullptr, 960, 640);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "prism/RenderRig.h"
 #include "prism/Rectangle.h"
+#include "prism/RenderRig.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "zoro/Resources.h"

@@ -42,8 +42,8 @@ struct SpriteAnimationTest : VisualFixture {
 
     void SetUp() override {
         VisualFixture::SetUp();
-        sprite = zoro::Entity::create<Sprite>(
-            opts(Dynamic::map({{"texture", Dynamic(sheet)}, {"size", Dynamic(std::make_shared<prism::Vector>(32, 32))}})));
+        sprite = zoro::Entity::create<Sprite>(opts(
+            Dynamic::map({{"texture", Dynamic(sheet)}, {"size", Dynamic(std::make_shared<prism::Vector>(32, 32))}})));
         sprite->add(anim);
         sprite->events->listen("*", [this](const Dynamic& p) {
             fired.push_back(p.get("event").to_string() + " " + p.get("animation").to_string() + " " +
@@ -100,7 +100,11 @@ TEST_F(SpriteAnimationTest, EndsOfAnAnimation) {
         bool playing;
     } cases[] = {
         {R"({"frameset": ["1-3"], "speed": 1, "loop": true})", 1, 5, {1, 2, 3, 1, 2, 3}, true},
-        {R"({"frameset": ["1-3"], "speed": 1, "loop": true, "pingpong": true})", 1, 9, {1, 2, 3, 3, 2, 1, 1, 2, 3, 3}, true},
+        {R"({"frameset": ["1-3"], "speed": 1, "loop": true, "pingpong": true})",
+         1,
+         9,
+         {1, 2, 3, 3, 2, 1, 1, 2, 3, 3},
+         true},
         {R"({"frameset": ["1-3"], "speed": 1, "loop": true, "reverse": true})", 3, 5, {3, 2, 1, 3, 2, 1}, true},
         {R"({"frameset": ["1-3"], "speed": 1})", 1, 4, {1, 2, 3, 3, 3}, false},
         {R"({"frameset": ["1-3"], "speed": 1, "pingpong": true})", 1, 4, {1, 2, 3, 3, 3}, false},

@@ -78,7 +78,8 @@ TEST_F(SpriteTest, UvPicksAPartAndFollowsChangesOfTheRectangle) {
     uv->set_x(16);
     expect_uv(*s, {0.5, 0, 0.75, 0.5});
 
-    auto plain = zoro::Entity::create<Sprite>(opts(Dynamic::map({{"uv", Dynamic(std::make_shared<Rectangle>(1, 2, 3, 4))}})));
+    auto plain =
+        zoro::Entity::create<Sprite>(opts(Dynamic::map({{"uv", Dynamic(std::make_shared<Rectangle>(1, 2, 3, 4))}})));
     EXPECT_TRUE(plain->get_uv()->equal(Rectangle(0, 0, 0, 0))) << "without a texture the uv option is not read";
 }
 
@@ -126,10 +127,10 @@ TEST_F(SpriteTest, BoxTestIgnoresRotation) {
     struct Row {
         double x, y;
         bool inside;
-    } rows[] = {{90, 95, true}, {110, 105, true}, {100, 100, true}, {110.5, 100, false}, {89.9, 100, false},
-                {100, 105.1, false}, {nan, 100, true}};
-    auto s = sprite(Dynamic::map({{"size", Dynamic(std::make_shared<Vector>(20, 10))},
-                                  {"pos", Dynamic(std::make_shared<Vector>(100, 100))}}));
+    } rows[] = {{90, 95, true},     {110, 105, true},    {100, 100, true}, {110.5, 100, false},
+                {89.9, 100, false}, {100, 105.1, false}, {nan, 100, true}};
+    auto s = sprite(Dynamic::map(
+        {{"size", Dynamic(std::make_shared<Vector>(20, 10))}, {"pos", Dynamic(std::make_shared<Vector>(100, 100))}}));
     for (const double degrees : {0.0, 45.0}) {
         s->set_rotation_z(degrees);
         for (const Row& r : rows)
@@ -146,7 +147,8 @@ TEST_F(SpriteTest, BoxTestIgnoresRotation) {
 }
 
 TEST_F(SpriteTest, PointTestFollowsTheQuadAsDrawn) {
-    auto parent = zoro::Entity::create<zoro::Entity>(opts(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(1000, 0))}})));
+    auto parent =
+        zoro::Entity::create<zoro::Entity>(opts(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(1000, 0))}})));
     auto s = sprite(Dynamic::map({{"size", Dynamic(std::make_shared<Vector>(40, 4))}, {"parent", Dynamic(parent)}}));
     s->set_pos(std::make_shared<Vector>(100, 100));
     EXPECT_TRUE(s->point_inside(Vector(1115, 101)));

@@ -206,13 +206,27 @@ TEST_F(Machine, ActiveStatesHearEveryForwardedEventInTheOrderTheyBecameActive) {
     core->ongamepadaxis(0, 3, 0.5, 1);
     core->window_event(Dynamic::map({{"type", 7}, {"event", Dynamic::map({{"x", 640}, {"y", 360}})}}));
     machine->reset();
-    const Log expected = {"overlay update 0.25",   "menu update 0.25",   "hud update 0.25",   "overlay onprerender",
-                          "menu onprerender",      "hud onprerender",    "overlay onkeydown 97",
-                          "menu onkeydown 97",     "hud onkeydown 97",   "overlay oninputdown jump/jump",
-                          "menu oninputdown jump/jump", "hud oninputdown jump/jump", "overlay ongamepadaxis 3",
-                          "menu ongamepadaxis 3",  "hud ongamepadaxis 3", "overlay onwindowsized 640",
-                          "menu onwindowsized 640", "hud onwindowsized 640", "overlay onreset",
-                          "menu onreset",          "hud onreset"};
+    const Log expected = {"overlay update 0.25",
+                          "menu update 0.25",
+                          "hud update 0.25",
+                          "overlay onprerender",
+                          "menu onprerender",
+                          "hud onprerender",
+                          "overlay onkeydown 97",
+                          "menu onkeydown 97",
+                          "hud onkeydown 97",
+                          "overlay oninputdown jump/jump",
+                          "menu oninputdown jump/jump",
+                          "hud oninputdown jump/jump",
+                          "overlay ongamepadaxis 3",
+                          "menu ongamepadaxis 3",
+                          "hud ongamepadaxis 3",
+                          "overlay onwindowsized 640",
+                          "menu onwindowsized 640",
+                          "hud onwindowsized 640",
+                          "overlay onreset",
+                          "menu onreset",
+                          "hud onreset"};
     EXPECT_EQ(take(), expected);
 
     // Events the machine does not hear, and payloads of the wrong kind.

@@ -74,7 +74,8 @@ TEST_F(TextTest, AParentOrSceneInTheRecordStillGivesTheTextGeometry) {
     // The entity keeps a copy of a record naming a parent; the geometry must
     // reach the visual base all the same, and the caller's record is written.
     auto parent = zoro::Entity::create<zoro::Entity>(opts());
-    Dynamic o = text_opts(Dynamic::map({{"parent", Dynamic(parent)}, {"pos", Dynamic(std::make_shared<Vector>(5, 6))}}));
+    Dynamic o =
+        text_opts(Dynamic::map({{"parent", Dynamic(parent)}, {"pos", Dynamic(std::make_shared<Vector>(5, 6))}}));
     auto t = zoro::Entity::create<Text>(o);
     EXPECT_EQ(t->get_geometry(), t->get_geom());
     EXPECT_EQ(t->get_geom()->transform->get_parent(), t->get_transform());

@@ -111,8 +111,8 @@ TEST(TexturePackerJSON, BrokenDescriptionsAreRefusedWithAMessage) {
 
 TEST(TexturePackerJSON, ExtensionRemovalLooksAtTheLastPathComponent) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ui/button.png", "ui/button"}, {"a.b.png", "a.b"},   {"dir.v2/name", "dir.v2/name"},
-        {"dir\\x.png", "dir\\x"},       {"noext", "noext"},   {".hidden", ""},
+        {"ui/button.png", "ui/button"}, {"a.b.png", "a.b"}, {"dir.v2/name", "dir.v2/name"},
+        {"dir\\x.png", "dir\\x"},       {"noext", "noext"}, {".hidden", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(without_extension(in), out) << in;
 }

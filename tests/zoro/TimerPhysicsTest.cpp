@@ -50,7 +50,8 @@ protected:
 TEST_F(SteppedClock, OneShotsFireOnceAndRepeatsOncePerPeriodUntilReset) {
     int once = 0, repeats = 0, zero = 0;
     timer->schedule(0.5, [&] { ++once; });
-    timer->schedule(0.125, [&] { ++repeats; }, true);
+    timer->schedule(
+        0.125, [&] { ++repeats; }, true);
     timer->schedule(0, [&] { ++zero; });
     EXPECT_EQ(timer->timers.size(), 3u);
     pass(0);  // a delay of 0 waits for a later clock reading
@@ -68,7 +69,8 @@ TEST_F(SteppedClock, OneShotsFireOnceAndRepeatsOncePerPeriodUntilReset) {
     EXPECT_EQ(repeats, 7);
     EXPECT_TRUE(timer->timers.empty());
     // Catching up after a long pause is one call per pass.
-    timer->schedule(0.125, [&] { ++repeats; }, true);
+    timer->schedule(
+        0.125, [&] { ++repeats; }, true);
     pass(10);
     EXPECT_EQ(repeats, 8);
 }
@@ -94,7 +96,8 @@ TEST_F(SteppedClock, ListenersMayStopScheduleAndResetDuringAStep) {
 
     // Reset from inside a listener stops every other timer.
     int others = 0;
-    timer->schedule(0.125, [&] { ++others; }, true);
+    timer->schedule(
+        0.125, [&] { ++others; }, true);
     timer->schedule(0.0625, [&] {
         EXPECT_EQ(timer->timers.size(), 2u);  // its own timer is already gone
         timer->reset();
@@ -109,14 +112,16 @@ TEST_F(SteppedClock, ListenersMayStopScheduleAndResetDuringAStep) {
 
 TEST_F(SteppedClock, DestroyAndDestructionStopEveryTimer) {
     int calls = 0;
-    timer->schedule(0.125, [&] { ++calls; }, true);
+    timer->schedule(
+        0.125, [&] { ++calls; }, true);
     timer->destroy();
     timer->destroy();
     pass(1);
     EXPECT_EQ(calls, 0);
 
     auto scoped = std::make_shared<zoro::Timer>(nullptr);
-    scoped->schedule(0.125, [&] { ++calls; }, true);
+    scoped->schedule(
+        0.125, [&] { ++calls; }, true);
     scoped.reset();
     pass(2);
     EXPECT_EQ(calls, 0);

@@ -39,7 +39,7 @@ TEST_F(TweenTest, TweensAStringKeyedRecordSharedByReference) {
 
     step(0.5);
     EXPECT_DOUBLE_EQ(alias.get("x").as_float(), 3);
-    EXPECT_DOUBLE_EQ(alias.get("y").as_float(), 5);  // a missing field starts at 0
+    EXPECT_DOUBLE_EQ(alias.get("y").as_float(), 5);     // a missing field starts at 0
     EXPECT_EQ(alias.get("label").as_string(), "keep");  // text is not overwritten by numbers
     step(0.5);
     EXPECT_DOUBLE_EQ(alias.get("x").as_float(), 4);
@@ -49,10 +49,9 @@ TEST_F(TweenTest, TweensAStringKeyedRecordSharedByReference) {
 TEST_F(TweenTest, OverwriteStopsEveryAnimatorSharingAMember) {
     auto s = std::make_shared<Sprite>();
     int old_handlers = 0;
-    Animate::tween(s, 2, rec({{"x", 10}, {"y", 10}}))
-        ->ease(linear())
-        .onUpdate([&] { ++old_handlers; })
-        .onComplete([&] { ++old_handlers; });
+    Animate::tween(s, 2, rec({{"x", 10}, {"y", 10}}))->ease(linear()).onUpdate([&] { ++old_handlers; }).onComplete([&] {
+        ++old_handlers;
+    });
     Animate::tween(s, 2, rec({{"alpha", 0}}))->ease(linear());  // shares nothing: keeps running
     step(1);
     ASSERT_DOUBLE_EQ(s->y, 5);
@@ -83,9 +82,9 @@ TEST_F(TweenTest, WithoutOverwriteTheLaterTweenOfAMemberWins) {
 TEST_F(TweenTest, ApplyWritesAtOnceAndStopsSharingAnimatorsWithTheirHandlers) {
     auto s = std::make_shared<Sprite>();
     std::vector<std::string> log;
-    Animate::tween(s, 2, rec({{"x", 10}}))
-        ->onUpdate([&] { log.push_back("update"); })
-        .onComplete([&] { log.push_back("complete"); });
+    Animate::tween(s, 2, rec({{"x", 10}}))->onUpdate([&] { log.push_back("update"); }).onComplete([&] {
+        log.push_back("complete");
+    });
     Animate::tween(s, 2, rec({{"y", 10}}))->onComplete([&] { log.push_back("other"); });
 
     auto a = Animate::apply(s, rec({{"x", 7}, {"visible", false}}));
@@ -275,9 +274,7 @@ TEST_F(TweenTest, AHandlerMayStopItsOwnAnimatorAndStartAnother) {
 TEST_F(TweenTest, ANewObjectAtADeadTargetsAddressGetsAFreshLibrary) {
     // Two objects built in turn in the same storage, as an allocator may do.
     alignas(Sprite) unsigned char storage[sizeof(Sprite)];
-    auto build = [&] {
-        return std::shared_ptr<Sprite>(new (storage) Sprite, [](Sprite* p) { p->~Sprite(); });
-    };
+    auto build = [&] { return std::shared_ptr<Sprite>(new (storage) Sprite, [](Sprite* p) { p->~Sprite(); }); };
     auto first = build();
     Animate::tween(first, 2, rec({{"x", 100}}))->ease(linear());
     Animate::tween(first, 2, rec({{"y", 100}}))->ease(linear());

@@ -37,8 +37,9 @@ TEST_F(TweenTest, HandlersRunInOrderWithinAStep) {
 TEST_F(TweenTest, HandlersGetTheirArguments) {
     auto s = std::make_shared<Sprite>();
     base::Array got;
-    Animate::tween(s, 1, rec({{"x", 1}}))->onComplete([&](const base::Array& args) { got = args; },
-                                                      base::Array{base::Dynamic("card"), base::Dynamic(3)});
+    Animate::tween(s, 1, rec({{"x", 1}}))
+        ->onComplete([&](const base::Array& args) { got = args; },
+                     base::Array{base::Dynamic("card"), base::Dynamic(3)});
     step(1);
     EXPECT_EQ(got, (base::Array{base::Dynamic("card"), base::Dynamic(3)}));
 }

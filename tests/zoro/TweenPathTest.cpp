@@ -83,10 +83,9 @@ TEST_F(TweenTest, MotionPathMovesMembersAlongThePath) {
     s->x = 10;
     auto path = std::make_shared<MotionPath>();
     path->line(20, 0).line(20, 40);
-    Animate::motionPath(s, 2,
-                        rec({{"x", path->get_x()}, {"y", path->get_y()}, {"rotation", path->get_rotation()}}))
+    Animate::motionPath(s, 2, rec({{"x", path->get_x()}, {"y", path->get_y()}, {"rotation", path->get_rotation()}}))
         ->ease(linear());
-    step(0.5);  // a quarter: 10 of the 40 units of each coordinate's total strength 2
+    step(0.5);                   // a quarter: 10 of the 40 units of each coordinate's total strength 2
     EXPECT_DOUBLE_EQ(s->x, 15);  // starts from where the sprite is
     EXPECT_DOUBLE_EQ(s->y, 0);
     EXPECT_NEAR(s->rotation, 180, 1e-9);
@@ -125,9 +124,9 @@ TEST_F(TweenTest, MethodTweenCallsItsFunctionWithTheCurrentArguments) {
     // Stopping calls it once more with the current arguments, even without handlers.
     calls.clear();
     bool handler = false;
-    Animate::update(fn, 2, base::Dynamic::array({0}), base::Dynamic::array({4}))
-        ->ease(linear())
-        .onComplete([&] { handler = true; });
+    Animate::update(fn, 2, base::Dynamic::array({0}), base::Dynamic::array({4}))->ease(linear()).onComplete([&] {
+        handler = true;
+    });
     step(1);
     Animate::stop(fn, {}, false, false);
     ASSERT_EQ(calls.size(), 2u);

@@ -63,19 +63,23 @@ TEST(Utf8, RejectsMalformedSequencesAtTheirFirstByte) {
         bytes({0xF4, 0x90, 0x80, 0x80}),  // above U+10FFFF
         bytes({0xF5, 0x80, 0x80, 0x80}),
         bytes({0xF8, 0x80, 0x80, 0x80}),
-        bytes({0xE2, 0x82}),              // cut short
-        bytes({0xF0, 0x9F, 0x98}),        // cut short
-        bytes({0xC3}),                    // cut short
-        bytes({0xC3, 0x41}),              // no continuation
+        bytes({0xE2, 0x82}),        // cut short
+        bytes({0xF0, 0x9F, 0x98}),  // cut short
+        bytes({0xC3}),              // cut short
+        bytes({0xC3, 0x41}),        // no continuation
         bytes({0xE2, 0x28, 0xA1}),
     };
     for (const auto& text : malformed) {
         const Utf8 u(text);
-        EXPECT_EQ(error_of([&] { u.codePointAt(0); }), Exception::InvalidCodeUnitSequence(0)) << testing::PrintToString(text);
+        EXPECT_EQ(error_of([&] { u.codePointAt(0); }), Exception::InvalidCodeUnitSequence(0))
+            << testing::PrintToString(text);
         EXPECT_EQ(error_of([&] { u.validate(); }), Exception::InvalidCodeUnitSequence(0));
     }
     // A malformed sequence later in the text names its own first byte.
-    EXPECT_EQ(error_of([] { Utf8(bytes({0x41, 0xE2, 0x28, 0xA1})).validate(); }), Exception::InvalidCodeUnitSequence(1));
+    EXPECT_EQ(error_of([] {
+                  Utf8(bytes({0x41, 0xE2, 0x28, 0xA1})).validate();
+              }),
+              Exception::InvalidCodeUnitSequence(1));
     // Decoding outside the string fails with the offset asked for.
     const Utf8 abc("abc");
     EXPECT_EQ(error_of([&] { abc.codePointAt(3); }), Exception::InvalidCodeUnitSequence(3));
@@ -132,7 +136,8 @@ TEST(Utf8, EncodingLimits) {
 }
 
 TEST(Utf8, CodePointAndUnicodeHelpers) {
-    for (int bad : {0xD800, 0xDFFF, 0x110000, -1}) EXPECT_EQ(error_of([&] { CodePoint{bad}; }), Exception::InvalidCodePoint(bad));
+    for (int bad : {0xD800, 0xDFFF, 0x110000, -1})
+        EXPECT_EQ(error_of([&] { CodePoint{bad}; }), Exception::InvalidCodePoint(bad));
     EXPECT_EQ(CodePoint::toInt(CodePoint(0xE000)), 0xE000);
     EXPECT_EQ(CodePoint::snoc("a", CodePoint(0x10FFFF)), "a\xF4\x8F\xBF\xBF");
     EXPECT_EQ(CodePoint::cons(CodePoint(0xE9), "z"), "\xC3\xA9z");
@@ -161,7 +166,10 @@ TEST(Utf8, CodePointIterator) {
     EXPECT_EQ(bad.next(), 'b');
     EXPECT_EQ(error_of([&] { bad.next(); }), Exception::InvalidCodeUnitSequence(2));
 
-    InternalEncodingIter offsets("a\xE2\x82\xAC" "b", 0, 5);
+    InternalEncodingIter offsets(
+        "a\xE2\x82\xAC"
+        "b",
+        0, 5);
     std::vector<int> at;
     while (offsets.hasNext()) at.push_back(offsets.next());
     EXPECT_EQ(at, (std::vector<int>{0, 1, 4}));

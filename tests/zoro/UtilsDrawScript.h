@@ -11,7 +11,8 @@
 
 class DrawScript {
 public:
-    explicit DrawScript(std::vector<std::uint32_t> values) : state_(std::make_shared<State>(State{std::move(values), 0})) {
+    explicit DrawScript(std::vector<std::uint32_t> values)
+        : state_(std::make_shared<State>(State{std::move(values), 0})) {
         zoro::utils::UnseededRandom::set_source([s = state_] { return s->values[s->next++ % s->values.size()]; });
     }
     ~DrawScript() { zoro::utils::UnseededRandom::set_source({}); }

@@ -17,9 +17,20 @@ TEST(Utils, UniqueIdIsBase62MostSignificantFirst) {
         int value;
         const char* id;
     } cases[] = {
-        {0, "0"},    {9, "9"},      {10, "A"},         {35, "Z"},          {36, "a"},         {61, "z"},
-        {62, "10"},  {3843, "zz"},  {3844, "100"},     {916132831, "zzzzz"}, {916132832, "100000"},
-        {2147483646, "2LKcb0"}, {-5, "-"}, {-100, "-"},
+        {0, "0"},
+        {9, "9"},
+        {10, "A"},
+        {35, "Z"},
+        {36, "a"},
+        {61, "z"},
+        {62, "10"},
+        {3843, "zz"},
+        {3844, "100"},
+        {916132831, "zzzzz"},
+        {916132832, "100000"},
+        {2147483646, "2LKcb0"},
+        {-5, "-"},
+        {-100, "-"},
     };
     for (const auto& c : cases) EXPECT_EQ(utils.uniqueid(c.value), c.id) << c.value;
 
@@ -60,9 +71,9 @@ TEST(Utils, BytesToString) {
         int count, precision;
         const char* text;
     } cases[] = {
-        {1, 3, "1 bytes"},        {1023, 3, "1023 bytes"},   {1024, 3, "1 Kb"},      {1536, 3, "1.5 Kb"},
-        {1048576, 3, "1 MB"},     {2000000, 3, "1.907 MB"},  {2000000, 0, "1 MB"},   {2147483647, 3, "1.999 GB"},
-        {0, 3, "0 bytes"},        {-7, 3, "0 null"},
+        {1, 3, "1 bytes"},    {1023, 3, "1023 bytes"},  {1024, 3, "1 Kb"},    {1536, 3, "1.5 Kb"},
+        {1048576, 3, "1 MB"}, {2000000, 3, "1.907 MB"}, {2000000, 0, "1 MB"}, {2147483647, 3, "1.999 GB"},
+        {0, 3, "0 bytes"},    {-7, 3, "0 null"},
     };
     for (const auto& c : cases) EXPECT_EQ(utils.bytes_to_string(c.count, c.precision), c.text) << c.count;
 }
@@ -70,7 +81,8 @@ TEST(Utils, BytesToString) {
 TEST(Utils, PathIsRelative) {
     Utils utils;
     for (const char* p : {"assets/a.png", "a//b", "a?x//y#z", ""}) EXPECT_TRUE(utils.path_is_relative(p)) << p;
-    for (const char* p : {"/usr/a", "#frag", "D:\\dir", "file:///x", "a//b#c?d"}) EXPECT_FALSE(utils.path_is_relative(p)) << p;
+    for (const char* p : {"/usr/a", "#frag", "D:\\dir", "file:///x", "a//b#c?d"})
+        EXPECT_FALSE(utils.path_is_relative(p)) << p;
 }
 
 TEST(Utils, PosInfoAndStacktrace) {
@@ -88,7 +100,9 @@ TEST(Utils, PosInfoAndStacktrace) {
     // the rest printed outermost first. Entries that are not a position inside
     // a method print nothing but keep their line.
     const std::vector<PosInfos> stack = {
-        {"T.cpp", 1, "T", "trace"}, {"B.cpp", 20, "B", "inner"}, {"X.cpp", std::nullopt, std::nullopt, std::nullopt},
+        {"T.cpp", 1, "T", "trace"},
+        {"B.cpp", 20, "B", "inner"},
+        {"X.cpp", std::nullopt, std::nullopt, std::nullopt},
         {"A.cpp", 10, "A", "outer"},
     };
     EXPECT_EQ(Utils::format_stacktrace(stack, 100), "\n   at A.cpp:10: A.outer\n\n   at B.cpp:20: B.inner");
@@ -111,8 +125,8 @@ TEST(Utils, FindAssetsImageSequence) {
         return std::find(cached.begin(), cached.end(), id) != cached.end();
     };
     host.asset_ids = [] {
-        return std::vector<std::string>{"walk2.png", "walk1.png", "walk10.png", "WALK3.png", "mywalk4.png", "run1.png",
-                                        "walk_5.png", "a.b-1.png", "axb-2.png", "a.b-3.png"};
+        return std::vector<std::string>{"walk2.png", "walk1.png",  "walk10.png", "WALK3.png", "mywalk4.png",
+                                        "run1.png",  "walk_5.png", "a.b-1.png",  "axb-2.png", "a.b-3.png"};
     };
     Utils utils(host);
 
@@ -129,7 +143,8 @@ TEST(Utils, FindAssetsImageSequence) {
     cached = {"a.b-1.png"};
     EXPECT_EQ(utils.find_assets_image_sequence("a.b"), (std::vector<std::string>{"a.b-1.png", "a.b-3.png"}));
     cached = {"x(\\E-1.png"};
-    EXPECT_TRUE(utils.find_assets_image_sequence("x(\\E").empty()) << "a name with pattern syntax compiles and matches literally";
+    EXPECT_TRUE(utils.find_assets_image_sequence("x(\\E").empty())
+        << "a name with pattern syntax compiles and matches literally";
 }
 
 TEST(Utils, BytesAndPremultiply) {

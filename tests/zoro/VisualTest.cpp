@@ -69,7 +69,8 @@ TEST_F(VisualTest, MakesATexturedQuadOfItsSizeInTheDefaultBatcher) {
         {"neither size nor texture", Dynamic::map(), 64, 64},
         {"a texture and no size", Dynamic::map({{"texture", Dynamic(texture("t", 256, 128))}}), 256, 128},
         {"a size beside a texture",
-         Dynamic::map({{"texture", Dynamic(texture("u", 256, 128))}, {"size", Dynamic(std::make_shared<Vector>(10, 20))}}),
+         Dynamic::map(
+             {{"texture", Dynamic(texture("u", 256, 128))}, {"size", Dynamic(std::make_shared<Vector>(10, 20))}}),
          10, 20},
     };
     for (const Row& row : rows) {
@@ -98,7 +99,8 @@ TEST_F(VisualTest, ConstructionReachesTheActualClassAndTheOriginOptionWins) {
     log.clear();
     auto size = std::make_shared<Vector>(30, 40);
     auto origin = std::make_shared<Vector>(1, 2);
-    auto v = zoro::Entity::create<RecVisual>(log, opts(Dynamic::map({{"size", Dynamic(size)}, {"origin", Dynamic(origin)}})));
+    auto v = zoro::Entity::create<RecVisual>(
+        log, opts(Dynamic::map({{"size", Dynamic(size)}, {"origin", Dynamic(origin)}})));
     EXPECT_EQ(log, (std::vector<std::string>{"size 0", "size 30", "geometry set creating", "created"}));
     EXPECT_EQ(v->get_origin(), origin) << "applied after on_geometry_created";
     EXPECT_TRUE(v->has_custom_origin());
@@ -120,9 +122,10 @@ TEST_F(VisualTest, GeometryOptions) {
         {"no_geometry false", Dynamic::map({{"no_geometry", false}}), true, true, false},
         {"no_geometry null", Dynamic::map({{"no_geometry", nullptr}}), true, true, false},
         {"a batcher", Dynamic::map({{"batcher", Dynamic(b2)}}), true, false, true},
-        {"no_batcher_add with a batcher", Dynamic::map({{"batcher", Dynamic(b2)}, {"no_batcher_add", true}}), true, false,
-         false},
-        {"no_batcher_add false", Dynamic::map({{"batcher", Dynamic(b2)}, {"no_batcher_add", false}}), true, false, true},
+        {"no_batcher_add with a batcher", Dynamic::map({{"batcher", Dynamic(b2)}, {"no_batcher_add", true}}), true,
+         false, false},
+        {"no_batcher_add false", Dynamic::map({{"batcher", Dynamic(b2)}, {"no_batcher_add", false}}), true, false,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

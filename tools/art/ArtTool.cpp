@@ -43,7 +43,7 @@ struct Frame {
     json steps;          // drawing steps, in frame pixels
     int index = 0;       // of a frame made from a counted entry
     Image image{1, 1};
-    int x = 0, y = 0;    // place on the page
+    int x = 0, y = 0;  // place on the page
 };
 
 class Palette {
@@ -57,9 +57,11 @@ public:
         // "name" or "name/alpha" (0..255)
         const auto slash = text.find('/');
         const auto it = m_colours.find(text.substr(0, slash));
-        if (it == m_colours.end()) throw std::runtime_error("no colour \"" + text.substr(0, slash) + "\" in the palette");
-        return slash == std::string::npos ? it->second
-                                          : it->second.with_alpha(static_cast<std::uint8_t>(std::stoi(text.substr(slash + 1))));
+        if (it == m_colours.end())
+            throw std::runtime_error("no colour \"" + text.substr(0, slash) + "\" in the palette");
+        return slash == std::string::npos
+                   ? it->second
+                   : it->second.with_alpha(static_cast<std::uint8_t>(std::stoi(text.substr(slash + 1))));
     }
 
 private:
@@ -132,14 +134,15 @@ void draw_step(Image& img, const Frame& f, const json& s, const Palette& colour,
         }
         img.fill_polygon(points, c);
     } else if (s.contains("text")) {
-        const Face& face = faces.get(s.value("font", std::string("DejaVuSerif.ttf")), s.value("size", 10),
-                                     s.value("mono", false));
+        const Face& face =
+            faces.get(s.value("font", std::string("DejaVuSerif.ttf")), s.value("size", 10), s.value("mono", false));
         if (s.contains("at")) {
             const auto at = numbers(s["at"], 2, "at");
             face.draw(img, s["text"].get<std::string>(), at[0] + dx, at[1] + dy, c);
         } else {
-            const auto box = s.contains("box") ? numbers(s["box"], 4, "box")
-                                               : std::vector<double>{0, 0, static_cast<double>(f.w), static_cast<double>(f.h)};
+            const auto box = s.contains("box")
+                                 ? numbers(s["box"], 4, "box")
+                                 : std::vector<double>{0, 0, static_cast<double>(f.w), static_cast<double>(f.h)};
             face.draw_centred(img, s["text"].get<std::string>(), static_cast<int>(box[0] + dx),
                               static_cast<int>(box[1] + dy), static_cast<int>(box[2]), static_cast<int>(box[3]), c);
         }
@@ -213,7 +216,9 @@ std::vector<Frame> read_frames(const json& recipe, const std::string& atlas) {
         if (e.contains("like")) {
             const std::string base = e["like"].get<std::string>();
             const auto it = entries.find(base);
-            if (it == entries.end()) throw std::runtime_error(atlas + ": \"" + pattern + "\" is like \"" + base + "\", which comes later or not at all");
+            if (it == entries.end())
+                throw std::runtime_error(atlas + ": \"" + pattern + "\" is like \"" + base +
+                                         "\", which comes later or not at all");
             steps = it->second.value("steps_all", json::array());
             if (size.is_null()) size = it->second.at("size");
         }
@@ -236,7 +241,8 @@ std::vector<Frame> read_frames(const json& recipe, const std::string& atlas) {
             }
             f.steps = steps;
             f.index = i;
-            if (!names.insert(f.name).second) throw std::runtime_error(atlas + ": two frames are named \"" + f.name + "\"");
+            if (!names.insert(f.name).second)
+                throw std::runtime_error(atlas + ": two frames are named \"" + f.name + "\"");
             frames.push_back(std::move(f));
         }
     }
@@ -305,13 +311,13 @@ void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& fac
                         {"sourceSize", {{"w", f.w + f.ox}, {"h", f.h + f.oy}}}});
     }
     const json description = {{"frames", list},
-                               {"meta",
-                                {{"app", "kestlund art"},
-                                 {"version", "1"},
-                                 {"image", atlas + ".png"},
-                                 {"format", "RGBA8888"},
-                                 {"size", {{"w", pw}, {"h", ph}}},
-                                 {"scale", "1"}}}};
+                              {"meta",
+                               {{"app", "kestlund art"},
+                                {"version", "1"},
+                                {"image", atlas + ".png"},
+                                {"format", "RGBA8888"},
+                                {"size", {{"w", pw}, {"h", ph}}},
+                                {"scale", "1"}}}};
     const fs::path packs = out / "assets" / "textures" / "packs";
     page.write_png(packs / (atlas + ".png"));
     write_text(packs / (atlas + ".json"), description.dump(1) + "\n");
@@ -326,7 +332,8 @@ void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& fac
         int w = 0, h = 0;
         if (p.contains("frame")) {
             const auto it = by_name.find(p["frame"].get<std::string>());
-            if (it == by_name.end()) throw std::runtime_error(atlas + ": polygon of the unknown frame " + p["frame"].dump());
+            if (it == by_name.end())
+                throw std::runtime_error(atlas + ": polygon of the unknown frame " + p["frame"].dump());
             w = it->second->w;
             h = it->second->h;
         }
@@ -343,7 +350,8 @@ int main(int argc, char** argv) {
         Faces faces;
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(recipes))
-            if (entry.path().extension() == ".json" && entry.path().filename() != "palette.json") files.push_back(entry.path());
+            if (entry.path().extension() == ".json" && entry.path().filename() != "palette.json")
+                files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             try {

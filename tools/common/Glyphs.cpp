@@ -60,10 +60,10 @@ Glyph Face::glyph(std::uint32_t code) const {
     for (int y = 0; y < g.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < g.width; ++x) {
-            const std::uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                       ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
-                                       : row[x];
-            g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)] = v;
+            const std::uint8_t v =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+            g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)] =
+                v;
         }
     }
     return g;

@@ -23,7 +23,8 @@ struct Glyph {
     std::uint8_t at(int x, int y) const {
         return x < 0 || y < 0 || x >= width || y >= height
                    ? 0
-                   : coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                   : coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(x)];
     }
 };
 

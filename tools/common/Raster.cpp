@@ -76,13 +76,15 @@ Image::Image(int width, int height) : m_width(width), m_height(height) {
 
 Rgba Image::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
     return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3]};
 }
 
 void Image::set(int x, int y, Rgba c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4;
     m_pixels[i] = c.r;
     m_pixels[i + 1] = c.g;
     m_pixels[i + 2] = c.b;
@@ -192,7 +194,8 @@ void write_text(const std::filesystem::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-int run_tool(int argc, char** argv, int count, bool or_more, const char* usage, const std::function<void(char**)>& body) {
+int run_tool(int argc, char** argv, int count, bool or_more, const char* usage,
+             const std::function<void(char**)>& body) {
     if (argc - 1 < count || (!or_more && argc - 1 != count)) {
         std::fprintf(stderr, "usage: %s\n", usage);
         return 2;

@@ -73,7 +73,8 @@ private:
 // A tool's main: checks that it was given `count` arguments (or more), runs
 // `body` on them and turns a failure into one line on standard error and the
 // exit status 1 (2 for a wrong call).
-int run_tool(int argc, char** argv, int count, bool or_more, const char* usage, const std::function<void(char**)>& body);
+int run_tool(int argc, char** argv, int count, bool or_more, const char* usage,
+             const std::function<void(char**)>& body);
 
 // Writes a file whole, creating its folder.
 void write_text(const std::filesystem::path& path, const std::string& text);

@@ -160,7 +160,8 @@ Placed sdf_glyph(const Face& big, std::uint32_t code, double ascender, int sprea
             // Positive inside, in page pixels.
             const double d = (inside[i] ? to_outside[i] - 0.5 : -(to_inside[i] - 0.5)) / kOversample;
             const double v = 127.5 + d * (127.5 / spread);
-            p.alpha[static_cast<std::size_t>(y * p.w + x)] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0l, 255l));
+            p.alpha[static_cast<std::size_t>(y * p.w + x)] =
+                static_cast<std::uint8_t>(std::clamp(std::lround(v), 0l, 255l));
         }
     p.xoffset = (g.left - margin) / static_cast<double>(kOversample);
     p.yoffset = ascender - (g.top + margin) / static_cast<double>(kOversample);
@@ -213,12 +214,14 @@ void build_font(const FontSpec& spec, const fs::path& out_dir) {
     for (const Placed& p : glyphs)
         for (int y = 0; y < p.h; ++y)
             for (int x = 0; x < p.w; ++x)
-                if (const std::uint8_t a = p.alpha[static_cast<std::size_t>(y * p.w + x)]) page.set(p.x + x, p.y + y, {255, 255, 255, a});
+                if (const std::uint8_t a = p.alpha[static_cast<std::size_t>(y * p.w + x)])
+                    page.set(p.x + x, p.y + y, {255, 255, 255, a});
 
     std::ostringstream fnt;
     const int pad = spec.sdf ? spec.spread : 0;
-    fnt << "info face=\"" << spec.id << "\" size=" << spec.point_size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth="
-        << (spec.mono ? 0 : 1) << " aa=" << (spec.mono ? 0 : 1) << " padding=" << pad << "," << pad << "," << pad << "," << pad
+    fnt << "info face=\"" << spec.id << "\" size=" << spec.point_size
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=" << (spec.mono ? 0 : 1)
+        << " aa=" << (spec.mono ? 0 : 1) << " padding=" << pad << "," << pad << "," << pad << "," << pad
         << " spacing=" << padding << "," << padding << "\n";
     fnt << "common lineHeight=" << number(std::round(face.line_height())) << " base=" << number(ascender)
         << " scaleW=" << spec.page_width << " scaleH=" << page_height << " pages=1 packed=0\n";
@@ -248,7 +251,8 @@ FontSpec read_spec(const json& j) {
         throw std::runtime_error("a font id is a plain file name, not \"" + s.id + "\"");
     s.face = j.at("face").get<std::string>();
     s.size = j.at("size").get<int>();
-    if (s.size < 4 || s.size > 128) throw std::runtime_error(s.id + ": a size of " + std::to_string(s.size) + " pixels");
+    if (s.size < 4 || s.size > 128)
+        throw std::runtime_error(s.id + ": a size of " + std::to_string(s.size) + " pixels");
     s.point_size = j.value("point_size", s.size);
     if (s.point_size < 1) throw std::runtime_error(s.id + ": a point size of " + std::to_string(s.point_size));
     s.mono = j.value("mono", false);

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <vorbis/vorbisenc.h>
+#include <nlohmann/json.hpp>
 
 #include "common/Raster.h"
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using assettools::Noise;
+using nlohmann::json;
 
 namespace {
 
@@ -157,7 +157,8 @@ Samples erase(int rate, double length, Noise& rng) {
     return shaped_noise(
         rate, length, rng, 0.9, [](double) { return 1500.0; },
         [](double u, double t) {
-            return std::pow(std::abs(std::sin(2 * kPi * 6 * t)), 0.7) * std::min(1.0, u * 20) * std::min(1.0, (1 - u) * 10);
+            return std::pow(std::abs(std::sin(2 * kPi * 6 * t)), 0.7) * std::min(1.0, u * 20) *
+                   std::min(1.0, (1 - u) * 10);
         });
 }
 
@@ -185,7 +186,8 @@ double midi_hz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); 
 
 // Adds a note of an instrument into the buffer from sample `first`. Samples
 // past the end wrap to the start, so a loop's tails sound across its seam.
-void note(Samples& out, int rate, std::size_t first, double seconds, double pitch, double gain, const std::string& voice) {
+void note(Samples& out, int rate, std::size_t first, double seconds, double pitch, double gain,
+          const std::string& voice) {
     const double hz = midi_hz(pitch);
     const double release = voice == "pad" ? 1.2 : voice == "bass" ? 0.25 : 0.5;
     const auto count = static_cast<std::size_t>((seconds + release) * rate);
@@ -195,7 +197,8 @@ void note(Samples& out, int rate, std::size_t first, double seconds, double pitc
         double v;
         if (voice == "pad") {
             env = std::min(1.0, t / 0.6) * (t < seconds ? 1.0 : std::exp(-(t - seconds) * 4));
-            v = std::sin(2 * kPi * hz * t) + 0.3 * std::sin(2 * kPi * hz * 2.003 * t) + 0.15 * std::sin(2 * kPi * hz * 3.01 * t);
+            v = std::sin(2 * kPi * hz * t) + 0.3 * std::sin(2 * kPi * hz * 2.003 * t) +
+                0.15 * std::sin(2 * kPi * hz * 3.01 * t);
             v *= 0.8 + 0.2 * std::sin(2 * kPi * 0.3 * t);
         } else if (voice == "bass") {
             env = std::min(1.0, t / 0.01) * std::exp(-t * 2.5) * (t < seconds ? 1.0 : std::exp(-(t - seconds) * 12));
@@ -247,7 +250,8 @@ Samples music(int rate, const json& r, Noise& rng) {
         const int root = progression[static_cast<std::size_t>(bar) % progression.size()];
         for (int k : {0, 2, 4}) note(out, rate, at(bar * 4), 4 * beat, degree_note(key, scale, root + k), 0.10, "pad");
         note(out, rate, at(bar * 4), 1.8 * beat, degree_note(key - 12, scale, root), 0.35, "bass");
-        note(out, rate, at(bar * 4 + 2), 1.8 * beat, degree_note(key - 12, scale, root + (bar % 2 ? 4 : 0)), 0.28, "bass");
+        note(out, rate, at(bar * 4 + 2), 1.8 * beat, degree_note(key - 12, scale, root + (bar % 2 ? 4 : 0)), 0.28,
+             "bass");
         for (int half = 0; half < 8; ++half) {
             if (rng.unit() > density) continue;
             // Step to a nearby degree, leaning towards the chord's tones.
@@ -255,8 +259,8 @@ Samples music(int rate, const json& r, Noise& rng) {
             if (rng.unit() < 0.4) next = root + 7 + (rng.unit() < 0.5 ? 0 : 2);
             next = std::clamp(next, 2, 13);
             last = next;
-            note(out, rate, at(bar * 4 + half * 0.5), beat * (rng.unit() < 0.3 ? 1.0 : 0.5), degree_note(key, scale, next),
-                 0.22, lead);
+            note(out, rate, at(bar * 4 + half * 0.5), beat * (rng.unit() < 0.3 ? 1.0 : 0.5),
+                 degree_note(key, scale, next), 0.22, lead);
         }
     }
     return out;
@@ -319,7 +323,8 @@ void write_ogg(const fs::path& path, const Samples& s, int rate, double quality,
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, 1, rate, static_cast<float>(quality)) != 0) {
         vorbis_info_clear(&vi);
-        throw std::runtime_error("the Vorbis encoder refuses " + std::to_string(rate) + " Hz at quality " + std::to_string(quality));
+        throw std::runtime_error("the Vorbis encoder refuses " + std::to_string(rate) + " Hz at quality " +
+                                 std::to_string(quality));
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
@@ -334,8 +339,10 @@ void write_ogg(const fs::path& path, const Samples& s, int rate, double quality,
     std::string bytes;
     ogg_page og;
     ogg_packet op;
-    auto write_page = [&] { bytes.append(reinterpret_cast<const char*>(og.header), static_cast<std::size_t>(og.header_len));
-                            bytes.append(reinterpret_cast<const char*>(og.body), static_cast<std::size_t>(og.body_len)); };
+    auto write_page = [&] {
+        bytes.append(reinterpret_cast<const char*>(og.header), static_cast<std::size_t>(og.header_len));
+        bytes.append(reinterpret_cast<const char*>(og.body), static_cast<std::size_t>(og.body_len));
+    };
     {
         ogg_packet header, comments, code;
         vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 #include "game/ArticleManager.h"
@@ -31,14 +31,14 @@
 #include "prism/Matrix.h"
 #include "prism/Renderer.h"
 #include "prism/Spatial.h"
-#include "prism/geometry/Geometry.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
+#include "prism/geometry/Geometry.h"
 #include "zoro/Emitter.h"
 #include "zoro/Entity.h"
 #include "zoro/Scene.h"
-#include "zoro/Sprite.h"
 #include "zoro/Screen.h"
+#include "zoro/Sprite.h"
 #include "zoro/State.h"
 #include "zoro/States.h"
 #include "zoro/Text.h"
@@ -163,11 +163,12 @@ public:
     }
     void print() const {
         std::vector<std::pair<std::string, Row>> rows(m_rows.begin(), m_rows.end());
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
         for (const auto& [what, row] : rows) {
             char line[200];
-            std::snprintf(line, sizeof line, "autoplay: time %-28s %8.1f s %7ld %s", what.c_str(), row.seconds, row.frames,
-                          what.rfind("player ", 0) == 0 ? "calls" : "frames");
+            std::snprintf(line, sizeof line, "autoplay: time %-28s %8.1f s %7ld %s", what.c_str(), row.seconds,
+                          row.frames, what.rfind("player ", 0) == 0 ? "calls" : "frames");
             std::cout << line << std::endl;
         }
     }
@@ -185,7 +186,8 @@ private:
 // Adds the seconds of its own lifetime to the account.
 class Timed {
 public:
-    Timed(TimeAccount& account, std::string what) : m_account(account), m_what(std::move(what)), m_start(secondsNow()) {}
+    Timed(TimeAccount& account, std::string what)
+        : m_account(account), m_what(std::move(what)), m_start(secondsNow()) {}
     ~Timed() { m_account.add(m_what, secondsNow() - m_start); }
     Timed(const Timed&) = delete;
     Timed& operator=(const Timed&) = delete;
@@ -334,8 +336,7 @@ private:
                   still]() mutable {
             const Targets now = scan();
             const Target* t = pick(now);
-            const std::optional<std::pair<int, int>> at =
-                t ? std::optional(std::make_pair(t->x, t->y)) : std::nullopt;
+            const std::optional<std::pair<int, int>> at = t ? std::optional(std::make_pair(t->x, t->y)) : std::nullopt;
             still = at && at == last ? still + 1 : 0;
             if (still >= 2) return then(*t);
             if (frames <= 0) return otherwise();
@@ -461,9 +462,7 @@ void Player::run(const Step& step) {
                 SDL_PushEvent(&k);
             }
             break;
-        case Step::shot:
-            m_pendingShot = step.label;
-            break;
+        case Step::shot: m_pendingShot = step.label; break;
         case Step::call:
             if (step.then) step.then();
             break;
@@ -473,8 +472,7 @@ void Player::run(const Step& step) {
             m_done = true;
             zoro::Zoro::shutdown();
             break;
-        case Step::wait:
-            break;
+        case Step::wait: break;
     }
 }
 
@@ -557,8 +555,8 @@ Targets Player::scan() const {
             const double d = (p.first - cx) * (p.first - cx) + (p.second - cy) * (p.second - cy);
             if (d < bestD) bestD = d, best = p;
         }
-        out.push_back({c->entity, c->entity->get_name(), best.first, best.second,
-                       static_cast<int>(c->points.size()), top, bottom});
+        out.push_back({c->entity, c->entity->get_name(), best.first, best.second, static_cast<int>(c->points.size()),
+                       top, bottom});
     }
     return out;
 }
@@ -617,8 +615,8 @@ void Player::samplePlain() {
         plain = pixels[i] == pixels[0] && pixels[i + 1] == pixels[1] && pixels[i + 2] == pixels[2];
     m_plainSamples = plain ? m_plainSamples + 1 : 0;
     if (m_plainSamples == PLAIN_SAMPLES_LIMIT)
-        fail("the screen stays plain on " + screenName() + " for " + std::to_string(PLAIN_SAMPLES_LIMIT * PLAIN_SAMPLE_FRAMES) +
-             " frames");
+        fail("the screen stays plain on " + screenName() + " for " +
+             std::to_string(PLAIN_SAMPLES_LIMIT * PLAIN_SAMPLE_FRAMES) + " frames");
 }
 
 void Player::ending() {
@@ -764,7 +762,8 @@ void Player::decideDesk(const Targets& targets) {
         // sheet and the opinion sheet, each waiting for a click.
         if (m_screenFrames < paced(30)) return pushWait(10);
         std::string what = "start";
-        if (const auto sheet = worldPos(sceneEntity("sales_bg")); sheet && sheet->y <= height() + 1 && shown("sales_bg"))
+        if (const auto sheet = worldPos(sceneEntity("sales_bg"));
+            sheet && sheet->y <= height() + 1 && shown("sales_bg"))
             what = "sales-sheet";
         else if (sceneEntity("opinion_window") && m_startClicks > 0)
             what = "opinion-window";
@@ -811,8 +810,9 @@ void Player::openNextArticle(const Targets& targets) {
         pushMove(width() / 2, height() / 3);
         return pushWait(10);
     }
-    if (++a.attempts > 4) return fail("article " + std::to_string(a.article) + " does not reach journalist " +
-                                      std::to_string(a.journalist));
+    if (++a.attempts > 4)
+        return fail("article " + std::to_string(a.article) + " does not reach journalist " +
+                    std::to_string(a.journalist));
     const int article = a.article;
     const int matX = mat->x, matY = mat->y;
     m_folderAt = std::make_pair(folder->x, folder->y);
@@ -903,25 +903,30 @@ void Player::handToJournalist(const Target& article, int journalist) {
         pushRelease();
         pushWait(12);
     };
-    pushSettled(named("employee_folder_front_" + std::to_string(journalist)), 60, [this, journalist](const Target& folder) {
-        shotOnce(weekLabel() + "-staff-folders");
-        // Up the right edge and onto the folder's upper strip: the cards
-        // that other journalists hold rise under a pointer that crosses them
-        // and would take the drop.
-        const int x = width() - 24, y = folder.top + 10;
-        pushGlide(m_cursorX, m_cursorY, x, y, 8);
-        pushWait(10);
-        pushRelease();
-        pushWait(12);
-        pushCall([this, journalist] {
-            log("journalist " + std::to_string(journalist) + " holds article " + std::to_string(heldArticle(journalist)) +
-                (shown("refuse_prompt") ? ", refuses" : "") + (shown("no_content_prompt") ? ", no content" : ""));
-            if (heldArticle(journalist) != m_openArticle) shotOnce(weekLabel() + "-hand-" + std::to_string(m_openArticle));
-        });
-        // Away from the folders, which close behind the pointer.
-        pushGlide(x, y, width() / 2, height() / 3, 6);
-        pushWait(18);
-    }, missing);
+    pushSettled(
+        named("employee_folder_front_" + std::to_string(journalist)), 60,
+        [this, journalist](const Target& folder) {
+            shotOnce(weekLabel() + "-staff-folders");
+            // Up the right edge and onto the folder's upper strip: the cards
+            // that other journalists hold rise under a pointer that crosses them
+            // and would take the drop.
+            const int x = width() - 24, y = folder.top + 10;
+            pushGlide(m_cursorX, m_cursorY, x, y, 8);
+            pushWait(10);
+            pushRelease();
+            pushWait(12);
+            pushCall([this, journalist] {
+                log("journalist " + std::to_string(journalist) + " holds article " +
+                    std::to_string(heldArticle(journalist)) + (shown("refuse_prompt") ? ", refuses" : "") +
+                    (shown("no_content_prompt") ? ", no content" : ""));
+                if (heldArticle(journalist) != m_openArticle)
+                    shotOnce(weekLabel() + "-hand-" + std::to_string(m_openArticle));
+            });
+            // Away from the folders, which close behind the pointer.
+            pushGlide(x, y, width() / 2, height() / 3, 6);
+            pushWait(18);
+        },
+        missing);
 }
 
 void Player::decideOverlay(const Targets& targets) {

@@ -9,7 +9,9 @@ namespace game::autoplay {
 
 namespace {
 
-int pull(const ArticleLine& line, Leaning leaning) { return line.rebel * leaning.rebel + line.loyalist * leaning.loyalist; }
+int pull(const ArticleLine& line, Leaning leaning) {
+    return line.rebel * leaning.rebel + line.loyalist * leaning.loyalist;
+}
 
 // The rebel score from which the early good ending's editor also courts the
 // loyalists: their score must not reach its limit before the rebels' has.

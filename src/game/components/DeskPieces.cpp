@@ -41,7 +41,8 @@ std::string printedText(const std::string& text, bool upper) {
         }
         out += text[i];
     }
-    const auto first = std::find_if(out.begin(), out.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    const auto first =
+        std::find_if(out.begin(), out.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
     out.erase(out.begin(), first);
     return upper ? upperCased(std::move(out)) : out;
 }
@@ -71,8 +72,7 @@ std::shared_ptr<zoro::Sprite> frameSprite(const std::shared_ptr<prism::Texture>&
     if (texture && !options.has("texture")) options.set("texture", base::Dynamic(texture));
     if (frame) {
         if (!options.has("uv")) options.set("uv", base::Dynamic(std::make_shared<prism::Rectangle>(frame->uv)));
-        if (!options.has("size"))
-            options.set("size", vec(frame->size.x, frame->size.y));
+        if (!options.has("size")) options.set("size", vec(frame->size.x, frame->size.y));
     }
     return zoro::Entity::create<zoro::Sprite>(options);
 }

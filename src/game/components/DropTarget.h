@@ -97,11 +97,15 @@ public:
     // nothing here.
     virtual void onDropHandbook(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("handbook", from, to); }
     virtual void onDropReport(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("report", from, to); }
-    virtual void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("checkbook", from, to); }
+    virtual void onDropCheckbook(const EntityPtr& from, const EntityPtr& to) {
+        onDropDeskObject("checkbook", from, to);
+    }
     virtual void onDropLayoutPaper(const EntityPtr& from, const EntityPtr& to) {
         onDropDeskObject("layout_paper", from, to);
     }
-    virtual void onDropEmployees(const EntityPtr& from, const EntityPtr& to) { onDropDeskObject("employees", from, to); }
+    virtual void onDropEmployees(const EntityPtr& from, const EntityPtr& to) {
+        onDropDeskObject("employees", from, to);
+    }
     virtual void onDropDeskObject(const std::string& /*kind*/, const EntityPtr& /*from*/, const EntityPtr& /*to*/) {}
 
     // ---- shared moves of the handlers ----
@@ -136,7 +140,6 @@ protected:
     virtual void afterIdentifiedDrop() {}
     // Whether a journalist's folder dropped here gives up its article.
     virtual bool takesJournalistFolders() const { return true; }
-
 };
 
 }  // namespace game::components

@@ -156,7 +156,8 @@ void Employees::createTab(int index, const std::string& name) {
     const double depth = book ? book->get_depth() : 0;
     int row = 0;
     for (const std::string& perk : journalist->get_perks()) {
-        for (const std::string& line : utility::DocumentUtils::wrapTextToBoundsArray(perk, NOTES_WIDTH, FONT_SIZE, font)) {
+        for (const std::string& line :
+             utility::DocumentUtils::wrapTextToBoundsArray(perk, NOTES_WIDTH, FONT_SIZE, font)) {
             auto text = zoro::Entity::create<zoro::Text>(Dynamic::map({
                 {"name", "perk_" + std::to_string(row) + "_" + name},
                 {"color", Dynamic(std::make_shared<prism::Color>(TEXT_COLOR))},
@@ -164,8 +165,8 @@ void Employees::createTab(int index, const std::string& name) {
                 {"align", static_cast<int>(TextAlignment::left)},
                 {"align_vertical", static_cast<int>(TextAlignment::bottom)},
                 {"point_size", FONT_SIZE},
-                {"bounds", Dynamic(std::make_shared<prism::Rectangle>(NOTES_INDENTATION, NOTES_HEIGHT + row * NOTES_OFFEST,
-                                                                      NOTES_WIDTH, ROW_HEIGHT))},
+                {"bounds", Dynamic(std::make_shared<prism::Rectangle>(
+                               NOTES_INDENTATION, NOTES_HEIGHT + row * NOTES_OFFEST, NOTES_WIDTH, ROW_HEIGHT))},
                 {"depth", depth + 1},
                 {"font", Dynamic(font)},
             }));
@@ -244,8 +245,8 @@ void Employees::hide(const Dynamic& /*data*/) {
     const auto ratio = utility::Resolution::get_ratio();
     const double height = book->get_size() ? book->get_size()->y : 0;
     const double bottom = utility::Resolution::PercentageToPos(0, 100)->y + height * 0.5 * (ratio ? ratio->y : 1);
-    m_showTween = zoro::tween::Animate::tween(Dynamic(book->get_pos()), SLIDE_SECONDS, Dynamic::map({{"y", bottom}}),
-                                              false);
+    m_showTween =
+        zoro::tween::Animate::tween(Dynamic(book->get_pos()), SLIDE_SECONDS, Dynamic::map({{"y", bottom}}), false);
     if (!m_showTween) return;
     const std::weak_ptr<Employees> weak = std::static_pointer_cast<Employees>(shared_from_this());
     m_showTween->onComplete([weak] {

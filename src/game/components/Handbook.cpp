@@ -55,9 +55,7 @@ void playEngineSound(const std::string& name) {
 Handbook::Handbook(std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData> data)
     : zoro::Component(Dynamic::map({{"name", "Handbook"}})), m_data(std::move(data)) {}
 
-std::shared_ptr<zoro::Sprite> Handbook::sprite() const {
-    return std::dynamic_pointer_cast<zoro::Sprite>(get_entity());
-}
+std::shared_ptr<zoro::Sprite> Handbook::sprite() const { return std::dynamic_pointer_cast<zoro::Sprite>(get_entity()); }
 
 void Handbook::init() {
     const auto page = sprite();
@@ -68,8 +66,8 @@ void Handbook::init() {
     listenOn(page, "hide", *this, &Handbook::hide);
 
     const double w = requireFrame(m_data, "handbook/page_1", "Handbook")->size.x;
-    m_nextPageGeom = cornerArea(page, {prism::Vector(w - 20, 0), prism::Vector(w, 0), prism::Vector(w, 17),
-                                       prism::Vector(w - 20, 17)});
+    m_nextPageGeom = cornerArea(
+        page, {prism::Vector(w - 20, 0), prism::Vector(w, 0), prism::Vector(w, 17), prism::Vector(w - 20, 17)});
     m_previousPageGeom =
         cornerArea(page, {prism::Vector(0, 0), prism::Vector(20, 0), prism::Vector(20, 17), prism::Vector(0, 17)});
 

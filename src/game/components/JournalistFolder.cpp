@@ -51,8 +51,8 @@ void JournalistFolder::init() {
 }
 
 bool JournalistFolder::handles(const std::string& kind) const {
-    return kind == "handbook" || kind == "paper" || kind == "report" || kind == "checkbook" ||
-           kind == "layout_page" || kind == "layout_paper" || kind == "employees" || kind == "letter";
+    return kind == "handbook" || kind == "paper" || kind == "report" || kind == "checkbook" || kind == "layout_page" ||
+           kind == "layout_paper" || kind == "employees" || kind == "letter";
 }
 
 int JournalistFolder::getJournalistID() const {

@@ -46,14 +46,14 @@ void LayoutPage::init() {
     const double d = card->get_depth();
     const prism::Vector size = *card->get_size();
 
-    m_headline = zoro::Entity::create<zoro::Text>(Dynamic::map(
-        {{"color", rgba(COLOR_HEADLINE.r, COLOR_HEADLINE.g, COLOR_HEADLINE.b, COLOR_HEADLINE.a)},
-         {"text", "Hello"},
-         {"align", 0},
-         {"align_vertical", 3},
-         {"point_size", SIZE_HEADLINE},
-         {"depth", d + 1},
-         {"font", Dynamic(font)}}));
+    m_headline = zoro::Entity::create<zoro::Text>(
+        Dynamic::map({{"color", rgba(COLOR_HEADLINE.r, COLOR_HEADLINE.g, COLOR_HEADLINE.b, COLOR_HEADLINE.a)},
+                      {"text", "Hello"},
+                      {"align", 0},
+                      {"align_vertical", 3},
+                      {"point_size", SIZE_HEADLINE},
+                      {"depth", d + 1},
+                      {"font", Dynamic(font)}}));
     hangFrom(*m_headline, *card);
 
     const prism::Rectangle frame(0, 0, size.x - 6, size.y);
@@ -62,8 +62,8 @@ void LayoutPage::init() {
         for (std::size_t k = 0; k < article->content.size(); ++k) {
             const auto& line = article->content[k];
             if (!line || line->scratched) continue;
-            const std::string wrapped = utility::DocumentUtils::wrapTextToBounds(printedText(line->text, k < 2), frame,
-                                                                                 SIZE_HEADLINE, font);
+            const std::string wrapped =
+                utility::DocumentUtils::wrapTextToBounds(printedText(line->text, k < 2), frame, SIZE_HEADLINE, font);
             const double h = textHeight(wrapped, SIZE_HEADLINE, *font);
             m_headline->set_text(wrapped);
             m_headline->set_pos(std::make_shared<prism::Vector>(3, 4));
@@ -87,14 +87,15 @@ void LayoutPage::init() {
         }
         if (last && inParagraph == 0) break;
         const int length = last ? 40 + random(base::to_int(frame.w - 46)) : base::to_int(frame.w - 30) + random(24);
-        auto filler = frameSprite(texture, m_data.fake_text,
-                                  Dynamic::map({{"name", m_headline->get_text() + "_fake_text_" + std::to_string(k)},
-                                                {"name_unique", true},
-                                                {"origin", vec(0, 0)},
-                                                {"scale", vec(length, 1)},
-                                                {"depth", d + 1},
-                                                {"color", rgba(COLOR_FAKE_TEXT.r, COLOR_FAKE_TEXT.g, COLOR_FAKE_TEXT.b)},
-                                                {"pos", vec(3, fillerTop + 6 + 6.0 * k)}}));
+        auto filler =
+            frameSprite(texture, m_data.fake_text,
+                        Dynamic::map({{"name", m_headline->get_text() + "_fake_text_" + std::to_string(k)},
+                                      {"name_unique", true},
+                                      {"origin", vec(0, 0)},
+                                      {"scale", vec(length, 1)},
+                                      {"depth", d + 1},
+                                      {"color", rgba(COLOR_FAKE_TEXT.r, COLOR_FAKE_TEXT.g, COLOR_FAKE_TEXT.b)},
+                                      {"pos", vec(3, fillerTop + 6 + 6.0 * k)}}));
         hangFrom(*filler, *card);
         m_fakeTexts.push_back(filler);
         ++inParagraph;

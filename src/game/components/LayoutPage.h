@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "game/components/DeskPieces.h"
 #include "prism/Color.h"
 #include "zoro/Component.h"
-#include "game/components/DeskPieces.h"
 
 namespace zoro {
 class Sprite;

@@ -14,8 +14,8 @@
 #include "game/components/MouseEvents.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/utility/DocumentUtils.h"
-#include "prism/BitmapFont.h"
 #include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
 #include "prism/Renderer.h"
 #include "prism/Vector.h"
@@ -63,7 +63,8 @@ const prism::Rectangle& boundsOf(const Dynamic& block) {
 }  // namespace
 
 LayoutPaper::LayoutPaper(PageData pageData)
-    : zoro::Component(Dynamic::map({{"name", "LayoutPaper"}})), m_pageData(std::move(pageData)),
+    : zoro::Component(Dynamic::map({{"name", "LayoutPaper"}})),
+      m_pageData(std::move(pageData)),
       m_paper(Dynamic::map({{"pages", Dynamic::array()}})) {
     if (!m_pageData.p1 || !m_pageData.p2 || !m_pageData.fake_text)
         throw std::runtime_error("LayoutPaper: the page frames p1, p2 and fake_text are required");
@@ -89,13 +90,14 @@ void LayoutPaper::onadded() {
     const double W2 = base::to_int(m_pageData.p2->size.x);
     const double H2 = base::to_int(m_pageData.p2->size.y);
 
-    m_pageText = zoro::Entity::create<zoro::Text>(Dynamic::map({{"color", color(COLOR_TEXT)},
-                                                                {"text", "1/3"},
-                                                                {"align", 2},
-                                                                {"align_vertical", 2},
-                                                                {"point_size", 8},
-                                                                {"font", Dynamic(requireFont("pagenumber", "LayoutPaper"))},
-                                                                {"visible", true}}));
+    m_pageText =
+        zoro::Entity::create<zoro::Text>(Dynamic::map({{"color", color(COLOR_TEXT)},
+                                                       {"text", "1/3"},
+                                                       {"align", 2},
+                                                       {"align_vertical", 2},
+                                                       {"point_size", 8},
+                                                       {"font", Dynamic(requireFont("pagenumber", "LayoutPaper"))},
+                                                       {"visible", true}}));
     m_pageText->set_pos(std::make_shared<prism::Vector>(W1 * 0.5, H1 - 8));
     m_pageText->set_depth(d + 1);
     hangFrom(*m_pageText, *paper);
@@ -117,7 +119,8 @@ void LayoutPaper::onadded() {
     m_nextPageButton = button("next_page_button", W1 - 15, 25, 25, &LayoutPaper::nextPage);
     m_previousPageButton = button("previous_page_button", 0, 15, H1, &LayoutPaper::previousPage);
 
-    auto area = [&](const std::string& name, double x, double y, double w, double h, double depth, const Dynamic& tint) {
+    auto area = [&](const std::string& name, double x, double y, double w, double h, double depth,
+                    const Dynamic& tint) {
         auto a = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", name},
                                                                   {"pos", vec(x, y)},
                                                                   {"size", vec(w, h)},
@@ -294,15 +297,14 @@ void LayoutPaper::drawBlock(std::size_t j, const Dynamic& block) {
     const auto paper = paperSprite();
     const prism::Rectangle& b = boundsOf(block);
     const bool headline = j == 0;
-    auto text = zoro::Entity::create<zoro::Text>(Dynamic::map(
-        {{"color", color(headline ? COLOR_HEADLINE : COLOR_TEXT)},
-         {"text", block.get_string("text", "")},
-         {"bounds", rect(b.x, b.y, b.w, b.h)},
-         {"align", headline ? 2 : 0},
-         {"align_vertical", 3},
-         {"point_size", headline ? SIZE_HEADLINE : SIZE_TEXT},
-         {"depth", paper->get_depth() + 1},
-         {"font", block.get("font")}}));
+    auto text = zoro::Entity::create<zoro::Text>(Dynamic::map({{"color", color(headline ? COLOR_HEADLINE : COLOR_TEXT)},
+                                                               {"text", block.get_string("text", "")},
+                                                               {"bounds", rect(b.x, b.y, b.w, b.h)},
+                                                               {"align", headline ? 2 : 0},
+                                                               {"align_vertical", 3},
+                                                               {"point_size", headline ? SIZE_HEADLINE : SIZE_TEXT},
+                                                               {"depth", paper->get_depth() + 1},
+                                                               {"font", block.get("font")}}));
     hangFrom(*text, *paper);
     m_texts.push_back(text);
 }
@@ -315,8 +317,8 @@ void LayoutPaper::drawFillers(std::size_t j, int count, const Dynamic& block, bo
     const double width = area->get_size()->x;
     const auto texture = ParcelManager::findTexture("assets/textures/packs/desk.png");
     for (int m = 0; m < count; ++m) {
-        const int length = m == count - 1 ? 40 + random(base::to_int(width - 43))
-                                          : base::to_int(width - 20) + random(17);
+        const int length =
+            m == count - 1 ? 40 + random(base::to_int(width - 43)) : base::to_int(width - 20) + random(17);
         const std::string name = fromRecord ? "fake_text_" + std::to_string(j)
                                             : "layout_paper_fake_text_" + std::to_string(j) + "_" + std::to_string(m);
         auto filler = frameSprite(texture, m_pageData.fake_text,

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/Dynamic.h"
-#include "game/components/DropTarget.h"
 #include "game/components/DeskPieces.h"
+#include "game/components/DropTarget.h"
 #include "prism/Color.h"
 #include "zoro/Component.h"
 

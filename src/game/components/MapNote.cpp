@@ -1,7 +1,7 @@
 #include "game/components/MapNote.h"
 
-#include <stdexcept>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "game/components/DeskEvents.h"
@@ -31,9 +31,12 @@ zoro::EventHandler MapNote::mouseHandler(int event) {
         const auto me = weak.lock();
         const auto e = d.as<zoro::EngineMouseEvent>();
         if (!me || !e) return;
-        if (event == zoro::EngineEvent::mousedown) me->onmousedown(*e);
-        else if (event == zoro::EngineEvent::mouseup) me->onmouseup(*e);
-        else me->onmousemove(*e);
+        if (event == zoro::EngineEvent::mousedown)
+            me->onmousedown(*e);
+        else if (event == zoro::EngineEvent::mouseup)
+            me->onmouseup(*e);
+        else
+            me->onmousemove(*e);
     });
 }
 

@@ -37,7 +37,7 @@ private:
     void pressed(const base::Dynamic& event);
     void unsubscribe();
 
-    std::weak_ptr<zoro::Sprite> m_sprite;  // the entity: held weakly, it owns us
+    std::weak_ptr<zoro::Sprite> m_sprite;      // the entity: held weakly, it owns us
     std::weak_ptr<zoro::Entity> m_subscribed;  // the entity whose presses reach us
     zoro::EventHandler m_onPress;
 };

@@ -52,7 +52,8 @@ void ObjectTween::ondestroy() { stopSlide(); }
 void ObjectTween::slideTo(const prism::Vector& to) {
     const auto e = get_entity();
     if (!e) return;
-    m_tween = Animate::tween(base::Dynamic(e->get_pos()), SLIDE_SECONDS, base::Dynamic::map({{"x", to.x}, {"y", to.y}}));
+    m_tween =
+        Animate::tween(base::Dynamic(e->get_pos()), SLIDE_SECONDS, base::Dynamic::map({{"x", to.x}, {"y", to.y}}));
     if (!m_tween) return;
     // Only the slide still kept may clear the slot: a replaced slide's end must
     // not forget the one that replaced it.

@@ -10,8 +10,8 @@ namespace game::components {
 PrintFolder::PrintFolder() : DropTarget("PrintFolder") {}
 
 bool PrintFolder::handles(const std::string& kind) const {
-    return kind == "paper" || kind == "handbook" || kind == "report" || kind == "checkbook" ||
-           kind == "layout_paper" || kind == "layout_page";
+    return kind == "paper" || kind == "handbook" || kind == "report" || kind == "checkbook" || kind == "layout_paper" ||
+           kind == "layout_page";
 }
 
 void PrintFolder::onDropPaper(const EntityPtr& from, const EntityPtr&) {

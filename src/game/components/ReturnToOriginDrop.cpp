@@ -25,7 +25,9 @@ ReturnToOriginDrop::ReturnToOriginDrop() : DropTarget("ReturnToOriginDrop") {}
 
 bool ReturnToOriginDrop::handles(const std::string& kind) const { return kind != "layout_paper"; }
 
-void ReturnToOriginDrop::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) { bringBack(kind); }
+void ReturnToOriginDrop::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) {
+    bringBack(kind);
+}
 
 void ReturnToOriginDrop::onDropLayoutPage(const EntityPtr& from, const EntityPtr&) { fireOn(from, "show"); }
 

@@ -16,8 +16,7 @@ namespace {
 
 using distribution::TokenStack;
 
-constexpr int mouseEvents[] = {zoro::EngineEvent::mousemove, zoro::EngineEvent::mousedown,
-                               zoro::EngineEvent::mouseup};
+constexpr int mouseEvents[] = {zoro::EngineEvent::mousemove, zoro::EngineEvent::mousedown, zoro::EngineEvent::mouseup};
 
 // One handler per event, equal for the same component, so the subscription
 // can be undone; it holds the component weakly.

@@ -41,8 +41,8 @@ void TutorialOverlay::init() {
     m_sprite = zoro::Entity::create<zoro::Sprite>(base::Dynamic::map({
         {"name", m_name},
         {"texture", base::Dynamic(m_texture)},
-        {"pos", base::Dynamic(std::make_shared<prism::Vector>(centre->x + m_offset->x * rx,
-                                                              centre->y + m_offset->y * ry))},
+        {"pos",
+         base::Dynamic(std::make_shared<prism::Vector>(centre->x + m_offset->x * rx, centre->y + m_offset->y * ry))},
         {"uv", base::Dynamic(uvOf(frame))},
         {"size", base::Dynamic(sizeOf(frame))},
         {"origin", base::Dynamic(std::make_shared<prism::Vector>(frame->size.x * 0.5, frame->size.y * 0.5))},

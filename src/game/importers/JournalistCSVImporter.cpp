@@ -15,7 +15,8 @@ std::vector<std::string> splitPerks(const std::string& cell) {
     std::size_t start = 0;
     while (true) {
         const auto colon = cell.find(':', start);
-        perks.push_back(trimCell(std::string_view(cell).substr(start, colon == std::string::npos ? colon : colon - start)));
+        perks.push_back(
+            trimCell(std::string_view(cell).substr(start, colon == std::string::npos ? colon : colon - start)));
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
@@ -29,15 +30,15 @@ std::vector<std::shared_ptr<personality::Journalist>> JournalistCSVImporter::Loa
 }
 
 std::vector<std::shared_ptr<personality::Journalist>> JournalistCSVImporter::parse(std::string_view text,
-                                                                                    const std::string& id) {
+                                                                                   const std::string& id) {
     std::vector<std::shared_ptr<personality::Journalist>> result;
     for (auto& row : splitTable(text)) {
         row.trim();
         const std::string& name = row.text(NAME);
         if (name == "Name" || name.empty()) continue;
         if (!row.has(PERKS))
-            throw std::runtime_error("JournalistCSVImporter:: " + where(id, row) + ": the row of " + name +
-                                     " has " + std::to_string(row.size()) + " cells, not 4");
+            throw std::runtime_error("JournalistCSVImporter:: " + where(id, row) + ": the row of " + name + " has " +
+                                     std::to_string(row.size()) + " cells, not 4");
         auto journalist = std::make_shared<personality::Journalist>();
         journalist->set_name(name);
         journalist->set_alignment(decimalOrZero(row.text(ALIGNMENT)));

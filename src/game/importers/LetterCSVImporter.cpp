@@ -26,8 +26,8 @@ std::string unescapeLineBreaks(const std::string& cell) {
 // before it names the place.
 const std::string& required(const TableRow& row, int cell, const char* name, const std::string& id) {
     if (!row.has(cell))
-        throw std::runtime_error("LetterCSVImporter:: " + where(id, row) + ": the letter row ends before its " +
-                                 name + " cell");
+        throw std::runtime_error("LetterCSVImporter:: " + where(id, row) + ": the letter row ends before its " + name +
+                                 " cell");
     if (row.text(cell).empty()) throw std::runtime_error(std::string("Letter has no ") + name);
     return row.text(cell);
 }

@@ -14,7 +14,7 @@ double number(const base::Dynamic& v) { return v.is_number() ? v.as_float() : 0;
 }  // namespace
 
 std::vector<prism::Vector> PhysicsEditorJsonImporter::LoadVerticesFromJson(const std::string& id,
-                                                                          const std::string& bodyName) {
+                                                                           const std::string& bodyName) {
     const auto resource = game::ParcelManager::findJson(id);
     if (!resource) throw std::runtime_error("PhysicsEditorJsonImporter: the body file " + id + " is not loaded");
     std::vector<prism::Vector> points;
@@ -24,7 +24,8 @@ std::vector<prism::Vector> PhysicsEditorJsonImporter::LoadVerticesFromJson(const
         const base::Dynamic shape = fixture.get("shape");
         if (!shape.is_array()) continue;
         const auto& values = shape.as_array();
-        for (std::size_t j = 0; j + 1 < values.size(); j += 2) points.emplace_back(number(values[j]), number(values[j + 1]));
+        for (std::size_t j = 0; j + 1 < values.size(); j += 2)
+            points.emplace_back(number(values[j]), number(values[j + 1]));
     }
     return points;
 }

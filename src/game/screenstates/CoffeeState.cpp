@@ -245,14 +245,15 @@ void CoffeeState::nextDialog() {
     }
 
     const auto font = dialogFont();
-    line->text = utility::DocumentUtils::wrapTextToBounds(line->text, prism::Rectangle(0, 0, LINE_WIDTH, 0),
-                                                          POINT_SIZE, font);
+    line->text =
+        utility::DocumentUtils::wrapTextToBounds(line->text, prism::Rectangle(0, 0, LINE_WIDTH, 0), POINT_SIZE, font);
     Profile::PushID(line->id);
     Profile::TraceIDs();
 
     const double seconds = zoro::utils::unitext::Unitext::uLength(line->text) * m_dialogTimeScalar;
     const auto advance = [this] { nextDialog(); };
-    timer = zoro::Zoro::timer ? zoro::Zoro::timer->schedule(seconds, advance) : kiln::api::Timer::delay(seconds, advance);
+    timer =
+        zoro::Zoro::timer ? zoro::Zoro::timer->schedule(seconds, advance) : kiln::api::Timer::delay(seconds, advance);
 
     if (m_nameText) m_nameText->set_text(getActorFromString(line->actors) + ":");
     if (m_dialogText) m_dialogText->set_text(line->text);
@@ -302,10 +303,9 @@ void CoffeeState::endWeek() {
     stopTimer();
     if (!m_machine) return;
     const Dynamic data = m_stateTransitionData.has("data") ? m_stateTransitionData.get("data") : Dynamic::null();
-    m_machine->set("LoadingState",
-                   Dynamic::map({{"to_load", "DeskState"},
-                                 {"bundle", Dynamic(ParcelManager::DESK_BUNDLE)},
-                                 {"enter_with", Dynamic::map({{"data", data}, {"new_game", false}})}}));
+    m_machine->set("LoadingState", Dynamic::map({{"to_load", "DeskState"},
+                                                 {"bundle", Dynamic(ParcelManager::DESK_BUNDLE)},
+                                                 {"enter_with", Dynamic::map({{"data", data}, {"new_game", false}})}}));
 }
 
 void CoffeeState::stopTimer() {

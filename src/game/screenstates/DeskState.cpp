@@ -123,8 +123,8 @@ std::shared_ptr<prism::geometry::Geometry> polygonShape(const std::string& polyg
 std::shared_ptr<zoro::Sprite> deskSprite(const TexturePackerBundle& pack, const std::string& name,
                                          const std::string& frameName, const prism::Vector& pos, double depth,
                                          std::shared_ptr<prism::Vector> origin = nullptr) {
-    Dynamic options = Dynamic::map(
-        {{"name", name}, {"pos", Dynamic(vec(pos.x, pos.y))}, {"scale", scaled()}, {"depth", depth}});
+    Dynamic options =
+        Dynamic::map({{"name", name}, {"pos", Dynamic(vec(pos.x, pos.y))}, {"scale", scaled()}, {"depth", depth}});
     if (origin) options.set("origin", Dynamic(std::move(origin)));
     return frameSprite(pack, frameName, options);
 }
@@ -330,7 +330,9 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
     // 1. The desk itself: the whole window is its shape.
     const auto desk = deskSprite(pack, "desk", "desk", at(50, 50), -10);
     const auto deskShape = hitShape(0);
-    utility::PolygonImporter::polygonsToGeometry(*deskShape, {prism::Vector(0, 0), prism::Vector(W, 0), prism::Vector(W, H), prism::Vector(0, H)}, prism::Vector(1, 1));
+    utility::PolygonImporter::polygonsToGeometry(
+        *deskShape, {prism::Vector(0, 0), prism::Vector(W, 0), prism::Vector(W, H), prism::Vector(0, H)},
+        prism::Vector(1, 1));
     desk->add(std::make_shared<MouseEvents>(deskShape));
     desk->add(std::make_shared<ObjectIdentifier>("desk"));
     desk->add(std::make_shared<ReturnToOriginDrop>());
@@ -345,10 +347,10 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
     zoro::Entity::create<NotEveryEmployeePrompt>()->hide();
 
     // 6. The week's articles, in the bottom-left corner.
-    const auto folderHost = zoro::Entity::create<zoro::Sprite>(
-        Dynamic::map({{"name", "article_folder"}, {"pos", Dynamic(vec(0, at(0, 100).y))}, {"scale", scaled()},
-                      {"depth", 9}}));
-    m_articleFolder = std::static_pointer_cast<ArticleDeskFolder>(folderHost->add(std::make_shared<ArticleDeskFolder>()));
+    const auto folderHost = zoro::Entity::create<zoro::Sprite>(Dynamic::map(
+        {{"name", "article_folder"}, {"pos", Dynamic(vec(0, at(0, 100).y))}, {"scale", scaled()}, {"depth", 9}}));
+    m_articleFolder =
+        std::static_pointer_cast<ArticleDeskFolder>(folderHost->add(std::make_shared<ArticleDeskFolder>()));
 
     // 7-11. The furniture.
     const auto ashFrame = frame(atlas, "ashtray");
@@ -358,8 +360,10 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
     const double matW = matFrame->size.x;
     const auto mat = deskSprite(pack, "deskmat", "desk_mat", at(50, 100), -1, vec(matW / 2, matFrame->size.y));
     const auto matShape = hitShape(0.1, mat);
-    utility::PolygonImporter::polygonsToGeometry(*matShape, {prism::Vector(60, 0), prism::Vector(matW - 40, 0), prism::Vector(matW - 40, 130), prism::Vector(50, 130)},
-                                                 prism::Vector(1, 1));
+    utility::PolygonImporter::polygonsToGeometry(
+        *matShape,
+        {prism::Vector(60, 0), prism::Vector(matW - 40, 0), prism::Vector(matW - 40, 130), prism::Vector(50, 130)},
+        prism::Vector(1, 1));
     mat->add(std::make_shared<MouseEvents>(matShape));
     mat->add(std::make_shared<DeskMat>());
 
@@ -383,8 +387,7 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
     notice->set_visible(false);
 
     // 13. The employee book.
-    const auto employees =
-        zoro::Entity::create(Dynamic::map({{"name", "employee_folders"}, {"scale", scaled()}}));
+    const auto employees = zoro::Entity::create(Dynamic::map({{"name", "employee_folders"}, {"scale", scaled()}}));
     employees->add(std::make_shared<JournalistFolders>());
 
     // 14. The drag cursor, hidden until something is dragged.
@@ -399,10 +402,13 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
     // 15. The send-to-print button, parked just beyond the right edge.
     const auto sendFrame = frame(atlas, "send_to_print");
     const prism::Vector rest(at(100, 0).x + 30 * r.x, at(100, 0).y + 51 * r.y);
-    const auto send = zoro::Entity::create<ui::SpriteButton>(frameOptions(
-        pack, "send_to_print",
-        Dynamic::map({{"name", "send_to_print"}, {"pos", Dynamic(vec(rest.x, rest.y))},
-                      {"origin", Dynamic(vec(sendFrame->size.x, 0))}, {"scale", scaled()}, {"depth", 9}})));
+    const auto send = zoro::Entity::create<ui::SpriteButton>(
+        frameOptions(pack, "send_to_print",
+                     Dynamic::map({{"name", "send_to_print"},
+                                   {"pos", Dynamic(vec(rest.x, rest.y))},
+                                   {"origin", Dynamic(vec(sendFrame->size.x, 0))},
+                                   {"scale", scaled()},
+                                   {"depth", 9}})));
     send->get_pos()->set_x(at(100, 0).x + sendFrame->size.x * r.x);
     bindSendToPrint(send, rest);
 }
@@ -423,7 +429,8 @@ void DeskState::bindSendToPrint(const std::shared_ptr<ui::SpriteButton>& button,
 }
 
 int DeskState::availableJournalists() {
-    return journalistsWhere([](const personality::Journalist& j) { return !j.get_resigned() && j.get_weekAbsence() == 0; });
+    return journalistsWhere(
+        [](const personality::Journalist& j) { return !j.get_resigned() && j.get_weekAbsence() == 0; });
 }
 
 int DeskState::assignedJournalists() {
@@ -535,9 +542,9 @@ void DeskState::buildTexts() {
     m_weekFont = font(WEEK_FONT);
     m_weekText = text("week_text", m_weekFont, "WEEK" + std::to_string(WeekManager::getWeek()), H / 2, 2, 64, true);
     m_weekSubFont = font(WEEKS_LEFT_FONT);
-    m_weekSubText = text("weeks_left_text", m_weekSubFont,
-                         "- " + std::to_string(WeekManager::getWeeksLeft()) + " WEEKS LEFT -", H / 2 + 25 * r.y, 2, 16,
-                         true);
+    m_weekSubText =
+        text("weeks_left_text", m_weekSubFont, "- " + std::to_string(WeekManager::getWeeksLeft()) + " WEEKS LEFT -",
+             H / 2 + 25 * r.y, 2, 16, true);
     m_weekSubSubFont = font(BILL_FONT);
     m_weekSubSubText = text("bill_text", m_weekSubSubFont, BILL_TEXT, H / 2 + 32 * r.y, 3, 4, false);
 }

@@ -136,8 +136,9 @@ public:
     virtual void notNewGame(const base::Dynamic& data);
     // Builds the desk scene.
     virtual void onCompleteLoad();
-    virtual void initReputationBar(const std::shared_ptr<prism::Texture>& texture,
-                                   const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
+    virtual void initReputationBar(
+        const std::shared_ptr<prism::Texture>& texture,
+        const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
     virtual void initReadables(const std::shared_ptr<prism::Texture>& texture,
                                const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
 

@@ -102,9 +102,8 @@ void DeskState::tweenWeek() {
     fadeText(m_weekText, 1, 1.5 * TS(), [this] {
         // The two lines below the title.
         fadeText(m_weekSubText, 0, 0.5 * TS(), [this] {
-            fadeText(m_weekSubText, 1, TS(), [this] {
-                fadeText(m_weekSubText, 1, 2.5 * TS(), [this] { fadeText(m_weekSubText, 0, TS()); });
-            });
+            fadeText(m_weekSubText, 1, TS(),
+                     [this] { fadeText(m_weekSubText, 1, 2.5 * TS(), [this] { fadeText(m_weekSubText, 0, TS()); }); });
             fadeText(m_weekSubSubText, 1, TS(), [this] {
                 fadeText(m_weekSubSubText, 1, 2.5 * TS(), [this] { fadeText(m_weekSubSubText, 0, TS()); });
             });
@@ -136,8 +135,8 @@ void DeskState::handOver() {
     MouseEventHandler::DropFromTo(sceneEntity("handbook"), sceneEntity("deskmat"));
     m_options.allowPlay = true;
     const ProfileData& p = Profile::Instance()->profileData;
-    if (const auto gauge =
-            std::dynamic_pointer_cast<components::desk::OpinionSmall>(sceneEntity("opinion_small")->get("OpinionSmall"))) {
+    if (const auto gauge = std::dynamic_pointer_cast<components::desk::OpinionSmall>(
+            sceneEntity("opinion_small")->get("OpinionSmall"))) {
         gauge->setPopBarFill(p.rebelScore * 0.5 / 100);
         gauge->setOpBarFill(p.loyalistScore * 0.5 / 100);
     }
@@ -175,30 +174,29 @@ void DeskState::tweenOpinionWindow() {
     tween(Dynamic(sheet->get_pos()), TS(), xTo(centred), [this, sheet, window, before] {
         const double rebel = Profile::GetRebelScore();
         const double loyalist = Profile::GetLoyalistScore();
-        window->TweenInOut(before.rebel * 0.005, rebel * 0.005, before.loyalist * 0.005, loyalist * 0.005,
-                           guarded([this, sheet] {
-                               m_weekStartActionList->pushAction(guarded([this, sheet] {
-                                   Sounds::Play(Sounds::SALES_LEAVE);
-                                   tween(Dynamic(sheet->get_pos()), TS(), xTo(atX(100, 50)), [this] {
-                                       if (checkWinConditions()) {
-                                           tween(Dynamic(m_fadeSprite->get_color()), 2 * TS(), alphaTo(1), [this] {
-                                               if (!m_machine) return;
-                                               m_machine->set(
-                                                   "LoadingState",
-                                                   Dynamic::map({{"to_load", "EndState"},
-                                                                 {"bundle", Dynamic(ParcelManager::END_BUNDLE)},
-                                                                 {"show_load", false},
-                                                                 {"enter_with", Dynamic::map({{"data", Dynamic::null()},
-                                                                                              {"new_game", false}})}}));
-                                           });
-                                           return;
-                                       }
-                                       slideInPlay();
-                                       m_options.allowPlay = true;
-                                       components::desk::fireOnEveryEntity("activate");
-                                   });
-                               }));
-                           }));
+        window->TweenInOut(
+            before.rebel * 0.005, rebel * 0.005, before.loyalist * 0.005, loyalist * 0.005, guarded([this, sheet] {
+                m_weekStartActionList->pushAction(guarded([this, sheet] {
+                    Sounds::Play(Sounds::SALES_LEAVE);
+                    tween(Dynamic(sheet->get_pos()), TS(), xTo(atX(100, 50)), [this] {
+                        if (checkWinConditions()) {
+                            tween(Dynamic(m_fadeSprite->get_color()), 2 * TS(), alphaTo(1), [this] {
+                                if (!m_machine) return;
+                                m_machine->set("LoadingState",
+                                               Dynamic::map({{"to_load", "EndState"},
+                                                             {"bundle", Dynamic(ParcelManager::END_BUNDLE)},
+                                                             {"show_load", false},
+                                                             {"enter_with", Dynamic::map({{"data", Dynamic::null()},
+                                                                                          {"new_game", false}})}}));
+                            });
+                            return;
+                        }
+                        slideInPlay();
+                        m_options.allowPlay = true;
+                        components::desk::fireOnEveryEntity("activate");
+                    });
+                }));
+            }));
     });
 }
 

@@ -149,19 +149,20 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
     // 1. The layout sheet, with the pages of the articles in work.
     const auto layout = frameSprite(
         *print, "layout",
-        scaled(Dynamic::map({{"name", "layout"}, {"pos", at(percent(0, 0))}, {"origin", Dynamic(vec(0, 0))}, {"depth", 53}})));
+        scaled(Dynamic::map(
+            {{"name", "layout"}, {"pos", at(percent(0, 0))}, {"origin", Dynamic(vec(0, 0))}, {"depth", 53}})));
     m_layoutelements.push_back(layout);
     constructLayoutPages(print->packData, print->texture, layout->get_transform());
 
     // 2. The print button, mostly below the window's bottom-right corner; it
     // slides out under the mouse.
     const auto printFrame = frame("print");
-    const auto printButton = zoro::Entity::create<ui::SpriteButton>(frameOptions(
-        *print, "print",
-        scaled(Dynamic::map({{"name", "print"},
-                             {"pos", at(percent(100, 100))},
-                             {"origin", Dynamic(vec(printFrame->size.x - 20, printFrame->size.y - 25))},
-                             {"depth", 101}}))));
+    const auto printButton = zoro::Entity::create<ui::SpriteButton>(
+        frameOptions(*print, "print",
+                     scaled(Dynamic::map({{"name", "print"},
+                                          {"pos", at(percent(100, 100))},
+                                          {"origin", Dynamic(vec(printFrame->size.x - 20, printFrame->size.y - 25))},
+                                          {"depth", 101}}))));
     m_distributionElements.push_back(printButton);
     printButton->set_onUp([this](ui::SpriteButton&) { onPrint(); });
     const auto slide = std::static_pointer_cast<components::ObjectTween>(
@@ -171,28 +172,31 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
     fireOn(printButton, "activate");
 
     // 3. A notice nothing on this screen shows.
-    const auto zeroPrints = frameSprite(
-        *print, "zero_prints", scaled(Dynamic::map({{"name", "zero_prints"}, {"pos", at(percent(50, 50))}, {"depth", 80}})));
+    const auto zeroPrints =
+        frameSprite(*print, "zero_prints",
+                    scaled(Dynamic::map({{"name", "zero_prints"}, {"pos", at(percent(50, 50))}, {"depth", 80}})));
     zeroPrints->add(std::make_shared<components::MessagePrompt>());
     zeroPrints->set_visible(false);
 
     // 4. The background, the drop target of the whole window: whatever is
     // dropped outside another target goes back where it came from. Its hit
     // shape lies at the background's own depth, under every other target.
-    const auto background = frameSprite(
-        *print, "background", scaled(Dynamic::map({{"name", "background"}, {"pos", at(percent(50, 50))}, {"depth", 0}})));
+    const auto background =
+        frameSprite(*print, "background",
+                    scaled(Dynamic::map({{"name", "background"}, {"pos", at(percent(50, 50))}, {"depth", 0}})));
     const auto desk = hitShape(0);
-    utility::PolygonImporter::polygonsToGeometry(
-        *desk, {prism::Vector(0, 0), prism::Vector(window.x, 0), prism::Vector(window.x, window.y), prism::Vector(0, window.y)},
-        prism::Vector(1, 1));
+    utility::PolygonImporter::polygonsToGeometry(*desk,
+                                                 {prism::Vector(0, 0), prism::Vector(window.x, 0),
+                                                  prism::Vector(window.x, window.y), prism::Vector(0, window.y)},
+                                                 prism::Vector(1, 1));
     background->add(std::make_shared<components::MouseEvents>(desk));
     background->add(std::make_shared<components::ObjectIdentifier>("desk"));
     background->add(std::make_shared<components::ReturnToOriginDrop>());
 
     // 5. The city map, centred in the room right of the sheet.
     const double xMap = ((window.x - 175 * r.x) - 299 * r.x) * 0.5 + 175 * r.x;
-    const auto mapEntity = zoro::Entity::create(scaled(
-        Dynamic::map({{"name", "map_entity"}, {"pos", Dynamic(vec(xMap, percent(50, 50).y))}})));
+    const auto mapEntity = zoro::Entity::create(
+        scaled(Dynamic::map({{"name", "map_entity"}, {"pos", Dynamic(vec(xMap, percent(50, 50).y))}})));
     m_distributionElements.push_back(mapEntity);
     mapEntity->add(std::make_shared<components::map::Map>());
 
@@ -203,15 +207,18 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
     const prism::Vector paperAt = percent(75, 50);
     const auto paper = frameSprite(
         *print, "layout_paper_picked_up_p1",
-        scaled(Dynamic::map({{"name", PAPER},
-                             {"pos", Dynamic(vec(paperAt.x + p1->size.x * 0.5 * r.x, paperAt.y + p1->size.y * 0.5 * r.y))},
-                             {"origin", Dynamic(vec(p1->size.x, p1->size.y))},
-                             {"depth", 10},
-                             {"color", Dynamic(std::make_shared<prism::Color>(1, 1, 1, 1))},
-                             {"visible", true}})));
+        scaled(
+            Dynamic::map({{"name", PAPER},
+                          {"pos", Dynamic(vec(paperAt.x + p1->size.x * 0.5 * r.x, paperAt.y + p1->size.y * 0.5 * r.y))},
+                          {"origin", Dynamic(vec(p1->size.x, p1->size.y))},
+                          {"depth", 10},
+                          {"color", Dynamic(std::make_shared<prism::Color>(1, 1, 1, 1))},
+                          {"visible", true}})));
     m_layoutelements.push_back(paper);
-    const auto paperShape = prism::geometry::Geometry::create(Dynamic::map(
-        {{"primitive_type", 2}, {"depth", paper->get_depth()}, {"origin", Dynamic(vec(0, 0))}, {"no_batcher_add", true}}));
+    const auto paperShape = prism::geometry::Geometry::create(Dynamic::map({{"primitive_type", 2},
+                                                                            {"depth", paper->get_depth()},
+                                                                            {"origin", Dynamic(vec(0, 0))},
+                                                                            {"no_batcher_add", true}}));
     paperShape->transform->set_parent(paper->get_transform());
     utility::PolygonImporter::loadToGeometry(*paperShape, PAPER_POLYGON, prism::Vector(1, 1));
     paper->add(std::make_shared<components::MouseEvents>(paperShape));
@@ -219,8 +226,9 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
     // The filler lines are cut from the desk page, as the pages' are.
     const auto deskAtlas = ParcelManager::findTexturePackerBundle("desk");
     const auto fakeText = components::requireFrame(*deskAtlas->packData, "fake_text", "DistributionState");
-    const auto layoutPaper = std::static_pointer_cast<components::LayoutPaper>(paper->add(
-        std::make_shared<components::LayoutPaper>(components::LayoutPaper::PageData{p1, frame("layout_paper_picked_up_p2"), fakeText})));
+    const auto layoutPaper =
+        std::static_pointer_cast<components::LayoutPaper>(paper->add(std::make_shared<components::LayoutPaper>(
+            components::LayoutPaper::PageData{p1, frame("layout_paper_picked_up_p2"), fakeText})));
     layoutPaper->initPages(4);
 
     // 7, 8. The props either side of the map.
@@ -242,11 +250,12 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
 
     // 9. The drag cursor.
     const auto cursorFrame = frame("article_cursor");
-    const auto cursor = frameSprite(*print, "article_cursor",
-                                    scaled(Dynamic::map({{"name", "cursor"},
-                                                         {"pos", at(cursorPos())},
-                                                         {"origin", Dynamic(vec(cursorFrame->origin.x, cursorFrame->origin.y))},
-                                                         {"depth", 60}})));
+    const auto cursor =
+        frameSprite(*print, "article_cursor",
+                    scaled(Dynamic::map({{"name", "cursor"},
+                                         {"pos", at(cursorPos())},
+                                         {"origin", Dynamic(vec(cursorFrame->origin.x, cursorFrame->origin.y))},
+                                         {"depth", 60}})));
     cursor->add(std::make_shared<components::SpriteCursor>(print->packData));
     fireOn(cursor, "cursor.hide");
 
@@ -258,12 +267,12 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
 
     // 11, 12. The tab buttons at the sheet's right edge.
     const auto tabButton = [&](const char* name, const char* frameName, double y, double depth) {
-        auto button = zoro::Entity::create<ui::SpriteButton>(frameOptions(
-            *print, frameName,
-            scaled(Dynamic::map({{"name", name},
-                                 {"pos", Dynamic(vec(tab->width * r.x, y))},
-                                 {"origin", Dynamic(vec(0, 0))},
-                                 {"depth", depth}}))));
+        auto button = zoro::Entity::create<ui::SpriteButton>(
+            frameOptions(*print, frameName,
+                         scaled(Dynamic::map({{"name", name},
+                                              {"pos", Dynamic(vec(tab->width * r.x, y))},
+                                              {"origin", Dynamic(vec(0, 0))},
+                                              {"depth", depth}}))));
         button->set_active(true);
         return button;
     };
@@ -312,14 +321,15 @@ std::shared_ptr<zoro::Sprite> DistributionState::createLayoutPage(const std::sha
                                                                   const std::string& name, const prism::Vector& pos,
                                                                   int articleIndex) {
     const auto article = components::requireFrame(*atlas, "article", "DistributionState");
-    const auto page = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", name},
-                                                                       {"texture", Dynamic(texture)},
-                                                                       {"pos", Dynamic(vec(pos.x, pos.y))},
-                                                                       {"uv", Dynamic(std::make_shared<prism::Rectangle>(article->uv))},
-                                                                       {"size", Dynamic(vec(article->size.x, article->size.y))},
-                                                                       {"origin", Dynamic(vec(0, 0))},
-                                                                       {"scale", Dynamic(vec(1, 1))},
-                                                                       {"depth", LAYOUT_PAGE_DEPTH}}));
+    const auto page = zoro::Entity::create<zoro::Sprite>(
+        Dynamic::map({{"name", name},
+                      {"texture", Dynamic(texture)},
+                      {"pos", Dynamic(vec(pos.x, pos.y))},
+                      {"uv", Dynamic(std::make_shared<prism::Rectangle>(article->uv))},
+                      {"size", Dynamic(vec(article->size.x, article->size.y))},
+                      {"origin", Dynamic(vec(0, 0))},
+                      {"scale", Dynamic(vec(1, 1))},
+                      {"depth", LAYOUT_PAGE_DEPTH}}));
     page->get_transform()->set_parent(parent);
     const auto shape = hitShape(PAGE_HIT_DEPTH);
     utility::PolygonImporter::createRectanglePolygon(*shape, 0, 0, page->get_size()->x, page->get_size()->y);
@@ -410,8 +420,9 @@ void DistributionState::tryEndTurn() {
     int tokens = 0;
     for (const char* name : STACKS) {
         const auto holder = sceneEntity(name);
-        const auto stack = holder ? std::dynamic_pointer_cast<components::distribution::TokenStack>(holder->get("TokenStack"))
-                                  : nullptr;
+        const auto stack =
+            holder ? std::dynamic_pointer_cast<components::distribution::TokenStack>(holder->get("TokenStack"))
+                   : nullptr;
         if (stack) tokens += stack->get_tokenCount();
     }
     if (tokens != 0)

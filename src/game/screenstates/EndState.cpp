@@ -30,7 +30,7 @@ struct Ending {
     const char* frame;
 };
 constexpr Ending ENDINGS[] = {
-    {"bankrupt_ending", "demo_end"}, {"good_ending_1", "demo_end"},         {"good_ending_2", "good_ending_2"},
+    {"bankrupt_ending", "demo_end"}, {"good_ending_1", "demo_end"},    {"good_ending_2", "good_ending_2"},
     {"bad_ending_1", "demo_end"},    {"bad_ending_2", "bad_ending_2"},
 };
 

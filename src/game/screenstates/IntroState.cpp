@@ -84,8 +84,8 @@ void IntroState::onCompleteLoad(const Dynamic& /*data*/) {
     // The noise and the dark frame hang on the root's transform: they stay
     // members of the scene but take the root's place and scale.
     const auto onRoot = [this, &bundle](const char* name, const char* frame, double depth) {
-        auto sprite = frameSprite(*bundle, frame,
-                                  Dynamic::map({{"name", name}, {"pos", Dynamic(vec(0, 0))}, {"depth", depth}}));
+        auto sprite =
+            frameSprite(*bundle, frame, Dynamic::map({{"name", name}, {"pos", Dynamic(vec(0, 0))}, {"depth", depth}}));
         sprite->get_transform()->set_parent(m_root->get_transform());
         return sprite;
     };
@@ -124,9 +124,7 @@ void IntroState::update(double dt) {
     m_currentMouseCooldown -= dt;
 }
 
-int IntroState::noiseBelow(int n) {
-    return n > 0 ? static_cast<int>(m_noiseRandom() % static_cast<unsigned>(n)) : 0;
-}
+int IntroState::noiseBelow(int n) { return n > 0 ? static_cast<int>(m_noiseRandom() % static_cast<unsigned>(n)) : 0; }
 
 void IntroState::changeNoise() {
     int index = noiseBelow(NOISE_DRAWS);

@@ -154,8 +154,8 @@ void LoadingState::createPapers(bool hidden) {
     const int count = (w > 0 ? base::to_int(screen_w / w) : 0) + 2;
     const double y = utility::Resolution::PercentageToPos(0, 85)->y;
     for (int i = 0; i < count; ++i) {
-        auto sprite = make_sprite("h_paper_" + std::to_string(i), m_texture, paper, vec(i * w, y), vec(0, 0),
-                                  PAPER_DEPTH);
+        auto sprite =
+            make_sprite("h_paper_" + std::to_string(i), m_texture, paper, vec(i * w, y), vec(0, 0), PAPER_DEPTH);
         // Each repeat puts the paper back one width to the right, so the row
         // looks endless while every paper stays near its place.
         const std::weak_ptr<zoro::Sprite> weak = sprite;
@@ -230,8 +230,7 @@ void LoadingState::onComplete(const Dynamic& /*parcel*/) {
     const std::string to_load = change.get_string("to_load", "");
     if (m_machine) {
         if (!m_machine->get(to_load))
-            std::cerr << "LoadingState: no screen is registered as " << to_load << "; none is entered"
-                      << std::endl;
+            std::cerr << "LoadingState: no screen is registered as " << to_load << "; none is entered" << std::endl;
         m_machine->set(to_load, change.get("enter_with"));
     }
     bundle->loaded = true;

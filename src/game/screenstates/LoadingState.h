@@ -45,7 +45,7 @@ public:
     base::Dynamic m_loadOptions;  // the change under way: {to_load, bundle, show_load, enter_with}
     std::shared_ptr<zoro::Sprite> m_background;
     std::vector<std::shared_ptr<zoro::Sprite>> m_papers;  // left to right
-    double m_paperWidth = 0;                                // atlas pixels
+    double m_paperWidth = 0;                              // atlas pixels
     bool m_isLoaded = false;
     std::shared_ptr<zoro::importers::texturepacker::TexturePackerData> m_packData;
     std::shared_ptr<prism::Texture> m_texture;
@@ -76,7 +76,7 @@ private:
     zoro::EventHandler m_progressHandler;
     zoro::EventHandler m_completeHandler;
     zoro::EventHandler m_failedHandler;
-    std::weak_ptr<zoro::Parcel> m_listened;  // the parcel the two handlers are on
+    std::weak_ptr<zoro::Parcel> m_listened;                                    // the parcel the two handlers are on
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);  // held weakly by the pack's loads
 };
 

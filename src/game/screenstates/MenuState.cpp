@@ -47,7 +47,7 @@ constexpr double PAPER_DEPTH = 1;
 constexpr double DIMMED = 0.5;
 constexpr int FULL_WINDOW_WIDTH = 1920;  // from this width on the window sits at the display's corner
 constexpr double DESIGN_WIDTH = 480;
-constexpr double LABEL_X = 280;          // the resolution button's place, in design units
+constexpr double LABEL_X = 280;  // the resolution button's place, in design units
 constexpr double LABEL_Y = 100;
 
 std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
@@ -257,10 +257,9 @@ void MenuState::showCurrentResolution() {
     // design area's right edge, which every offered window size shows whole.
     const auto& text = *m_resolutionBtn->text;
     const auto font = text.get_font();
-    const double width =
-        font && font->info && font->info->point_size > 0
-            ? font->width_of_line(text.get_text(), text.get_point_size(), text.get_letter_spacing())
-            : 0;
+    const double width = font && font->info && font->info->point_size > 0
+                             ? font->width_of_line(text.get_text(), text.get_point_size(), text.get_letter_spacing())
+                             : 0;
     const double x = std::min(LABEL_X, DESIGN_WIDTH - LABEL_MARGIN - width);
     m_resolutionBtn->set_pos(vec(std::max(0.0, x), LABEL_Y));
     m_resolutionBtn->updateBounds();

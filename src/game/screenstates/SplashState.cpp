@@ -64,18 +64,14 @@ void SplashState::onCompleteLoad(const Dynamic& /*data*/) {
     // Step 3 changes nothing; it only lets one more click pass before the
     // screen fades out.
     m_actionList->pushAction([this] {
-        crossFade(m_introSprite, m_secondSprite, [this] {
-            crossFade(m_secondSprite, m_thirdSprite, [] {});
-        });
+        crossFade(m_introSprite, m_secondSprite, [this] { crossFade(m_secondSprite, m_thirdSprite, [] {}); });
     });
 }
 
 void SplashState::crossFade(const std::shared_ptr<zoro::Sprite>& from, const std::shared_ptr<zoro::Sprite>& to,
                             action::ActionList::Action next) {
     const std::shared_ptr<action::ActionList> list = m_actionList;
-    fadeTo(from, 0, [to, list, next = std::move(next)] {
-        fadeTo(to, 1, [list, next] { list->pushAction(next); });
-    });
+    fadeTo(from, 0, [to, list, next = std::move(next)] { fadeTo(to, 1, [list, next] { list->pushAction(next); }); });
 }
 
 void SplashState::update(double dt) { m_currentMouseCooldown -= dt; }
@@ -103,9 +99,10 @@ void SplashState::onmouseup(const zoro::EngineMouseEvent& event) {
 
 void SplashState::endWeek() {
     if (!m_machine) return;
-    m_machine->set("LoadingState", Dynamic::map({{"to_load", "MenuState"},
-                                                 {"bundle", Dynamic(ParcelManager::MENU_BUNDLE)},
-                                                 {"enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", true}})}}));
+    m_machine->set("LoadingState",
+                   Dynamic::map({{"to_load", "MenuState"},
+                                 {"bundle", Dynamic(ParcelManager::MENU_BUNDLE)},
+                                 {"enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", true}})}}));
 }
 
 }  // namespace game::screenstates

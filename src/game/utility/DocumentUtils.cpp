@@ -29,7 +29,10 @@ std::vector<std::string> split(const std::string& text, char at) {
 class Measure {
 public:
     Measure(const std::shared_ptr<prism::BitmapFont>& font, int point_size)
-        : font_(font ? font : zoro::Zoro::renderer ? zoro::Zoro::renderer->font : nullptr), size_(point_size) {}
+        : font_(font                   ? font
+                : zoro::Zoro::renderer ? zoro::Zoro::renderer->font
+                                       : nullptr),
+          size_(point_size) {}
 
     double width(const std::string& candidate) const {
         double widest = 0;

@@ -323,17 +323,17 @@ void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList&
     }
 }
 
-void Geometry::batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
-                                 std::vector<double>& colors, std::vector<double>& normals) {
+void Geometry::batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords, std::vector<double>& colors,
+                                 std::vector<double>& normals) {
     if (!transform) return;
     Vector& p = *final_vert_position_;
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const Vertex& v = *vertices[k];
         p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
         const auto& e = transform->get_world()->get_matrix()->elements;
-        verts.insert(verts.end(), {e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12],
-                                   e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13],
-                                   e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14], p.w});
+        verts.insert(verts.end(),
+                     {e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12], e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13],
+                      e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14], p.w});
         const TextureCoord& uv = *v.uv->uv0;
         tcoords.insert(tcoords.end(), {uv.u, uv.v, uv.w, uv.t});
         colors.insert(colors.end(), {v.color->r, v.color->g, v.color->b, v.color->a});

@@ -64,7 +64,9 @@ Rectangle rect_option(const Dynamic& options) {
 const base::Reflection& QuadGeometry::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("QuadGeometry", &Geometry::static_reflection());
-        r.field("is_set", &QuadGeometry::is_set).field("flipx", &QuadGeometry::flipx).field("flipy", &QuadGeometry::flipy);
+        r.field("is_set", &QuadGeometry::is_set)
+            .field("flipx", &QuadGeometry::flipx)
+            .field("flipy", &QuadGeometry::flipy);
         return r;
     }();
     return r;

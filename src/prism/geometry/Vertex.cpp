@@ -7,8 +7,10 @@ namespace prism::geometry {
 const base::Reflection& TextureCoord::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("TextureCoord", &base::Object::static_reflection());
-        r.field("u", &TextureCoord::u).field("v", &TextureCoord::v).field("w", &TextureCoord::w).field(
-            "t", &TextureCoord::t);
+        r.field("u", &TextureCoord::u)
+            .field("v", &TextureCoord::v)
+            .field("w", &TextureCoord::w)
+            .field("t", &TextureCoord::t);
         return r;
     }();
     return r;
@@ -38,8 +40,7 @@ std::array<std::shared_ptr<TextureCoord>*, 8> TextureCoordSet::all() {
 
 std::shared_ptr<TextureCoordSet> TextureCoordSet::clone() const {
     auto copy = std::make_shared<TextureCoordSet>();
-    const std::array<const std::shared_ptr<TextureCoord>*, 8> mine = {&uv0, &uv1, &uv2, &uv3,
-                                                                      &uv4, &uv5, &uv6, &uv7};
+    const std::array<const std::shared_ptr<TextureCoord>*, 8> mine = {&uv0, &uv1, &uv2, &uv3, &uv4, &uv5, &uv6, &uv7};
     auto theirs = copy->all();
     for (std::size_t i = 0; i < 8; ++i) {
         const TextureCoord& c = **mine[i];

@@ -55,10 +55,10 @@ BatcherDebugView::~BatcherDebugView() {
 
 void BatcherDebugView::create() {
     if (!Zoro::renderer) return;
-    batcher = Zoro::renderer->create_batcher(
-        Dynamic::map({{"name", "debug_batcher_view"},
-                      {"camera", Dynamic(std::make_shared<prism::Camera>(Dynamic::map({{"camera_name", "batcher_debug_view"}})))},
-                      {"layer", 1000}}));
+    batcher = Zoro::renderer->create_batcher(Dynamic::map(
+        {{"name", "debug_batcher_view"},
+         {"camera", Dynamic(std::make_shared<prism::Camera>(Dynamic::map({{"camera_name", "batcher_debug_view"}})))},
+         {"layer", 1000}}));
 }
 
 void BatcherDebugView::refresh() {
@@ -140,13 +140,15 @@ void BatcherDebugView::draw_geom_node(bool /*left*/, const Node& node, const pri
     const bool dropped = g && g->dropped;
     const Dynamic node_color = Dynamic(dropped ? color_of(0xCC0000) : color_of(0xFFFFFF, 0.4));
     Draw& draw = draw_facade();
-    add_part(draw.rectangle(part(Dynamic::map({{"x", pos.x - 64}, {"y", pos.y}, {"w", 128}, {"h", 128}, {"color", node_color}}))));
-    add_part(draw.text(part(Dynamic::map({{"bounds", Dynamic(std::make_shared<prism::Rectangle>(pos.x - 64, pos.y, 128, 128))},
-                                          {"point_size", 13},
-                                          {"color", node_color},
-                                          {"text", keystr(*node.key, g ? g->key.get() : nullptr)},
-                                          {"align", 2},
-                                          {"align_vertical", 2}}))));
+    add_part(draw.rectangle(
+        part(Dynamic::map({{"x", pos.x - 64}, {"y", pos.y}, {"w", 128}, {"h", 128}, {"color", node_color}}))));
+    add_part(draw.text(
+        part(Dynamic::map({{"bounds", Dynamic(std::make_shared<prism::Rectangle>(pos.x - 64, pos.y, 128, 128))},
+                           {"point_size", 13},
+                           {"color", node_color},
+                           {"text", keystr(*node.key, g ? g->key.get() : nullptr)},
+                           {"align", 2},
+                           {"align_vertical", 2}}))));
     add_part(draw.text(part(Dynamic::map({{"pos", Dynamic(vec(pos.x, pos.y - 16))},
                                           {"point_size", 13},
                                           {"color", node_color},
@@ -188,8 +190,8 @@ void BatcherDebugView::onmousemove(const Dynamic& event) {
     const prism::Vector p = event_pos(event);
     const prism::Vector& from = *dragstart;
     const prism::Vector& camera = *dragmstart;
-    batcher->view->set_pos(
-        std::make_shared<prism::Vector>(camera.x - (p.x - from.x), camera.y - (p.y - from.y), camera.z - (p.z - from.z)));
+    batcher->view->set_pos(std::make_shared<prism::Vector>(camera.x - (p.x - from.x), camera.y - (p.y - from.y),
+                                                           camera.z - (p.z - from.z)));
 }
 
 void BatcherDebugView::onmousewheel(const Dynamic& event) {

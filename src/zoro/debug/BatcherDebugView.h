@@ -46,7 +46,8 @@ public:
     void hide() override;
 
     virtual void clear_batcher_tree();
-    virtual std::string keystr(const prism::geometry::GeometryKey& key, const prism::geometry::GeometryKey* other) const;
+    virtual std::string keystr(const prism::geometry::GeometryKey& key,
+                               const prism::geometry::GeometryKey* other) const;
     virtual void draw_geom_node(bool left, const Node& node, const prism::Vector& pos);
     virtual void draw_geom_leaf(bool left, const Node* node, const prism::Vector& pos);
     virtual void draw_batcher_tree();

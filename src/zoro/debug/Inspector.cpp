@@ -50,9 +50,7 @@ void Inspector::show() {
     set_parts_visible(true);
 }
 
-void Inspector::hide() {
-    set_parts_visible(false);
-}
+void Inspector::hide() { set_parts_visible(false); }
 
 void Inspector::set_parts_visible(bool v) {
     if (_window) _window->set_visible(v);
@@ -95,29 +93,29 @@ void Inspector::_create_window() {
     _window->set_locked(true);
 
     _title_text = Entity::create<Text>(Dynamic::map({{"name", "debug.title"},
-                                                      {"batcher", batcher},
-                                                      {"no_scene", true},
-                                                      {"depth", 999.2},
-                                                      {"color", Dynamic(color_of(view_text_color))},
-                                                      {"pos", Dynamic(vec(pos_->x + 14, pos_->y + 6))},
-                                                      {"align", 0},
-                                                      {"font", Dynamic(font)},
-                                                      {"text", title},
-                                                      {"point_size", 15},
-                                                      {"visible", false}}));
+                                                     {"batcher", batcher},
+                                                     {"no_scene", true},
+                                                     {"depth", 999.2},
+                                                     {"color", Dynamic(color_of(view_text_color))},
+                                                     {"pos", Dynamic(vec(pos_->x + 14, pos_->y + 6))},
+                                                     {"align", 0},
+                                                     {"font", Dynamic(font)},
+                                                     {"text", title},
+                                                     {"point_size", 15},
+                                                     {"visible", false}}));
     if (_title_text->get_geometry()) _title_text->get_geometry()->id = "debug.title.text";
 
     _version_text = Entity::create<Text>(Dynamic::map({{"name", "debug.version"},
-                                                        {"batcher", batcher},
-                                                        {"no_scene", true},
-                                                        {"depth", 999.2},
-                                                        {"color", Dynamic(color_of(0x333333))},
-                                                        {"pos", Dynamic(vec(size_->x - 14 + pos_->x, pos_->y + 6))},
-                                                        {"align", 1},
-                                                        {"font", Dynamic(font)},
-                                                        {"text", Zoro::build},
-                                                        {"point_size", 16},
-                                                        {"visible", false}}));
+                                                       {"batcher", batcher},
+                                                       {"no_scene", true},
+                                                       {"depth", 999.2},
+                                                       {"color", Dynamic(color_of(0x333333))},
+                                                       {"pos", Dynamic(vec(size_->x - 14 + pos_->x, pos_->y + 6))},
+                                                       {"align", 1},
+                                                       {"font", Dynamic(font)},
+                                                       {"text", Zoro::build},
+                                                       {"point_size", 16},
+                                                       {"visible", false}}));
     if (_version_text->get_geometry()) _version_text->get_geometry()->id = "debug.version.text";
 }
 

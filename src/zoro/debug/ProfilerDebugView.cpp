@@ -64,14 +64,18 @@ ProfilerBar::ProfilerBar(const std::string& section, double budget, const std::s
     height2 = height * 2;
     const Dynamic shown_color = Dynamic(color ? color : color_of(view_text_color));
 
-    text_item = console_text(Dynamic::map({{"name", "profiler.text." + name},
-                                           {"color", shown_color},
-                                           {"point_size", height * 1.8},
-                                           {"visible", true}}));
-    bg_geometry = draw_box(Dynamic::map({{"color", Dynamic(color_of(0x090909))}, {"depth", 999.3}, {"x", 0}, {"y", 0}, {"w", width}, {"h", height}}));
-    graphbg_geometry = draw_box(
-        Dynamic::map({{"color", Dynamic(color_of(0x222222))}, {"depth", 999.3}, {"x", 0}, {"y", 0}, {"w", width - segment}, {"h", height * 2}}));
-    bar_geometry = draw_box(Dynamic::map({{"color", shown_color}, {"depth", 999.33}, {"x", 1}, {"y", 1}, {"w", width - 2}, {"h", height - 2}}));
+    text_item = console_text(Dynamic::map(
+        {{"name", "profiler.text." + name}, {"color", shown_color}, {"point_size", height * 1.8}, {"visible", true}}));
+    bg_geometry = draw_box(Dynamic::map(
+        {{"color", Dynamic(color_of(0x090909))}, {"depth", 999.3}, {"x", 0}, {"y", 0}, {"w", width}, {"h", height}}));
+    graphbg_geometry = draw_box(Dynamic::map({{"color", Dynamic(color_of(0x222222))},
+                                              {"depth", 999.3},
+                                              {"x", 0},
+                                              {"y", 0},
+                                              {"w", width - segment},
+                                              {"h", height * 2}}));
+    bar_geometry = draw_box(Dynamic::map(
+        {{"color", shown_color}, {"depth", 999.33}, {"x", 1}, {"y", 1}, {"w", width - 2}, {"h", height - 2}}));
 
     graph_geometry = prism::geometry::Geometry::create(
         Dynamic::map({{"color", shown_color}, {"depth", 999.33}, {"batcher", Dynamic(console_batcher())}}));
@@ -171,7 +175,8 @@ const base::Reflection& ProfilerValue::static_reflection() {
     return r;
 }
 
-ProfilerValue::ProfilerValue(std::string section, std::shared_ptr<ProfilerBar> row) : bar(std::move(row)), name(std::move(section)) {}
+ProfilerValue::ProfilerValue(std::string section, std::shared_ptr<ProfilerBar> row)
+    : bar(std::move(row)), name(std::move(section)) {}
 
 void ProfilerValue::set() {
     double t = kiln::Kiln::get_timestamp() - start;

@@ -20,8 +20,7 @@ using base::Dynamic;
 const base::Reflection& SceneDebugView::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("zoro.debug.SceneDebugView", &ListDebugView::static_reflection());
-        r.field("font_size", &SceneDebugView::font_size)
-            .field("hide_ids", &SceneDebugView::hide_ids);
+        r.field("font_size", &SceneDebugView::font_size).field("hide_ids", &SceneDebugView::hide_ids);
         return r;
     }();
     return r;
@@ -43,7 +42,8 @@ void SceneDebugView::add_scene(const std::shared_ptr<Scene>& scene) {
 }
 
 bool SceneDebugView::remove_scene(const Scene* scene) {
-    const auto it = std::find_if(scenes.begin(), scenes.end(), [&](const std::weak_ptr<Scene>& w) { return w.lock().get() == scene; });
+    const auto it = std::find_if(scenes.begin(), scenes.end(),
+                                 [&](const std::weak_ptr<Scene>& w) { return w.lock().get() == scene; });
     const bool found = it != scenes.end();
     if (found) scenes.erase(it);
     refresh();
@@ -123,7 +123,8 @@ void SceneDebugView::resize() {
     const prism::Vector s = console_window_size();
     const prism::Vector d = console_padding();
     items_list->set_pos(vec(d.x + m, d.y + 1.5 * m));
-    items_list->set_clip_rect(std::make_shared<prism::Rectangle>(p.x + 0.5 * m, p.y + 1.5 * m, s.x - m, s.y - m - 1.5 * m));
+    items_list->set_clip_rect(
+        std::make_shared<prism::Rectangle>(p.x + 0.5 * m, p.y + 1.5 * m, s.x - m, s.y - m - 1.5 * m));
 }
 
 }  // namespace zoro::debug

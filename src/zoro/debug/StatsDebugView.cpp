@@ -109,10 +109,12 @@ std::string StatsDebugView::get_resource_stats_string() const {
 
 std::string StatsDebugView::get_render_stats_string() const {
     const RenderStatsRecord& s = _render_stats;
-    return "Renderer Statistics\n\nbatcher count : " + std::to_string(s.batchers) + "\ntotal geometry : " +
-           std::to_string(s.geometry_count) + "\nvisible geometry : " + std::to_string(s.visible_count) +
-           "\ndynamic batch count : " + std::to_string(s.dynamic_batched_count) + "\nstatic batch count : " +
-           std::to_string(s.static_batched_count) + "\ntotal draw calls : " + std::to_string(s.draw_calls) +
+    return "Renderer Statistics\n\nbatcher count : " + std::to_string(s.batchers) +
+           "\ntotal geometry : " + std::to_string(s.geometry_count) +
+           "\nvisible geometry : " + std::to_string(s.visible_count) +
+           "\ndynamic batch count : " + std::to_string(s.dynamic_batched_count) +
+           "\nstatic batch count : " + std::to_string(s.static_batched_count) +
+           "\ntotal draw calls : " + std::to_string(s.draw_calls) +
            "\ntotal vert count : " + std::to_string(s.vert_count);
 }
 
@@ -206,7 +208,8 @@ std::string StatsDebugView::resource_list() {
                 case resource::ResourceType::render_texture: {
                     const auto tex = std::dynamic_pointer_cast<prism::Texture>(res);
                     if (!tex) break;
-                    std::string& block = res->resource_type == resource::ResourceType::texture ? texture : render_texture;
+                    std::string& block =
+                        res->resource_type == resource::ResourceType::texture ? texture : render_texture;
                     block += "(" + std::to_string(tex->width_actual) + "x" + std::to_string(tex->height_actual) + " ~" +
                              size_text(tex->memory_use()) + ")    " + tail;
                     break;

@@ -36,7 +36,8 @@ void lock_and_mark(Text& text) {
 const base::Reflection& TraceDebugView::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("zoro.debug.TraceDebugView", &DebugView::static_reflection());
-        r.field("max_lines", &TraceDebugView::max_lines).field("_last_logged_length", &TraceDebugView::_last_logged_length);
+        r.field("max_lines", &TraceDebugView::max_lines)
+            .field("_last_logged_length", &TraceDebugView::_last_logged_length);
         return r;
     }();
     return r;
@@ -59,7 +60,8 @@ TraceDebugView::~TraceDebugView() {
 
 void TraceDebugView::on_trace(const Dynamic& value, const TracePos* pos) {
     const std::string message = value.is_null() ? std::string("null") : value.to_string();
-    add_line((pos ? pos->fileName : std::string("?")) + ":" + std::to_string(pos ? pos->lineNumber : 0) + " " + message);
+    add_line((pos ? pos->fileName : std::string("?")) + ":" + std::to_string(pos ? pos->lineNumber : 0) + " " +
+             message);
 }
 
 void TraceDebugView::add_line(const std::string& text) {

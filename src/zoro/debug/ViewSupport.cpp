@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "base/Numbers.h"
+#include "prism/Rectangle.h"
 #include "prism/Renderer.h"
 #include "zoro/Debug.h"
 #include "zoro/Draw.h"
-#include "prism/Rectangle.h"
 #include "zoro/Entity.h"
 #include "zoro/Screen.h"
 #include "zoro/Text.h"
@@ -49,7 +49,8 @@ std::shared_ptr<prism::BitmapFont> default_font() { return Zoro::renderer ? Zoro
 
 prism::Vector screen_size() {
     if (const auto s = Zoro::screen()) return prism::Vector(s->get_w(), s->get_h());
-    if (Zoro::renderer) return prism::Vector(base::to_int(Zoro::renderer->screen_w()), base::to_int(Zoro::renderer->screen_h()));
+    if (Zoro::renderer)
+        return prism::Vector(base::to_int(Zoro::renderer->screen_w()), base::to_int(Zoro::renderer->screen_h()));
     return prism::Vector(0, 0);
 }
 
@@ -87,7 +88,8 @@ double wheel_scrolled_y(double current_y, double top, double overflow, double ma
 
 Dynamic event_field(const Dynamic& event, std::string_view name) {
     if (event.is_map()) return event.get(name);
-    if (event.is_object() && event.as_object() && event.as_object()->has_field(name)) return event.as_object()->get_field(name);
+    if (event.is_object() && event.as_object() && event.as_object()->has_field(name))
+        return event.as_object()->get_field(name);
     return Dynamic();
 }
 

@@ -43,13 +43,14 @@ public:
                 reject(kiln::api::error_value(kiln::types::Error::error("Resource:: no asset system for " + me->id)));
                 return;
             }
-            AssetT::load(assets, me->id)->then(
-                [me, resolve](const base::Dynamic& value) {
-                    me->asset = value.as<AssetT>();
-                    me->set_state(ResourceState::loaded);
-                    resolve(me);
-                },
-                reject);
+            AssetT::load(assets, me->id)
+                ->then(
+                    [me, resolve](const base::Dynamic& value) {
+                        me->asset = value.as<AssetT>();
+                        me->set_state(ResourceState::loaded);
+                        resolve(me);
+                    },
+                    reject);
         });
     }
 };

@@ -38,8 +38,7 @@ enum class BalancedBSTTraverseMethod { order_pre = 0, order_retain = 1, order_po
 
 template <class K, class V>
 struct BalancedBSTNode {
-    BalancedBSTNode(K k, V v, int count, bool c)
-        : nodecount(count), color(c), key(std::move(k)), value(std::move(v)) {}
+    BalancedBSTNode(K k, V v, int count, bool c) : nodecount(count), color(c), key(std::move(k)), value(std::move(v)) {}
 
     std::unique_ptr<BalancedBSTNode> left;
     std::unique_ptr<BalancedBSTNode> right;

@@ -40,7 +40,10 @@ std::string text_of(const T& value) {
         return value.to_string();
     } else if constexpr (requires { value.toString(); }) {
         return std::string(value.toString());
-    } else if constexpr (requires { static_cast<bool>(value); value->toString(); }) {
+    } else if constexpr (requires {
+                             static_cast<bool>(value);
+                             value->toString();
+                         }) {
         return value ? std::string(value->toString()) : std::string("null");
     } else {
         std::ostringstream out;

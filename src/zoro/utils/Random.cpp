@@ -38,9 +38,7 @@ double Random::float_(double min, std::optional<double> max) {
     return get() * (upper - lower) + lower;
 }
 
-int Random::int_(double min, std::optional<double> max) {
-    return base::to_int(std::floor(float_(min, max)));
-}
+int Random::int_(double min, std::optional<double> max) { return base::to_int(std::floor(float_(min, max))); }
 
 bool Random::bool_(double chance) { return chance > get(); }
 

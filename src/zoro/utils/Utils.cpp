@@ -145,7 +145,8 @@ std::string Utils::format_stacktrace(const std::vector<PosInfos>& innermost_firs
     for (int i = 0; i < total; ++i) {
         const PosInfos& e = entries[static_cast<std::size_t>(i)];
         if (e.fileName && e.lineNumber && e.className && e.methodName)
-            out += "   at " + *e.fileName + ":" + std::to_string(*e.lineNumber) + ": " + *e.className + "." + *e.methodName;
+            out += "   at " + *e.fileName + ":" + std::to_string(*e.lineNumber) + ": " + *e.className + "." +
+                   *e.methodName;
         if (i + 1 < total) out += "\n";
     }
     return out;
@@ -178,7 +179,8 @@ std::vector<std::string> Utils::find_assets_image_sequence(const std::string& na
         {name + "-" + first + extension, quoted + "(-\\d\\b)"},
     };
     const auto cached = [this](const std::string& id) { return host_.resource_cached && host_.resource_cached(id); };
-    const auto chosen = std::find_if(std::begin(candidates), std::end(candidates), [&](const auto& c) { return cached(c.id); });
+    const auto chosen =
+        std::find_if(std::begin(candidates), std::end(candidates), [&](const auto& c) { return cached(c.id); });
     if (chosen == std::end(candidates)) return {};
 
     const Regex regex(chosen->pattern, Regex::caseless);

@@ -52,8 +52,10 @@ struct Program {
         for (const char* name : {"config.json", "manifest"})
             testsupport::write_file(dir + "/" + name, testsupport::read_file((kBuilt / name).string()));
         testsupport::write_file(dir + "/assets/data.parcel", container);
-        testsupport::write_file(dir + "/alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
-                                                      "frequency=44100\n[wave]\nfile=" + wave + "\n");
+        testsupport::write_file(dir + "/alsoft.conf",
+                                "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n"
+                                "frequency=44100\n[wave]\nfile=" +
+                                    wave + "\n");
     }
     ~Program() {
         if (pid > 0) {
@@ -69,8 +71,8 @@ struct Program {
             {"ALSOFT_DRIVERS", "wave"},  // the test runner picks the silent output for itself
             // Leaks are checked in-process by the unit tests; the GL driver's
             // own, kept until the window system closes, cannot be named.
-            {"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                 ":detect_leaks=0"}};
+            {"ASAN_OPTIONS",
+             std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0"}};
         std::vector<std::string> text;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
@@ -150,8 +152,8 @@ struct Program {
             {"/usr/bin/xdotool", "search", "--pid", std::to_string(pid), "--name", "The Kestlund Clarion"}, "", {}, 10);
         const std::string window = found.out.substr(0, found.out.find('\n'));
         if (window.empty()) return;  // not open yet, or gone
-        testsupport::run_process({"/usr/bin/xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y)},
-                                 "", {}, 10);
+        testsupport::run_process(
+            {"/usr/bin/xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y)}, "", {}, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         testsupport::run_process({"/usr/bin/xdotool", "mousedown", "1"}, "", {}, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -178,12 +180,15 @@ TEST(Program, TheMenuMusicAndTheIntrosProjectorAreHeard) {
         return false;
     };
     // A loaded machine and a sanitised build start slowly.
-    ASSERT_TRUE(p.poll(240, [&] {
-        if (music()) return true;
-        p.click(480, 320);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        return false;
-    })) << "no music while the menu shows\n" << p.read(p.err);
+    ASSERT_TRUE(p.poll(240,
+                       [&] {
+                           if (music()) return true;
+                           p.click(480, 320);
+                           std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                           return false;
+                       }))
+        << "no music while the menu shows\n"
+        << p.read(p.err);
     // The music goes on while the menu stays.
     const std::size_t later = p.samples().size();
     std::this_thread::sleep_for(std::chrono::seconds(2));

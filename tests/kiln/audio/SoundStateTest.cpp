@@ -141,7 +141,8 @@ TEST(SoundStates, BadFilesRejectTheirPromise) {
 TEST(SoundStates, OddLengthEightBitDataUploadsWhole) {
     Rig rig;
     const std::string w = audiotest::wav(0, 0, 8000, 1, 8, std::string(101, '\x80'));
-    auto s = rig.app.audio->create_from_bytes("odd", kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(w)).view(), 2);
+    auto s = rig.app.audio->create_from_bytes(
+        "odd", kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(w)).view(), 2);
     EXPECT_EQ(AL::getBufferi(static_cast<OpenALSound&>(*s).instance->buffer, AL::SIZE), 101);
     EXPECT_EQ(AL::getBufferi(static_cast<OpenALSound&>(*s).instance->buffer, AL::BITS), 8);
 }

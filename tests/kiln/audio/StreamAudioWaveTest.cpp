@@ -75,9 +75,11 @@ TEST(StreamAudioWave, ToneComesOutAtItsLengthAndPitch) {
     for (const char* mode : {"sound", "stream"}) {
         const std::string dir = testsupport::temp_dir();
         const std::string out = dir + "/out.wav";
-        testsupport::write_file(dir + "/alsoft.conf", "[general]\ndrivers = wave\nfrequency = 44100\n"
-                                                      "channels = stereo\nsample-type = int16\n"
-                                                      "[wave]\nfile = " + out + "\n");
+        testsupport::write_file(dir + "/alsoft.conf",
+                                "[general]\ndrivers = wave\nfrequency = 44100\n"
+                                "channels = stereo\nsample-type = int16\n"
+                                "[wave]\nfile = " +
+                                    out + "\n");
         const auto result = testsupport::run_process(
             {self, "--gtest_filter=StreamAudioWaveChild.Play"}, dir,
             {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", dir + "/alsoft.conf"}, {"KESTLUND_WAVE_MODE", mode}}, 60);

@@ -61,8 +61,7 @@ protected:
         // A GLEW built for GLX may not know the display of another platform
         // layer; the entry points it resolved are what matters.
         ASSERT_TRUE(status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY) << glewGetErrorString(status);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
     }
     // The window and its context live until the process ends: torn down after
     // a draw, the software driver leaves allocations whose stacks the leak
@@ -88,9 +87,7 @@ protected:
         return program;
     }
 
-    static Float32Array identity() {
-        return Float32Array({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    }
+    static Float32Array identity() { return Float32Array({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}); }
 
     static SDL_Window* window_;
     static SDL_GLContext context_;

@@ -17,8 +17,8 @@ struct InputHost : kilngl::ScriptHost {
     std::vector<std::string> hooks;
     std::vector<Dynamic> mods;
     void onkeydown(int k, int s, bool repeat, const Dynamic& mod, double, int w) override {
-        hooks.push_back("keydown " + std::to_string(k) + " " + std::to_string(s) + " " + std::to_string(repeat) +
-                        " w" + std::to_string(w));
+        hooks.push_back("keydown " + std::to_string(k) + " " + std::to_string(s) + " " + std::to_string(repeat) + " w" +
+                        std::to_string(w));
         mods.push_back(mod);
     }
     void ontextinput(const std::string& text, int start, int length, int type, double, int w) override {

@@ -114,9 +114,7 @@ TEST_F(WindowGL, TheRenderCallbackDrawsIntoTheSharedContext) {
 
 TEST_F(WindowGL, MovesAndResizesFromSdlReachTheHostWithoutBeingSentBack) {
     std::vector<Dynamic> window_records;
-    host->on_ready = [&] {
-        host->app->window->onevent = [&](const Dynamic& r) { window_records.push_back(r); };
-    };
+    host->on_ready = [&] { host->app->window->onevent = [&](const Dynamic& r) { window_records.push_back(r); }; };
     host->on_pass = [&](int pass) {
         const auto id = static_cast<Uint32>(host->app->window->id);
         if (pass == 1) {

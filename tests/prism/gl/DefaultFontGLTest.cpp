@@ -43,7 +43,10 @@ TEST_F(DefaultFontGL, AGlyphFillsItsStrokeAndLeavesItsPaddingClear) {
     const auto info = zoro::importers::bitmapfont::BitmapFontParser::parse(*description);
     const auto& glyph = info.chars.at('I');
     prism::geometry::Geometry::create<prism::geometry::TextGeometry>(
-        Dynamic::map({{"font", Dynamic(font)}, {"text", "I"}, {"point_size", info.point_size}, {"sdf", true},
+        Dynamic::map({{"font", Dynamic(font)},
+                      {"text", "I"},
+                      {"point_size", info.point_size},
+                      {"sdf", true},
                       {"pos", Dynamic(std::make_shared<prism::Vector>(4, 4))},
                       {"color", Dynamic(std::make_shared<prism::Color>(1, 0, 0, 1))},
                       {"batcher", Dynamic(renderer->batcher)}}));

@@ -43,7 +43,6 @@ public:
         g->set_color(std::move(c));
         return g;
     }
-
 };
 
 using Pixel = RendererGLRig::Pixel;
@@ -113,19 +112,26 @@ struct FrameChange {
 TEST_F(RendererGL, AnUnchangedFrameIsKeptAndAChangedOneDrawn) {
     const FrameChange changes[] = {
         {"nothing", [](auto&, auto&, auto&) {}, false, 12, 12, GREEN},
-        {"a component of the shared colour", [](auto&, auto&, Geometry& g) { g.color->b = 1; }, true, 12, 12,
+        {"a component of the shared colour",
+         [](auto&, auto&, Geometry& g) { g.color->b = 1; },
+         true,
+         12,
+         12,
          {255, 0, 255, 255}},
-        {"a vertex position, written directly",
-         [](auto&, auto&, Geometry& g) { g.vertices[1]->pos->x = 40; }, true, 36, 9, RED},
+        {"a vertex position, written directly", [](auto&, auto&, Geometry& g) { g.vertices[1]->pos->x = 40; }, true, 36,
+         9, RED},
         {"the transform", [](auto&, auto&, Geometry& g) { g.transform->get_pos()->set_x(30); }, true, 40, 12, RED},
         {"the visibility", [](auto&, auto&, Geometry& g) { g.set_visible(false); }, true, 12, 12, BLACK},
-        {"the clear colour", [](auto&, prism::Renderer& r, auto&) { r.clear_color->b = 1; }, true, 40, 40,
+        {"the clear colour",
+         [](auto&, prism::Renderer& r, auto&) { r.clear_color->b = 1; },
+         true,
+         40,
+         40,
          {0, 0, 255, 255}},
-        {"the camera", [](auto&, prism::Renderer& r, auto&) { r.camera->get_pos()->set_x(-20); }, true, 32, 12,
-         RED},
+        {"the camera", [](auto&, prism::Renderer& r, auto&) { r.camera->get_pos()->set_x(-20); }, true, 32, 12, RED},
         {"a new geometry",
-         [](RendererGL& t, auto&, auto&) { t.quad(40, 40, 8, 8, std::make_shared<prism::Color>(1, 0, 0, 1)); },
-         true, 44, 44, RED},
+         [](RendererGL& t, auto&, auto&) { t.quad(40, 40, 8, 8, std::make_shared<prism::Color>(1, 0, 0, 1)); }, true,
+         44, 44, RED},
         {"the window (invalidated)", [](auto&, prism::Renderer& r, auto&) { r.invalidate(); }, true, 12, 12, RED},
     };
     for (const FrameChange& c : changes) {
@@ -163,7 +169,8 @@ TEST_F(RendererGL, FramesThatCannotBeVouchedForAreAlwaysDrawn) {
     EXPECT_TRUE(once->dropped);
     // Group callbacks may draw anything.
     int runs = 0;
-    renderer->batcher->add_group(0, [&](prism::Batcher&) { ++runs; }, nullptr);
+    renderer->batcher->add_group(
+        0, [&](prism::Batcher&) { ++runs; }, nullptr);
     renderer->process();
     renderer->process();
     EXPECT_FALSE(renderer->frame_kept);

@@ -43,7 +43,6 @@ protected:
         return zoro::resource::Resource::make<prism::BitmapFont>(Dynamic::map(
             {{"id", "measure.fnt"}, {"font_data", text.str()}, {"pages", Dynamic::array({Dynamic(page)})}}));
     }
-
 };
 
 using Pixel = RendererGLRig::Pixel;
@@ -58,13 +57,18 @@ TEST_F(ShapeGL, TextAndACircleShowWhereTheyWereLaidOut) {
     // "A" at size 40 (4 times the font's): its box starts 4 right and 8 down
     // from the position and is 24 by 32.
     auto text = Geometry::create<prism::geometry::TextGeometry>(
-        Dynamic::map({{"font", Dynamic(font())}, {"text", "A"}, {"point_size", 40},
+        Dynamic::map({{"font", Dynamic(font())},
+                      {"text", "A"},
+                      {"point_size", 40},
                       {"pos", Dynamic(std::make_shared<prism::Vector>(2, 2))},
                       {"color", Dynamic(std::make_shared<prism::Color>(1, 0, 0, 1))},
                       {"batcher", Dynamic(renderer->batcher)}}));
     ASSERT_EQ(text->vertices.size(), 6u);
     Geometry::create<prism::geometry::CircleGeometry>(
-        Dynamic::map({{"x", 48}, {"y", 48}, {"r", 8}, {"color", Dynamic(std::make_shared<prism::Color>(0, 0, 1, 1))},
+        Dynamic::map({{"x", 48},
+                      {"y", 48},
+                      {"r", 8},
+                      {"color", Dynamic(std::make_shared<prism::Color>(0, 0, 1, 1))},
                       {"batcher", Dynamic(renderer->batcher)}}));
     renderer->process();
     glFinish();

@@ -106,15 +106,51 @@ TEST(AudioFacade, EveryCallReachesThePlatformWithItsArgumentsAndAnswer) {
         {[&] { return a.create_from_bytes("", bytes, 3)->name; }, "create_from_bytes '' 6 3", "rec"},
         {[&] { return a.create_from_bytes("raw", bytes, std::nullopt)->name; }, "create_from_bytes 'raw' 6 none",
          "rec"},
-        {[&] { a.uncreate("theme"); return ""; }, "uncreate theme", ""},
-        {[&] { a.add(platform->sound); return ""; }, "add rec", ""},
-        {[&] { a.on("theme", "end", handler); return ""; }, "on theme end", ""},
-        {[&] { a.off("theme", "end", handler); return ""; }, "off theme end", ""},
-        {[&] { a.play("theme"); return ""; }, "play theme", ""},
-        {[&] { a.loop("theme"); return ""; }, "loop theme", ""},
-        {[&] { a.pause("theme"); return ""; }, "pause theme", ""},
-        {[&] { a.stop("theme"); return ""; }, "stop theme", ""},
-        {[&] { a.toggle("theme"); return ""; }, "toggle theme", ""},
+        {[&] {
+             a.uncreate("theme");
+             return "";
+         },
+         "uncreate theme", ""},
+        {[&] {
+             a.add(platform->sound);
+             return "";
+         },
+         "add rec", ""},
+        {[&] {
+             a.on("theme", "end", handler);
+             return "";
+         },
+         "on theme end", ""},
+        {[&] {
+             a.off("theme", "end", handler);
+             return "";
+         },
+         "off theme end", ""},
+        {[&] {
+             a.play("theme");
+             return "";
+         },
+         "play theme", ""},
+        {[&] {
+             a.loop("theme");
+             return "";
+         },
+         "loop theme", ""},
+        {[&] {
+             a.pause("theme");
+             return "";
+         },
+         "pause theme", ""},
+        {[&] {
+             a.stop("theme");
+             return "";
+         },
+         "stop theme", ""},
+        {[&] {
+             a.toggle("theme");
+             return "";
+         },
+         "toggle theme", ""},
         {[&] { return base::format_number(a.volume("theme")); }, "volume theme none", "0.25"},
         {[&] { return base::format_number(a.volume("theme", 0.5)); }, "volume theme 0.5", "0.5"},
         {[&] { return base::format_number(a.pan("theme")); }, "pan theme none", "-1"},
@@ -203,8 +239,7 @@ TEST(AudioFacade, WithoutAPlatformAudioSystemCallsAnswerNothingAndLoadsFail) {
     kiln::api::Promises::step();
     EXPECT_EQ(p->state, Promise::rejected);
     EXPECT_EQ(why, "error(Audio:: no platform audio system)");
-    EXPECT_THROW(a.create_from_bytes("b", kiln::api::buffers::Uint8Array(2).view(), std::nullopt),
-                 kiln::types::Error);
+    EXPECT_THROW(a.create_from_bytes("b", kiln::api::buffers::Uint8Array(2).view(), std::nullopt), kiln::types::Error);
 }
 
 }  // namespace

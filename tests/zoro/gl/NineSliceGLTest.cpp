@@ -34,9 +34,12 @@ protected:
                 const Pixel c = block(x / 2, y / 2);
                 for (int i = 0; i < 4; ++i) pixels[(y * 6 + x) * 4 + i] = static_cast<unsigned char>(c[i]);
             }
-        return zoro::resource::Resource::make<prism::Texture>(
-            Dynamic::map({{"id", "grid.png"}, {"width", 6}, {"height", 6}, {"pixels", Dynamic(pixels.view())},
-                          {"filter_min", 9728}, {"filter_mag", 9728}}));
+        return zoro::resource::Resource::make<prism::Texture>(Dynamic::map({{"id", "grid.png"},
+                                                                            {"width", 6},
+                                                                            {"height", 6},
+                                                                            {"pixels", Dynamic(pixels.view())},
+                                                                            {"filter_min", 9728},
+                                                                            {"filter_mag", 9728}}));
     }
 };
 

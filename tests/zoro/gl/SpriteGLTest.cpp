@@ -31,9 +31,12 @@ protected:
                 pixels[at + 2] = x < 2 ? 0 : 255;
                 pixels[at + 3] = 255;
             }
-        return zoro::resource::Resource::make<prism::Texture>(
-            Dynamic::map({{"id", "halves.png"}, {"width", 4}, {"height", 2}, {"pixels", Dynamic(pixels.view())},
-                          {"filter_min", 9728}, {"filter_mag", 9728}}));
+        return zoro::resource::Resource::make<prism::Texture>(Dynamic::map({{"id", "halves.png"},
+                                                                            {"width", 4},
+                                                                            {"height", 2},
+                                                                            {"pixels", Dynamic(pixels.view())},
+                                                                            {"filter_min", 9728},
+                                                                            {"filter_mag", 9728}}));
     }
     void draw() {
         renderer->process();
@@ -48,9 +51,9 @@ TEST_F(SpriteGL, DrawnAroundItsPositionAsItsTransformSays) {
         Dynamic::map({{"no_scene", true}, {"pos", Dynamic(std::make_shared<Vector>(12, 0))}}));
     // 16 by 8 centred on (20, 32) inside the parent: x 24..40, y 28..36 on screen.
     auto sprite = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"texture", Dynamic(halves())},
-                                                                  {"size", Dynamic(std::make_shared<Vector>(16, 8))},
-                                                                  {"pos", Dynamic(std::make_shared<Vector>(20, 32))},
-                                                                  {"parent", Dynamic(parent)}}));
+                                                                   {"size", Dynamic(std::make_shared<Vector>(16, 8))},
+                                                                   {"pos", Dynamic(std::make_shared<Vector>(20, 32))},
+                                                                   {"parent", Dynamic(parent)}}));
     draw();
     EXPECT_EQ(pixel(26, 32), RED);
     EXPECT_EQ(pixel(38, 32), BLUE);

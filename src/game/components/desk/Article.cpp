@@ -47,8 +47,7 @@ double ratioY() {
 
 }  // namespace
 
-Article::Article(Atlas atlas)
-    : zoro::Component(Dynamic::map({{"name", "Article"}})), m_packdata(std::move(atlas)) {
+Article::Article(Atlas atlas) : zoro::Component(Dynamic::map({{"name", "Article"}})), m_packdata(std::move(atlas)) {
     if (!m_packdata.pack) throw std::runtime_error("Article: no desk atlas given");
 }
 
@@ -170,16 +169,17 @@ void Article::fillArticle(const ArticleRef& article) {
                 name = HEADLINE_KEY + std::to_string(index);
                 const std::string wrapped = DocumentUtils::wrapTextToBounds(
                     upperCased(line->text), prism::Rectangle(0, 0, stripW - 10, stripH), POINT_SIZE, m_font);
-                text = zoro::Entity::create<zoro::Text>(Dynamic::map({{"name", name},
-                                                                      {"text", wrapped},
-                                                                      {"font", Dynamic(m_font)},
-                                                                      {"point_size", POINT_SIZE},
-                                                                      {"bounds", rect(5, 0, stripW - 10, stripH)},
-                                                                      {"align", 2},
-                                                                      {"align_vertical", 2},
-                                                                      {"color", rgba(NORMAL_COLOR.r, NORMAL_COLOR.g, NORMAL_COLOR.b)},
-                                                                      {"depth", m_headlineSprite->get_depth() + 1},
-                                                                      {"pos", vec(0, 0)}}));
+                text = zoro::Entity::create<zoro::Text>(
+                    Dynamic::map({{"name", name},
+                                  {"text", wrapped},
+                                  {"font", Dynamic(m_font)},
+                                  {"point_size", POINT_SIZE},
+                                  {"bounds", rect(5, 0, stripW - 10, stripH)},
+                                  {"align", 2},
+                                  {"align_vertical", 2},
+                                  {"color", rgba(NORMAL_COLOR.r, NORMAL_COLOR.g, NORMAL_COLOR.b)},
+                                  {"depth", m_headlineSprite->get_depth() + 1},
+                                  {"pos", vec(0, 0)}}));
                 parent = m_headlineSprite;
                 hitW = stripW - 10;
                 hitH = stripH;
@@ -192,15 +192,16 @@ void Article::fillArticle(const ArticleRef& article) {
             name = "content_" + std::to_string(contentCounter);
             const std::string wrapped = DocumentUtils::wrapTextToBounds(
                 ">> " + line->text, prism::Rectangle(0, 0, W - 30, H), POINT_SIZE, m_font, std::string("  "));
-            text = zoro::Entity::create<zoro::Text>(Dynamic::map({{"name", name},
-                                                                  {"text", wrapped},
-                                                                  {"font", Dynamic(m_font)},
-                                                                  {"point_size", POINT_SIZE},
-                                                                  {"align", 0},
-                                                                  {"align_vertical", 3},
-                                                                  {"color", rgba(NORMAL_COLOR.r, NORMAL_COLOR.g, NORMAL_COLOR.b)},
-                                                                  {"depth", d + 1},
-                                                                  {"pos", vec(15, y)}}));
+            text = zoro::Entity::create<zoro::Text>(
+                Dynamic::map({{"name", name},
+                              {"text", wrapped},
+                              {"font", Dynamic(m_font)},
+                              {"point_size", POINT_SIZE},
+                              {"align", 0},
+                              {"align_vertical", 3},
+                              {"color", rgba(NORMAL_COLOR.r, NORMAL_COLOR.g, NORMAL_COLOR.b)},
+                              {"depth", d + 1},
+                              {"pos", vec(15, y)}}));
             parent = sprite;
             hitW = W - 30;
             hitH = textHeight(wrapped, POINT_SIZE, *m_font);
@@ -349,8 +350,8 @@ void Article::show() {
     }
     const auto sprite = card();
     const std::weak_ptr<Article> weak = std::static_pointer_cast<Article>(shared_from_this());
-    const auto tween = zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), SLIDE_TIME,
-                                                   Dynamic::map({{"y", bottomEdge()}}), true);
+    const auto tween =
+        zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), SLIDE_TIME, Dynamic::map({{"y", bottomEdge()}}), true);
     if (!tween) return;
     tween->onComplete([weak] {
         const auto me = weak.lock();
@@ -370,8 +371,8 @@ void Article::hide() {
     const auto sprite = card();
     const double target = bottomEdge() + sprite->get_size()->y * 0.5 * ratioY();
     const std::weak_ptr<Article> weak = std::static_pointer_cast<Article>(shared_from_this());
-    m_showTween = zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), SLIDE_TIME, Dynamic::map({{"y", target}}),
-                                              false);
+    m_showTween =
+        zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), SLIDE_TIME, Dynamic::map({{"y", target}}), false);
     if (zoro::Zoro::scene) {
         std::vector<std::shared_ptr<zoro::Entity>> everyone;
         for (const auto& [name, e] : zoro::Zoro::scene->entities) everyone.push_back(e);

@@ -143,9 +143,8 @@ void ArticleDeskFolder::createArticles() {
         m_articles.push_back(card);
 
         const auto& article = week[i];
-        const std::string headline = article && !article->content.empty() && article->content[0]
-                                         ? article->content[0]->text
-                                         : std::string();
+        const std::string headline =
+            article && !article->content.empty() && article->content[0] ? article->content[0]->text : std::string();
         auto label = zoro::Entity::create<zoro::Text>(Dynamic::map(
             {{"name", "text"},
              {"name_unique", true},
@@ -376,7 +375,9 @@ void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
     onDropPaper(sceneEntity("paper_" + std::to_string(index)), to);
 }
 
-void ArticleDeskFolder::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void ArticleDeskFolder::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) {
+    sendBack(from);
+}
 
 void ArticleDeskFolder::detachArticles() {
     for (const auto& card : m_articles) {

@@ -16,8 +16,8 @@
 #include "prism/BitmapFont.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
-#include "prism/Transform.h"
 #include "prism/Texture.h"
+#include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "prism/geometry/TextGeometry.h"
 #include "ui/SpriteButton.h"
@@ -155,7 +155,6 @@ std::shared_ptr<zoro::Text> makeNameLabel(zoro::Sprite& prompt, const prism::Col
     return label;
 }
 
-
 std::shared_ptr<zoro::Sprite> takeLayoutPageCard() {
     const auto holder = sceneEntity("layout_paper_picked_up");
     const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
@@ -170,7 +169,6 @@ std::shared_ptr<zoro::Sprite> takeLayoutPageCard() {
     paper->clearCurrentPageData();
     return std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("paper_" + std::to_string(index)));
 }
-
 
 void openModal(std::initializer_list<std::shared_ptr<zoro::Entity>> buttons) {
     fireOnEveryEntity("inactivate");

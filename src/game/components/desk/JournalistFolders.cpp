@@ -11,8 +11,8 @@
 #include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
-#include "game/components/MouseEvents.h"
 #include "game/components/DeskPieces.h"
+#include "game/components/MouseEvents.h"
 #include "game/components/desk/DeskParts.h"
 #include "game/components/desk/NoContentPrompt.h"
 #include "game/components/desk/RefusePrompt.h"
@@ -122,11 +122,10 @@ void JournalistFolders::onadded() {
                                                {"depth", 11}}));
     const double bookDepth = m_employeeBook->get_depth();
 
-    m_portrait = frameSprite(texture, requireFrame(atlas, PORTRAITS[0], WHO),
-                             Dynamic::map({{"name", "employee_portrait"},
-                                           {"origin", vec(0, 0)},
-                                           {"pos", vec(23, 64)},
-                                           {"depth", bookDepth + 1}}));
+    m_portrait = frameSprite(
+        texture, requireFrame(atlas, PORTRAITS[0], WHO),
+        Dynamic::map(
+            {{"name", "employee_portrait"}, {"origin", vec(0, 0)}, {"pos", vec(23, 64)}, {"depth", bookDepth + 1}}));
     hangFrom(*m_portrait, *m_employeeBook);
 
     const prism::Vector areaPos(corner(100, 0).x, bottomRight.y);
@@ -374,8 +373,7 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
             return;
         }
         prompt->show(j);
-        const std::weak_ptr<JournalistFolders> weak =
-            std::static_pointer_cast<JournalistFolders>(shared_from_this());
+        const std::weak_ptr<JournalistFolders> weak = std::static_pointer_cast<JournalistFolders>(shared_from_this());
         prompt->onForce = [weak, j, card, a] {
             if (const auto me = weak.lock())
                 me->takeArticle(j, card, a);
@@ -391,9 +389,8 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
 
 void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& card, int a) {
     const auto journalist = JournalistManager::Get(j);
-    const auto front = j >= 0 && static_cast<std::size_t>(j) < m_folders.size()
-                           ? m_folders[static_cast<std::size_t>(j)]
-                           : nullptr;
+    const auto front =
+        j >= 0 && static_cast<std::size_t>(j) < m_folders.size() ? m_folders[static_cast<std::size_t>(j)] : nullptr;
     // No folder to hold it, or a journalist who took another meanwhile.
     if (!journalist || !front || journalist->get_article()) {
         returnToFolder(card);
@@ -476,6 +473,8 @@ void JournalistFolders::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
 }
 
 void JournalistFolders::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) { sendBack(from); }
+void JournalistFolders::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) {
+    sendBack(from);
+}
 
 }  // namespace game::components::desk

@@ -36,12 +36,12 @@ using base::Dynamic;
 // How a kind of letter looks and what its views are to the drag and drop.
 struct Look {
     const char* code;
-    const char* open;       // the large view's frame; null keeps the plain one
-    bool openSize;          // the large view takes the frame's size too
-    const char* pocket;     // the envelope's pocket; null hides the envelope
-    const char* small;      // the small view's frame
-    bool middle;            // opens in the middle of the screen, not at the bottom
-    const char* kind;       // the object kind of both views
+    const char* open;    // the large view's frame; null keeps the plain one
+    bool openSize;       // the large view takes the frame's size too
+    const char* pocket;  // the envelope's pocket; null hides the envelope
+    const char* small;   // the small view's frame
+    bool middle;         // opens in the middle of the screen, not at the bottom
+    const char* kind;    // the object kind of both views
 };
 
 constexpr Look plainLook{"H", "letters/letter_open", false, "letters/front", "letter_unread", false, "letter"};

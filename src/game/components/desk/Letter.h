@@ -33,7 +33,9 @@ public:
     Letter(LetterRef data, double depth);
 
     const std::shared_ptr<zoro::Sprite>& get_smallLetter() const { return m_smallLetter; }
-    const std::shared_ptr<zoro::Sprite>& set_smallLetter(std::shared_ptr<zoro::Sprite> s) { return m_smallLetter = std::move(s); }
+    const std::shared_ptr<zoro::Sprite>& set_smallLetter(std::shared_ptr<zoro::Sprite> s) {
+        return m_smallLetter = std::move(s);
+    }
     const LetterRef& get_letterData() const { return m_letterData; }
     const std::shared_ptr<zoro::Sprite>& get_letterFront() const { return m_letterFront; }
     const std::shared_ptr<zoro::Sprite>& get_letterBack() const { return m_letterBack; }

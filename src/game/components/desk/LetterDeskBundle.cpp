@@ -78,8 +78,8 @@ void LetterDeskBundle::listen(const std::shared_ptr<zoro::Entity>& on, const std
     });
 }
 
-std::shared_ptr<zoro::Sprite> LetterDeskBundle::area(const std::string& name, double width, double height,
-                                                     double green, double depth) const {
+std::shared_ptr<zoro::Sprite> LetterDeskBundle::area(const std::string& name, double width, double height, double green,
+                                                     double depth) const {
     return zoro::Entity::create<zoro::Sprite>(Dynamic::map({
         {"name", name},
         {"name_unique", true},

@@ -28,12 +28,12 @@ YesNoPrompt::YesNoPrompt(Layout layout)
     : zoro::Sprite(promptSpriteOptions(layout.name, layout.background)), m_layout(std::move(layout)) {}
 
 NotEveryEmployeePrompt::NotEveryEmployeePrompt()
-    : YesNoPrompt({"not_every_employee_prompt", "not_every_employee_prompt/not_every_employee_prompt", 134, 90, 70,
-                   91, true, false}) {}
+    : YesNoPrompt({"not_every_employee_prompt", "not_every_employee_prompt/not_every_employee_prompt", 134, 90, 70, 91,
+                   true, false}) {}
 
 LayoutNotFullPrompt::LayoutNotFullPrompt()
-    : YesNoPrompt({"layout_not_full_prompt", "layout_paper_not_full/layout_paper_not_full", 115, 62, 50, 63, true,
-                   true}) {}
+    : YesNoPrompt(
+          {"layout_not_full_prompt", "layout_paper_not_full/layout_paper_not_full", 115, 62, 50, 63, true, true}) {}
 
 void YesNoPrompt::build() {
     zoro::Sprite::build();
@@ -45,14 +45,14 @@ void YesNoPrompt::build() {
             if (const auto me = std::static_pointer_cast<YesNoPrompt>(weak.lock())) me->answer(callback);
         };
     };
-    m_noBtn = promptButton(*this, *atlas,
-                           {"no_btn", "not_every_employee_prompt/no", m_layout.noX, m_layout.noY, true,
-                            m_layout.wholeOrigins},
-                           on(&YesNoPrompt::onNo));
-    m_yesBtn = promptButton(*this, *atlas,
-                            {"yes_btn", "not_every_employee_prompt/yes", m_layout.yesX, m_layout.yesY, true,
-                             m_layout.wholeOrigins},
-                            on(&YesNoPrompt::onYes));
+    m_noBtn = promptButton(
+        *this, *atlas,
+        {"no_btn", "not_every_employee_prompt/no", m_layout.noX, m_layout.noY, true, m_layout.wholeOrigins},
+        on(&YesNoPrompt::onNo));
+    m_yesBtn = promptButton(
+        *this, *atlas,
+        {"yes_btn", "not_every_employee_prompt/yes", m_layout.yesX, m_layout.yesY, true, m_layout.wholeOrigins},
+        on(&YesNoPrompt::onYes));
     if (!m_layout.hiddenWhenBuilt) return;
     // Hidden without waking or blocking anything else.
     setAllVisible(false, std::static_pointer_cast<zoro::Sprite>(shared_from_this()), m_noBtn, m_yesBtn);

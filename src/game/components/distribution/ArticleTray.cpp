@@ -102,14 +102,15 @@ void ArticleTray::build() {
     const double trayDepth = m_depth + 40;
     m_trayArea = hitArea("tray_area", 0, percentY(88), 60 * r->x, 100 * r->y, prism::Color(1, 1, 1, 0),
                          trayDepth + m_depth - 2.1);
-    m_trayOpenArea = hitArea("folder_open_area", 0, percentY(94), (w - 30) * r->x, h * r->y,
-                             prism::Color(1, 0, 0, 0), trayDepth + m_depth - 2);
+    m_trayOpenArea = hitArea("folder_open_area", 0, percentY(94), (w - 30) * r->x, h * r->y, prism::Color(1, 0, 0, 0),
+                             trayDepth + m_depth - 2);
     m_trayOpenArea->set_active(true);
     m_trayOpenArea->set_visible(true);
     m_isOpen = false;
 
     if (WeekManager::getWeek() == 0) {
-        m_tutorialArticles = hint(desk, "tutorial_articles", "tutorials/tutorial_articles", 360, 11, m_depth + 35, *this);
+        m_tutorialArticles =
+            hint(desk, "tutorial_articles", "tutorials/tutorial_articles", 360, 11, m_depth + 35, *this);
         m_tutorialPointer =
             hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", 15, 18, m_depth + 35, *m_tutorialArticles);
         const auto pos = m_tutorialPointer->get_pos();
@@ -144,10 +145,9 @@ void ArticleTray::createArticles(DragCallback onDrag) {
     for (const auto& journalist : JournalistManager::Instance()->get_journalists()) {
         if (!journalist || journalist->get_articleIndex() == -1) continue;
         const int index = journalist->get_articleIndex();
-        auto card = createLayoutPage(*bundle->packData, bundle->texture, get_transform(),
-                                     "article_small_" + std::to_string(index),
-                                     prism::Vector(frameWidth - 95 - 75 * k, 10), index, *bundle,
-                                     journalistTag(journalist->get_name()));
+        auto card = createLayoutPage(
+            *bundle->packData, bundle->texture, get_transform(), "article_small_" + std::to_string(index),
+            prism::Vector(frameWidth - 95 - 75 * k, 10), index, *bundle, journalistTag(journalist->get_name()));
         m_layoutPages.push_back(card);
         if (onDrag) card->events->listen("mouse.on_drag", onDrag);
         ++k;

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "game/components/DeskPieces.h"
+#include "game/utility/Resolution.h"
 #include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
-#include "game/components/DeskPieces.h"
-#include "game/utility/Resolution.h"
 #include "ui/FillBarSkin.h"
 
 namespace game::components::distribution {

@@ -95,8 +95,8 @@ void deactivate(const std::shared_ptr<zoro::Sprite>& sprite) {
     if (sprite) sprite->set_active(false);
 }
 
-std::shared_ptr<ui::SpriteButton> button(const Atlas& desk, const std::string& name, double x, double y,
-                                         double originX, double originY, double depth) {
+std::shared_ptr<ui::SpriteButton> button(const Atlas& desk, const std::string& name, double x, double y, double originX,
+                                         double originY, double depth) {
     Dynamic options = desk.spriteOptions(name, name);
     options.set("name_unique", false);
     options.set("pos", vecOf(x, y));
@@ -238,8 +238,10 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     const auto p1 = desk.frame("layout_paper_picked_up_p1");
     {
         const auto centre = P(75, 50);
-        m_layoutPaperPickedUpInPosition.set_xy(centre->x + p1->size.x * 0.5 * r->x, centre->y + p1->size.y * 0.5 * r->y);
-        m_layoutPaperPickedUpOutPosition.set_xy(P(100, 0)->x + (p1->size.x + 20) * r->x, m_layoutPaperPickedUpInPosition.y);
+        m_layoutPaperPickedUpInPosition.set_xy(centre->x + p1->size.x * 0.5 * r->x,
+                                               centre->y + p1->size.y * 0.5 * r->y);
+        m_layoutPaperPickedUpOutPosition.set_xy(P(100, 0)->x + (p1->size.x + 20) * r->x,
+                                                m_layoutPaperPickedUpInPosition.y);
         Dynamic options = desk.spriteOptions("layout_paper_picked_up", "layout_paper_picked_up_p1");
         options.set("name_unique", false);
         options.set("pos", vecOf(m_layoutPaperPickedUpInPosition.x, m_layoutPaperPickedUpInPosition.y));
@@ -318,7 +320,8 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         }));
         m_layoutBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.showLayout(); }));
     }
-    m_articleTray->createArticles(bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
+    m_articleTray->createArticles(
+        bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
 
     if (firstWeek) buildHintsOfDistribution(d);
 
@@ -380,12 +383,11 @@ void DistributionOverlay::buildHintsOfDistribution(double /*d*/) {
     {
         const auto& north = *m_districts[0];
         const auto f = desk.frame("tutorials/tutorial_districts");
-        m_tutorialDistrictHover = hint(desk, "tutorial_district_hover", "tutorials/tutorial_districts",
-                                       -2 - f->size.x, 0, north.get_depth() + 1, north, false);
+        m_tutorialDistrictHover = hint(desk, "tutorial_district_hover", "tutorials/tutorial_districts", -2 - f->size.x,
+                                       0, north.get_depth() + 1, north, false);
         m_tutorialDistrictHoverPointer =
-            hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", m_tutorialDistrictHover->get_size()->x - 4,
-                 18, m_tutorialDistrictHover->get_depth() + 1, *m_tutorialDistrictHover, false, nullptr,
-                 vecOf(-1, 1));
+            hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", m_tutorialDistrictHover->get_size()->x - 4, 18,
+                 m_tutorialDistrictHover->get_depth() + 1, *m_tutorialDistrictHover, false, nullptr, vecOf(-1, 1));
     }
     {
         const auto& btn = *m_distributionBtn;
@@ -398,9 +400,8 @@ void DistributionOverlay::buildHintsOfDistribution(double /*d*/) {
     {
         const auto& sheet = *m_paperOrientation;
         const auto f = desk.frame("tutorials/tutorial_paper_orientation");
-        m_tutorialPaperOrientation =
-            hint(desk, "tutorial_paper_orientation", "tutorials/tutorial_paper_orientation", -3, -4,
-                 sheet.get_depth() + 30, sheet, false, vecOf(0, f->size.y));
+        m_tutorialPaperOrientation = hint(desk, "tutorial_paper_orientation", "tutorials/tutorial_paper_orientation",
+                                          -3, -4, sheet.get_depth() + 30, sheet, false, vecOf(0, f->size.y));
         m_tutorialPaperOrientationPointer =
             hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer_down", 12,
                  m_tutorialPaperOrientation->get_size()->y - 30, m_tutorialPaperOrientation->get_depth() + 1,
@@ -412,10 +413,18 @@ void DistributionOverlay::buildHintsOfDistribution(double /*d*/) {
 }
 
 std::vector<std::shared_ptr<zoro::Sprite>> DistributionOverlay::tutorialSprites() const {
-    return {m_tutorialPointer,        m_tutorialSlider,           m_tutorialTurnPagePointer,
-            m_putArticleTutorial,     m_tutorialTurnPage,         m_tutorialTurnPageBack,
-            m_tutorialTurnPageBackPointer, m_tutorialDistrictHover, m_tutorialDistrictHoverPointer,
-            m_tutorialDistributionBtn, m_tutorialDistributionBtnPointer, m_tutorialPaperOrientation,
+    return {m_tutorialPointer,
+            m_tutorialSlider,
+            m_tutorialTurnPagePointer,
+            m_putArticleTutorial,
+            m_tutorialTurnPage,
+            m_tutorialTurnPageBack,
+            m_tutorialTurnPageBackPointer,
+            m_tutorialDistrictHover,
+            m_tutorialDistrictHoverPointer,
+            m_tutorialDistributionBtn,
+            m_tutorialDistributionBtnPointer,
+            m_tutorialPaperOrientation,
             m_tutorialPaperOrientationPointer};
 }
 
@@ -543,7 +552,8 @@ void DistributionOverlay::show() {
         s->set_active(true);
     }
     addToScreen(m_districtsMap);
-    m_articleTray->createArticles(bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
+    m_articleTray->createArticles(
+        bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
 }
 
 void DistributionOverlay::hide() {
@@ -551,8 +561,8 @@ void DistributionOverlay::hide() {
     m_paperOrientation->hide();
     m_articleTray->hide();
     fireOn(m_layoutPaperPickedUp, "hide");
-    const std::vector<std::shared_ptr<zoro::Sprite>> sprites = {m_layoutPaperPickedUp, m_districtsMap, m_background,
-                                                                m_sendToStoresBtn, m_distributionBtn, m_layoutBtn};
+    const std::vector<std::shared_ptr<zoro::Sprite>> sprites = {m_layoutPaperPickedUp, m_districtsMap,    m_background,
+                                                                m_sendToStoresBtn,     m_distributionBtn, m_layoutBtn};
     for (const auto& s : sprites) {
         s->set_visible(false);
         s->set_active(false);

@@ -78,8 +78,8 @@ void DistributionTab::onadded() {
         const auto button = zoro::Entity::create<ui::SpriteButton>(options);
         button->get_transform()->set_parent(entity->get_transform());
 
-        const auto opinion = std::make_shared<DistrictOpinion>("district_opinion_" + district, normal, normal,
-                                                               gained, gained, lost, lost, button);
+        const auto opinion = std::make_shared<DistrictOpinion>("district_opinion_" + district, normal, normal, gained,
+                                                               gained, lost, lost, button);
         button->add(opinion);
         fireOn(button, "hide");
         opinion->setReputationInstantFill(m_setToWeeklyData ? beforeWeek(true, i) : Profile::GetDistrictPopularity(i));
@@ -89,8 +89,8 @@ void DistributionTab::onadded() {
         button->set_onExit([](ui::SpriteButton& b) { setAlpha(b, 0.0); });
     }
 
-    m_tokenEntity = zoro::Entity::create(Dynamic::map({{"name", "district_amount_distribution"},
-                                                       {"pos", vec(m_bg->get_size()->x * 0.5, STOCK_Y)}}));
+    m_tokenEntity = zoro::Entity::create(
+        Dynamic::map({{"name", "district_amount_distribution"}, {"pos", vec(m_bg->get_size()->x * 0.5, STOCK_Y)}}));
     m_tokenEntity->get_transform()->set_parent(m_bg->get_transform());
     const auto stock = std::static_pointer_cast<PapersInStock>(
         m_tokenEntity->add(std::make_shared<PapersInStock>(m_bg->get_depth() + 1)));

@@ -13,8 +13,8 @@
 #include "game/utility/Resolution.h"
 #include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
-#include "prism/Renderer.h"
 #include "prism/Rectangle.h"
+#include "prism/Renderer.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
@@ -106,8 +106,8 @@ void DistrictDistribution::build() {
         if (const auto me = weak.lock()) me->onChange(slider);
     });
 
-    base::Dynamic containerOptions = desk.spriteOptions("district_container_" + std::to_string(m_district),
-                                                        "district_container");
+    base::Dynamic containerOptions =
+        desk.spriteOptions("district_container_" + std::to_string(m_district), "district_container");
     containerOptions.set("depth", depth - 1);
     containerOptions.set("pos", std::make_shared<prism::Vector>(w - 2, 1));
     m_districtContainer = zoro::Entity::create<zoro::Sprite>(containerOptions);

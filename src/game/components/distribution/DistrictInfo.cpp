@@ -31,7 +31,8 @@ base::Dynamic sheetOptions(const prism::Vector& pos, double depth) {
 
 }  // namespace
 
-DistrictInfo::DistrictInfo(const prism::Vector& pos, double depth) : zoro::Sprite(sheetOptions(pos, depth)), m_depth(depth) {}
+DistrictInfo::DistrictInfo(const prism::Vector& pos, double depth)
+    : zoro::Sprite(sheetOptions(pos, depth)), m_depth(depth) {}
 
 std::shared_ptr<DistrictInfo> DistrictInfo::create(const prism::Vector& pos, double depth) {
     return zoro::Entity::create<DistrictInfo>(pos, depth);
@@ -72,7 +73,8 @@ void DistrictInfo::build() {
     m_name = text("name", "NORTHERN SUBURBS", headline, 16, HEADLINE_COLOR, 14, 12);
     m_population = text("population", "POPULATION", small, kTextPointSize, TEXT_COLOR, 16, 41);
     m_mainIndustries = text("main_industries", "INDUSTRIES", small, kTextPointSize, TEXT_COLOR, 16, 68);
-    m_articlePreferences = text("article_preferences", "ARTICLE PREFERENCES", small, kTextPointSize, TEXT_COLOR, 16, 104);
+    m_articlePreferences =
+        text("article_preferences", "ARTICLE PREFERENCES", small, kTextPointSize, TEXT_COLOR, 16, 104);
     m_background = text("background", "BACKGROUND", small, kTextPointSize, TEXT_COLOR, 16, 140);
 
     setPointerHeight(200);
@@ -118,8 +120,8 @@ void DistrictInfo::show(int district) {
     m_population->set_text(d.population);
     m_mainIndustries->set_text(d.main_industries);
     m_articlePreferences->set_text(d.article_preferences);
-    m_background->set_text(utility::DocumentUtils::wrapTextToBounds(
-        d.background, prism::Rectangle(0, 0, kWrapWidth, 0), kTextPointSize, m_background->get_font()));
+    m_background->set_text(utility::DocumentUtils::wrapTextToBounds(d.background, prism::Rectangle(0, 0, kWrapWidth, 0),
+                                                                    kTextPointSize, m_background->get_font()));
     ++m_showCount;
 }
 

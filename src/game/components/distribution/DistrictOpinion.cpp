@@ -60,9 +60,8 @@ void hideText(zoro::Text& text) {
 
 }  // namespace
 
-DistrictOpinion::DistrictOpinion(const std::string& name, Skin popSkin, Skin opSkin, Skin popSkinGain,
-                                 Skin opSkinGain, Skin popSkinLose, Skin opSkinLose,
-                                 const std::shared_ptr<zoro::Sprite>& parent)
+DistrictOpinion::DistrictOpinion(const std::string& name, Skin popSkin, Skin opSkin, Skin popSkinGain, Skin opSkinGain,
+                                 Skin popSkinLose, Skin opSkinLose, const std::shared_ptr<zoro::Sprite>& parent)
     : zoro::Component(base::Dynamic::map({{"name", name}})),
       m_popSkin(std::move(popSkin)),
       m_popSkinGain(std::move(popSkinGain)),

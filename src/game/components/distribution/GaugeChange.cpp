@@ -13,8 +13,8 @@ namespace {
 
 void tweenFill(const std::shared_ptr<ui::FillBar>& bar, double target, double duration,
                std::function<void()> onComplete) {
-    const auto handle = zoro::tween::Animate::tween(base::Dynamic(bar), duration,
-                                                    base::Dynamic::map({{"fillPercentage", target}}));
+    const auto handle =
+        zoro::tween::Animate::tween(base::Dynamic(bar), duration, base::Dynamic::map({{"fillPercentage", target}}));
     if (handle && onComplete) handle->onComplete([done = std::move(onComplete)] { done(); });
 }
 

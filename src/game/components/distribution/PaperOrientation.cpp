@@ -63,7 +63,8 @@ constexpr double kBarY = 98;
 base::Dynamic sheetOptions(double depth) {
     base::Dynamic options = Atlas("desk").spriteOptions("paper_orientation", "orientation");
     options.set("origin", std::make_shared<prism::Vector>(0, options.get("size").as<prism::Vector>()->y));
-    options.set("pos", utility::Resolution::PercentageToPos(PaperOrientation::UP_PERCENT.x, PaperOrientation::UP_PERCENT.y));
+    options.set("pos",
+                utility::Resolution::PercentageToPos(PaperOrientation::UP_PERCENT.x, PaperOrientation::UP_PERCENT.y));
     options.set("scale", windowRatio());
     options.set("depth", depth);
     return options;
@@ -115,7 +116,8 @@ void PaperOrientation::updateFillbars(double social, double industrial, double c
 
 void PaperOrientation::colourBar(int index, double shade) {
     if (index < 0 || index >= static_cast<int>(m_orientationBars.size())) return;
-    m_orientationBars[static_cast<std::size_t>(index)]->set_color(std::make_shared<prism::Color>(shade, shade, shade, 1));
+    m_orientationBars[static_cast<std::size_t>(index)]->set_color(
+        std::make_shared<prism::Color>(shade, shade, shade, 1));
 }
 
 void PaperOrientation::startSelectedTween(int index) { colourBar(index, 0.3); }

@@ -182,8 +182,8 @@ std::function<void()> Sales::guarded(std::function<void(Sales&)> step) const {
 
 void Sales::tween(Callback onComplete) {
     Sounds::Play(Sounds::SALES_ENTER);
-    const auto slide = Animate::tween(Dynamic(m_bg->get_pos()), GlobalVars::TWEEN_SCALE,
-                                      Dynamic::map({{"y", m_shownY}}));
+    const auto slide =
+        Animate::tween(Dynamic(m_bg->get_pos()), GlobalVars::TWEEN_SCALE, Dynamic::map({{"y", m_shownY}}));
     if (!slide) return;
     slide->onUpdate(guarded([](Sales& me) { me.synchPos(); }));
     slide->onComplete(guarded([onComplete](Sales& me) { me.nextTween(-1, onComplete); }));
@@ -216,9 +216,9 @@ void Sales::tweenDistrict(int index, Callback onComplete) {
     grow->onComplete(guarded([index, onComplete](Sales& me) {
         const auto& done = me.m_salesDistricts[static_cast<std::size_t>(index)];
         // Nothing moves: the row only stays a moment with its flags out.
-        const auto hold = Animate::tween(Dynamic(std::static_pointer_cast<base::Object>(done)),
-                                         GlobalVars::TWEEN_SCALE * 0.5,
-                                         Dynamic::map({{"soldValue", done->get_soldValue()}}), false);
+        const auto hold =
+            Animate::tween(Dynamic(std::static_pointer_cast<base::Object>(done)), GlobalVars::TWEEN_SCALE * 0.5,
+                           Dynamic::map({{"soldValue", done->get_soldValue()}}), false);
         const auto after = me.guarded([index, onComplete](Sales& sheet) {
             sheet.m_salesDistricts[static_cast<std::size_t>(index)]->hideFlags();
             sheet.nextTween(index, onComplete);
@@ -299,8 +299,8 @@ void Sales::close(const Callback& onComplete) {
         me.m_completed = true;
         if (onComplete) onComplete();
     });
-    const auto slide = Animate::tween(Dynamic(m_bg->get_pos()), GlobalVars::TWEEN_SCALE,
-                                      Dynamic::map({{"y", m_hiddenY}}));
+    const auto slide =
+        Animate::tween(Dynamic(m_bg->get_pos()), GlobalVars::TWEEN_SCALE, Dynamic::map({{"y", m_hiddenY}}));
     if (slide)
         slide->onComplete(finish);
     else

@@ -77,8 +77,8 @@ void SalesDistrict::build() {
     m_sold = piece(desk, "sold_district", "sold_bar", 0, 0, depth + 2, row);
     m_distributed = piece(desk, "distributed_district", "distributed_bar", 0, 0, depth + 1, row);
     m_soldEdge = piece(desk, "bar_edge", "bar_edge", m_sold->get_size()->x, 0, depth + 3, row);
-    m_distributedEdge = piece(desk, "bar_edge", "bar_edge", m_distributed->get_size()->x, 0,
-                              m_distributed->get_depth() + 0.1, row);
+    m_distributedEdge =
+        piece(desk, "bar_edge", "bar_edge", m_distributed->get_size()->x, 0, m_distributed->get_depth() + 0.1, row);
     const auto sold = desk.frame("sold");
     m_soldFlag = piece(desk, "sold_flag", "sold", m_sold->get_size()->x, m_sold->get_size()->y - 8, m_parentDepth + 4,
                        m_sold->get_transform(), std::make_shared<prism::Vector>(sold->size.x * 0.5, 0));

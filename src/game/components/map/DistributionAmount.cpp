@@ -70,8 +70,7 @@ void DistributionAmount::onadded() {
         {"highlight_bounds", base::Dynamic(std::make_shared<prism::Rectangle>(5, 2, w - 10, 8))},
     }));
     m_text->get_transform()->set_parent(areaTransform);
-    const std::weak_ptr<DistributionAmount> weak =
-        std::static_pointer_cast<DistributionAmount>(shared_from_this());
+    const std::weak_ptr<DistributionAmount> weak = std::static_pointer_cast<DistributionAmount>(shared_from_this());
     m_text->onChange = [weak](ui::NumField& field) {
         if (const auto me = weak.lock()) me->onChange(field);
     };

@@ -105,8 +105,9 @@ void SpriteAnimation::add_event(const std::string& animation_name, int image, co
 }
 
 void SpriteAnimation::remove_event(const std::string& animation_name, int image, const std::string& event) {
-    for_image(animation_name, image,
-              [&](FrameEntry& entry) { std::erase_if(entry.events, [&](const FrameEventPtr& e) { return is_event(e, image, event); }); });
+    for_image(animation_name, image, [&](FrameEntry& entry) {
+        std::erase_if(entry.events, [&](const FrameEventPtr& e) { return is_event(e, image, event); });
+    });
 }
 
 void SpriteAnimation::remove_events(const std::string& animation_name, int image) {

@@ -89,7 +89,8 @@ int SpriteAnimationData::get_frame_count() const { return static_cast<int>(frame
 
 SpriteAnimationData& SpriteAnimationData::from_json(const Dynamic& json) {
     const Dynamic items = json.get("frameset");
-    if (!items.is_array()) throw std::runtime_error("SpriteAnimationData: the animation " + name + " has no frameset list");
+    if (!items.is_array())
+        throw std::runtime_error("SpriteAnimationData: the animation " + name + " has no frameset list");
     const Dynamic size = json.get("frame_size");
     const Dynamic speed_value = json.get("speed");
     const Dynamic image_sequence = json.get("image_sequence");
@@ -238,18 +239,20 @@ FrameSources SpriteAnimationData::parse_frame_sources_set(const Dynamic& sources
     return out;
 }
 
-std::shared_ptr<prism::Rectangle> SpriteAnimationData::parse_source_for_frame(const std::optional<FrameSources>& records,
-                                                                              int image) const {
+std::shared_ptr<prism::Rectangle> SpriteAnimationData::parse_source_for_frame(
+    const std::optional<FrameSources>& records, int image) const {
     if (records) {
         for (auto it = records->rbegin(); it != records->rend(); ++it)
             if (names_image(it->frame, image)) return it->source;
     }
     const double fw = frame_size->x;
     const double fh = frame_size->y;
-    const std::shared_ptr<prism::Texture> texture = type == SpriteAnimationType::animated_uv ? sprite_texture() : nullptr;
+    const std::shared_ptr<prism::Texture> texture =
+        type == SpriteAnimationType::animated_uv ? sprite_texture() : nullptr;
     const double width = texture ? texture->width : 0;
     // A grid needs at least one whole frame across the texture.
-    if (!texture || !(fw > 0) || !std::isfinite(fw) || width < fw) return std::make_shared<prism::Rectangle>(0, 0, fw, fh);
+    if (!texture || !(fw > 0) || !std::isfinite(fw) || width < fw)
+        return std::make_shared<prism::Rectangle>(0, 0, fw, fh);
     // Images run row by row from the top left, as many to a row as fit whole;
     // the pixels left over at the right edge hold no frame.
     const double per_row = std::floor(width / fw);
@@ -258,8 +261,8 @@ std::shared_ptr<prism::Rectangle> SpriteAnimationData::parse_source_for_frame(co
     return std::make_shared<prism::Rectangle>(column * fw, (row - 1) * fh, fw, fh);
 }
 
-std::shared_ptr<prism::Vector> SpriteAnimationData::parse_source_size_for_frame(const std::optional<FrameSources>& records,
-                                                                                int image) const {
+std::shared_ptr<prism::Vector> SpriteAnimationData::parse_source_size_for_frame(
+    const std::optional<FrameSources>& records, int image) const {
     if (records) {
         for (const FrameSource& s : *records)
             if (names_image(s.frame, image)) return s.size;
@@ -267,8 +270,8 @@ std::shared_ptr<prism::Vector> SpriteAnimationData::parse_source_size_for_frame(
     return frame_size;
 }
 
-std::shared_ptr<prism::Vector> SpriteAnimationData::parse_source_pos_for_frame(const std::optional<FrameSources>& records,
-                                                                               int image) const {
+std::shared_ptr<prism::Vector> SpriteAnimationData::parse_source_pos_for_frame(
+    const std::optional<FrameSources>& records, int image) const {
     if (records) {
         for (const FrameSource& s : *records)
             if (names_image(s.frame, image)) return s.pos;
@@ -328,8 +331,9 @@ const base::Reflection& SpriteAnimationData::static_reflection() {
             const auto& t = static_cast<const SpriteAnimationData&>(o).type;
             return t ? Dynamic(static_cast<int>(*t)) : Dynamic::null();
         });
-        r.custom("filter_type",
-                 [](const base::Object& o) { return optional_int(static_cast<const SpriteAnimationData&>(o).filter_type); });
+        r.custom("filter_type", [](const base::Object& o) {
+            return optional_int(static_cast<const SpriteAnimationData&>(o).filter_type);
+        });
         r.field("frame_size", &SpriteAnimationData::frame_size);
         r.field("frame_time", &SpriteAnimationData::frame_time);
         r.field("loop", &SpriteAnimationData::loop);

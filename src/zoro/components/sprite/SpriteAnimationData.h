@@ -69,8 +69,8 @@ using FrameEvents = std::vector<FrameEventPtr>;
 class FrameEntry : public base::Object {
     BASE_REFLECTED(FrameEntry)
 public:
-    int image_frame = 0;  // the image shown, counted from 1
-    FrameEvents events;   // the events of that image
+    int image_frame = 0;                             // the image shown, counted from 1
+    FrameEvents events;                              // the events of that image
     std::shared_ptr<prism::Rectangle> frame_source;  // the part of the texture shown, in pixels
     std::shared_ptr<prism::Vector> frame_size;       // the full frame the source was cut from
     std::shared_ptr<prism::Vector> frame_pos;        // the source's place inside that frame
@@ -104,9 +104,9 @@ public:
     explicit SpriteAnimationData(const std::shared_ptr<Sprite>& sprite, std::string name = "anim");
 
     std::string name;
-    std::optional<SpriteAnimationType> type;  // set by from_json
-    std::optional<std::int32_t> filter_type;  // for the textures of an image sequence
-    std::vector<FrameEntryPtr> frameset;      // one entry per step, in playing order
+    std::optional<SpriteAnimationType> type;                 // set by from_json
+    std::optional<std::int32_t> filter_type;                 // for the textures of an image sequence
+    std::vector<FrameEntryPtr> frameset;                     // one entry per step, in playing order
     std::optional<std::vector<std::string>> image_set_list;  // asset ids of the image sequence
     // Element k serves image number k + 1; null where an id is no loaded texture.
     std::optional<std::vector<std::shared_ptr<prism::Texture>>> image_set;

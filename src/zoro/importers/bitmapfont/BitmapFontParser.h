@@ -21,7 +21,7 @@ namespace zoro::importers::bitmapfont {
 inline constexpr double font_nan = std::numeric_limits<double>::quiet_NaN();
 
 struct BitmapFontGlyph {
-    std::optional<int> id;  // the code point
+    std::optional<int> id;              // the code point
     double x = font_nan, y = font_nan;  // top-left corner of the box on its page
     double width = font_nan, height = font_nan;
     double xoffset = font_nan, yoffset = font_nan;  // pen position to the box's corner

@@ -39,8 +39,8 @@ struct AtlasFrame {
     AtlasRect spriteSourceSize;  // the trimmed image's placement in the untrimmed one
     bool rotated = false;
     bool trimmed = false;
-    prism::Rectangle uv;  // the page rectangle (not turned for rotated frames)
-    prism::Vector size;   // the trimmed size
+    prism::Rectangle uv;   // the page rectangle (not turned for rotated frames)
+    prism::Vector size;    // the trimmed size
     prism::Vector origin;  // untrimmed size minus trimmed size
 };
 

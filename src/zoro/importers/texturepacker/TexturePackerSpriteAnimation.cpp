@@ -26,10 +26,11 @@ public:
     explicit Pattern(const std::string& pattern) {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_CASELESS,
-                                  &error, &offset, nullptr));
-        if (!code_) throw std::runtime_error("TexturePackerSpriteAnimation:: bad sequence pattern " + pattern + " : " +
-                                             pcre_message(error));
+        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_CASELESS, &error,
+                                  &offset, nullptr));
+        if (!code_)
+            throw std::runtime_error("TexturePackerSpriteAnimation:: bad sequence pattern " + pattern + " : " +
+                                     pcre_message(error));
         match_.reset(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
         if (!match_) throw std::bad_alloc();
     }

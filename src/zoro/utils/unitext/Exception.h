@@ -24,8 +24,9 @@ public:
 
 private:
     Exception(Kind kind, int value)
-        : std::runtime_error(std::string(kind == Kind::InvalidCodePoint ? "InvalidCodePoint(" : "InvalidCodeUnitSequence(") +
-                             std::to_string(value) + ")"),
+        : std::runtime_error(
+              std::string(kind == Kind::InvalidCodePoint ? "InvalidCodePoint(" : "InvalidCodeUnitSequence(") +
+              std::to_string(value) + ")"),
           kind_(kind),
           value_(value) {}
 

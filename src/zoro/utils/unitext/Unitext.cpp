@@ -66,7 +66,9 @@ int Unitext::uCodePointAt(std::string_view s, int index) {
 
 int Unitext::uCharCodeAt(std::string_view s, int index) { return uCodePointAt(s, index); }
 
-std::string Unitext::uCharAt(std::string_view s, int index) { return Utf8::fromCodePoint(uCodePointAt(s, index)).toString(); }
+std::string Unitext::uCharAt(std::string_view s, int index) {
+    return Utf8::fromCodePoint(uCodePointAt(s, index)).toString();
+}
 
 int Unitext::uIndexOf(std::string_view s, std::string_view value, std::optional<int> startIndex) {
     const Utf8 u = wrap(s);
@@ -88,7 +90,8 @@ std::vector<std::string> Unitext::uSplit(std::string_view s, std::string_view de
         InternalEncodingIter it{std::string(s), 0, byte_length(s)};
         while (it.hasNext()) {
             const int at = it.next();
-            out.emplace_back(s.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(it.utf8().codePointWidthAt(at))));
+            out.emplace_back(
+                s.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(it.utf8().codePointWidthAt(at))));
         }
         return out;
     }
@@ -101,10 +104,11 @@ std::vector<std::string> Unitext::uSplit(std::string_view s, std::string_view de
 
 std::string Unitext::uSubstr(std::string_view s, int startIndex, std::optional<int> length) {
     const Utf8 u = wrap(s);
-    const int si = startIndex >= 0 ? forward(u, 0, startIndex)
-                                   : u.backward_offset_by_code_points(byte_length(s),
-                                                                      static_cast<int>(std::min<std::int64_t>(
-                                                                          -static_cast<std::int64_t>(startIndex), INT_MAX)));
+    const int si = startIndex >= 0
+                       ? forward(u, 0, startIndex)
+                       : u.backward_offset_by_code_points(
+                             byte_length(s),
+                             static_cast<int>(std::min<std::int64_t>(-static_cast<std::int64_t>(startIndex), INT_MAX)));
     const int ei = !length ? byte_length(s) : *length < 0 ? si : forward(u, si, *length);
     return substring(s, si, ei);
 }
@@ -131,7 +135,8 @@ std::string Unitext::uToString(std::span<const int> codePoints) { return Utf8::f
 
 int InternalEncoding::backwardOffsetByCodePoints(std::string s, int index, int codePointOffset) {
     const auto n = -static_cast<std::int64_t>(codePointOffset);
-    return Utf8(std::move(s)).offsetByCodePoints(index, static_cast<int>(std::clamp<std::int64_t>(n, INT_MIN, INT_MAX)));
+    return Utf8(std::move(s))
+        .offsetByCodePoints(index, static_cast<int>(std::clamp<std::int64_t>(n, INT_MIN, INT_MAX)));
 }
 
 bool InternalEncoding::isValidString(std::string s) {

@@ -95,8 +95,9 @@ int byte_length(std::string_view s) { return static_cast<int>(std::min<std::size
 struct Reader {
     std::string_view s;
     int operator()(std::int64_t k) const {
-        return k >= 0 && k < static_cast<std::int64_t>(s.size()) ? static_cast<unsigned char>(s[static_cast<std::size_t>(k)])
-                                                                   : 0;
+        return k >= 0 && k < static_cast<std::int64_t>(s.size())
+                   ? static_cast<unsigned char>(s[static_cast<std::size_t>(k)])
+                   : 0;
     }
 };
 
@@ -161,7 +162,8 @@ int Utf8::codePointWidthBefore(int index) const { return Utf8Impl::find_prev_cod
 
 int Utf8::offsetByCodePoints(int index, int codePointOffset) const {
     if (codePointOffset > 0) return forward_offset_by_code_points(index, codePointOffset);
-    if (codePointOffset < 0) return backward_offset_by_code_points(index, clamp_to_int(-static_cast<std::int64_t>(codePointOffset)));
+    if (codePointOffset < 0)
+        return backward_offset_by_code_points(index, clamp_to_int(-static_cast<std::int64_t>(codePointOffset)));
     return index;
 }
 
