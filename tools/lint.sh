@@ -6,7 +6,7 @@
 #   bash tools/lint.sh [BASE] [BUILD]
 #
 # BASE: the commit to compare with (default: KESTLUND_LINT_BASE, else where the
-# branch left origin/main or main, else the previous commit).
+# branch left origin/main or main, else, on main itself, the previous commit).
 # BUILD: a configured build tree with compile_commands.json (default
 # build/test); without one only the layout is checked.
 #
@@ -20,6 +20,11 @@ if [[ ${1:-} == --fix ]]; then fix=1; shift; fi
 base=${1:-${KESTLUND_LINT_BASE:-}}
 if [[ -z $base ]]; then
   base=$(git merge-base HEAD origin/main 2>/dev/null || git merge-base HEAD main 2>/dev/null || git rev-parse HEAD~1)
+  # On main itself (a clean clone) the branch point is HEAD and nothing would
+  # be judged: judge the newest commit instead (a merge: all it brings in).
+  if [[ $(git rev-parse "$base") == $(git rev-parse HEAD) ]] && git rev-parse -q --verify HEAD~1 >/dev/null; then
+    base=$(git rev-parse HEAD~1)
+  fi
 fi
 build=${2:-build/test}
 

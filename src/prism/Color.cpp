@@ -6,9 +6,8 @@
 #include <stdexcept>
 
 #include "base/Numbers.h"
-#include "prism/ColorHSL.h"
-#include "prism/ColorHSV.h"
 #include "prism/ColorTween.h"
+#include "prism/HueColor.h"
 #include "prism/NumberText.h"
 
 namespace prism {

@@ -43,4 +43,38 @@ color_tween::Animator HueColor::tween(std::optional<double> time, const base::Dy
     return color_tween::start(tween_target(), t, record, ov);
 }
 
+ColorHSL& ColorHSL::fromColor(const Color& c) {
+    const double mx = c.maxRGB(), mn = c.minRGB();
+    const double hue = hue_of(c.r, c.g, c.b, mx, mn);
+    const double lightness = (mx + mn) * 0.5;
+    const double d = mx - mn;
+    const double sat = mx == mn ? 0 : lightness <= 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
+    set_h(hue);
+    set_s(sat);
+    set_l(lightness);
+    a = c.a;
+    return *this;
+}
+
+ColorHSV& ColorHSV::fromColor(const Color& c) {
+    const double mx = c.maxRGB(), mn = c.minRGB();
+    const double hue = hue_of(c.r, c.g, c.b, mx, mn);
+    const double sat = mx == 0 ? 0 : 1 - mn / mx;
+    set_h(hue);
+    set_s(sat);
+    set_v(mx);
+    a = c.a;
+    return *this;
+}
+
+std::shared_ptr<ColorHSL> ColorHSV::toColorHSL() {
+    _refresh();
+    return Color::toColorHSL();
+}
+
+ColorHSV& ColorHSV::fromColorHSL(ColorHSL& c) {
+    c._refresh();
+    return fromColor(c);
+}
+
 }  // namespace prism

@@ -59,7 +59,8 @@ protected:
 };
 
 // What a model adds that differs only by its class. `Self` names its own
-// third component: `third_member` points at it, `third_label` is its name.
+// third component with PRISM_HUE_COMPONENT, and how r, g and b follow from it
+// with `paint` (a Color member that reads the model).
 template <class Self>
 class HueModel : public HueColor {
 public:
@@ -71,12 +72,77 @@ protected:
     const Self& self() const { return static_cast<const Self&>(*this); }
     Self& self() { return static_cast<Self&>(*this); }
 
+    // The model's class name over the hue colour's, with its own component.
+    static base::Reflection model_reflection(const char* class_name) {
+        base::Reflection r(class_name, &HueColor::static_reflection());
+        r.property(Self::third_label, Self::third_getter, Self::third_setter);
+        return r;
+    }
+    // What a model's constructor does once its component exists.
+    void init(bool Color::*model_flag, double h_, double s_, double third_, double a_) {
+        this->*model_flag = true;
+        assign(h_, s_, third_, a_);
+    }
+    // r, g and b (and a) from the model, without re-deriving the model.
+    Self& refresh() {
+        refreshing = true;
+        (this->*Self::paint)(self());
+        refreshing = false;
+        return self();
+    }
+
     // A write of r, g or b re-derives the model from them.
     void derive_from_rgb() override { self().fromColor(*this); }
     const char* third_name() const override { return Self::third_label; }
     double third() const override { return self().*Self::third_member; }
     void set_third(double value) override { store(self().*Self::third_member, value); }
     bool same_model(const base::Dynamic& destination) const override { return destination.as<Self>() != nullptr; }
+};
+
+// The members by which the two models differ only in the name of their third
+// component (`l` or `v`), its saturation's start and the flag that tells the
+// model: the reflection, the component with its accessors, the constructor
+// and copy through the model, the refresh, and the derivation from a colour's
+// r, g and b (all computed before the first write; a from c.a).
+#define PRISM_HUE_MODEL(Class, name, initial_s, model_flag)                                   \
+public:                                                                                       \
+    static const ::base::Reflection& static_reflection() {                                    \
+        static const ::base::Reflection r = model_reflection(#Class);                         \
+        return r;                                                                             \
+    }                                                                                         \
+    const ::base::Reflection& reflection() const override { return static_reflection(); }     \
+                                                                                              \
+    double name = 1;                                                                          \
+    double get_##name() const { return name; }                                                \
+    double set_##name(double value) { return store(name, value); }                            \
+    static constexpr double Class::*third_member = &Class::name;                              \
+    static constexpr const char* third_label = #name;                                         \
+    static constexpr double (Class::*third_getter)() const = &Class::get_##name;              \
+    static constexpr double (Class::*third_setter)(double) = &Class::set_##name;              \
+                                                                                              \
+    explicit Class(double h_ = 0, double s_ = initial_s, double name##_ = 1, double a_ = 1) { \
+        init(&Class::model_flag, h_, s_, name##_, a_);                                        \
+    }                                                                                         \
+    Class(const Class& o) : Class(o.h, o.s, o.name, o.a) {}                                   \
+    Class& _refresh() override { return refresh(); }                                          \
+    Class& fromColor(const Color& c)
+
+// Hue (degrees), saturation and lightness, kept in step with r, g and b in
+// both directions.
+class ColorHSL final : public HueModel<ColorHSL> {
+    PRISM_HUE_MODEL(ColorHSL, l, 1, is_hsl_);
+    static constexpr auto paint = &Color::fromColorHSL;
+};
+
+// Hue (degrees), saturation and value. A write of h, s or v through its setter
+// rewrites r, g and b; a write of r, g or b through the colour's setters
+// rewrites h, s and v.
+class ColorHSV final : public HueModel<ColorHSV> {
+    PRISM_HUE_MODEL(ColorHSV, v, 0, is_hsv_);
+    static constexpr auto paint = &Color::fromColorHSV;
+    std::shared_ptr<ColorHSL> toColorHSL() override;
+    // Refreshes c first, so its r, g, b follow its h, s, l.
+    ColorHSV& fromColorHSL(ColorHSL& c) override;
 };
 
 }  // namespace prism

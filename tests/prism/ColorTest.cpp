@@ -5,9 +5,8 @@
 #include <stdexcept>
 
 #include "prism/Color.h"
-#include "prism/ColorHSL.h"
-#include "prism/ColorHSV.h"
 #include "prism/ColorTween.h"
+#include "prism/HueColor.h"
 #include "zoro/tween/animators/SimpleAnimator.h"
 #include "zoro/tween/easing/Linear.h"
 

@@ -14,6 +14,21 @@
 
 namespace game::components {
 
+std::optional<std::int64_t> LaidOutPaper::takePickedUpPage() {
+    const auto holder = sceneEntity("layout_paper_picked_up");
+    const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
+    if (!paper) return std::nullopt;
+    std::int64_t index = 0;
+    const base::Dynamic pages = paper->get_paper().get("pages");
+    const int page = paper->get_currentPage() - 1;
+    if (pages.is_array() && page >= 0 && static_cast<std::size_t>(page) < pages.size()) {
+        const base::Dynamic value = pages.at(static_cast<std::size_t>(page)).get("index");
+        if (value.is_number()) index = value.as_int();
+    }
+    paper->clearCurrentPageData();
+    return index;
+}
+
 namespace {
 
 using Handler = void (DropTarget::*)(const DropTarget::EntityPtr&, const DropTarget::EntityPtr&);

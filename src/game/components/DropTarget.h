@@ -15,6 +15,7 @@
 // component names, "LetterTray" and "JournalistFolder", through the small
 // interfaces below, which those components implement.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,11 @@ public:
     // The paper record: `pages`, one record a page with the `index` of its article.
     virtual base::Dynamic get_paper() const = 0;
     virtual void clearCurrentPageData() = 0;
+
+    // The article index of the picked-up paper's current page (an absent or
+    // empty index is the first article), clearing that page; none when no
+    // paper is picked up.
+    static std::optional<std::int64_t> takePickedUpPage();
 };
 
 class DropTarget : public zoro::Component {

@@ -32,19 +32,9 @@ void ReturnToOriginDrop::onDropDeskObject(const std::string& kind, const EntityP
 void ReturnToOriginDrop::onDropLayoutPage(const EntityPtr& from, const EntityPtr&) { fireOn(from, "show"); }
 
 void ReturnToOriginDrop::onDropPaperPage(const EntityPtr&, const EntityPtr& to) {
-    const auto holder = sceneEntity("layout_paper_picked_up");
-    const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
-    if (!paper) return;
-    std::int64_t index = 0;
-    const base::Dynamic pages = paper->get_paper().get("pages");
-    const int page = paper->get_currentPage() - 1;
-    if (pages.is_array() && page >= 0 && static_cast<std::size_t>(page) < pages.size()) {
-        const base::Dynamic value = pages.at(static_cast<std::size_t>(page)).get("index");
-        // An absent or empty index is the first article.
-        if (value.is_number()) index = value.as_int();
-    }
-    paper->clearCurrentPageData();
-    const std::string name = "article_small_" + std::to_string(index);
+    const auto index = LaidOutPaper::takePickedUpPage();
+    if (!index) return;
+    const std::string name = "article_small_" + std::to_string(*index);
     const auto card = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity(name));
     if (!card) throw std::runtime_error("Could not find " + name);
     onDropLayoutPage(card, to);

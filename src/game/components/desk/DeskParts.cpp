@@ -156,18 +156,9 @@ std::shared_ptr<zoro::Text> makeNameLabel(zoro::Sprite& prompt, const prism::Col
 }
 
 std::shared_ptr<zoro::Sprite> takeLayoutPageCard() {
-    const auto holder = sceneEntity("layout_paper_picked_up");
-    const auto paper = holder ? std::dynamic_pointer_cast<LaidOutPaper>(holder->get("LayoutPaper")) : nullptr;
-    if (!paper) return nullptr;
-    std::int64_t index = 0;
-    const base::Dynamic pages = paper->get_paper().get("pages");
-    const int page = paper->get_currentPage() - 1;
-    if (pages.is_array() && page >= 0 && static_cast<std::size_t>(page) < pages.size()) {
-        const base::Dynamic value = pages.at(static_cast<std::size_t>(page)).get("index");
-        if (value.is_number()) index = value.as_int();
-    }
-    paper->clearCurrentPageData();
-    return std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("paper_" + std::to_string(index)));
+    const auto index = LaidOutPaper::takePickedUpPage();
+    if (!index) return nullptr;
+    return std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("paper_" + std::to_string(*index)));
 }
 
 void openModal(std::initializer_list<std::shared_ptr<zoro::Entity>> buttons) {
