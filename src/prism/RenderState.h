@@ -25,12 +25,13 @@ public:
     using GLProgram = kiln::modules::opengl::native::GLProgram;
     using GLTexture = kiln::modules::opengl::native::GLTexture;
 
-    static constexpr int CULL_FACE = 2884;
-    static constexpr int DEPTH_TEST = 2929;
-    static constexpr int TEXTURE_2D = 3553;
-    static constexpr int TEXTURE_CUBE_MAP = 34067;
-    static constexpr int FRAMEBUFFER = 36160;
-    static constexpr int RENDERBUFFER = 36161;
+    // GL's numbers of the capabilities and binding targets the cache tracks.
+    static constexpr int CULL_FACE = 0x0B44;
+    static constexpr int DEPTH_TEST = 0x0B71;
+    static constexpr int TEXTURE_2D = 0x0DE1;
+    static constexpr int TEXTURE_CUBE_MAP = 0x8513;
+    static constexpr int FRAMEBUFFER = 0x8D40;
+    static constexpr int RENDERBUFFER = 0x8D41;
 
     // The renderer owns the cache; the cache reads its target size, default
     // framebuffer and renderbuffer and depth switch. Not owned.

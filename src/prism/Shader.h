@@ -33,8 +33,9 @@ public:
     using GLShader = kiln::modules::opengl::native::GLShader;
     using GLProgram = kiln::modules::opengl::native::GLProgram;
 
-    static constexpr int VERTEX_SHADER = 35633;
-    static constexpr int FRAGMENT_SHADER = 35632;
+    // GL's VERTEX_SHADER and FRAGMENT_SHADER.
+    static constexpr int VERTEX_SHADER = 0x8B31;
+    static constexpr int FRAGMENT_SHADER = 0x8B30;
 
     // The uniform kinds, by the number each setter stores.
     enum UniformType : int { Int = 1, Float = 2, Vec2 = 3, Vec3 = 4, Vec4 = 5, Mat4 = 8, Col = 9, Tex = 10 };

@@ -98,8 +98,9 @@ public:
     // with a huge count is refused instead of exhausting memory.
     static constexpr std::size_t max_steps = 65536;
 
-    static constexpr std::int32_t filter_linear = 9729;
-    static constexpr std::int32_t filter_nearest = 9728;
+    // GL's LINEAR and NEAREST.
+    static constexpr std::int32_t filter_linear = 0x2601;
+    static constexpr std::int32_t filter_nearest = 0x2600;
 
     explicit SpriteAnimationData(const std::shared_ptr<Sprite>& sprite, std::string name = "anim");
 
