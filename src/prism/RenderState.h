@@ -17,7 +17,7 @@ namespace prism {
 
 class Renderer;
 
-class RenderState : public base::Object {
+class RenderState final : public base::Object {
     BASE_REFLECTED(RenderState)
 public:
     using GLFramebuffer = kiln::modules::opengl::native::GLFramebuffer;
@@ -57,20 +57,20 @@ public:
     // Forgets the class-wide texture records, for a new GL context.
     static void reset_texture_records();
 
-    virtual void enable(int cap);
-    virtual void disable(int cap);
-    virtual void depth_function(int f);
+    void enable(int cap);
+    void disable(int cap);
+    void depth_function(int f);
     // y counts down from the top of the current target.
-    virtual void viewport(double x, double y, double w, double h);
-    virtual void bindFramebuffer(const GLFramebuffer& fbo);
-    virtual void bindRenderbuffer(const GLRenderbuffer& rbo);
-    virtual void useProgram(const GLProgram& p);
-    virtual void activeTexture(int unit);
-    virtual void bindTexture(int target, const GLTexture& t);
-    virtual void bindTexture2D(const GLTexture& t);
-    virtual void bindTextureCube(const GLTexture& t);
-    virtual void lineWidth(double w);
-    virtual void depthMask(bool on);
+    void viewport(double x, double y, double w, double h);
+    void bindFramebuffer(const GLFramebuffer& fbo);
+    void bindRenderbuffer(const GLRenderbuffer& rbo);
+    void useProgram(const GLProgram& p);
+    void activeTexture(int unit);
+    void bindTexture(int target, const GLTexture& t);
+    void bindTexture2D(const GLTexture& t);
+    void bindTextureCube(const GLTexture& t);
+    void lineWidth(double w);
+    void depthMask(bool on);
 
 private:
     bool depth_configured() const;
