@@ -19,7 +19,7 @@ class States;
 
 namespace game {
 
-class Main : public zoro::Game {
+class Main final : public zoro::Game {
     BASE_REFLECTED(Main)
 public:
     // Makes one screen from its options record {machine}.
@@ -52,7 +52,7 @@ public:
     void onkeyup(const zoro::EngineKeyEvent& event) override;
     void onwindowsized(const base::Dynamic& event) override;
     // The greatest common divisor by Euclid's rule.
-    virtual int ar(int a, int b);
+    int ar(int a, int b);
 
     // Reads every content table once, so that a broken table stops the start
     // with its reader's message instead of surfacing in the middle of a game.

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class Pack {
+class Pack final {
 public:
     using Completion = std::function<void(Pack&)>;
 
@@ -24,7 +24,6 @@ public:
     static std::shared_ptr<Pack> create(const std::string& id, const Completion& oncomplete = {}, bool preload = true);
 
     explicit Pack(PackContainer container) : pack(std::move(container)) {}
-    virtual ~Pack() = default;
 
     PackContainer pack;
     // The name a sound item is registered under, by item path, where a screen
@@ -33,13 +32,13 @@ public:
 
     // One resource per item: textures, JSON, texts and sounds in the order of
     // the items, then the fonts (they refer to their page textures).
-    virtual void preload();
+    void preload();
     // Each does nothing for a path the container does not hold.
-    virtual void create_font(const std::string& path);
-    virtual void create_text(const std::string& path);
-    virtual void create_json(const std::string& path);
-    virtual void create_sound(const std::string& path);
-    virtual void create_texture(const std::string& path);
+    void create_font(const std::string& path);
+    void create_text(const std::string& path);
+    void create_json(const std::string& path);
+    void create_sound(const std::string& path);
+    void create_texture(const std::string& path);
 
     // The characters after the last "." of the path's last segment; "" when none.
     static std::string extension_of(const std::string& path);

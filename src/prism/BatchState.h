@@ -21,7 +21,7 @@ namespace geometry {
 class Geometry;
 }
 
-class BatchState : public base::Object {
+class BatchState final : public base::Object {
     BASE_REFLECTED(BatchState)
 public:
     static constexpr int SCISSOR_TEST = 0x0C11;
@@ -41,11 +41,11 @@ public:
     std::shared_ptr<Rectangle> last_clip_rect;
 
     // True when the pending run must end before this geometry.
-    virtual bool update(const geometry::Geometry& g);
-    virtual void activate(Batcher& b);
-    virtual void deactivate(Batcher& b);
-    virtual std::shared_ptr<Shader> active_shader() const;
-    virtual void str() const {}
+    bool update(const geometry::Geometry& g);
+    void activate(Batcher& b);
+    void deactivate(Batcher& b);
+    std::shared_ptr<Shader> active_shader() const;
+    void str() const {}
 };
 
 }  // namespace prism

@@ -3,10 +3,16 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Quaternion.h"
 #include "prism/Transform.h"
 
 namespace prism {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
+
+// The numbers the header gives without the GL binding's header.
+static_assert(Camera::CULL_FACE == GL::CULL_FACE && Camera::DEPTH_TEST == GL::DEPTH_TEST);
 
 namespace {
 

@@ -65,9 +65,9 @@ class Camera final : public base::Object, public Unprojector {
     BASE_REFLECTED(Camera)
 
 public:
-    // OpenGL capability numbers that `process` switches.
-    static constexpr int CULL_FACE = 2884;
-    static constexpr int DEPTH_TEST = 2929;
+    // GL's CULL_FACE and DEPTH_TEST: the capabilities that `process` switches.
+    static constexpr int CULL_FACE = 0x0B44;
+    static constexpr int DEPTH_TEST = 0x0B71;
 
     // Enables (true) or disables (false) a graphics capability; the renderer
     // installs one that goes through its state cache. Without one, requests

@@ -8,6 +8,11 @@ namespace prism {
 
 using GL = kiln::modules::opengl::native::GL_FFI;
 
+// The numbers the header gives without the GL binding's header.
+static_assert(RenderState::CULL_FACE == GL::CULL_FACE && RenderState::DEPTH_TEST == GL::DEPTH_TEST &&
+              RenderState::TEXTURE_2D == GL::TEXTURE_2D && RenderState::TEXTURE_CUBE_MAP == GL::TEXTURE_CUBE_MAP &&
+              RenderState::FRAMEBUFFER == GL::FRAMEBUFFER && RenderState::RENDERBUFFER == GL::RENDERBUFFER);
+
 const base::Reflection& RenderState::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("RenderState", &base::Object::static_reflection());

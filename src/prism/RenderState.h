@@ -17,7 +17,7 @@ namespace prism {
 
 class Renderer;
 
-class RenderState : public base::Object {
+class RenderState final : public base::Object {
     BASE_REFLECTED(RenderState)
 public:
     using GLFramebuffer = kiln::modules::opengl::native::GLFramebuffer;
@@ -25,12 +25,13 @@ public:
     using GLProgram = kiln::modules::opengl::native::GLProgram;
     using GLTexture = kiln::modules::opengl::native::GLTexture;
 
-    static constexpr int CULL_FACE = 2884;
-    static constexpr int DEPTH_TEST = 2929;
-    static constexpr int TEXTURE_2D = 3553;
-    static constexpr int TEXTURE_CUBE_MAP = 34067;
-    static constexpr int FRAMEBUFFER = 36160;
-    static constexpr int RENDERBUFFER = 36161;
+    // GL's numbers of the capabilities and binding targets the cache tracks.
+    static constexpr int CULL_FACE = 0x0B44;
+    static constexpr int DEPTH_TEST = 0x0B71;
+    static constexpr int TEXTURE_2D = 0x0DE1;
+    static constexpr int TEXTURE_CUBE_MAP = 0x8513;
+    static constexpr int FRAMEBUFFER = 0x8D40;
+    static constexpr int RENDERBUFFER = 0x8D41;
 
     // The renderer owns the cache; the cache reads its target size, default
     // framebuffer and renderbuffer and depth switch. Not owned.
@@ -56,20 +57,20 @@ public:
     // Forgets the class-wide texture records, for a new GL context.
     static void reset_texture_records();
 
-    virtual void enable(int cap);
-    virtual void disable(int cap);
-    virtual void depth_function(int f);
+    void enable(int cap);
+    void disable(int cap);
+    void depth_function(int f);
     // y counts down from the top of the current target.
-    virtual void viewport(double x, double y, double w, double h);
-    virtual void bindFramebuffer(const GLFramebuffer& fbo);
-    virtual void bindRenderbuffer(const GLRenderbuffer& rbo);
-    virtual void useProgram(const GLProgram& p);
-    virtual void activeTexture(int unit);
-    virtual void bindTexture(int target, const GLTexture& t);
-    virtual void bindTexture2D(const GLTexture& t);
-    virtual void bindTextureCube(const GLTexture& t);
-    virtual void lineWidth(double w);
-    virtual void depthMask(bool on);
+    void viewport(double x, double y, double w, double h);
+    void bindFramebuffer(const GLFramebuffer& fbo);
+    void bindRenderbuffer(const GLRenderbuffer& rbo);
+    void useProgram(const GLProgram& p);
+    void activeTexture(int unit);
+    void bindTexture(int target, const GLTexture& t);
+    void bindTexture2D(const GLTexture& t);
+    void bindTextureCube(const GLTexture& t);
+    void lineWidth(double w);
+    void depthMask(bool on);
 
 private:
     bool depth_configured() const;

@@ -17,13 +17,6 @@ using base::Dynamic;
 
 namespace {
 
-constexpr int FRAMEBUFFER = 36160;
-constexpr int RENDERBUFFER = 36161;
-constexpr int DEPTH_COMPONENT16 = 33189;
-constexpr int COLOR_ATTACHMENT0 = 36064;
-constexpr int DEPTH_ATTACHMENT = 36096;
-constexpr int FRAMEBUFFER_COMPLETE = 36053;
-
 Dynamic with_type(Dynamic options) {
     if (!options.is_map()) options = Dynamic::map();
     options.set("resource_type", 5);
@@ -65,11 +58,11 @@ RenderTexture::RenderTexture(Dynamic options) : Texture(with_type(options)) {
     bindBuffer();
     renderbuffer = GL::createRenderbuffer();
     bindRenderBuffer();
-    GL::renderbufferStorage(RENDERBUFFER, DEPTH_COMPONENT16, width, height);
-    GL::framebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, texture, 0);
-    GL::framebufferRenderbuffer(FRAMEBUFFER, DEPTH_ATTACHMENT, RENDERBUFFER, renderbuffer);
-    const int status = GL::checkFramebufferStatus(FRAMEBUFFER);
-    if (status != FRAMEBUFFER_COMPLETE) {
+    GL::renderbufferStorage(GL::RENDERBUFFER, GL::DEPTH_COMPONENT16, width, height);
+    GL::framebufferTexture2D(GL::FRAMEBUFFER, GL::COLOR_ATTACHMENT0, TEXTURE_2D, texture, 0);
+    GL::framebufferRenderbuffer(GL::FRAMEBUFFER, GL::DEPTH_ATTACHMENT, GL::RENDERBUFFER, renderbuffer);
+    const int status = GL::checkFramebufferStatus(GL::FRAMEBUFFER);
+    if (status != GL::FRAMEBUFFER_COMPLETE) {
         // Back to the defaults before reporting, so later drawing goes to the window.
         unbindBuffer();
         unbindRenderBuffer();
@@ -97,28 +90,28 @@ void RenderTexture::bindBuffer() {
     if (RenderState* s = utils::Rendering::state())
         s->bindFramebuffer(fbo);
     else
-        GL::bindFramebuffer(FRAMEBUFFER, fbo);
+        GL::bindFramebuffer(GL::FRAMEBUFFER, fbo);
 }
 
 void RenderTexture::unbindBuffer(const GLFramebuffer& other) {
     if (RenderState* s = utils::Rendering::state())
         s->bindFramebuffer(other);
     else
-        GL::bindFramebuffer(FRAMEBUFFER, other);
+        GL::bindFramebuffer(GL::FRAMEBUFFER, other);
 }
 
 void RenderTexture::bindRenderBuffer() {
     if (RenderState* s = utils::Rendering::state())
         s->bindRenderbuffer(renderbuffer);
     else
-        GL::bindRenderbuffer(RENDERBUFFER, renderbuffer);
+        GL::bindRenderbuffer(GL::RENDERBUFFER, renderbuffer);
 }
 
 void RenderTexture::unbindRenderBuffer(const GLRenderbuffer& other) {
     if (RenderState* s = utils::Rendering::state())
         s->bindRenderbuffer(other);
     else
-        GL::bindRenderbuffer(RENDERBUFFER, other);
+        GL::bindRenderbuffer(GL::RENDERBUFFER, other);
 }
 
 }  // namespace prism

@@ -8,7 +8,7 @@
 
 namespace prism {
 
-class RenderTexture : public Texture {
+class RenderTexture final : public Texture {
     BASE_REFLECTED(RenderTexture)
 public:
     using GLFramebuffer = kiln::modules::opengl::native::GLFramebuffer;
@@ -24,10 +24,10 @@ public:
     void clear() override;
     // The second phase: the first reference, then the resource cache.
     void construct() override;
-    virtual void bindBuffer();
-    virtual void unbindBuffer(const GLFramebuffer& other = nullptr);
-    virtual void bindRenderBuffer();
-    virtual void unbindRenderBuffer(const GLRenderbuffer& other = nullptr);
+    void bindBuffer();
+    void unbindBuffer(const GLFramebuffer& other = nullptr);
+    void bindRenderBuffer();
+    void unbindRenderBuffer(const GLRenderbuffer& other = nullptr);
 };
 
 }  // namespace prism

@@ -34,7 +34,7 @@ class Texture;
 class Renderer;
 
 // The counters of the last frame's pass.
-class RendererStats : public base::Object {
+class RendererStats final : public base::Object {
     BASE_REFLECTED(RendererStats)
 public:
     int batchers = 0;
@@ -47,8 +47,8 @@ public:
     int vert_count = 0;
 
     // Zeroes every counter but `batchers`.
-    virtual void reset();
-    virtual std::string toString() const;
+    void reset();
+    std::string toString() const;
 };
 
 // The replaceable walk over the batchers of a frame.

@@ -21,6 +21,9 @@ using GL = kiln::modules::opengl::native::GL_FFI;
 using base::Dynamic;
 using kiln::modules::opengl::native::GLPO;
 
+// The numbers the header gives without the GL binding's header.
+static_assert(Shader::VERTEX_SHADER == GL::VERTEX_SHADER && Shader::FRAGMENT_SHADER == GL::FRAGMENT_SHADER);
+
 namespace {
 
 constexpr int COMPILE_STATUS = 35713;

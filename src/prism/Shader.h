@@ -27,14 +27,15 @@ class Matrix;
 class Texture;
 class Vector;
 
-class Shader : public zoro::resource::Resource {
+class Shader final : public zoro::resource::Resource {
     BASE_REFLECTED(Shader)
 public:
     using GLShader = kiln::modules::opengl::native::GLShader;
     using GLProgram = kiln::modules::opengl::native::GLProgram;
 
-    static constexpr int VERTEX_SHADER = 35633;
-    static constexpr int FRAGMENT_SHADER = 35632;
+    // GL's VERTEX_SHADER and FRAGMENT_SHADER.
+    static constexpr int VERTEX_SHADER = 0x8B31;
+    static constexpr int FRAGMENT_SHADER = 0x8B30;
 
     // The uniform kinds, by the number each setter stores.
     enum UniformType : int { Int = 1, Float = 2, Vec2 = 3, Vec3 = 4, Vec4 = 5, Mat4 = 8, Col = 9, Tex = 10 };
@@ -67,40 +68,40 @@ public:
     std::map<std::string, Uniform> uniforms;
     std::map<std::string, std::shared_ptr<Texture>> uniform_textures;
 
-    virtual void activate();
-    virtual void deactivate();
-    virtual std::shared_ptr<Shader> clone(const std::string& new_id);
+    void activate();
+    void deactivate();
+    std::shared_ptr<Shader> clone(const std::string& new_id);
 
-    virtual void set_int(const std::string& name, int v);
-    virtual void set_float(const std::string& name, double v);
-    virtual void set_vector2(const std::string& name, const std::shared_ptr<Vector>& v);
-    virtual void set_vector3(const std::string& name, const std::shared_ptr<Vector>& v);
-    virtual void set_vector4(const std::string& name, const std::shared_ptr<Vector>& v);
-    virtual void set_matrix4(const std::string& name, const std::shared_ptr<Matrix>& m);
-    virtual void set_color(const std::string& name, const std::shared_ptr<Color>& c);
-    virtual void set_texture(const std::string& name, const std::shared_ptr<Texture>& t);
+    void set_int(const std::string& name, int v);
+    void set_float(const std::string& name, double v);
+    void set_vector2(const std::string& name, const std::shared_ptr<Vector>& v);
+    void set_vector3(const std::string& name, const std::shared_ptr<Vector>& v);
+    void set_vector4(const std::string& name, const std::shared_ptr<Vector>& v);
+    void set_matrix4(const std::string& name, const std::shared_ptr<Matrix>& m);
+    void set_color(const std::string& name, const std::shared_ptr<Color>& c);
+    void set_texture(const std::string& name, const std::shared_ptr<Texture>& t);
 
     // Drops blank lines, trims the others and indents them with two tabs.
     static std::string format_log(const std::string& text);
     // Null when the stage did not compile (its report is then in `log`).
-    virtual GLShader compile(int stage, const std::string& source);
-    virtual void link();
-    virtual bool from_string(const std::string& vert, const std::string& frag);
+    GLShader compile(int stage, const std::string& source);
+    void link();
+    bool from_string(const std::string& vert, const std::string& frag);
     // The program must be current.
-    virtual void apply_uniforms();
-    virtual base::Dynamic location(const std::string& name);
-    virtual void push(const Uniform& u);
+    void apply_uniforms();
+    base::Dynamic location(const std::string& name);
+    void push(const Uniform& u);
     // Push one value to `location` at once, as the stored uniform of that kind
     // would be pushed; nothing is stored. The program must be current.
-    virtual void apply_int(const base::Dynamic& location, int value);
-    virtual void apply_float(const base::Dynamic& location, double value);
-    virtual void apply_vec2(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
-    virtual void apply_vec3(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
-    virtual void apply_vec4(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
-    virtual void apply_mat4(const base::Dynamic& location, const std::shared_ptr<Matrix>& m);
-    virtual void apply_color(const base::Dynamic& location, const std::shared_ptr<Color>& c);
-    virtual void apply_texture(const base::Dynamic& location, const std::shared_ptr<Texture>& t);
-    virtual void add_log(const std::string& text) { log += text; }
+    void apply_int(const base::Dynamic& location, int value);
+    void apply_float(const base::Dynamic& location, double value);
+    void apply_vec2(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
+    void apply_vec3(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
+    void apply_vec4(const base::Dynamic& location, const std::shared_ptr<Vector>& v);
+    void apply_mat4(const base::Dynamic& location, const std::shared_ptr<Matrix>& m);
+    void apply_color(const base::Dynamic& location, const std::shared_ptr<Color>& c);
+    void apply_texture(const base::Dynamic& location, const std::shared_ptr<Texture>& t);
+    void add_log(const std::string& text) { log += text; }
     // Deletes the GL objects; the invalidated handles, uniforms and log stay.
     void clear() override;
     // Takes the built-in sources for the ids "default" and "textured" and

@@ -15,6 +15,14 @@ using GL = kiln::modules::opengl::native::GL_FFI;
 using base::Dynamic;
 using kiln::modules::opengl::native::GLTO;
 
+// The numbers the header gives without the GL binding's header.
+static_assert(Texture::TEXTURE_2D == GL::TEXTURE_2D && Texture::TEXTURE_CUBE_MAP == GL::TEXTURE_CUBE_MAP &&
+              Texture::TEXTURE0 == GL::TEXTURE0 && Texture::MIN_FILTER == GL::TEXTURE_MIN_FILTER &&
+              Texture::MAG_FILTER == GL::TEXTURE_MAG_FILTER && Texture::WRAP_S == GL::TEXTURE_WRAP_S &&
+              Texture::WRAP_T == GL::TEXTURE_WRAP_T && Texture::RGBA == GL::RGBA &&
+              Texture::UNSIGNED_BYTE == GL::UNSIGNED_BYTE && Texture::LINEAR == GL::LINEAR &&
+              Texture::CLAMP_TO_EDGE == GL::CLAMP_TO_EDGE);
+
 namespace {
 
 // Writes the default under a missing (absent or null) key and answers the value.

@@ -31,19 +31,23 @@ public:
     using GLTexture = kiln::modules::opengl::native::GLTexture;
     using View = kiln::api::buffers::ArrayBufferViewPtr;
 
-    static constexpr int TEXTURE_2D = 3553;
-    static constexpr int TEXTURE_CUBE_MAP = 34067;
-    static constexpr int TEXTURE0 = 33984;
-    static constexpr int MIN_FILTER = 10241;
-    static constexpr int MAG_FILTER = 10240;
-    static constexpr int WRAP_S = 10242;
-    static constexpr int WRAP_T = 10243;
-    static constexpr int RGBA = 6408;
-    static constexpr int UNSIGNED_BYTE = 5121;
+    // GL's numbers (MIN_FILTER to WRAP_T are its TEXTURE_MIN_FILTER to
+    // TEXTURE_WRAP_T).
+    static constexpr int TEXTURE_2D = 0x0DE1;
+    static constexpr int TEXTURE_CUBE_MAP = 0x8513;
+    static constexpr int TEXTURE0 = 0x84C0;
+    static constexpr int MIN_FILTER = 0x2801;
+    static constexpr int MAG_FILTER = 0x2800;
+    static constexpr int WRAP_S = 0x2802;
+    static constexpr int WRAP_T = 0x2803;
+    static constexpr int RGBA = 0x1908;
+    static constexpr int UNSIGNED_BYTE = 0x1401;
+    static constexpr int LINEAR = 0x2601;
+    static constexpr int CLAMP_TO_EDGE = 0x812F;
 
     // Read only when a texture is made without the matching option.
-    static inline int default_filter = 9729;  // LINEAR
-    static inline int default_clamp = 33071;  // CLAMP_TO_EDGE
+    static inline int default_filter = LINEAR;
+    static inline int default_clamp = CLAMP_TO_EDGE;
 
     // Options (a map; missing keys are written back with their defaults):
     // id, system, resource_type (4), texture (a GL texture handle), width, height, pixels (a byte view),

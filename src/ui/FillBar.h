@@ -27,35 +27,35 @@ class Sprite;
 
 namespace ui {
 
-class FillBar : public UIControl {
+class FillBar final : public UIControl {
     BASE_REFLECTED(FillBar)
 public:
     // Throws "FillBar:: Skin is null" or "FillBar:: Texture is null" before it
     // changes anything. Draws no fill.
     explicit FillBar(base::Dynamic options);
 
-    virtual int get_maxWidth() const;
+    int get_maxWidth() const;
     // The next fill uses the new width; nothing moves now.
-    virtual int set_maxWidth(int v);
-    virtual int get_currentWidth() const { return m_currentWidth; }
-    virtual double get_fillPercentage() const { return m_fillPercentage; }
+    int set_maxWidth(int v);
+    int get_currentWidth() const { return m_currentWidth; }
+    double get_fillPercentage() const { return m_fillPercentage; }
     // Fills to v (clamped), then keeps v itself, unclamped: what a tween of
     // the property by name reads back.
-    virtual double set_fillPercentage(double v);
-    virtual double get_depth() const;
-    virtual double set_depth(double d);
-    virtual bool get_visible() const;
+    double set_fillPercentage(double v);
+    double get_depth() const;
+    double set_depth(double d);
+    bool get_visible() const;
     // Overrides what the last fill chose for each piece, until the next fill.
-    virtual bool set_visible(bool b);
+    bool set_visible(bool b);
     // Take the pieces off the default batcher and scene, and put them back.
-    virtual void hide();
-    virtual void show();
+    void hide();
+    void show();
     // Clamps p to 0..1, keeps it and lays the bar out for that share of maxWidth.
-    virtual void setFill(double p);
-    virtual void stretchFill(int w);
-    virtual void invertStretchFill(int w);
+    void setFill(double p);
+    void stretchFill(int w);
+    void invertStretchFill(int w);
     // maxWidth x p truncated; p is not clamped.
-    virtual int getSizeAtPercentage(double p) const;
+    int getSizeAtPercentage(double p) const;
 
     // Snaps the pieces' positions to whole pixels.
     void update(double dt) override;

@@ -37,7 +37,7 @@ namespace ui {
 
 class SpriteButton;
 
-class HorizontalSlider : public UIControl {
+class HorizontalSlider final : public UIControl {
     BASE_REFLECTED(HorizontalSlider)
 public:
     using ChangeCallback = std::function<void(HorizontalSlider&)>;
@@ -53,27 +53,27 @@ public:
     // Upper bound of the value; 1 after construction.
     double percentageLimit = 1.0;
 
-    virtual const ChangeCallback& get_onChange() const { return m_onChange; }
-    virtual const ChangeCallback& set_onChange(ChangeCallback f) { return m_onChange = std::move(f); }
-    virtual int get_maxWidth() const;
+    const ChangeCallback& get_onChange() const { return m_onChange; }
+    const ChangeCallback& set_onChange(ChangeCallback f) { return m_onChange = std::move(f); }
+    int get_maxWidth() const;
     // Stores the travel as given (no knob allowance); nothing moves now.
-    virtual int set_maxWidth(int v);
-    virtual int get_currentWidth() const { return m_currentWidth; }
-    virtual double get_fillPercentage() const { return m_fillPercentage; }
+    int set_maxWidth(int v);
+    int get_currentWidth() const { return m_currentWidth; }
+    double get_fillPercentage() const { return m_fillPercentage; }
     // Shows v clamped and rounded, then keeps v itself: what the distribution
     // screen's step-wise lowering reads back.
-    virtual double set_fillPercentage(double v);
-    virtual double get_depth() const;
-    virtual double set_depth(double d);
-    virtual bool get_visible() const;
+    double set_fillPercentage(double v);
+    double get_depth() const;
+    double set_depth(double d);
+    bool get_visible() const;
     // The three bar pieces only; the knob stays as it is.
-    virtual bool set_visible(bool b);
+    bool set_visible(bool b);
     // The bar pieces and the knob off the default batcher and scene, and back.
-    virtual void hide();
-    virtual void show();
+    void hide();
+    void show();
     // Clamps, rounds to hundredths, stores, places the knob and lays the bar out.
-    virtual void setFill(double value);
-    virtual void stretchFill(int width);
+    void setFill(double value);
+    void stretchFill(int width);
 
     // The knob's press: greys it and starts the drag. `pressed` is the knob.
     void knobPressed(zoro::Sprite& pressed);

@@ -32,7 +32,7 @@ class QuadGeometry;
 
 namespace ui {
 
-class NumField : public zoro::Text {
+class NumField final : public zoro::Text {
     BASE_REFLECTED(NumField)
 public:
     using ChangeCallback = std::function<void(NumField&)>;
@@ -47,17 +47,17 @@ public:
     double oldValue = 0;
 
     // Rewrites the text from v and keeps v; neither oldValue nor onChange.
-    virtual double set_value(double v);
+    double set_value(double v);
     // 12 deletes the last character, 11 ends editing, any other number is
     // appended; works whatever the edit state and visibility.
-    virtual void softKeyboardInput(int key);
-    virtual void setActive();
-    virtual void setInactive();
-    virtual void showBackground();
-    virtual void hideBackground();
+    void softKeyboardInput(int key);
+    void setActive();
+    void setInactive();
+    void showBackground();
+    void hideBackground();
     // Whether p (window pixels) lies in the hit rectangle, edges included;
     // false before `init`.
-    virtual bool isInside(const prism::Vector& p) const;
+    bool isInside(const prism::Vector& p) const;
 
     bool isActive() const { return m_isActive; }
     const std::shared_ptr<prism::geometry::QuadGeometry>& background() const { return m_background; }

@@ -24,7 +24,7 @@ namespace ui {
 
 class SpriteButton;
 
-class SoftNumericKeyboard : public base::Object {
+class SoftNumericKeyboard final : public base::Object {
     BASE_REFLECTED(SoftNumericKeyboard)
 public:
     using InputCallback = std::function<void(int key)>;
@@ -35,21 +35,21 @@ public:
     // Builds nothing.
     SoftNumericKeyboard() = default;
 
-    virtual const InputCallback& get_onInput() const { return m_onInput; }
-    virtual const InputCallback& set_onInput(InputCallback f) { return m_onInput = std::move(f); }
+    const InputCallback& get_onInput() const { return m_onInput; }
+    const InputCallback& set_onInput(InputCallback f) { return m_onInput = std::move(f); }
     // Builds the background and the keys from the desk atlas, read afresh.
     // Throws, building nothing, when the atlas, its texture or one of its
     // frames is missing.
-    virtual void create();
+    void create();
     // Reports a key: 0 for key 10, the key itself otherwise.
-    virtual void pressedButton(int key);
+    void pressedButton(int key);
     // Builds and shows the keypad once; a visible keypad stays as it is.
-    virtual void show();
+    void show();
     // Clears onInput and destroys the sprites; nothing when hidden.
-    virtual void hide();
+    void hide();
     // Whether p (window pixels) is on the background or a key; false while hidden.
-    virtual bool isInside(const prism::Vector& p) const;
-    virtual bool isVisible() const { return m_isVisible; }
+    bool isInside(const prism::Vector& p) const;
+    bool isVisible() const { return m_isVisible; }
 
     const std::vector<std::shared_ptr<SpriteButton>>& buttons() const { return m_buttons; }
     const std::shared_ptr<zoro::Sprite>& background() const { return m_bg; }

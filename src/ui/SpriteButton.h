@@ -27,7 +27,7 @@
 
 namespace ui {
 
-class SpriteButton : public zoro::Sprite, public Callbacks<SpriteButton> {
+class SpriteButton final : public zoro::Sprite, public Callbacks<SpriteButton> {
     BASE_REFLECTED(SpriteButton)
 public:
     // Adds the game's router components to a new button; empty until the
@@ -39,11 +39,11 @@ public:
     // Listens to the five router events on the button's bus.
     void init() override;
 
-    virtual void onEventEnter(const base::Dynamic& e);
-    virtual void onEventExit(const base::Dynamic& e);
-    virtual void onEventDrag(const base::Dynamic& e);
-    virtual void onEventPress(const base::Dynamic& e);
-    virtual void onEventRelease(const base::Dynamic& e);
+    void onEventEnter(const base::Dynamic& e);
+    void onEventExit(const base::Dynamic& e);
+    void onEventDrag(const base::Dynamic& e);
+    void onEventPress(const base::Dynamic& e);
+    void onEventRelease(const base::Dynamic& e);
 
 protected:
     void build() override;

@@ -26,7 +26,7 @@ class Text;
 
 namespace ui {
 
-class TextButton : public UIControl {
+class TextButton final : public UIControl {
     BASE_REFLECTED(TextButton)
 public:
     // The record is required and must not carry `transform` (button and label
@@ -42,10 +42,10 @@ public:
 
     // The label's world position times the resolution ratio, its text size
     // times the ratio.
-    virtual void updateBoundsFirst();
+    void updateBoundsFirst();
     // The label's world position as it is (already window pixels), its text
     // size times the ratio.
-    virtual void updateBounds();
+    void updateBounds();
 
 private:
     void measure(bool scale_position);

@@ -25,34 +25,34 @@ class Sprite;
 
 namespace ui {
 
-class VerticalFillBar : public zoro::Entity {
+class VerticalFillBar final : public zoro::Entity {
     BASE_REFLECTED(VerticalFillBar)
 public:
     // Throws "VerticalFillBar:: Skin is null" or "VerticalFillBar:: Texture is
     // null" before it changes anything. Draws no fill.
     explicit VerticalFillBar(base::Dynamic options);
 
-    virtual std::shared_ptr<prism::Color> get_color() const;
+    std::shared_ptr<prism::Color> get_color() const;
     // The three pieces share the colour object.
-    virtual std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
+    std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
     // The bar's position; setting it re-applies each piece's own position.
-    virtual std::shared_ptr<prism::Vector> set_position(std::shared_ptr<prism::Vector> v);
-    virtual std::shared_ptr<prism::Vector> get_position() const { return get_pos(); }
-    virtual double get_currentHeight() const { return m_currentHeight; }
-    virtual int get_maxHeight() const;
+    std::shared_ptr<prism::Vector> set_position(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_position() const { return get_pos(); }
+    double get_currentHeight() const { return m_currentHeight; }
+    int get_maxHeight() const;
     // The drawing changes at the next fill.
-    virtual int set_maxHeight(int v);
-    virtual double get_fillPercentage() const { return m_fillPercentage; }
+    int set_maxHeight(int v);
+    double get_fillPercentage() const { return m_fillPercentage; }
     // Fills to v (clamped), then keeps v itself, unclamped.
-    virtual double set_fillPercentage(double v);
-    virtual double get_depth() const;
-    virtual double set_depth(double d);
+    double set_fillPercentage(double v);
+    double get_depth() const;
+    double set_depth(double d);
     // Switch the pieces' visibility and activity; the bar keeps updating.
-    virtual void hide();
-    virtual void show();
+    void hide();
+    void show();
     // Clamps p to 0..1 and stacks the pieces for that share of maxHeight; the
     // middle is never less than one pixel high.
-    virtual void setFillPercentage(double p);
+    void setFillPercentage(double p);
 
     // Snaps the pieces' y to whole pixels.
     void update(double dt) override;

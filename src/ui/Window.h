@@ -28,7 +28,7 @@
 
 namespace ui {
 
-class Window : public PanelControl {
+class Window final : public PanelControl {
     BASE_REFLECTED(Window)
 public:
     // Throws "Window:: WindowOptions is null", "Window:: Texture is null" or
@@ -48,13 +48,13 @@ public:
 
     // Throws, changing nothing, when the item is null or lacks `pos`, `size`,
     // `transform` or `depth`. An item added twice is listed twice.
-    virtual void addContent(const std::shared_ptr<base::Object>& content);
+    void addContent(const std::shared_ptr<base::Object>& content);
     // Takes the first entry of the item off the list (if any) and unhangs its
     // transform, listed or not; its position is not converted back.
-    virtual void removeContent(const std::shared_ptr<base::Object>& content);
+    void removeContent(const std::shared_ptr<base::Object>& content);
     // Sizes the window to the right and bottom extents of its items (text by
     // its font) plus the right and bottom paddings, and makes `bounds` anew.
-    virtual void fitToContent();
+    void fitToContent();
 
     const std::vector<std::shared_ptr<base::Object>>& get_content() const { return content_; }
 

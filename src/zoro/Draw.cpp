@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Batcher.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
@@ -26,6 +27,7 @@
 namespace zoro {
 
 using base::Dynamic;
+using GL = kiln::modules::opengl::native::GL_FFI;
 using prism::geometry::Geometry;
 
 namespace {
@@ -119,7 +121,7 @@ std::shared_ptr<Geometry> Draw::ngon(const DrawOptions& options) {
         constexpr double pi = 3.141592653589793;
         const double half = pi / static_cast<double>(sides);
         const double step = 2 * pi / static_cast<double>(sides);
-        g->set_primitive_type(solid ? 6 : 1);
+        g->set_primitive_type(solid ? GL::TRIANGLE_FAN : GL::LINES);
         if (solid) vertex(std::make_shared<prism::Vector>(x, y, 0));
         // A fan's rim ends where it began, so it closes.
         const long long rim = solid ? sides + 1 : sides;

@@ -41,7 +41,7 @@ class QuadPackGeometry;
 
 namespace zoro {
 
-class NineSlice : public Visual {
+class NineSlice final : public Visual {
     BASE_REFLECTED(NineSlice)
 public:
     // One slice: its rectangle in the texture (pixels) and its quad in the
@@ -79,22 +79,22 @@ public:
     base::Dynamic nineslice_options;
 
     // Fixes the geometry's vertices in buffers of its own; nothing before the slices exist.
-    virtual void lock();
+    void lock();
     // Flags the geometry's vertices as changed; nothing before the slices exist.
-    virtual void dirty();
+    void dirty();
     // Recomputes the slices in place for a panel size; touches no quad.
-    virtual void update_size(double w, double h);
+    void update_size(double w, double h);
     // Lays out nine new slices for a panel size, dropping a created geometry:
     // the panel is not drawn until the next `create`.
-    virtual void set(double w, double h);
+    void set(double w, double h);
     // `create` without the texture test.
-    virtual void _create(std::shared_ptr<prism::Vector> position, double w, double h, bool rebuild = false);
+    void _create(std::shared_ptr<prism::Vector> position, double w, double h, bool rebuild = false);
     // Makes the quads (a new geometry each time, replacing the last) and puts
     // the panel's top-left corner at `position` in its parent's space. The
     // existing slices are used unless there are none or `rebuild` is set, so
     // w and h count only then. Does nothing, and remembers nothing, while the
     // visual has no texture.
-    virtual void create(std::shared_ptr<prism::Vector> position, double w, double h, bool rebuild = false);
+    void create(std::shared_ptr<prism::Vector> position, double w, double h, bool rebuild = false);
 
     // Resizes the created quads to v.x by v.y and returns v; before the slices
     // exist nothing happens. The visual's size is not written and v is not

@@ -8,6 +8,7 @@
 #include "kiln/Timer.h"
 #include "kiln/audio/Audio.h"
 #include "kiln/common/Error.h"
+#include "kiln/gl/GL_FFI.h"
 #include "zoro/Resources.h"
 #include "zoro/Zoro.h"
 #include "zoro/resource/Resource.h"
@@ -16,6 +17,7 @@
 namespace zoro {
 
 using base::Dynamic;
+using GL = kiln::modules::opengl::native::GL_FFI;
 using kiln::api::Promise;
 using kiln::api::PromisePtr;
 
@@ -34,15 +36,15 @@ Dynamic texture_entry(const Dynamic& e) {
     Dynamic out = Dynamic::map({{"id", entry_id(e)}});
     const auto filter = [](const Dynamic& v) -> Dynamic {
         if (!v.is_string()) return {};
-        if (v.as_string() == "nearest") return 9728;
-        if (v.as_string() == "linear") return 9729;
+        if (v.as_string() == "nearest") return GL::NEAREST;
+        if (v.as_string() == "linear") return GL::LINEAR;
         return {};
     };
     const auto clamp = [](const Dynamic& v) -> Dynamic {
         if (!v.is_string()) return {};
-        if (v.as_string() == "edge") return 33071;
-        if (v.as_string() == "repeat") return 10497;
-        if (v.as_string() == "mirror") return 33648;
+        if (v.as_string() == "edge") return GL::CLAMP_TO_EDGE;
+        if (v.as_string() == "repeat") return GL::REPEAT;
+        if (v.as_string() == "mirror") return GL::MIRRORED_REPEAT;
         return {};
     };
     for (const char* k : {"filter_min", "filter_mag"})

@@ -33,7 +33,7 @@ namespace ParcelEvent {
 enum : int { progress = 1, complete = 2, failed = 3 };
 }
 
-class Parcel : public base::Object {
+class Parcel final : public base::Object {
     BASE_REFLECTED(Parcel)
 
 private:
@@ -66,38 +66,38 @@ public:
     double load_time_spacing = 0.05;
     double load_start_delay = 0.2;
 
-    virtual void on(int event, const EventHandler& handler);
-    virtual void off(int event, const EventHandler& handler);
-    virtual void emit(int event, const base::Dynamic& data);
-    virtual bool is_loaded(const std::string& id) const;
+    void on(int event, const EventHandler& handler);
+    void off(int event, const EventHandler& handler);
+    void emit(int event, const base::Dynamic& data);
+    bool is_loaded(const std::string& id) const;
     // Starts a loading pass after `load_start_delay`; reports carry `load_id`
     // (the parcel's id when none is given).
-    virtual void load(std::optional<std::string> load_id = std::nullopt);
-    virtual void unload(bool clear = false);
+    void load(std::optional<std::string> load_id = std::nullopt);
+    void unload(bool clear = false);
     // Appends the entries of a parcel-list document (an object with the keys
     // "bytes", "text", "json", "textures", "fonts", "shaders", "sounds");
     // anything that is not an object, or a key that holds no array, is an error.
-    virtual void from_json(const base::Dynamic& json);
-    virtual void one_loaded(const std::string& load_id, const base::Dynamic& resource, int index, int total);
+    void from_json(const base::Dynamic& json);
+    void one_loaded(const std::string& load_id, const base::Dynamic& resource, int index, int total);
     // The report also names the failed entry's id when one is given, so a
     // listener can say which asset did not load.
-    virtual void one_failed(const std::string& load_id, const base::Dynamic& error, int index, int total,
-                            const std::string& entry = {});
+    void one_failed(const std::string& load_id, const base::Dynamic& error, int index, int total,
+                    const std::string& entry = {});
     // Every listed id but the sounds', in the kinds' order.
-    virtual std::vector<std::string> get_listed() const;
+    std::vector<std::string> get_listed() const;
     // The number of entries of all seven lists.
-    virtual int get_length() const;
-    virtual void do_complete();
+    int get_length() const;
+    void do_complete();
     static base::Dynamic empty_list();
 
 protected:
     // Calls f once after `delay` seconds of the platform clock, on the timer
     // pass of a later frame.
-    virtual void schedule(double delay, std::function<void()> f);
+    void schedule(double delay, std::function<void()> f);
     // The platform audio system's side of sound entries.
-    virtual bool sound_exists(const std::string& name) const;
-    virtual kiln::api::PromisePtr sound_create(const std::string& id, const std::string& name, bool is_stream);
-    virtual void sound_uncreate(const std::string& name);
+    bool sound_exists(const std::string& name) const;
+    kiln::api::PromisePtr sound_create(const std::string& id, const std::string& name, bool is_stream);
+    void sound_uncreate(const std::string& name);
 
 private:
     std::shared_ptr<Parcel> self() { return std::static_pointer_cast<Parcel>(shared_from_this()); }

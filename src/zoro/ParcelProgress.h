@@ -28,14 +28,13 @@ class Parcel;
 class Sprite;
 class Visual;
 
-class ParcelProgress : public std::enable_shared_from_this<ParcelProgress> {
+class ParcelProgress final : public std::enable_shared_from_this<ParcelProgress> {
     struct Key {};  // construction goes through `create`
 
 public:
     // Throws when the options name no parcel.
     static std::shared_ptr<ParcelProgress> create(base::Dynamic options);
     explicit ParcelProgress(Key) {}
-    virtual ~ParcelProgress() = default;
     ParcelProgress(const ParcelProgress&) = delete;
     ParcelProgress& operator=(const ParcelProgress&) = delete;
 
@@ -49,12 +48,12 @@ public:
     double height = 0;
 
     // The fraction loaded, clamped to 0..1, sets the bar's width.
-    virtual void set_progress(double amount);
+    void set_progress(double amount);
     // A progress report {load_id, resource, index, total}.
-    virtual void onprogress(const base::Dynamic& report);
-    virtual void oncomplete(const base::Dynamic& parcel);
+    void onprogress(const base::Dynamic& report);
+    void oncomplete(const base::Dynamic& parcel);
     // Calls the options' oncomplete with the parcel.
-    virtual void do_complete();
+    void do_complete();
 
 private:
     void build(const base::Dynamic& given);

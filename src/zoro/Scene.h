@@ -29,7 +29,7 @@ namespace zoro {
 
 class Entity;
 
-class Scene : public Objects {
+class Scene final : public Objects {
     BASE_REFLECTED(Scene)
 public:
     explicit Scene(const std::string& name = "untitled scene");
@@ -50,24 +50,24 @@ public:
 
     // Looks the name up; a name already held by another entity is logged as
     // a warning.
-    virtual void handle_duplicate_warning(const std::string& name);
+    void handle_duplicate_warning(const std::string& name);
     // Joins the entity: it subscribes to this scene (leaving any previous
     // one) and is registered under its name. A different entity registered
     // under that name before is taken out of the scene first (with a
     // warning), so no entity stays half-registered. On an initialised or
     // started scene the entity is queued for the next `update`. Throws for
     // null.
-    virtual void add(const std::shared_ptr<Entity>& entity, const SourcePos& site = {});
+    void add(const std::shared_ptr<Entity>& entity, const SourcePos& site = {});
     // Takes the entity out (it drops its subscriptions on this scene) without
     // destroying it; false when it is not a member here. Throws for null.
-    virtual bool remove(const std::shared_ptr<Entity>& entity);
-    virtual std::shared_ptr<Entity> get(const std::string& name) const;
+    bool remove(const std::shared_ptr<Entity>& entity);
+    std::shared_ptr<Entity> get(const std::string& name) const;
     // Removes and destroys every member; the scene stays usable.
-    virtual void empty();
+    void empty();
     // Appends the members whose name matches "^(name)[.]" (name is a
     // regular expression) to `into` and returns it.
-    virtual std::vector<std::shared_ptr<Entity>>& get_named_like(const std::string& name,
-                                                                 std::vector<std::shared_ptr<Entity>>& into) const;
+    std::vector<std::shared_ptr<Entity>>& get_named_like(const std::string& name,
+                                                         std::vector<std::shared_ptr<Entity>>& into) const;
 
     // Re-keys a member after its rename (Entity::set_name calls this).
     void _rename(Entity& entity, const std::string& old_name, const std::string& new_name);
@@ -75,18 +75,18 @@ public:
     // ---- lifecycle ----
     // Initialises the members until none is left uninitialised, sets
     // `inited`, emits init (2), then resets.
-    virtual void init(const base::Dynamic& value = {});
+    void init(const base::Dynamic& value = {});
     // One pass: initialises every member not yet initialised; whether it
     // initialised any.
-    virtual bool _do_init();
+    bool _do_init();
     // Emits reset (3): every member runs its reset cascade, in joining order.
-    virtual void reset();
+    void reset();
     // The delayed additions, update (4) with dt, then every member's update.
-    virtual void update(double dt);
-    virtual void handle_delayed_additions();
+    void update(double dt);
+    void handle_delayed_additions();
     // Leaves the core, emits destroy (6) and destroys every member, also
     // those that the emit did not reach. A second call returns at once.
-    virtual void destroy();
+    void destroy();
     int get_length() const { return static_cast<int>(entities.size()); }
 
     std::string toString() const;

@@ -20,7 +20,7 @@ namespace zoro {
 class Core;
 class Screen;
 
-class Cursor : public base::Object {
+class Cursor final : public base::Object {
     BASE_REFLECTED(Cursor)
 public:
     struct Device {
@@ -41,20 +41,20 @@ public:
     Device device;
 
     // Moves `pos` without warping the system cursor.
-    virtual void set_internal(std::shared_ptr<prism::Vector> p);
-    virtual bool get_visible() const { return visible; }
-    virtual bool set_visible(bool v);
-    virtual bool get_grab() const { return grab; }
-    virtual bool get_lock() const { return lock; }
-    virtual bool set_grab(bool v);
-    virtual bool set_lock(bool v);
-    virtual std::shared_ptr<prism::Vector> get_pos() const { return pos; }
+    void set_internal(std::shared_ptr<prism::Vector> p);
+    bool get_visible() const { return visible; }
+    bool set_visible(bool v);
+    bool get_grab() const { return grab; }
+    bool get_lock() const { return lock; }
+    bool set_grab(bool v);
+    bool set_lock(bool v);
+    std::shared_ptr<prism::Vector> get_pos() const { return pos; }
     // Warps the system cursor (when there was a position, p is one and the
     // cursor is not ignoring), then keeps p itself.
-    virtual std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> p);
+    std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> p);
 };
 
-class Screen : public base::Object {
+class Screen final : public base::Object {
     BASE_REFLECTED(Screen)
 public:
     Screen(Core* core, int w, int h, Cursor::Device device = {});
@@ -67,16 +67,16 @@ public:
     Core* core = nullptr;  // not owned
 
     // The edges count as inside.
-    virtual bool point_inside(const prism::Vector& p) const;
-    virtual bool point_inside_xy(double x, double y) const;
-    virtual void internal_resized(double w, double h);
+    bool point_inside(const prism::Vector& p) const;
+    bool point_inside_xy(double x, double y) const;
+    void internal_resized(double w, double h);
     // Each read makes a new object.
-    virtual std::shared_ptr<prism::Vector> get_mid() const;
-    virtual std::shared_ptr<prism::Vector> get_size() const;
-    virtual std::shared_ptr<prism::Rectangle> get_bounds() const;
-    virtual int get_w() const;
-    virtual int get_h() const;
-    virtual std::string to_string() const;
+    std::shared_ptr<prism::Vector> get_mid() const;
+    std::shared_ptr<prism::Vector> get_size() const;
+    std::shared_ptr<prism::Rectangle> get_bounds() const;
+    int get_w() const;
+    int get_h() const;
+    std::string to_string() const;
 };
 
 }  // namespace zoro

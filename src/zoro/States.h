@@ -24,7 +24,7 @@
 
 namespace zoro {
 
-class States : public Emitter {
+class States final : public Emitter {
     BASE_REFLECTED(States)
 public:
     // The record's `name`; a missing or empty name gives a new unique id.
@@ -46,57 +46,56 @@ public:
 
     // Registers the state under its name (replacing silently), tells it
     // `onadded`, and runs its `init` when the engine is already initialised.
-    virtual std::shared_ptr<State> add(const std::shared_ptr<State>& state);
+    std::shared_ptr<State> add(const std::shared_ptr<State>& state);
     // Leaves the state if entered, disables it if enabled, tells it
     // `onremoved` and unregisters it; null for an unknown name.
-    virtual std::shared_ptr<State> remove(const std::string& name, const base::Dynamic& leave_with = {});
+    std::shared_ptr<State> remove(const std::string& name, const base::Dynamic& leave_with = {});
     // Removes the state, then tells it `ondestroy`.
-    virtual void kill(const std::string& name);
-    virtual bool enabled(const std::string& name) const;
+    void kill(const std::string& name);
+    bool enabled(const std::string& name) const;
     // Makes the state active beside the current one (listed once more on each call).
-    virtual void enable(const std::string& name, const base::Dynamic& enable_with = {});
+    void enable(const std::string& name, const base::Dynamic& enable_with = {});
     // Undoes one `enable`; an entered state stays entered.
-    virtual void disable(const std::string& name, const base::Dynamic& disable_with = {});
+    void disable(const std::string& name, const base::Dynamic& disable_with = {});
     // `onenter` runs before the state is listed.
-    virtual void enter(const std::shared_ptr<State>& state, const base::Dynamic& enter_with = {});
+    void enter(const std::shared_ptr<State>& state, const base::Dynamic& enter_with = {});
     // `onleave` runs after the state is out of the list.
-    virtual void leave(const std::shared_ptr<State>& state, const base::Dynamic& leave_with = {});
+    void leave(const std::shared_ptr<State>& state, const base::Dynamic& leave_with = {});
     // Leaves the current state (if any) and enters the named one (if registered).
-    virtual void set(const std::string& name, const base::Dynamic& enter_with = {},
-                     const base::Dynamic& leave_with = {});
+    void set(const std::string& name, const base::Dynamic& enter_with = {}, const base::Dynamic& leave_with = {});
     // Destroys every state and unbinds from the core; a second call does nothing more.
-    virtual void destroy();
+    void destroy();
     // `onreset` of every active state.
-    virtual void reset();
-    virtual void update(double dt);
+    void reset();
+    void update(double dt);
 
     // ---- the core's engine events ----
-    virtual void init(const base::Dynamic& event);
-    virtual void ondestroy(const base::Dynamic& event);
-    virtual void render(const base::Dynamic& event);
-    virtual void prerender(const base::Dynamic& event);
-    virtual void postrender(const base::Dynamic& event);
-    virtual void keydown(const base::Dynamic& event);
-    virtual void keyup(const base::Dynamic& event);
-    virtual void textinput(const base::Dynamic& event);
-    virtual void inputup(const base::Dynamic& event);
-    virtual void inputdown(const base::Dynamic& event);
-    virtual void mousedown(const base::Dynamic& event);
-    virtual void mousewheel(const base::Dynamic& event);
-    virtual void mouseup(const base::Dynamic& event);
-    virtual void mousemove(const base::Dynamic& event);
-    virtual void touchdown(const base::Dynamic& event);
-    virtual void touchup(const base::Dynamic& event);
-    virtual void touchmove(const base::Dynamic& event);
-    virtual void gamepadaxis(const base::Dynamic& event);
-    virtual void gamepadup(const base::Dynamic& event);
-    virtual void gamepaddown(const base::Dynamic& event);
-    virtual void gamepaddevice(const base::Dynamic& event);
-    virtual void windowmoved(const base::Dynamic& event);
-    virtual void windowresized(const base::Dynamic& event);
-    virtual void windowsized(const base::Dynamic& event);
-    virtual void windowminimized(const base::Dynamic& event);
-    virtual void windowrestored(const base::Dynamic& event);
+    void init(const base::Dynamic& event);
+    void ondestroy(const base::Dynamic& event);
+    void render(const base::Dynamic& event);
+    void prerender(const base::Dynamic& event);
+    void postrender(const base::Dynamic& event);
+    void keydown(const base::Dynamic& event);
+    void keyup(const base::Dynamic& event);
+    void textinput(const base::Dynamic& event);
+    void inputup(const base::Dynamic& event);
+    void inputdown(const base::Dynamic& event);
+    void mousedown(const base::Dynamic& event);
+    void mousewheel(const base::Dynamic& event);
+    void mouseup(const base::Dynamic& event);
+    void mousemove(const base::Dynamic& event);
+    void touchdown(const base::Dynamic& event);
+    void touchup(const base::Dynamic& event);
+    void touchmove(const base::Dynamic& event);
+    void gamepadaxis(const base::Dynamic& event);
+    void gamepadup(const base::Dynamic& event);
+    void gamepaddown(const base::Dynamic& event);
+    void gamepaddevice(const base::Dynamic& event);
+    void windowmoved(const base::Dynamic& event);
+    void windowresized(const base::Dynamic& event);
+    void windowsized(const base::Dynamic& event);
+    void windowminimized(const base::Dynamic& event);
+    void windowrestored(const base::Dynamic& event);
 
 private:
     template <class F>

@@ -27,7 +27,7 @@ class Text;
 
 namespace game::components {
 
-class Employees : public zoro::Component {
+class Employees final : public zoro::Component {
 public:
     // Positions are in the sheet's own units, from its top-left corner.
     static constexpr int PORTRAIT_INDENTATION = 20;
@@ -65,13 +65,13 @@ public:
     void init() override;
 
     // The perk lines of journalist index's tab, one text per wrapped line.
-    virtual void createTab(int index, const std::string& name);
+    void createTab(int index, const std::string& name);
     // Shows tab index's content (read afresh from the journalist) and hides the others'.
-    virtual void showTab(int index);
+    void showTab(int index);
     // Hides every tab's content, the gauges and the stamp; the tab buttons stay.
-    virtual void hideAllTabs();
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void hideAllTabs();
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
     // What a click on tab k's button does.
     void selectTab(int index);
 

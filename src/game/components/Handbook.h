@@ -22,7 +22,7 @@ class Sprite;
 
 namespace game::components {
 
-class Handbook : public zoro::Component {
+class Handbook final : public zoro::Component {
 public:
     static constexpr double SLIDE_SECONDS = 0.2;
     static constexpr double HINT_DELAY_SECONDS = 2;
@@ -39,8 +39,8 @@ public:
     void ondestroy() override;
     void onmouseup(const zoro::EngineMouseEvent& e) override;
 
-    virtual void show(const base::Dynamic& event);
-    virtual void hide(const base::Dynamic& event);
+    void show(const base::Dynamic& event);
+    void hide(const base::Dynamic& event);
 
     int currentPage() const { return m_currentPage; }
     bool isShowing() const { return m_isShowing; }

@@ -15,7 +15,7 @@
 
 namespace game::components {
 
-class JournalistFolder : public DropTarget, public JournalistCardSource {
+class JournalistFolder final : public DropTarget, public JournalistCardSource {
 public:
     static constexpr int EDDA_ID = 0;
     static constexpr int OLRIC_ID = 1;
@@ -48,15 +48,15 @@ public:
 
     // The end of the desk: "on_new_week" on the global bus once the article
     // folder is empty.
-    virtual void checkTransitionRequirements();
+    void checkTransitionRequirements();
 
-    virtual void onEnter(const base::Dynamic& event);
-    virtual void onExit(const base::Dynamic& event);
-    virtual void onDrag(const base::Dynamic& event);
+    void onEnter(const base::Dynamic& event);
+    void onExit(const base::Dynamic& event);
+    void onDrag(const base::Dynamic& event);
     // The feedback of handing the article over and of giving it up; the
     // argument is not used.
-    virtual void onGive(const base::Dynamic& data);
-    virtual void onTake(const base::Dynamic& data);
+    void onGive(const base::Dynamic& data);
+    void onTake(const base::Dynamic& data);
 
 protected:
     bool handles(const std::string& kind) const override;

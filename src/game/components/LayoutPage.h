@@ -20,7 +20,7 @@ class Text;
 
 namespace game::components {
 
-class LayoutPage : public zoro::Component {
+class LayoutPage final : public zoro::Component {
 public:
     struct Data {
         int articleIndex = 0;
@@ -37,9 +37,9 @@ public:
     void onadded() override;
     void init() override;
 
-    virtual void onDrag(const base::Dynamic& e);
-    virtual void show(const base::Dynamic& e);
-    virtual void hide(const base::Dynamic& e);
+    void onDrag(const base::Dynamic& e);
+    void show(const base::Dynamic& e);
+    void hide(const base::Dynamic& e);
 
     const std::shared_ptr<zoro::Text>& headline() const { return m_headline; }
     const std::vector<std::shared_ptr<zoro::Sprite>>& fakeTexts() const { return m_fakeTexts; }

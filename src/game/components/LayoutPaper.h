@@ -33,7 +33,7 @@ class SpriteButton;
 
 namespace game::components {
 
-class LayoutPaper : public zoro::Component, public LaidOutPaper {
+class LayoutPaper final : public zoro::Component, public LaidOutPaper {
 public:
     using EntityPtr = std::shared_ptr<zoro::Entity>;
 
@@ -59,21 +59,21 @@ public:
 
     int get_currentPage() const override { return m_currentPage; }
     base::Dynamic get_paper() const override { return m_paper; }
-    virtual int get_filledPages() const;
+    int get_filledPages() const;
 
-    virtual void onDrop(const base::Dynamic& package);
-    virtual void onDropPaper(const EntityPtr& from, const EntityPtr& to);
-    virtual bool containsArticleIndex(int index) const;
-    virtual void setFirstPage();
-    virtual void setSecondPage();
-    virtual void handleCurrentPageGeometry();
-    virtual void onDrag(const base::Dynamic& e);
-    virtual void initPages(int count);
-    virtual bool fillCurrentPage(int index);
-    virtual void show(const base::Dynamic& e);
-    virtual void hide(const base::Dynamic& e);
-    virtual void constructCurrentPage();
-    virtual void clear();
+    void onDrop(const base::Dynamic& package);
+    void onDropPaper(const EntityPtr& from, const EntityPtr& to);
+    bool containsArticleIndex(int index) const;
+    void setFirstPage();
+    void setSecondPage();
+    void handleCurrentPageGeometry();
+    void onDrag(const base::Dynamic& e);
+    void initPages(int count);
+    bool fillCurrentPage(int index);
+    void show(const base::Dynamic& e);
+    void hide(const base::Dynamic& e);
+    void constructCurrentPage();
+    void clear();
     void clearCurrentPageData() override;
 
     // Called after every change of the layout by a drop and after a page is

@@ -15,7 +15,7 @@ class Text;
 
 namespace game::components {
 
-class MapNote : public zoro::Component {
+class MapNote final : public zoro::Component {
 public:
     // Carries a fresh unique name. `trend` is kept and not read.
     MapNote(int soldUnits, double trend);
@@ -31,8 +31,8 @@ public:
     void onmousemove(const zoro::EngineMouseEvent& event) override;
 
     // The payloads are ignored.
-    virtual void show(const base::Dynamic& data = {});
-    virtual void hide(const base::Dynamic& data = {});
+    void show(const base::Dynamic& data = {});
+    void hide(const base::Dynamic& data = {});
 
     const std::shared_ptr<zoro::Text>& salesText() const { return m_salesText; }
     int soldUnits() const { return m_soldUnits; }

@@ -16,7 +16,7 @@ class Sprite;
 
 namespace game::components {
 
-class MessagePrompt : public zoro::Component {
+class MessagePrompt final : public zoro::Component {
     BASE_REFLECTED(MessagePrompt)
 public:
     MessagePrompt();
@@ -30,8 +30,8 @@ public:
     void onmousedown(const zoro::EngineMouseEvent& event) override;
 
     // The payloads are ignored.
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 
 private:
     void pressed(const base::Dynamic& event);

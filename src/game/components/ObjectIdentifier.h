@@ -13,7 +13,7 @@
 
 namespace game::components {
 
-class ObjectIdentifier : public zoro::Component {
+class ObjectIdentifier final : public zoro::Component {
     BASE_REFLECTED(ObjectIdentifier)
 public:
     explicit ObjectIdentifier(std::string ID);
@@ -25,8 +25,8 @@ public:
     const std::string& set_ID(std::string ID) { return m_id = std::move(ID); }
 
     // The payloads are ignored.
-    virtual void onDrag(const base::Dynamic& payload);
-    virtual void onRelease(const base::Dynamic& payload);
+    void onDrag(const base::Dynamic& payload);
+    void onRelease(const base::Dynamic& payload);
 
 private:
     std::string m_id;

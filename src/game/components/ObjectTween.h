@@ -14,7 +14,7 @@
 
 namespace game::components {
 
-class ObjectTween : public zoro::Component {
+class ObjectTween final : public zoro::Component {
     BASE_REFLECTED(ObjectTween)
 public:
     static constexpr double SLIDE_SECONDS = 0.5;
@@ -36,8 +36,8 @@ public:
     const std::string& set_triggerFrom(std::string v) { return m_triggerFrom = std::move(v); }
 
     // The payloads are ignored.
-    virtual void onEnter(const base::Dynamic& payload);
-    virtual void onExit(const base::Dynamic& payload);
+    void onEnter(const base::Dynamic& payload);
+    void onExit(const base::Dynamic& payload);
 
     // The slide under way, or null.
     const zoro::tween::Animate::Handle& tween() const { return m_tween; }

@@ -10,7 +10,7 @@
 
 namespace game::components {
 
-class ShowHideAudioPlayer : public zoro::Component {
+class ShowHideAudioPlayer final : public zoro::Component {
 public:
     // Either sound may be missing: that event then plays nothing.
     ShowHideAudioPlayer(std::optional<std::string> showAudio, std::optional<std::string> hideAudio);
@@ -19,8 +19,8 @@ public:
     void init() override;
 
     // The payloads are ignored. Each plays through the engine's audio.
-    virtual void show(const base::Dynamic& payload);
-    virtual void hide(const base::Dynamic& payload);
+    void show(const base::Dynamic& payload);
+    void hide(const base::Dynamic& payload);
 
 private:
     std::optional<std::string> m_showAudio;

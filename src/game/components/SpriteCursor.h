@@ -19,7 +19,7 @@ class TexturePackerData;
 
 namespace game::components {
 
-class SpriteCursor : public zoro::Component {
+class SpriteCursor final : public zoro::Component {
 public:
     using Atlas = zoro::importers::texturepacker::TexturePackerData;
 
@@ -31,21 +31,21 @@ public:
     void update(double dt) override;
 
     // The payloads are ignored.
-    virtual void activateLetterCursor(const base::Dynamic& payload);
-    virtual void activateLoyalistLetterCursor(const base::Dynamic& payload);
-    virtual void activateRebelLetterCursor(const base::Dynamic& payload);
-    virtual void activatePropagandaLetterCursor(const base::Dynamic& payload);
-    virtual void activateIndustryLetterCursor(const base::Dynamic& payload);
-    virtual void activateNoteLetterCursor(const base::Dynamic& payload);
-    virtual void activatePaperCursor(const base::Dynamic& payload);
-    virtual void activateHandbookCursor(const base::Dynamic& payload);
-    virtual void activateCheckbookCursor(const base::Dynamic& payload);
-    virtual void activateReportCursor(const base::Dynamic& payload);
-    virtual void activateEmployeesCursor(const base::Dynamic& payload);
-    virtual void deactivateCursor(const base::Dynamic& payload);
+    void activateLetterCursor(const base::Dynamic& payload);
+    void activateLoyalistLetterCursor(const base::Dynamic& payload);
+    void activateRebelLetterCursor(const base::Dynamic& payload);
+    void activatePropagandaLetterCursor(const base::Dynamic& payload);
+    void activateIndustryLetterCursor(const base::Dynamic& payload);
+    void activateNoteLetterCursor(const base::Dynamic& payload);
+    void activatePaperCursor(const base::Dynamic& payload);
+    void activateHandbookCursor(const base::Dynamic& payload);
+    void activateCheckbookCursor(const base::Dynamic& payload);
+    void activateReportCursor(const base::Dynamic& payload);
+    void activateEmployeesCursor(const base::Dynamic& payload);
+    void deactivateCursor(const base::Dynamic& payload);
     // Shows the atlas frame on the sprite: its uv, its size, and the origin at
     // its centre. A frame the atlas lacks is an error naming it.
-    virtual void setSprite(const std::shared_ptr<zoro::Sprite>& sprite, const std::string& frameName);
+    void setSprite(const std::shared_ptr<zoro::Sprite>& sprite, const std::string& frameName);
 
 private:
     std::shared_ptr<zoro::Sprite> sprite() const;

@@ -24,17 +24,17 @@ namespace distribution {
 class TokenStack;
 }
 
-class TokenStackHandler : public zoro::Component {
+class TokenStackHandler final : public zoro::Component {
 public:
     static constexpr double STACK_DROP_DISTANCE = 40.0;
 
     TokenStackHandler();
 
     // A stack registered twice is visited twice.
-    virtual void addTokenStack(const std::shared_ptr<distribution::TokenStack>& stack);
-    virtual void setMouseTokenStack(const std::shared_ptr<distribution::TokenStack>& stack);
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void addTokenStack(const std::shared_ptr<distribution::TokenStack>& stack);
+    void setMouseTokenStack(const std::shared_ptr<distribution::TokenStack>& stack);
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 
     void onadded() override;
     // Subscribes to the entity's mouse moves, presses and releases.

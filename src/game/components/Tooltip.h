@@ -18,7 +18,7 @@ class Window;
 
 namespace game::components {
 
-class Tooltip : public zoro::Component {
+class Tooltip final : public zoro::Component {
 public:
     // The width the text is wrapped to.
     static constexpr int TOOLTIP_WIDTH = 250;
@@ -43,8 +43,8 @@ public:
     bool isShowing() const { return m_isShowing; }
     int height() const { return m_height; }
 
-    virtual void onEnter(const base::Dynamic& event);
-    virtual void onExit(const base::Dynamic& event);
+    void onEnter(const base::Dynamic& event);
+    void onExit(const base::Dynamic& event);
 
 private:
     bool followsMouse() const;

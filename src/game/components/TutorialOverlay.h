@@ -23,7 +23,7 @@ class TexturePackerData;
 
 namespace game::components {
 
-class TutorialOverlay : public zoro::Component {
+class TutorialOverlay final : public zoro::Component {
 public:
     static constexpr double DEPTH = 1000;
 
@@ -42,8 +42,8 @@ public:
     void onkeydown(const zoro::EngineKeyEvent& e) override;
     void onkeyup(const zoro::EngineKeyEvent& e) override;
 
-    virtual void show(const base::Dynamic& event);
-    virtual void hide(const base::Dynamic& event);
+    void show(const base::Dynamic& event);
+    void hide(const base::Dynamic& event);
 
     const std::shared_ptr<zoro::Sprite>& sprite() const { return m_sprite; }
     bool active() const { return m_active; }

@@ -36,7 +36,7 @@ struct TexturePackerBundle;
 
 namespace game::screenstates {
 
-class CoffeeState : public ScreenState {
+class CoffeeState final : public ScreenState {
     BASE_REFLECTED(CoffeeState)
 public:
     // Options: machine (the machine of screens).
@@ -69,20 +69,20 @@ public:
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
 
-    virtual void onCompleteLoad(const base::Dynamic& data);
+    void onCompleteLoad(const base::Dynamic& data);
     // Chooses the dialogue and shows its first line. A dialogue with a line
     // that cannot be played now is used up unplayed; with none left to give
     // the week ends at once.
-    virtual void constructDialog();
+    void constructDialog();
     // Shows the next line that can be played, recording the skipped ones, or
     // ends the week when none is left.
-    virtual void nextDialog();
-    virtual bool checkDialogLineRequirements(const DialogLine& line);
+    void nextDialog();
+    bool checkDialogLineRequirements(const DialogLine& line);
     // The name of the line's speaker, or the fallback that is never shown.
-    virtual std::string getActorFromString(const std::string& actors);
+    std::string getActorFromString(const std::string& actors);
     // The end of the week: calendar, mouse router, journalists, then the desk.
-    virtual void dialogDone();
-    virtual void endWeek();
+    void dialogDone();
+    void endWeek();
 
 private:
     void stopTimer();

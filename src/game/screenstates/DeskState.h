@@ -56,7 +56,7 @@ class Sales;
 
 namespace game::screenstates {
 
-class DeskState : public ScreenState {
+class DeskState final : public ScreenState {
     BASE_REFLECTED(DeskState)
 public:
     static constexpr int NUM_WEEKS = 6;
@@ -127,42 +127,41 @@ public:
     void onmousemove(const zoro::EngineMouseEvent& event) override;
 
     // The week just played applied to the scores; `data` is not read.
-    virtual void calculateScore(const base::Dynamic& data);
+    void calculateScore(const base::Dynamic& data);
     // No part of the game calls these: the desk's music runs as a playlist.
-    virtual void playInkAndCigarettes();
-    virtual void playCheapBourbon();
-    virtual void playKestlund_3();
-    virtual void newGame();
-    virtual void notNewGame(const base::Dynamic& data);
+    void playInkAndCigarettes();
+    void playCheapBourbon();
+    void playKestlund_3();
+    void newGame();
+    void notNewGame(const base::Dynamic& data);
     // Builds the desk scene.
-    virtual void onCompleteLoad();
-    virtual void initReputationBar(
-        const std::shared_ptr<prism::Texture>& texture,
-        const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
-    virtual void initReadables(const std::shared_ptr<prism::Texture>& texture,
-                               const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
+    void onCompleteLoad();
+    void initReputationBar(const std::shared_ptr<prism::Texture>& texture,
+                           const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
+    void initReadables(const std::shared_ptr<prism::Texture>& texture,
+                       const std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData>& atlas);
 
     // ---- the start-of-week sequence ----
-    virtual void initWeekData();
-    virtual void animateIntro(const std::shared_ptr<zoro::Sprite>& logo);
-    virtual void tweenWeek();
-    virtual void tweenOpinionWindow();
-    virtual void tweenInDistributionAndMap();
+    void initWeekData();
+    void animateIntro(const std::shared_ptr<zoro::Sprite>& logo);
+    void tweenWeek();
+    void tweenOpinionWindow();
+    void tweenInDistributionAndMap();
     // The opinion window's finish callback, which it never calls.
-    virtual void tryTriggerNewWeek(const base::Dynamic& ignored = {});
-    virtual void triggerNewWeek();
-    virtual void onNewWeek();
+    void tryTriggerNewWeek(const base::Dynamic& ignored = {});
+    void triggerNewWeek();
+    void onNewWeek();
     // True when the game is over.
-    virtual bool checkWinConditions();
+    bool checkWinConditions();
 
     // ---- sending to print ----
     // The journalists present this week, and those who hold an article.
     static int availableJournalists();
     static int assignedJournalists();
     // The send-to-print button's release.
-    virtual void onSendToPrint();
+    void onSendToPrint();
     // Replaces the desk by the distribution overlay, once a visit.
-    virtual void sendToPrint();
+    void sendToPrint();
 
     // Whether a step of the current visit is still to run (a tween of the
     // desk's or a click-driven step); for tests and the console.

@@ -39,7 +39,7 @@ struct ArticleData;
 
 namespace game::screenstates {
 
-class DistributionState : public ScreenState {
+class DistributionState final : public ScreenState {
     BASE_REFLECTED(DistributionState)
 public:
     using Atlas = zoro::importers::texturepacker::TexturePackerData;
@@ -80,37 +80,35 @@ public:
     void onkeyup(const zoro::EngineKeyEvent& event) override;
 
     // Builds the scene; the data is not read.
-    virtual void onCompleteLoad(const base::Dynamic& data);
+    void onCompleteLoad(const base::Dynamic& data);
     // The opinion window of the week's end, which this screen never starts.
-    virtual void constructWeekEnd();
+    void constructWeekEnd();
     // To the coffee break.
-    virtual void tweenWeekEndScreen();
+    void tweenWeekEndScreen();
     // Computes nothing: the week's results come from the desk's overlay.
-    virtual void calculateWeekData() {}
+    void calculateWeekData() {}
     // (threshold - |opinion of the district - x|) / 10 + 1.
-    virtual double calculateSalesFromOpinion(int district, double x);
+    double calculateSalesFromOpinion(int district, double x);
     // Moves the district's opinion by part / whole * weight / 100 (nothing
     // when whole is not above 0).
-    virtual void calculateNewDistrictOpinion(int district, double part, double whole, double weight);
+    void calculateNewDistrictOpinion(int district, double part, double whole, double weight);
     // One page per journalist holding an article, in two columns on `parent`.
-    virtual void constructLayoutPages(const std::shared_ptr<const Atlas>& atlas,
-                                      const std::shared_ptr<prism::Texture>& texture,
-                                      const std::shared_ptr<prism::Transform>& parent);
-    virtual std::shared_ptr<zoro::Sprite> createLayoutPage(const std::shared_ptr<const Atlas>& atlas,
-                                                           const std::shared_ptr<prism::Texture>& texture,
-                                                           const std::shared_ptr<prism::Transform>& parent,
-                                                           const std::string& name, const prism::Vector& pos,
-                                                           int articleIndex);
-    virtual void onPressedKeyboard(int /*key*/) {}
-    virtual void showLayout();
-    virtual void showDistrictOpinion();
+    void constructLayoutPages(const std::shared_ptr<const Atlas>& atlas, const std::shared_ptr<prism::Texture>& texture,
+                              const std::shared_ptr<prism::Transform>& parent);
+    std::shared_ptr<zoro::Sprite> createLayoutPage(const std::shared_ptr<const Atlas>& atlas,
+                                                   const std::shared_ptr<prism::Texture>& texture,
+                                                   const std::shared_ptr<prism::Transform>& parent,
+                                                   const std::string& name, const prism::Vector& pos, int articleIndex);
+    void onPressedKeyboard(int /*key*/) {}
+    void showLayout();
+    void showDistrictOpinion();
     // Destroys the screen's entities and empties the lists.
-    virtual void clear();
+    void clear();
     // The print button's test: the paper prompt, the distribution prompt or
     // the coffee break.
-    virtual void tryEndTurn();
+    void tryEndTurn();
     // Records the article's id and those of its lines left standing.
-    virtual void appendArticleIDs(const std::shared_ptr<ArticleData>& article);
+    void appendArticleIDs(const std::shared_ptr<ArticleData>& article);
 
     // The name of the layout page of an article, and the article index read
     // back from such a name (0 when it holds none).

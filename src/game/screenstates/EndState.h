@@ -18,7 +18,7 @@ class States;
 
 namespace game::screenstates {
 
-class EndState : public ScreenState {
+class EndState final : public ScreenState {
     BASE_REFLECTED(EndState)
 public:
     static constexpr int REBEL_WIN_SCORE = 190;
@@ -35,9 +35,9 @@ public:
     void onenter(const base::Dynamic& data) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
 
-    virtual void onCompleteLoad(const base::Dynamic& data);
+    void onCompleteLoad(const base::Dynamic& data);
     // Shows the ending the scores and the calendar call for; false when none.
-    virtual bool checkWinConditions();
+    bool checkWinConditions();
 };
 
 }  // namespace game::screenstates

@@ -26,7 +26,7 @@ class TexturePackerData;
 
 namespace game::screenstates {
 
-class IntroState : public ScreenState {
+class IntroState final : public ScreenState {
     BASE_REFLECTED(IntroState)
 public:
     // Options: machine (the machine of screens).
@@ -55,16 +55,16 @@ public:
 
     void onenter(const base::Dynamic& data) override;
     void onleave(const base::Dynamic& /*data*/) override {}
-    virtual void onCompleteLoad(const base::Dynamic& data);
+    void onCompleteLoad(const base::Dynamic& data);
     void update(double dt) override;
-    virtual void shakeIntroSprite();
+    void shakeIntroSprite();
     // A uniform whole number from 0 to a inclusive, minus b.
-    virtual int generateRandomValue(int a, int b);
+    int generateRandomValue(int a, int b);
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
     void onkeyup(const zoro::EngineKeyEvent& event) override;
     // Starts the first week on the desk, without the loading animation.
-    virtual void endWeek();
+    void endWeek();
 
 private:
     // The noise and the shake draw on a timer, so how often they draw depends

@@ -30,7 +30,7 @@ class TexturePackerData;
 
 namespace game::screenstates {
 
-class LoadingState : public ScreenState {
+class LoadingState final : public ScreenState {
     BASE_REFLECTED(LoadingState)
 public:
     static inline const char* const PACK_JSON = "assets/textures/packs/loading.json";
@@ -54,16 +54,16 @@ public:
     void onleave(const base::Dynamic& data) override;
     void onenter(const base::Dynamic& transition) override;
     void onWindowSized(const base::Dynamic& event) override;
-    virtual void onCompleteLoad() {}
-    virtual void onProgress(const base::Dynamic& progress);
-    virtual void onComplete(const base::Dynamic& parcel);
-    virtual void disableSprites();
-    virtual void enableSprites();
-    virtual void onResolutionChange();
+    void onCompleteLoad() {}
+    void onProgress(const base::Dynamic& progress);
+    void onComplete(const base::Dynamic& parcel);
+    void disableSprites();
+    void enableSprites();
+    void onResolutionChange();
     // An item of the bundle did not load: the screen it is for cannot be
     // entered, so the run ends with an error naming the item, rather than
     // waiting for a completion that never comes.
-    virtual void onFailed(const base::Dynamic& report);
+    void onFailed(const base::Dynamic& report);
 
 private:
     void loadPack();

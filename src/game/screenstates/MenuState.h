@@ -29,7 +29,7 @@ class States;
 
 namespace game::screenstates {
 
-class MenuState : public ScreenState {
+class MenuState final : public ScreenState {
     BASE_REFLECTED(MenuState)
 public:
     // A window size the resolution button offers.
@@ -59,24 +59,24 @@ public:
     int m_currResolution = 2;  // survives re-entries to the menu
 
     void onenter(const base::Dynamic& data) override;
-    virtual void loadVariables();
-    virtual void onButtonEnter(ui::SpriteButton& button);
-    virtual void onButtonExit(ui::SpriteButton& button);
-    virtual void onTextButtonEnter(ui::TextButton& button);
-    virtual void onTextButtonLeave(ui::TextButton& button);
-    virtual void onPressResolution(ui::TextButton& button);
-    virtual void onHoverResolution() {}
+    void loadVariables();
+    void onButtonEnter(ui::SpriteButton& button);
+    void onButtonExit(ui::SpriteButton& button);
+    void onTextButtonEnter(ui::TextButton& button);
+    void onTextButtonLeave(ui::TextButton& button);
+    void onPressResolution(ui::TextButton& button);
+    void onHoverResolution() {}
     void onWindowSized(const base::Dynamic& event) override;
-    virtual void onResolutionChange();
-    virtual void adjustToNewResolution();
+    void onResolutionChange();
+    void adjustToNewResolution();
     // Makes the button name the window's size. A window of a size the button
     // does not offer takes the largest offered size that fits in it (`fit`,
     // on entry); a full-screen window keeps its size, and the button the
     // windowed size it returns to.
-    virtual void showWindowResolution(bool fit);
+    void showWindowResolution(bool fit);
     // The new-game and quit buttons' releases.
-    virtual void onNewGame();
-    virtual void onQuit();
+    void onNewGame();
+    void onQuit();
 
 private:
     void build();

@@ -17,7 +17,7 @@ class States;
 
 namespace game::screenstates {
 
-class SplashState : public ScreenState {
+class SplashState final : public ScreenState {
     BASE_REFLECTED(SplashState)
 public:
     // Options: machine (the machine of screens).
@@ -35,13 +35,13 @@ public:
     int numActionList = 0;  // steps started by clicks since the program began
 
     void onenter(const base::Dynamic& data) override;
-    virtual void onCompleteLoad(const base::Dynamic& data);
+    void onCompleteLoad(const base::Dynamic& data);
     void update(double dt) override;
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
     void onkeyup(const zoro::EngineKeyEvent& /*event*/) override {}
     // Requests the menu, as the start of a run.
-    virtual void endWeek();
+    void endWeek();
 
 private:
     // Fades one logo out and the next in, then lets the next step wait.

@@ -9,7 +9,7 @@
 
 namespace game::screenstates {
 
-class TestState : public ScreenState {
+class TestState final : public ScreenState {
     BASE_REFLECTED(TestState)
 public:
     static constexpr int REBEL_DELTA = 100;
@@ -23,9 +23,9 @@ public:
     void onleave(const base::Dynamic& /*data*/) override {}
     void update(double /*dt*/) override {}
     void onkeyup(const zoro::EngineKeyEvent& /*event*/) override {}
-    virtual void onCompleteLoad(const base::Dynamic& data);
+    void onCompleteLoad(const base::Dynamic& data);
     // The finish callback of the animation.
-    virtual void dummyFunction() {}
+    void dummyFunction() {}
 };
 
 }  // namespace game::screenstates

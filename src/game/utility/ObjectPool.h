@@ -20,7 +20,7 @@
 namespace game::utility {
 
 template <class T>
-class ObjectPool : public base::Object {
+class ObjectPool final : public base::Object {
 public:
     using Ptr = std::shared_ptr<T>;
     using Factory = std::function<Ptr()>;
@@ -41,17 +41,17 @@ public:
     const base::Reflection& reflection() const override { return static_reflection(); }
 
     // The number of free objects.
-    virtual int get_size() const { return static_cast<int>(m_pool.size()); }
+    int get_size() const { return static_cast<int>(m_pool.size()); }
 
     // The object given back last, or a new one from the factory.
-    virtual Ptr get() {
+    Ptr get() {
         if (m_pool.empty()) return make();
         Ptr last = std::move(m_pool.back());
         m_pool.pop_back();
         return last;
     }
 
-    virtual void ret(Ptr object) { m_pool.push_back(std::move(object)); }
+    void ret(Ptr object) { m_pool.push_back(std::move(object)); }
 
 private:
     Ptr make() const {

@@ -299,13 +299,6 @@ std::shared_ptr<Window> Windowing::window_from_id(int id) const {
 int Windowing::enable_vsync(bool enable) { return module->system_enable_vsync(enable); }
 void Windowing::enable_cursor(bool enable) { module->system_enable_cursor(enable); }
 void Windowing::enable_cursor_lock(bool enable) { module->system_lock_cursor(enable); }
-int Windowing::display_count() { return module->display_count(); }
-int Windowing::display_mode_count(int display) { return module->display_mode_count(display); }
-Dynamic Windowing::display_native_mode(int display) { return module->display_native_mode(display); }
-Dynamic Windowing::display_current_mode(int display) { return module->display_current_mode(display); }
-Dynamic Windowing::display_mode(int display, int index) { return module->display_mode(display, index); }
-Dynamic Windowing::display_bounds(int display) { return module->display_bounds(display); }
-std::string Windowing::display_name(int display) { return module->display_name(display); }
 
 void Windowing::on_event(const Dynamic& event) {
     const Dynamic type = event.get("type");

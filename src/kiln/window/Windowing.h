@@ -19,6 +19,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "kiln/window/module/Displays.h"
 
 namespace kiln {
 class Kiln;
@@ -130,7 +131,7 @@ private:
     modules::sdl::Windowing& module() const;
 };
 
-class Windowing : public base::Object {
+class Windowing : public base::Object, public core::native::window::Displays {
     BASE_REFLECTED(Windowing)
 public:
     explicit Windowing(Kiln* app);
@@ -151,13 +152,6 @@ public:
     virtual int enable_vsync(bool enable);
     virtual void enable_cursor(bool enable);
     virtual void enable_cursor_lock(bool enable);
-    virtual int display_count();
-    virtual int display_mode_count(int display);
-    virtual base::Dynamic display_native_mode(int display);
-    virtual base::Dynamic display_current_mode(int display);
-    virtual base::Dynamic display_mode(int display, int index);
-    virtual base::Dynamic display_bounds(int display);
-    virtual std::string display_name(int display);
     virtual void on_event(const base::Dynamic& event);
     virtual void update();
     virtual void destroy();

@@ -18,7 +18,7 @@
 
 namespace prism::geometry {
 
-class CompositeGeometry : public Geometry {
+class CompositeGeometry final : public Geometry {
     BASE_REFLECTED(CompositeGeometry)
 public:
     using List = std::shared_ptr<std::vector<GeometryPtr>>;
@@ -27,14 +27,14 @@ public:
     List geometry = std::make_shared<std::vector<GeometryPtr>>();
 
     // Unparents every child and empties the list; the children stay batched.
-    virtual void clear();
-    virtual void replace(List list);
-    virtual bool has_geometry(const GeometryPtr& geom) const;
-    virtual void add_geometry(const GeometryPtr& geom);
+    void clear();
+    void replace(List list);
+    bool has_geometry(const GeometryPtr& geom) const;
+    void add_geometry(const GeometryPtr& geom);
     // The first occurrence only.
-    virtual void remove_geometry(const GeometryPtr& geom);
-    virtual void add_to_batcher(Batcher& batcher);
-    virtual std::string toString() const;
+    void remove_geometry(const GeometryPtr& geom);
+    void add_to_batcher(Batcher& batcher);
+    std::string toString() const;
 
     void drop(bool remove = true) override;
     void translate(const Vector& offset) override;

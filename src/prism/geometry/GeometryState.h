@@ -17,7 +17,7 @@ class Texture;
 
 namespace prism::geometry {
 
-class GeometryState : public base::Object {
+class GeometryState final : public base::Object {
     BASE_REFLECTED(GeometryState)
 public:
     GeometryState();
@@ -47,11 +47,11 @@ public:
     void reset();
     // Makes `other` a copy of this state; `other` keeps its own rectangle
     // object. Both must hold a rectangle.
-    virtual void clone_onto(GeometryState& other) const;
+    void clone_onto(GeometryState& other) const;
     // Takes the other's values where they differ; a change of depth or of
     // the rectangle's values does not raise `dirty`.
-    virtual void update(const GeometryState& other);
-    virtual void str() const {}
+    void update(const GeometryState& other);
+    void str() const {}
 };
 
 // A snapshot of the sort-relevant state plus identity. Rewritten in place by

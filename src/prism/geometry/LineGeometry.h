@@ -16,16 +16,16 @@
 
 namespace prism::geometry {
 
-class LineGeometry : public Geometry {
+class LineGeometry final : public Geometry {
     BASE_REFLECTED(LineGeometry)
 public:
     std::shared_ptr<Vector> p0;
     std::shared_ptr<Vector> p1;
 
-    virtual std::shared_ptr<Vector> set_p0(std::shared_ptr<Vector> p);
-    virtual std::shared_ptr<Vector> set_p1(std::shared_ptr<Vector> p);
+    std::shared_ptr<Vector> set_p0(std::shared_ptr<Vector> p);
+    std::shared_ptr<Vector> set_p1(std::shared_ptr<Vector> p);
     // Rebuilds both vertices from p0, p1, color0, color1 and immediate.
-    virtual void set(const base::Dynamic& options);
+    void set(const base::Dynamic& options);
 
 protected:
     friend class Geometry;

@@ -10,7 +10,7 @@
 
 namespace prism::geometry {
 
-class PlaneGeometry : public Geometry {
+class PlaneGeometry final : public Geometry {
     BASE_REFLECTED(PlaneGeometry)
 public:
     bool flipx = false;
@@ -18,12 +18,12 @@ public:
     Rectangle _uv_cache{0, 0, 1, 1};
     bool is_set = false;
 
-    virtual void uv(const Rectangle& pixels);
-    virtual void uv_space(const Rectangle& uv);
+    void uv(const Rectangle& pixels);
+    void uv_space(const Rectangle& uv);
     // The rectangle's x and y are the plane's x and z.
-    virtual void set(const Rectangle& quad, double y);
-    virtual bool set_flipx(bool flip);
-    virtual bool set_flipy(bool flip);
+    void set(const Rectangle& quad, double y);
+    bool set_flipx(bool flip);
+    bool set_flipy(bool flip);
 
 protected:
     friend class Geometry;

@@ -18,7 +18,7 @@
 
 namespace prism::geometry {
 
-class QuadGeometry : public Geometry {
+class QuadGeometry final : public Geometry {
     BASE_REFLECTED(QuadGeometry)
 public:
     bool flipx = false;
@@ -28,13 +28,13 @@ public:
 
     // A rectangle in texture pixels, divided by the texture's image size;
     // nothing without a texture.
-    virtual void uv(const Rectangle& pixels);
+    void uv(const Rectangle& pixels);
     // A rectangle in normalised texture space, flipped as the quad is.
-    virtual void uv_space(const Rectangle& uv);
-    virtual void resize(const Vector& size);
-    virtual void set(const Rectangle& quad);
-    virtual bool set_flipx(bool flip);
-    virtual bool set_flipy(bool flip);
+    void uv_space(const Rectangle& uv);
+    void resize(const Vector& size);
+    void set(const Rectangle& quad);
+    bool set_flipx(bool flip);
+    bool set_flipy(bool flip);
 
 protected:
     friend class Geometry;

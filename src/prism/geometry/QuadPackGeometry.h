@@ -29,27 +29,27 @@ struct PackedQuad {
     Rectangle _uv_cache{0, 0, 1, 1};
 };
 
-class QuadPackGeometry : public Geometry {
+class QuadPackGeometry final : public Geometry {
     BASE_REFLECTED(QuadPackGeometry)
 public:
     std::unordered_map<int, PackedQuad> quads;
 
     // Removes every quad; vertices added by other means stay.
-    virtual void clear();
+    void clear();
     // Options: x, y, w, h, color, visible (true), flipx, flipy (false), uv
     // (a pixel rectangle); the defaults are written back into the record.
-    virtual int quad_add(base::Dynamic options);
-    virtual void quad_remove(int id);
-    virtual void quad_visible(int id, bool visible);
-    virtual void quad_resize(int id, const Rectangle& rect);
+    int quad_add(base::Dynamic options);
+    void quad_remove(int id);
+    void quad_visible(int id, bool visible);
+    void quad_resize(int id, const Rectangle& rect);
     // Moves the quad so that its first vertex lands on pos.
-    virtual void quad_pos(int id, const Vector& pos);
-    virtual void quad_color(int id, const std::shared_ptr<Color>& color);
-    virtual void quad_alpha(int id, double alpha);
-    virtual void quad_uv_space(int id, const Rectangle& uv);
-    virtual void quad_uv(int id, const Rectangle& pixels);
-    virtual void quad_flipx(int id, bool flip);
-    virtual void quad_flipy(int id, bool flip);
+    void quad_pos(int id, const Vector& pos);
+    void quad_color(int id, const std::shared_ptr<Color>& color);
+    void quad_alpha(int id, double alpha);
+    void quad_uv_space(int id, const Rectangle& uv);
+    void quad_uv(int id, const Rectangle& pixels);
+    void quad_flipx(int id, bool flip);
+    void quad_flipy(int id, bool flip);
 
     PackedQuad* quad(int id);
 

@@ -12,11 +12,11 @@
 
 namespace prism::geometry {
 
-class RectangleGeometry : public Geometry {
+class RectangleGeometry final : public Geometry {
     BASE_REFLECTED(RectangleGeometry)
 public:
     // Replaces the eight vertices, colour, visibility, immediacy and position.
-    virtual void set(const base::Dynamic& options);
+    void set(const base::Dynamic& options);
 
 protected:
     friend class Geometry;

@@ -38,7 +38,7 @@ namespace TextAlignment {
 enum : int { left = 0, right = 1, center = 2, top = 3, bottom = 4 };
 }
 
-class TextGeometry : public Geometry {
+class TextGeometry final : public Geometry {
     BASE_REFLECTED(TextGeometry)
 public:
     static constexpr int text_updated = 1;
@@ -76,31 +76,31 @@ public:
     bool dirty_align = true;
 
     // Drops cached glyph vertices beyond those in the geometry.
-    virtual void tidy();
-    virtual void default_options();
-    virtual const std::string& set_text(const std::string& value);
+    void tidy();
+    void default_options();
+    const std::string& set_text(const std::string& value);
     // "letters:<quads> / cache:<cached slots>".
-    virtual std::string stats() const;
-    virtual bool update_sizes();
-    virtual void update_text();
-    virtual void update_char(int index, const std::shared_ptr<Color>& color, double x, double y, double w, double h,
-                             double u_left, double v_top, double u_right, double v_bottom);
-    virtual bool set_dirty_sizing(bool b);
-    virtual std::shared_ptr<Rectangle> set_bounds(std::shared_ptr<Rectangle> r);
-    virtual bool set_bounds_wrap(bool b);
-    virtual double set_line_spacing(double v);
-    virtual double set_letter_spacing(double v);
-    virtual int set_align(int v);
-    virtual int set_align_vertical(int v);
-    virtual double set_point_size(double v);
-    virtual double set_smoothness(double v);
-    virtual double set_thickness(double v);
-    virtual double set_outline(double v);
-    virtual double set_glow_threshold(double v);
-    virtual double set_glow_amount(double v);
-    virtual std::shared_ptr<Color> set_outline_color(std::shared_ptr<Color> c);
-    virtual std::shared_ptr<Color> set_glow_color(std::shared_ptr<Color> c);
-    virtual void flush_uniforms();
+    std::string stats() const;
+    bool update_sizes();
+    void update_text();
+    void update_char(int index, const std::shared_ptr<Color>& color, double x, double y, double w, double h,
+                     double u_left, double v_top, double u_right, double v_bottom);
+    bool set_dirty_sizing(bool b);
+    std::shared_ptr<Rectangle> set_bounds(std::shared_ptr<Rectangle> r);
+    bool set_bounds_wrap(bool b);
+    double set_line_spacing(double v);
+    double set_letter_spacing(double v);
+    int set_align(int v);
+    int set_align_vertical(int v);
+    double set_point_size(double v);
+    double set_smoothness(double v);
+    double set_thickness(double v);
+    double set_outline(double v);
+    double set_glow_threshold(double v);
+    double set_glow_amount(double v);
+    std::shared_ptr<Color> set_outline_color(std::shared_ptr<Color> c);
+    std::shared_ptr<Color> set_glow_color(std::shared_ptr<Color> c);
+    void flush_uniforms();
 
 protected:
     friend class Geometry;  // its factory runs the second phase

@@ -14,13 +14,13 @@
 
 namespace prism::geometry {
 
-class TextureCoord : public base::Object {
+class TextureCoord final : public base::Object {
     BASE_REFLECTED(TextureCoord)
 public:
     explicit TextureCoord(double u_ = 0, double v_ = 0, double w_ = 0, double t_ = 0) : u(u_), v(v_), w(w_), t(t_) {}
     double u, v, w, t;
 
-    virtual std::shared_ptr<TextureCoord> clone() const { return std::make_shared<TextureCoord>(u, v, w, t); }
+    std::shared_ptr<TextureCoord> clone() const { return std::make_shared<TextureCoord>(u, v, w, t); }
     TextureCoord& set(double nu, double nv, double nw, double nt) {
         u = nu, v = nv, w = nw, t = nt;
         return *this;
@@ -29,20 +29,20 @@ public:
         u = nu, v = nv;
         return *this;
     }
-    virtual std::string toString() const;
+    std::string toString() const;
 };
 
-class TextureCoordSet : public base::Object {
+class TextureCoordSet final : public base::Object {
     BASE_REFLECTED(TextureCoordSet)
 public:
     TextureCoordSet();
     std::shared_ptr<TextureCoord> uv0, uv1, uv2, uv3, uv4, uv5, uv6, uv7;
 
     std::array<std::shared_ptr<TextureCoord>*, 8> all();
-    virtual std::shared_ptr<TextureCoordSet> clone() const;
+    std::shared_ptr<TextureCoordSet> clone() const;
 };
 
-class Vertex : public base::Object {
+class Vertex final : public base::Object {
     BASE_REFLECTED(Vertex)
 public:
     // The position object itself becomes `pos`; colour defaults to a new
@@ -56,7 +56,7 @@ public:
     std::shared_ptr<Vector> normal;
 
     // New objects with equal values throughout.
-    virtual std::shared_ptr<Vertex> clone() const;
+    std::shared_ptr<Vertex> clone() const;
 };
 
 }  // namespace prism::geometry

@@ -20,7 +20,7 @@ class GeometryKey;
 
 namespace zoro::debug {
 
-class BatcherDebugView : public DebugView {
+class BatcherDebugView final : public DebugView {
     BASE_REFLECTED(BatcherDebugView)
 public:
     using Node = prism::Batcher::Tree::Node;
@@ -45,12 +45,11 @@ public:
     void show() override;
     void hide() override;
 
-    virtual void clear_batcher_tree();
-    virtual std::string keystr(const prism::geometry::GeometryKey& key,
-                               const prism::geometry::GeometryKey* other) const;
-    virtual void draw_geom_node(bool left, const Node& node, const prism::Vector& pos);
-    virtual void draw_geom_leaf(bool left, const Node* node, const prism::Vector& pos);
-    virtual void draw_batcher_tree();
+    void clear_batcher_tree();
+    std::string keystr(const prism::geometry::GeometryKey& key, const prism::geometry::GeometryKey* other) const;
+    void draw_geom_node(bool left, const Node& node, const prism::Vector& pos);
+    void draw_geom_leaf(bool left, const Node* node, const prism::Vector& pos);
+    void draw_batcher_tree();
 
 private:
     // Options of every part of the diagram, with `extra` on top.

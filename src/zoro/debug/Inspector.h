@@ -22,14 +22,13 @@ class Text;
 
 namespace zoro::debug {
 
-class Inspector {
+class Inspector final {
 public:
     // Options: title, font, pos, size, batcher; the window is centred on the
     // screen, a fifth of it wide and three fifths high, by default.
     explicit Inspector(const base::Dynamic& options = base::Dynamic());
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;
-    virtual ~Inspector() = default;
 
     std::string title = "Inspector";
     std::shared_ptr<prism::BitmapFont> font;
@@ -39,12 +38,12 @@ public:
     std::function<void()> onrefresh;
     std::shared_ptr<prism::Batcher> _batcher;
 
-    virtual void refresh();
-    virtual void show();
-    virtual void hide();
-    virtual std::shared_ptr<prism::Vector> set_size(std::shared_ptr<prism::Vector> v);
-    virtual std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
-    virtual void _create_window();
+    void refresh();
+    void show();
+    void hide();
+    std::shared_ptr<prism::Vector> set_size(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
+    void _create_window();
 
     const std::shared_ptr<prism::Vector>& get_pos() const { return pos_; }
     const std::shared_ptr<prism::Vector>& get_size() const { return size_; }

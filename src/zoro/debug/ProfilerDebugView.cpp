@@ -10,6 +10,7 @@
 
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/QuadGeometry.h"
@@ -22,6 +23,7 @@
 namespace zoro::debug {
 
 using base::Dynamic;
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 namespace profiler {
 
@@ -82,7 +84,7 @@ ProfilerBar::ProfilerBar(const std::string& section, double budget, const std::s
     const auto line_color = shown_color.as<prism::Color>();
     for (int i = 0; i < history; ++i)
         graph_geometry->add(std::make_shared<prism::geometry::Vertex>(vec(i * segment, 0), line_color));
-    graph_geometry->set_primitive_type(3);
+    graph_geometry->set_primitive_type(GL::LINE_STRIP);
     hide();
 }
 

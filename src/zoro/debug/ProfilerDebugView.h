@@ -30,7 +30,7 @@ namespace zoro::debug {
 namespace profiler {
 
 // The drawing of one section's row, in the console's batcher.
-class ProfilerBar : public base::Object {
+class ProfilerBar final : public base::Object {
     BASE_REFLECTED(ProfilerBar)
 public:
     // A budget (milliseconds) that is absent or 0 is one frame at 60 per second.
@@ -56,12 +56,12 @@ public:
     std::shared_ptr<prism::Color> color_green;
     std::shared_ptr<prism::Color> color_normal;
 
-    virtual void hide();
-    virtual void show();
-    virtual double set_ping(double seconds);
-    virtual double set_value(double seconds);
-    virtual std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> pos);
-    virtual std::string set_text(const std::string& text);
+    void hide();
+    void show();
+    double set_ping(double seconds);
+    double set_value(double seconds);
+    std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> pos);
+    std::string set_text(const std::string& text);
 
     const std::string& get_text() const { return text_; }
     const std::shared_ptr<prism::Vector>& get_pos() const { return pos_; }
@@ -85,7 +85,7 @@ private:
 };
 
 // The timing of one section.
-class ProfilerValue : public base::Object {
+class ProfilerValue final : public base::Object {
     BASE_REFLECTED(ProfilerValue)
 public:
     ProfilerValue(std::string name, std::shared_ptr<ProfilerBar> bar);
@@ -101,7 +101,7 @@ public:
     double accum = 0;
 
     // Records one sample ending now.
-    virtual void set();
+    void set();
 };
 
 // The time text: milliseconds cut to four decimals.

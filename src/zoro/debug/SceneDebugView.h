@@ -17,7 +17,7 @@ class Text;
 
 namespace zoro::debug {
 
-class SceneDebugView : public ListDebugView {
+class SceneDebugView final : public ListDebugView {
     BASE_REFLECTED(SceneDebugView)
 public:
     SceneDebugView();
@@ -35,12 +35,12 @@ public:
     void onkeydown(const base::Dynamic& event) override;
     void create() override;
 
-    virtual void add_scene(const std::shared_ptr<Scene>& scene);
-    virtual bool remove_scene(const Scene* scene);
-    virtual void toggle_ids();
-    virtual std::string tabs(int count) const;
-    virtual std::string list_entity(std::string list, const Entity& entity, int depth = 1) const;
-    virtual std::string get_list() const;
+    void add_scene(const std::shared_ptr<Scene>& scene);
+    bool remove_scene(const Scene* scene);
+    void toggle_ids();
+    std::string tabs(int count) const;
+    std::string list_entity(std::string list, const Entity& entity, int depth = 1) const;
+    std::string get_list() const;
     void resize() override;
 
 protected:

@@ -34,7 +34,7 @@ struct RenderStatsRecord {
 // Every counter by name in a failing test.
 void PrintTo(const RenderStatsRecord& record, std::ostream* os);
 
-class StatsDebugView : public ListDebugView {
+class StatsDebugView final : public ListDebugView {
     BASE_REFLECTED(StatsDebugView)
 public:
     StatsDebugView();
@@ -57,13 +57,13 @@ public:
     // Also stops the right column's own scrolling.
     void hide() override;
 
-    virtual std::string get_resource_stats_string() const;
-    virtual std::string get_render_stats_string() const;
+    std::string get_resource_stats_string() const;
+    std::string get_render_stats_string() const;
     void resize() override;
-    virtual void reset_tween();
-    virtual void refresh_render_stats();
-    virtual void toggle_debug_stats();
-    virtual void update_render_stats();
+    void reset_tween();
+    void refresh_render_stats();
+    void toggle_debug_stats();
+    void update_render_stats();
 
     // The right column's text as `refresh` writes it.
     static std::string resource_list();

@@ -15,7 +15,7 @@ class Text;
 
 namespace zoro::debug {
 
-class TraceDebugView : public DebugView {
+class TraceDebugView final : public DebugView {
     BASE_REFLECTED(TraceDebugView)
 public:
     static constexpr const char* listener_name = "TraceDebugView";
@@ -36,9 +36,9 @@ public:
     void show() override;
     void hide() override;
 
-    virtual void on_trace(const base::Dynamic& value, const TracePos* pos);
-    virtual void add_line(const std::string& text);
-    virtual void refresh_lines();
+    void on_trace(const base::Dynamic& value, const TracePos* pos);
+    void add_line(const std::string& text);
+    void refresh_lines();
 };
 
 }  // namespace zoro::debug

@@ -11,12 +11,12 @@
 
 namespace zoro::tween {
 
-class ComponentPath : public IComponentPath {
+class ComponentPath final : public IComponentPath {
 public:
     std::vector<std::shared_ptr<BezierPath>> paths;
     double totalStrength = 0;
 
-    virtual void addPath(std::shared_ptr<BezierPath> segment);
+    void addPath(std::shared_ptr<BezierPath> segment);
     double calculate(double k) const override;
     // The end of the last segment, or `start` when there is none.
     double get_end() const override;

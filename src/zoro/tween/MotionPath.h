@@ -14,17 +14,16 @@
 
 namespace zoro::tween {
 
-class MotionPath {
+class MotionPath final {
 public:
     MotionPath();
-    virtual ~MotionPath() = default;
 
-    virtual MotionPath& bezier(double endX, double endY, double controlX, double controlY, double strength = 1);
-    virtual MotionPath& line(double endX, double endY, double strength = 1);
+    MotionPath& bezier(double endX, double endY, double controlX, double controlY, double strength = 1);
+    MotionPath& line(double endX, double endY, double strength = 1);
     // Made on the first read, then the same one.
-    virtual std::shared_ptr<RotationPath> get_rotation();
-    virtual std::shared_ptr<ComponentPath> get_x() const { return _x; }
-    virtual std::shared_ptr<ComponentPath> get_y() const { return _y; }
+    std::shared_ptr<RotationPath> get_rotation();
+    std::shared_ptr<ComponentPath> get_x() const { return _x; }
+    std::shared_ptr<ComponentPath> get_y() const { return _y; }
 
 private:
     std::shared_ptr<RotationPath> _rotation;

@@ -32,7 +32,7 @@ struct PosInfos {
     std::optional<std::string> methodName;
 };
 
-class Utils {
+class Utils final {
 public:
     struct Host {
         std::function<bool(const std::string&)> resource_cached;  // the resource cache holds the id
@@ -41,45 +41,42 @@ public:
     };
 
     explicit Utils(Host host = {});
-    virtual ~Utils() = default;
 
     // "file:line:(Class:method)", absent parts written "null" (line: 0).
-    virtual std::string pos_info(const PosInfos& pos) const;
+    std::string pos_info(const PosInfos& pos) const;
     // The base-62 text of the value, or of a random integer in [0, 2147483647)
     // when absent. A negative value gives "-".
-    virtual std::string uniqueid(std::optional<int> value = std::nullopt) const;
-    virtual int uniquehash() const;
-    virtual int hash(std::string_view text) const;
+    std::string uniqueid(std::optional<int> value = std::nullopt) const;
+    int uniquehash() const;
+    int hash(std::string_view text) const;
     // djb2 over the text's bytes.
-    virtual int hashdjb2(std::string_view text) const;
+    int hashdjb2(std::string_view text) const;
     // 32 lower-case hexadecimal digits: the MD5 digest of a random number.
-    virtual std::string uniqueid2() const;
+    std::string uniqueid2() const;
     // The call stack, outermost first, as the C library's backtrace reports it:
     // a frame of a named C++ function reads "at module:offset: Class.method"
     // (no line numbers are known, so the offset into the function stands in
     // for one); frames without such a name give empty lines.
-    virtual std::string stacktrace(int depth = 100) const;
-    virtual bool path_is_relative(std::string_view path) const;
+    std::string stacktrace(int depth = 100) const;
+    bool path_is_relative(std::string_view path) const;
     // The asset ids of the numbered frames of an image sequence (name1.png,
     // name_1.png or name-1.png and their siblings), sorted byte-wise; empty
     // unless the first frame is already cached.
-    virtual std::vector<std::string> find_assets_image_sequence(const std::string& name,
-                                                                const std::string& extension = ".png",
-                                                                const std::string& first = "1") const;
+    std::vector<std::string> find_assets_image_sequence(const std::string& name, const std::string& extension = ".png",
+                                                        const std::string& first = "1") const;
     // Minimum-raggedness wrap into lines of fewer than `column` characters.
-    virtual std::vector<std::string> text_wrap_column_knuth_plass(const std::string& text, int column = 80) const;
+    std::vector<std::string> text_wrap_column_knuth_plass(const std::string& text, int column = 80) const;
     // Greedy wrap into lines of at most `column` characters, joined by `newline`.
-    virtual std::string text_wrap_column(const std::string& text, const std::string& newline = "\n",
-                                         int column = 80) const;
+    std::string text_wrap_column(const std::string& text, const std::string& newline = "\n", int column = 80) const;
     // "1.5 Kb", "1.907 MB"; precision is the count of decimals kept (cut, not rounded).
-    virtual std::string bytes_to_string(int count, int precision = 3) const;
+    std::string bytes_to_string(int count, int precision = 3) const;
     // Byte i is the low 8 bits of element i; no array gives no buffer.
-    virtual std::shared_ptr<base::Bytes> array_to_bytes(const std::vector<int>* values) const;
+    std::shared_ptr<base::Bytes> array_to_bytes(const std::vector<int>* values) const;
     // RGBA pixels, in place; a partial pixel at the end is left alone.
-    virtual std::span<std::uint8_t> premultiply_alpha(std::span<std::uint8_t> pixels) const;
+    std::span<std::uint8_t> premultiply_alpha(std::span<std::uint8_t> pixels) const;
     // The same with whole-number products (low 8 bits kept): right only for
     // bytes of 0 or 1.
-    virtual std::span<std::uint8_t> premultiply_alpha_normalized(std::span<std::uint8_t> pixels) const;
+    std::span<std::uint8_t> premultiply_alpha_normalized(std::span<std::uint8_t> pixels) const;
 
     // The stacktrace text for a given stack, innermost entry first.
     static std::string format_stacktrace(const std::vector<PosInfos>& innermost_first, int depth);

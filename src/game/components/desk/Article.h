@@ -42,7 +42,7 @@ class TexturePackerData;
 
 namespace game::components::desk {
 
-class Article : public zoro::Component {
+class Article final : public zoro::Component {
 public:
     // The desk atlas: its frames and its page.
     struct Atlas {
@@ -65,13 +65,13 @@ public:
     void onremoved() override;
     void ondestroy() override;
 
-    virtual void fillArticle(const ArticleRef& article);
-    virtual void show();
-    virtual void hide();
+    void fillArticle(const ArticleRef& article);
+    void show();
+    void hide();
     // Removes every text, hit shape and strike line of the last fill.
-    virtual void clear();
-    virtual void calculatePoints();
-    virtual void tracePoints() {}
+    void clear();
+    void calculatePoints();
+    void tracePoints() {}
 
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;

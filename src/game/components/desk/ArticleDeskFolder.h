@@ -22,7 +22,7 @@ class Sprite;
 
 namespace game::components::desk {
 
-class ArticleDeskFolder : public DropTarget, public ArticleFolder, public ClosableFolder {
+class ArticleDeskFolder final : public DropTarget, public ArticleFolder, public ClosableFolder {
 public:
     static constexpr double TWEEN_TIME = 0.1;
     static constexpr int ARTICLE_INDENTATION = 6;
@@ -34,30 +34,30 @@ public:
     void update(double dt) override;
     void ondestroy() override;
 
-    virtual void inactivate(const base::Dynamic& e);
-    virtual void activate(const base::Dynamic& e);
-    virtual void createArticles();
-    virtual void openFolder();
+    void inactivate(const base::Dynamic& e);
+    void activate(const base::Dynamic& e);
+    void createArticles();
+    void openFolder();
     void closeFolder() override;
     bool get_isOpen() const override { return isOpen; }
-    virtual void onEnterArea(const base::Dynamic& e);
-    virtual void onLeaveArea(const base::Dynamic& e);
-    virtual void onEnterArticle(const base::Dynamic& package);
-    virtual void onExitArticle(const base::Dynamic& package);
-    virtual void onDragArticle(const base::Dynamic& card);
+    void onEnterArea(const base::Dynamic& e);
+    void onLeaveArea(const base::Dynamic& e);
+    void onEnterArticle(const base::Dynamic& package);
+    void onExitArticle(const base::Dynamic& package);
+    void onDragArticle(const base::Dynamic& card);
 
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
     void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
-    virtual void activateArticle(const std::shared_ptr<zoro::Sprite>& card);
+    void activateArticle(const std::shared_ptr<zoro::Sprite>& card);
     void returnArticle(const std::shared_ptr<zoro::Entity>& card) override;
     int articlesLeft() const override { return static_cast<int>(m_articles.size()); }
-    virtual std::shared_ptr<zoro::Sprite> findArticle(const std::shared_ptr<zoro::Entity>& card) const;
-    virtual void layoutOpenArticles();
-    virtual void detachArticles();
-    virtual void attachArticles();
+    std::shared_ptr<zoro::Sprite> findArticle(const std::shared_ptr<zoro::Entity>& card) const;
+    void layoutOpenArticles();
+    void detachArticles();
+    void attachArticles();
 
     bool isOpen = false;
     bool isInTween() const { return m_isInTween; }

@@ -35,7 +35,7 @@ public:
     virtual void closeFolder() = 0;
 };
 
-class DeskMat : public DropTarget, public OpenArticleHolder {
+class DeskMat final : public DropTarget, public OpenArticleHolder {
     BASE_REFLECTED(DeskMat)
 public:
     DeskMat();
@@ -53,7 +53,7 @@ public:
     void onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
     // Fires "inactivate" on every entity of the scene but `except`.
-    virtual void disableAllBut(const EntityPtr& except);
+    void disableAllBut(const EntityPtr& except);
 
 protected:
     // Every kind but "paper_page".

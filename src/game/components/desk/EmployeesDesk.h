@@ -7,7 +7,7 @@
 
 namespace game::components::desk {
 
-class EmployeesDesk : public zoro::Component {
+class EmployeesDesk final : public zoro::Component {
 public:
     static constexpr double SLIDE_SECONDS = 0.2;
 
@@ -16,8 +16,8 @@ public:
     // Listens to "show" and "hide" on the entity.
     void onadded() override;
     // Stops a slide out under way.
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 };
 
 }  // namespace game::components::desk

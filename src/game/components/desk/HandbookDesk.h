@@ -7,7 +7,7 @@
 
 namespace game::components::desk {
 
-class HandbookDesk : public zoro::Component {
+class HandbookDesk final : public zoro::Component {
 public:
     static constexpr double SLIDE_SECONDS = 0.2;
 
@@ -15,8 +15,8 @@ public:
 
     // Listens to "show" and "hide" on the entity.
     void onadded() override;
-    virtual void show(const base::Dynamic& event);
-    virtual void hide(const base::Dynamic& event);
+    void show(const base::Dynamic& event);
+    void hide(const base::Dynamic& event);
 };
 
 }  // namespace game::components::desk

@@ -38,7 +38,7 @@ class FillBar;
 
 namespace game::components::desk {
 
-class JournalistFolders : public DropTarget {
+class JournalistFolders final : public DropTarget {
 public:
     static constexpr double TWEEN_TIME = 0.4;
     static constexpr double CLOSE_TIME = 0.2;
@@ -61,15 +61,15 @@ public:
     void init() override {}
     void update(double dt) override;
 
-    virtual void onEnterArea(const base::Dynamic& e);
-    virtual void onLeaveArea(const base::Dynamic& e);
-    virtual void openFolders();
-    virtual void closeFolders();
-    virtual void setEmployeePage(int index);
-    virtual void onFolderEnter(const base::Dynamic& e);
-    virtual void onFolderExit(const base::Dynamic& /*e*/) {}
-    virtual void inactivate(const base::Dynamic& e);
-    virtual void activate(const base::Dynamic& e);
+    void onEnterArea(const base::Dynamic& e);
+    void onLeaveArea(const base::Dynamic& e);
+    void openFolders();
+    void closeFolders();
+    void setEmployeePage(int index);
+    void onFolderEnter(const base::Dynamic& e);
+    void onFolderExit(const base::Dynamic& /*e*/) {}
+    void inactivate(const base::Dynamic& e);
+    void activate(const base::Dynamic& e);
 
     // The hand-over rule. `from` is the card "paper_<a>" or the open article
     // "article" (the card the desk mat last took); `to` the folder front or
@@ -80,9 +80,9 @@ public:
     // A card lying in a folder: rises under the pointer (while the book is
     // active), sinks back when it leaves, and dragged out it is no longer the
     // journalist's. Cards no journalist holds are left alone.
-    virtual void onEnterArticle(const base::Dynamic& e);
-    virtual void onExitArticle(const base::Dynamic& e);
-    virtual void onDragArticle(const base::Dynamic& e);
+    void onEnterArticle(const base::Dynamic& e);
+    void onExitArticle(const base::Dynamic& e);
+    void onDragArticle(const base::Dynamic& e);
 
     // Objects that are no article go back where they came from.
     void onDropLetter(const EntityPtr& from, const EntityPtr& to) override;

@@ -26,7 +26,7 @@ class Text;
 
 namespace game::components::desk {
 
-class Letter : public zoro::Component {
+class Letter final : public zoro::Component {
     BASE_REFLECTED(Letter)
 public:
     // `data` may be null (no look, no text); `depth` is the small view's.
@@ -54,17 +54,17 @@ public:
     // Builds the text (none for a poster).
     void init() override;
 
-    virtual void switchLetterSprites(const std::string& sender);
+    void switchLetterSprites(const std::string& sender);
     // The payloads are ignored.
-    virtual void showSmall(const base::Dynamic& e);
-    virtual void hideSmall(const base::Dynamic& e);
-    virtual void showLarge(const base::Dynamic& e);
-    virtual void hideLarge(const base::Dynamic& e);
-    virtual void onDrop(const base::Dynamic& /*e*/) {}
-    virtual void onDragLetter(const base::Dynamic& e);
-    virtual void onEnterSmallLetter(const base::Dynamic& /*e*/) {}
-    virtual void onExitSmallLetter(const base::Dynamic& /*e*/) {}
-    virtual void onDragSmallLetter(const base::Dynamic& e);
+    void showSmall(const base::Dynamic& e);
+    void hideSmall(const base::Dynamic& e);
+    void showLarge(const base::Dynamic& e);
+    void hideLarge(const base::Dynamic& e);
+    void onDrop(const base::Dynamic& /*e*/) {}
+    void onDragLetter(const base::Dynamic& e);
+    void onEnterSmallLetter(const base::Dynamic& /*e*/) {}
+    void onExitSmallLetter(const base::Dynamic& /*e*/) {}
+    void onDragSmallLetter(const base::Dynamic& e);
 
 private:
     std::shared_ptr<zoro::Sprite> large() const;

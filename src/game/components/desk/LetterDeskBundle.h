@@ -18,7 +18,7 @@ class Sprite;
 
 namespace game::components::desk {
 
-class LetterDeskBundle : public zoro::Entity {
+class LetterDeskBundle final : public zoro::Entity {
     BASE_REFLECTED(LetterDeskBundle)
 public:
     static inline double LETTER_ORIGIN_X = 38;  // percent of the window's width
@@ -38,19 +38,19 @@ public:
     const std::shared_ptr<zoro::Sprite>& closedArea() const { return m_bundleClosedArea; }
 
     // The payloads are ignored unless said otherwise.
-    virtual void onEnterArea(const base::Dynamic& e);
-    virtual void onLeaveArea(const base::Dynamic& e);
+    void onEnterArea(const base::Dynamic& e);
+    void onLeaveArea(const base::Dynamic& e);
     // `e` is the router's package; its `to` is the small view.
-    virtual void onHoverLetterEnter(const base::Dynamic& e);
-    virtual void onHoverLetterExit(const base::Dynamic& e);
+    void onHoverLetterEnter(const base::Dynamic& e);
+    void onHoverLetterExit(const base::Dynamic& e);
     // `e` is the small view.
-    virtual void showSmall(const base::Dynamic& e);
-    virtual void hideSmall(const base::Dynamic& /*e*/) {}
-    virtual void onDrop(const base::Dynamic& /*e*/) {}
+    void showSmall(const base::Dynamic& e);
+    void hideSmall(const base::Dynamic& /*e*/) {}
+    void onDrop(const base::Dynamic& /*e*/) {}
     // `e` is the small view.
-    virtual void onDragSmallLetter(const base::Dynamic& e);
-    virtual void onActivate(const base::Dynamic& e);
-    virtual void onInactivate(const base::Dynamic& e);
+    void onDragSmallLetter(const base::Dynamic& e);
+    void onActivate(const base::Dynamic& e);
+    void onInactivate(const base::Dynamic& e);
 
 private:
     void listen(const std::shared_ptr<zoro::Entity>& on, const std::string& name,

@@ -12,7 +12,7 @@
 
 namespace game::components::desk {
 
-class LetterTray : public DropTarget, public CardTray {
+class LetterTray final : public DropTarget, public CardTray {
     BASE_REFLECTED(LetterTray)
 public:
     LetterTray();
@@ -20,14 +20,14 @@ public:
     // Also listens to "mouse.on_drag" on the entity.
     void init() override;
 
-    virtual void push(const EntityPtr& card);
+    void push(const EntityPtr& card);
     // Null when the tray is empty.
     EntityPtr pop() override;
     bool isEmpty() const override { return m_paperQueue.empty(); }
     const std::vector<EntityPtr>& cards() const { return m_paperQueue; }
 
     // A drag from a tray that holds a card shows the article cursor.
-    virtual void onDrag(const base::Dynamic& data);
+    void onDrag(const base::Dynamic& data);
 
     void onDropPaper(const EntityPtr& from, const EntityPtr& to) override;
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;

@@ -17,7 +17,7 @@ class Text;
 
 namespace game::components::desk {
 
-class OpinionSmall : public zoro::Component {
+class OpinionSmall final : public zoro::Component {
 public:
     static inline const prism::Color WEEK_LABEL_COLOR{66 / 255.0, 63 / 255.0, 51 / 255.0, 1};
 
@@ -28,8 +28,8 @@ public:
     void onadded() override;
 
     // Fractions of a full gauge; the gauges clamp them to 0..1.
-    virtual void setPopBarFill(double fraction);
-    virtual void setOpBarFill(double fraction);
+    void setPopBarFill(double fraction);
+    void setOpBarFill(double fraction);
 
     const std::shared_ptr<ui::FillBar>& popBar() const { return m_popBar; }
     const std::shared_ptr<ui::FillBar>& opBar() const { return m_opBar; }

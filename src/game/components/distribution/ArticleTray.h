@@ -28,7 +28,7 @@ class TexturePackerData;
 
 namespace game::components::distribution {
 
-class ArticleTray : public zoro::Sprite {
+class ArticleTray final : public zoro::Sprite {
 public:
     using DragCallback = std::function<void(const base::Dynamic&)>;
 
@@ -37,21 +37,21 @@ public:
     explicit ArticleTray(double depth);
     static std::shared_ptr<ArticleTray> create(double depth);
 
-    virtual void onDrag(const base::Dynamic& event);
+    void onDrag(const base::Dynamic& event);
     // One card per journalist holding an article this week, in the
     // journalists' order; `onDrag` hears each card's "mouse.on_drag".
-    virtual void createArticles(DragCallback onDrag);
-    virtual std::shared_ptr<zoro::Sprite> createLayoutPage(
-        const zoro::importers::texturepacker::TexturePackerData& packData,
-        const std::shared_ptr<prism::Texture>& texture, const std::shared_ptr<prism::Transform>& parent,
-        const std::string& name, const prism::Vector& pos, int articleIndex, const TexturePackerBundle& bundle,
-        const std::string& tag);
-    virtual void show();
-    virtual void hide();
-    virtual void open();
-    virtual void close();
-    virtual void tweenIn();
-    virtual void tweenOut();
+    void createArticles(DragCallback onDrag);
+    std::shared_ptr<zoro::Sprite> createLayoutPage(const zoro::importers::texturepacker::TexturePackerData& packData,
+                                                   const std::shared_ptr<prism::Texture>& texture,
+                                                   const std::shared_ptr<prism::Transform>& parent,
+                                                   const std::string& name, const prism::Vector& pos, int articleIndex,
+                                                   const TexturePackerBundle& bundle, const std::string& tag);
+    void show();
+    void hide();
+    void open();
+    void close();
+    void tweenIn();
+    void tweenOut();
 
     void init() override;
     // The cards' page components hold their cards: taken off here, so that

@@ -42,7 +42,7 @@ class DistrictDistribution;
 class DistrictInfo;
 class PaperOrientation;
 
-class DistributionOverlay {
+class DistributionOverlay final {
 public:
     // One pass of the share rule lowers every other row by this much.
     static constexpr double SHARE_STEP = 0.00333;
@@ -51,41 +51,41 @@ public:
     // and builds the layout view at `depth`. `machine` is the screen machine
     // the end of the turn asks for the coffee break.
     DistributionOverlay(double depth, std::shared_ptr<zoro::States> machine);
-    virtual ~DistributionOverlay();
+    ~DistributionOverlay();
     DistributionOverlay(const DistributionOverlay&) = delete;
     DistributionOverlay& operator=(const DistributionOverlay&) = delete;
 
     // Keeps the four shares within the print run after `slider` moved.
-    virtual void onSliderChange(ui::HorizontalSlider& slider);
-    virtual void show();
-    virtual void onDragLayoutPage(const base::Dynamic& page);
-    virtual void onPressedNext(const base::Dynamic& event);
-    virtual void onPressedPrevious(const base::Dynamic& event);
-    virtual void hide();
-    virtual void showDistribution();
-    virtual void showLayout();
+    void onSliderChange(ui::HorizontalSlider& slider);
+    void show();
+    void onDragLayoutPage(const base::Dynamic& page);
+    void onPressedNext(const base::Dynamic& event);
+    void onPressedPrevious(const base::Dynamic& event);
+    void hide();
+    void showDistribution();
+    void showLayout();
     // The live article-type mix of the laid-out paper, on the orientation sheet.
-    virtual void calculatePaperOrientation();
+    void calculatePaperOrientation();
     // Scores the week from the laid-out pages and the shares and stores it in
     // the profile. Throws "Need at least 1 article in the paper!" when no page
     // holds an article, leaving the profile as it was.
-    virtual void calculateWeekData();
-    virtual double calculateSalesFromOpinion(int district, double paperRebel);
-    virtual void calculateNewDistrictOpinion(int district, double value, double total, double weight);
+    void calculateWeekData();
+    double calculateSalesFromOpinion(int district, double paperRebel);
+    void calculateNewDistrictOpinion(int district, double value, double total, double weight);
     // The send-to-stores button: checks, scores the week, records what went
     // out, fades and asks for the coffee break. A paper that cannot go out
     // shows why and changes nothing.
-    virtual void tryEndTurn();
-    virtual void appendArticleIDs(const ArticleRef& article);
+    void tryEndTurn();
+    void appendArticleIDs(const ArticleRef& article);
 
     // The desk forwards mouse moves and releases of the left button.
-    virtual void onmousemove(const base::Dynamic& event);
-    virtual void onEnterDistrict(int district);
-    virtual void showDistrictInfo();
-    virtual void hideDistrictInfo();
-    virtual void onEnterDistrictSprite(const base::Dynamic& event);
-    virtual void onLeftMousePressed(const base::Dynamic& event);
-    virtual void onExitDistrictSprite(const base::Dynamic& event);
+    void onmousemove(const base::Dynamic& event);
+    void onEnterDistrict(int district);
+    void showDistrictInfo();
+    void hideDistrictInfo();
+    void onEnterDistrictSprite(const base::Dynamic& event);
+    void onLeftMousePressed(const base::Dynamic& event);
+    void onExitDistrictSprite(const base::Dynamic& event);
 
     // ---- the pieces, for the owner and tests ----
     const std::vector<std::shared_ptr<DistrictDistribution>>& districts() const { return m_districts; }

@@ -19,7 +19,7 @@ class Sprite;
 
 namespace game::components::distribution {
 
-class DistributionTab : public zoro::Component {
+class DistributionTab final : public zoro::Component {
 public:
     static constexpr double BG_DEPTH = 53;
     static constexpr double HOVER_DEPTH = 54;
@@ -39,10 +39,10 @@ public:
 
     // Animates each district's gauges from the week's record to the
     // profile's current values, showing the change in whole percent.
-    virtual void setToWeeklyData();
+    void setToWeeklyData();
     // The payloads are ignored.
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 
     // The background sheet's width in atlas pixels; the screen places its
     // tab buttons by it.

@@ -26,7 +26,7 @@ namespace game::components::distribution {
 
 class DistrictInfo;
 
-class DistrictDistribution : public zoro::Sprite {
+class DistrictDistribution final : public zoro::Sprite {
 public:
     using SliderCallback = std::function<void(ui::HorizontalSlider&)>;
 
@@ -41,20 +41,20 @@ public:
 
     // Called with the slider whenever the player drags this row's knob, before
     // the label follows.
-    virtual const SliderCallback& get_onSliderChange() const { return m_onSliderChange; }
-    virtual const SliderCallback& set_onSliderChange(SliderCallback f) { return m_onSliderChange = std::move(f); }
+    const SliderCallback& get_onSliderChange() const { return m_onSliderChange; }
+    const SliderCallback& set_onSliderChange(SliderCallback f) { return m_onSliderChange = std::move(f); }
     // The share, 0..1 in play: the slider's stored value, unrounded after a write.
-    virtual double get_distributionValue() const;
-    virtual double set_distributionValue(double value);
-    virtual const std::shared_ptr<ui::HorizontalSlider>& get_slider() const { return m_slider; }
-    virtual const std::shared_ptr<ui::FillBar>& get_cap() const { return m_districtCap; }
+    double get_distributionValue() const;
+    double set_distributionValue(double value);
+    const std::shared_ptr<ui::HorizontalSlider>& get_slider() const { return m_slider; }
+    const std::shared_ptr<ui::FillBar>& get_cap() const { return m_districtCap; }
     // The point lies on the icon or on the row's container.
-    virtual bool pointInside(const prism::Vector& point) const;
-    virtual void onEnterSprite(zoro::Sprite& sprite);
-    virtual void onExitSprite(zoro::Sprite& sprite);
-    virtual void onChange(ui::HorizontalSlider& slider);
-    virtual void show();
-    virtual void hide();
+    bool pointInside(const prism::Vector& point) const;
+    void onEnterSprite(zoro::Sprite& sprite);
+    void onExitSprite(zoro::Sprite& sprite);
+    void onChange(ui::HorizontalSlider& slider);
+    void show();
+    void hide();
 
     void init() override;
     void ondestroy() override;

@@ -19,7 +19,7 @@ class Text;
 
 namespace game::components::distribution {
 
-class DistrictInfo : public zoro::Sprite {
+class DistrictInfo final : public zoro::Sprite {
 public:
     struct District {
         std::string name;
@@ -39,14 +39,14 @@ public:
 
     const std::shared_ptr<zoro::Sprite>& get_pointer() const { return m_pointer; }
     // Appends the four districts' texts (0 north, 1 west, 2 east, 3 south).
-    virtual void createDistrictsInfo();
+    void createDistrictsInfo();
     // Shows the sheet with the texts of that district and counts one show. A
     // district outside 0..3 fails with std::out_of_range, changing nothing.
-    virtual void show(int district);
+    void show(int district);
     // Counts one hide; hides the sheet when no show remains.
-    virtual void hide();
+    void hide();
     // Moves the pointer's y only.
-    virtual void setPointerHeight(double y);
+    void setPointerHeight(double y);
 
     int showCount() const { return m_showCount; }
     const std::vector<District>& districtsInfo() const { return m_districtsInfo; }

@@ -24,7 +24,7 @@ class Text;
 
 namespace game::components::distribution {
 
-class DistrictOpinion : public zoro::Component {
+class DistrictOpinion final : public zoro::Component {
 public:
     using Skin = std::shared_ptr<ui::FillBarSkin>;
     using Callback = std::function<void()>;
@@ -39,17 +39,17 @@ public:
 
     // The payloads are ignored. `show` brings back the two main bars only;
     // `hide` hides all six bars; neither touches the texts.
-    virtual void show(const base::Dynamic& data = {});
-    virtual void hide(const base::Dynamic& data = {});
+    void show(const base::Dynamic& data = {});
+    void hide(const base::Dynamic& data = {});
     // Animates the popularity (reputation) or opinion (alignment) bar to
     // `target` over `duration` seconds and writes `delta` over the middle of
     // the changed segment. `onComplete` runs when the tween ends; an unchanged
     // fill starts no tween and never calls it.
-    virtual void setReputationTweenFill(double target, double delta, double duration, Callback onComplete);
-    virtual void setAlignmentTweenFill(double target, double delta, double duration, Callback onComplete);
+    void setReputationTweenFill(double target, double delta, double duration, Callback onComplete);
+    void setAlignmentTweenFill(double target, double delta, double duration, Callback onComplete);
     // Sets a main bar without animation and hides both numbers.
-    virtual void setReputationInstantFill(double fill);
-    virtual void setAlignmentInstantFill(double fill);
+    void setReputationInstantFill(double fill);
+    void setAlignmentInstantFill(double fill);
 
     const GaugeBars& popularityBars() const { return m_pop; }
     const GaugeBars& opinionBars() const { return m_op; }

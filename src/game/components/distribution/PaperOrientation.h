@@ -23,20 +23,20 @@ namespace game::components::distribution {
 
 // One category's bar: a vertical gauge whose colour and fill are reachable by
 // name, so that the tween engine can move the fill.
-class OrientationBar : public base::Object {
+class OrientationBar final : public base::Object {
     BASE_REFLECTED(OrientationBar)
 public:
     // The bar hangs under `parent` at `position`, empty.
     OrientationBar(const std::shared_ptr<prism::Transform>& parent, const prism::Vector& position, int maxHeight,
                    double depth);
 
-    virtual std::shared_ptr<prism::Color> get_color() const;
-    virtual std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
-    virtual double get_fillPercentage() const;
-    virtual double set_fillPercentage(double fill);
-    virtual void show();
-    virtual void hide();
-    virtual void setFillPercentage(double fill);
+    std::shared_ptr<prism::Color> get_color() const;
+    std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
+    double get_fillPercentage() const;
+    double set_fillPercentage(double fill);
+    void show();
+    void hide();
+    void setFillPercentage(double fill);
 
     const std::shared_ptr<ui::VerticalFillBar>& verticalBar() const { return m_verticalBar; }
 
@@ -44,7 +44,7 @@ private:
     std::shared_ptr<ui::VerticalFillBar> m_verticalBar;
 };
 
-class PaperOrientation : public zoro::Sprite {
+class PaperOrientation final : public zoro::Sprite {
 public:
     static const prism::Vector DOWN_PERCENT;
     static const prism::Vector UP_PERCENT;
@@ -54,17 +54,17 @@ public:
     static std::shared_ptr<PaperOrientation> create(double depth);
 
     // Slide the sheet's y to the upper, respectively lower, place.
-    virtual void moveUp();
-    virtual void moveDown();
-    virtual void show();
-    virtual void hide();
+    void moveUp();
+    void moveDown();
+    void show();
+    void hide();
     // Tweens the four bars to the new fills (1 is a full bar) and puts the
     // sheet back at its upper place at once, stopping any slide.
-    virtual void updateFillbars(double social, double industrial, double celebrity, double crime);
+    void updateFillbars(double social, double industrial, double celebrity, double crime);
     // Darken the bar of that category, and give it back its own colours; an
     // index outside 0..3 names no bar and does nothing.
-    virtual void startSelectedTween(int index);
-    virtual void stopSelectedTween(int index);
+    void startSelectedTween(int index);
+    void stopSelectedTween(int index);
 
     const std::vector<std::shared_ptr<OrientationBar>>& orientationBars() const { return m_orientationBars; }
 

@@ -19,7 +19,7 @@ namespace game::components::distribution {
 
 class TokenStack;
 
-class PapersInStock : public zoro::Component {
+class PapersInStock final : public zoro::Component {
 public:
     static constexpr int FONT_SIZE = 16;
     static inline const prism::Color COLOR{0, 0, 0, 1};
@@ -28,13 +28,13 @@ public:
     explicit PapersInStock(double depth);
 
     // The number and the stack both show the count.
-    virtual void SetTokenCount(int count);
-    virtual int GetTokenCount() const;
+    void SetTokenCount(int count);
+    int GetTokenCount() const;
     // Changes nothing: the stock moves only through the district amounts'
     // own edits, which already keep it and the four amounts in step.
-    virtual void AdjustTokenCount();
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void AdjustTokenCount();
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 
     void onadded() override;
 

@@ -31,7 +31,7 @@ namespace game::components::distribution {
 
 class SalesDistrict;
 
-class Sales {
+class Sales final {
 public:
     using Callback = std::function<void()>;
 
@@ -49,26 +49,26 @@ public:
     // gauges at the districts' values before last week. Missing atlas frames
     // fail naming them.
     Sales(std::shared_ptr<action::ActionList> actions, double depth);
-    virtual ~Sales();
+    ~Sales();
     Sales(const Sales&) = delete;
     Sales& operator=(const Sales&) = delete;
 
     // The whole show: slide in, the four districts, the clicks, slide out,
     // then `onComplete()`, once.
-    virtual void tween(Callback onComplete);
+    void tween(Callback onComplete);
     // Snaps every row's bar pieces to whole units.
-    virtual void synchPos();
+    void synchPos();
     // After district `index`: the next district, or, after the last, the end.
     // Returns the index of the district now running (`index` at the end).
-    virtual int nextTween(int index, Callback onComplete);
+    int nextTween(int index, Callback onComplete);
     // Animates row `index` and then goes on with `nextTween(index, ...)`.
-    virtual void tweenDistrict(int index, Callback onComplete);
+    void tweenDistrict(int index, Callback onComplete);
     // Pushes the closing step and, in week 1, the tutorial steps before it.
-    virtual void endTween(Callback onComplete);
+    void endTween(Callback onComplete);
 
     // Stops every animation the sheet started, the pointers' bobbing too;
     // nothing it started calls back afterwards.
-    virtual void stopTweens();
+    void stopTweens();
 
     const std::shared_ptr<zoro::Sprite>& sheet() const { return m_bg; }
     const std::vector<std::shared_ptr<SalesDistrict>>& districts() const { return m_salesDistricts; }

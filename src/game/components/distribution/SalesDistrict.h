@@ -19,7 +19,7 @@ class FillBar;
 
 namespace game::components::distribution {
 
-class SalesDistrict : public zoro::Sprite {
+class SalesDistrict final : public zoro::Sprite {
     BASE_REFLECTED(SalesDistrict)
 public:
     // Use `create`. Missing atlases or frames fail naming them.
@@ -27,31 +27,31 @@ public:
     static std::shared_ptr<SalesDistrict> create(const std::shared_ptr<zoro::Sprite>& parent);
 
     // The gauges' stored fills, written unrounded.
-    virtual double get_popularityValue() const;
-    virtual double set_popularityValue(double v);
-    virtual double get_opinionValue() const;
-    virtual double set_opinionValue(double v);
+    double get_popularityValue() const;
+    double set_popularityValue(double v);
+    double get_opinionValue() const;
+    double set_opinionValue(double v);
     // A bar's width over W; writing sets the bar from the share.
-    virtual double set_distributedValue(double v);
-    virtual double get_distributedValue() const;
-    virtual double get_soldValue() const;
-    virtual double set_soldValue(double v);
+    double set_distributedValue(double v);
+    double get_distributedValue() const;
+    double get_soldValue() const;
+    double set_soldValue(double v);
 
     // Snaps the six bar pieces to whole units (the row and the gauges stay).
-    virtual void synchPos();
+    void synchPos();
     // The gauges' fills rounded to hundredths.
-    virtual void setPopularityFill(double x);
-    virtual void setOpinionFill(double x);
+    void setPopularityFill(double x);
+    void setOpinionFill(double x);
     // A bar floor(x × W + 0.5) units wide showing the left part of its image,
     // its edge and flag at its end. Shares are not clamped.
-    virtual void setDistributed(double x);
-    virtual void setSold(double x);
-    virtual void showFlags();
-    virtual void hideFlags();
-    virtual void hideDistributedBar();
-    virtual void showDistributedBar();
-    virtual void hideSoldBar();
-    virtual void showSoldBar();
+    void setDistributed(double x);
+    void setSold(double x);
+    void showFlags();
+    void hideFlags();
+    void hideDistributedBar();
+    void showDistributedBar();
+    void hideSoldBar();
+    void showSoldBar();
 
     // The hover test against the cursor, while active.
     void update(double dt) override;

@@ -30,7 +30,7 @@ class TokenStack;
 
 namespace game::components::map {
 
-class DistributionAmount : public zoro::Component {
+class DistributionAmount final : public zoro::Component {
 public:
     static constexpr int FONT_SIZE = 16;
     static inline const prism::Color COLOR{0, 0, 0, 1};
@@ -42,12 +42,12 @@ public:
 
     // The field's change callback: takes the edit's papers from the stock or
     // gives them back, or refuses the edit.
-    virtual void onChange(ui::NumField& field);
+    void onChange(ui::NumField& field);
     // Field and stack show the count; the stock is left alone.
-    virtual void setUnitCount(int count);
-    virtual int GetTokenCount() const;
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void setUnitCount(int count);
+    int GetTokenCount() const;
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 
     // Throws when the entity is not a sprite.
     void onadded() override;

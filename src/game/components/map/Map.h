@@ -17,7 +17,7 @@ class Sprite;
 
 namespace game::components::map {
 
-class Map : public zoro::Component {
+class Map final : public zoro::Component {
 public:
     using Sprites = std::vector<std::shared_ptr<zoro::Sprite>>;
 
@@ -26,9 +26,9 @@ public:
     Map();
 
     // Shows the map picture without the tutorial marks; its size stays.
-    virtual void setValuesToWeeklyData();
-    virtual void show(const base::Dynamic& data);
-    virtual void hide(const base::Dynamic& data);
+    void setValuesToWeeklyData();
+    void show(const base::Dynamic& data);
+    void hide(const base::Dynamic& data);
 
     // Builds the picture and the four areas.
     void onadded() override;

@@ -22,7 +22,7 @@ class Text;
 
 namespace game::components::opinion {
 
-class OpinionWindow : public zoro::Component {
+class OpinionWindow final : public zoro::Component {
 public:
     using Callback = std::function<void()>;
 
@@ -36,23 +36,23 @@ public:
     // Keeps the host entity on whole units.
     void entity_pos_change(const std::shared_ptr<prism::Vector>& v) override;
 
-    virtual void onChangePos(const std::shared_ptr<prism::Vector>& v);
+    void onChangePos(const std::shared_ptr<prism::Vector>& v);
     // Set the rebel, respectively loyalist, main bar; nothing else changes.
-    virtual void setPopFillbar(double fill);
-    virtual void setOpFillbar(double fill);
+    void setPopFillbar(double fill);
+    void setOpFillbar(double fill);
     // Animates both standings from the main bars' current fills to the fills
     // after the week, with the changes of the current weekly record; the fills
     // before the week are not read. `onComplete` runs once, when the rebel
     // animation ends (at once when the rebel standing did not move, or its bar
     // already shows the fill after the week). Fails when there is no weekly
     // record.
-    virtual void TweenInOut(double rebelBefore, double rebelAfter, double loyalistBefore, double loyalistAfter,
-                            Callback onComplete);
+    void TweenInOut(double rebelBefore, double rebelAfter, double loyalistBefore, double loyalistAfter,
+                    Callback onComplete);
     // Animate the rebel, respectively loyalist, bars to `target`, write `delta`
     // signed and call `onComplete` when the tween ends; an unchanged fill
     // starts nothing and never calls it.
-    virtual void prepReputationTweenFill(double target, int delta, double duration, Callback onComplete);
-    virtual void prepAlignmentTweenFill(double target, int delta, double duration, Callback onComplete);
+    void prepReputationTweenFill(double target, int delta, double duration, Callback onComplete);
+    void prepAlignmentTweenFill(double target, int delta, double duration, Callback onComplete);
 
     struct Standing {
         distribution::GaugeBars bars;

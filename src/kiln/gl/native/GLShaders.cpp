@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kiln/gl/native/GLNatives.h"
@@ -25,14 +26,27 @@ Result info_log(InfoLog get, Arg object) {
 
 using ActiveInfo = void (*)(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, GLchar*);
 
-Result active_info(ActiveInfo get, Arg program, Arg index) {
-    GLchar name[kLogSize] = {};
-    GLsizei length = kLogSize;
+// An active attribute or uniform of a program.
+struct Active {
+    std::string name;
     GLint size = 0;
     GLenum type = 0;
-    get(uint_arg(program), uint_arg(index), kLogSize, &length, &size, &type, name);
+};
+
+Active read_active(ActiveInfo get, GLuint program, GLuint index) {
+    GLchar name[kLogSize] = {};
+    GLsizei length = 0;
+    Active active;
+    get(program, index, kLogSize, &length, &active.size, &active.type, name);
     name[kLogSize - 1] = '\0';
-    return base::Dynamic::map({{"size", size}, {"type", static_cast<int>(type)}, {"name", std::string(name)}});
+    active.name = name;
+    return active;
+}
+
+Result active_info(ActiveInfo get, Arg program, Arg index) {
+    Active active = read_active(get, uint_arg(program), uint_arg(index));
+    return base::Dynamic::map(
+        {{"size", active.size}, {"type", static_cast<int>(active.type)}, {"name", std::move(active.name)}});
 }
 
 // The type of the active uniform at a location, found by walking the
@@ -43,19 +57,14 @@ GLenum uniform_type_at(GLuint program, GLint location) {
     GLint count[kAnswerRoom] = {};
     calls.GetProgramiv(program, GL_ACTIVE_UNIFORMS, count);
     for (GLint i = 0; i < count[0]; ++i) {
-        GLchar name[kLogSize] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        calls.GetActiveUniform(program, static_cast<GLuint>(i), kLogSize, &length, &size, &type, name);
-        name[kLogSize - 1] = '\0';
-        std::string base_name(name);
+        const Active active = read_active(calls.GetActiveUniform, program, static_cast<GLuint>(i));
+        std::string base_name = active.name;
         bool array = base_name.size() > 3 && base_name.compare(base_name.size() - 3, 3, "[0]") == 0;
         if (array) base_name.resize(base_name.size() - 3);
-        if (calls.GetUniformLocation(program, name) == location) return type;
-        for (GLint k = 1; array && k < size; ++k)
+        if (calls.GetUniformLocation(program, active.name.c_str()) == location) return active.type;
+        for (GLint k = 1; array && k < active.size; ++k)
             if (calls.GetUniformLocation(program, (base_name + "[" + std::to_string(k) + "]").c_str()) == location)
-                return type;
+                return active.type;
     }
     return 0;
 }
@@ -107,20 +116,33 @@ const T* array_data(const char* function, Arg data, Arg offset, Arg length, int 
     return static_cast<const T*>(read_pointer(function, range, n * 4 * width));
 }
 
-using UniformIv = void (*)(GLint, GLsizei, const GLint*);
-using UniformFv = void (*)(GLint, GLsizei, const GLfloat*);
-
-Result uniform_iv(const char* function, UniformIv set, int width, Arg location, Arg data, Arg offset, Arg length) {
+// A uniform array of `width` integers or floats an element, from caller bytes.
+template <class T>
+Result uniforms(const char* function, void (*set)(GLint, GLsizei, const T*), int width, Arg location, Arg data,
+                Arg offset, Arg length) {
     GLsizei count = 0;
-    const GLint* p = array_data<GLint>(function, data, offset, length, width, count);
+    const T* p = array_data<T>(function, data, offset, length, width, count);
     set(location_arg(location), count, p);
     return nullptr;
 }
 
-Result uniform_fv(const char* function, UniformFv set, int width, Arg location, Arg data, Arg offset, Arg length) {
-    GLsizei count = 0;
-    const GLfloat* p = array_data<GLfloat>(function, data, offset, length, width, count);
-    set(location_arg(location), count, p);
+template <class T>
+T value_arg(Arg v) {
+    if constexpr (std::is_same_v<T, GLfloat>)
+        return float_arg(v);
+    else
+        return int_arg(v);
+}
+
+// Sets a uniform (at a location) or a constant vertex attribute (at an index)
+// from its values, one argument each.
+template <class Target, class... Value, class... Values>
+Result set_values(void (*set)(Target, Value...), Arg target, const Values&... values) {
+    static_assert(sizeof...(Value) == sizeof...(Values));
+    if constexpr (std::is_same_v<Target, GLint>)
+        set(location_arg(target), value_arg<Value>(values)...);
+    else
+        set(uint_arg(target), value_arg<Value>(values)...);
     return nullptr;
 }
 
@@ -223,51 +245,23 @@ Result kiln_gl_get_shader_source(Arg shader_arg) {
 Result kiln_gl_get_shader_precision_format(Arg, Arg) { return nullptr; }
 Result kiln_gl_is_shader(Arg shader) { return calls.IsShader(uint_arg(shader)) != 0; }
 
-Result kiln_gl_uniform1i(Arg l, Arg a) { return calls.Uniform1i(location_arg(l), int_arg(a)), nullptr; }
-Result kiln_gl_uniform2i(Arg l, Arg a, Arg b) {
-    return calls.Uniform2i(location_arg(l), int_arg(a), int_arg(b)), nullptr;
-}
-Result kiln_gl_uniform3i(Arg l, Arg a, Arg b, Arg c) {
-    return calls.Uniform3i(location_arg(l), int_arg(a), int_arg(b), int_arg(c)), nullptr;
-}
-Result kiln_gl_uniform4i(Arg l, Arg a, Arg b, Arg c, Arg d) {
-    return calls.Uniform4i(location_arg(l), int_arg(a), int_arg(b), int_arg(c), int_arg(d)), nullptr;
-}
-Result kiln_gl_uniform1f(Arg l, Arg a) { return calls.Uniform1f(location_arg(l), float_arg(a)), nullptr; }
-Result kiln_gl_uniform2f(Arg l, Arg a, Arg b) {
-    return calls.Uniform2f(location_arg(l), float_arg(a), float_arg(b)), nullptr;
-}
-Result kiln_gl_uniform3f(Arg l, Arg a, Arg b, Arg c) {
-    return calls.Uniform3f(location_arg(l), float_arg(a), float_arg(b), float_arg(c)), nullptr;
-}
-Result kiln_gl_uniform4f(Arg l, Arg a, Arg b, Arg c, Arg d) {
-    return calls.Uniform4f(location_arg(l), float_arg(a), float_arg(b), float_arg(c), float_arg(d)), nullptr;
-}
+Result kiln_gl_uniform1i(Arg l, Arg a) { return set_values(calls.Uniform1i, l, a); }
+Result kiln_gl_uniform2i(Arg l, Arg a, Arg b) { return set_values(calls.Uniform2i, l, a, b); }
+Result kiln_gl_uniform3i(Arg l, Arg a, Arg b, Arg c) { return set_values(calls.Uniform3i, l, a, b, c); }
+Result kiln_gl_uniform4i(Arg l, Arg a, Arg b, Arg c, Arg d) { return set_values(calls.Uniform4i, l, a, b, c, d); }
+Result kiln_gl_uniform1f(Arg l, Arg a) { return set_values(calls.Uniform1f, l, a); }
+Result kiln_gl_uniform2f(Arg l, Arg a, Arg b) { return set_values(calls.Uniform2f, l, a, b); }
+Result kiln_gl_uniform3f(Arg l, Arg a, Arg b, Arg c) { return set_values(calls.Uniform3f, l, a, b, c); }
+Result kiln_gl_uniform4f(Arg l, Arg a, Arg b, Arg c, Arg d) { return set_values(calls.Uniform4f, l, a, b, c, d); }
 
-Result kiln_gl_uniform1iv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_iv("kiln_gl_uniform1iv", calls.Uniform1iv, 1, l, data, offset, length);
-}
-Result kiln_gl_uniform2iv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_iv("kiln_gl_uniform2iv", calls.Uniform2iv, 2, l, data, offset, length);
-}
-Result kiln_gl_uniform3iv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_iv("kiln_gl_uniform3iv", calls.Uniform3iv, 3, l, data, offset, length);
-}
-Result kiln_gl_uniform4iv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_iv("kiln_gl_uniform4iv", calls.Uniform4iv, 4, l, data, offset, length);
-}
-Result kiln_gl_uniform1fv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_fv("kiln_gl_uniform1fv", calls.Uniform1fv, 1, l, data, offset, length);
-}
-Result kiln_gl_uniform2fv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_fv("kiln_gl_uniform2fv", calls.Uniform2fv, 2, l, data, offset, length);
-}
-Result kiln_gl_uniform3fv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_fv("kiln_gl_uniform3fv", calls.Uniform3fv, 3, l, data, offset, length);
-}
-Result kiln_gl_uniform4fv(Arg l, Arg data, Arg offset, Arg length) {
-    return uniform_fv("kiln_gl_uniform4fv", calls.Uniform4fv, 4, l, data, offset, length);
-}
+Result kiln_gl_uniform1iv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform1iv, 1, l, d, o, n); }
+Result kiln_gl_uniform2iv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform2iv, 2, l, d, o, n); }
+Result kiln_gl_uniform3iv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform3iv, 3, l, d, o, n); }
+Result kiln_gl_uniform4iv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform4iv, 4, l, d, o, n); }
+Result kiln_gl_uniform1fv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform1fv, 1, l, d, o, n); }
+Result kiln_gl_uniform2fv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform2fv, 2, l, d, o, n); }
+Result kiln_gl_uniform3fv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform3fv, 3, l, d, o, n); }
+Result kiln_gl_uniform4fv(Arg l, Arg d, Arg o, Arg n) { return uniforms(__func__, calls.Uniform4fv, 4, l, d, o, n); }
 
 // Arguments: location, transpose, data, byte offset, byte length, size.
 Result kiln_gl_uniform_matrix(const base::Array& args) {
@@ -288,27 +282,23 @@ Result kiln_gl_uniform_matrix(const base::Array& args) {
     return nullptr;
 }
 
-Result kiln_gl_vertex_attrib1f(Arg i, Arg a) { return calls.VertexAttrib1f(uint_arg(i), float_arg(a)), nullptr; }
-Result kiln_gl_vertex_attrib2f(Arg i, Arg a, Arg b) {
-    return calls.VertexAttrib2f(uint_arg(i), float_arg(a), float_arg(b)), nullptr;
-}
-Result kiln_gl_vertex_attrib3f(Arg i, Arg a, Arg b, Arg c) {
-    return calls.VertexAttrib3f(uint_arg(i), float_arg(a), float_arg(b), float_arg(c)), nullptr;
-}
+Result kiln_gl_vertex_attrib1f(Arg i, Arg a) { return set_values(calls.VertexAttrib1f, i, a); }
+Result kiln_gl_vertex_attrib2f(Arg i, Arg a, Arg b) { return set_values(calls.VertexAttrib2f, i, a, b); }
+Result kiln_gl_vertex_attrib3f(Arg i, Arg a, Arg b, Arg c) { return set_values(calls.VertexAttrib3f, i, a, b, c); }
 Result kiln_gl_vertex_attrib4f(Arg i, Arg a, Arg b, Arg c, Arg d) {
-    return calls.VertexAttrib4f(uint_arg(i), float_arg(a), float_arg(b), float_arg(c), float_arg(d)), nullptr;
+    return set_values(calls.VertexAttrib4f, i, a, b, c, d);
 }
-Result kiln_gl_vertex_attrib1fv(Arg i, Arg data, Arg offset, Arg length) {
-    return attrib_fv("kiln_gl_vertex_attrib1fv", calls.VertexAttrib1fv, 1, i, data, offset, length);
+Result kiln_gl_vertex_attrib1fv(Arg i, Arg d, Arg o, Arg n) {
+    return attrib_fv(__func__, calls.VertexAttrib1fv, 1, i, d, o, n);
 }
-Result kiln_gl_vertex_attrib2fv(Arg i, Arg data, Arg offset, Arg length) {
-    return attrib_fv("kiln_gl_vertex_attrib2fv", calls.VertexAttrib2fv, 2, i, data, offset, length);
+Result kiln_gl_vertex_attrib2fv(Arg i, Arg d, Arg o, Arg n) {
+    return attrib_fv(__func__, calls.VertexAttrib2fv, 2, i, d, o, n);
 }
-Result kiln_gl_vertex_attrib3fv(Arg i, Arg data, Arg offset, Arg length) {
-    return attrib_fv("kiln_gl_vertex_attrib3fv", calls.VertexAttrib3fv, 3, i, data, offset, length);
+Result kiln_gl_vertex_attrib3fv(Arg i, Arg d, Arg o, Arg n) {
+    return attrib_fv(__func__, calls.VertexAttrib3fv, 3, i, d, o, n);
 }
-Result kiln_gl_vertex_attrib4fv(Arg i, Arg data, Arg offset, Arg length) {
-    return attrib_fv("kiln_gl_vertex_attrib4fv", calls.VertexAttrib4fv, 4, i, data, offset, length);
+Result kiln_gl_vertex_attrib4fv(Arg i, Arg d, Arg o, Arg n) {
+    return attrib_fv(__func__, calls.VertexAttrib4fv, 4, i, d, o, n);
 }
 
 }  // namespace kiln::native::gl

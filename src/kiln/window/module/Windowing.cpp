@@ -101,13 +101,19 @@ void Windowing::set_cursor_position(const Window& w, int x, int y) { natives().s
 void Windowing::system_lock_cursor(bool enable) { natives().lock_cursor(enable); }
 void Windowing::system_enable_cursor(bool enable) { natives().show_cursor(enable); }
 int Windowing::system_enable_vsync(bool enable) { return natives().enable_vsync(enable); }
-int Windowing::display_count() { return natives().display_count(); }
-int Windowing::display_mode_count(int display) { return natives().display_mode_count(display); }
-base::Dynamic Windowing::display_native_mode(int display) { return natives().display_native_mode(display); }
-base::Dynamic Windowing::display_current_mode(int display) { return natives().display_current_mode(display); }
-base::Dynamic Windowing::display_mode(int display, int index) { return natives().display_mode(display, index); }
-base::Dynamic Windowing::display_bounds(int display) { return natives().display_bounds(display); }
-std::string Windowing::display_name(int display) { return natives().display_name(display); }
+int Displays::display_count() const { return Windowing::natives().display_count(); }
+int Displays::display_mode_count(int display) const { return Windowing::natives().display_mode_count(display); }
+base::Dynamic Displays::display_native_mode(int display) const {
+    return Windowing::natives().display_native_mode(display);
+}
+base::Dynamic Displays::display_current_mode(int display) const {
+    return Windowing::natives().display_current_mode(display);
+}
+base::Dynamic Displays::display_mode(int display, int index) const {
+    return Windowing::natives().display_mode(display, index);
+}
+base::Dynamic Displays::display_bounds(int display) const { return Windowing::natives().display_bounds(display); }
+std::string Displays::display_name(int display) const { return Windowing::natives().display_name(display); }
 void Windowing::clear_frame() { natives().clear_frame(); }
 
 }  // namespace kiln::core::native::window

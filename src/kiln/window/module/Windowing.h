@@ -13,6 +13,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "kiln/window/module/Displays.h"
 #include "kiln/window/native/Window.h"
 
 namespace kiln::system::window {
@@ -47,7 +48,7 @@ struct WindowNatives {
     static WindowNatives bound();
 };
 
-class Windowing : public base::Object {
+class Windowing : public base::Object, public Displays {
     BASE_REFLECTED(Windowing)
 public:
     explicit Windowing(system::window::Windowing* system) : system(system) {}
@@ -86,13 +87,6 @@ public:
     virtual void system_lock_cursor(bool enable);
     virtual void system_enable_cursor(bool enable);
     virtual int system_enable_vsync(bool enable);
-    virtual int display_count();
-    virtual int display_mode_count(int display);
-    virtual base::Dynamic display_native_mode(int display);
-    virtual base::Dynamic display_current_mode(int display);
-    virtual base::Dynamic display_mode(int display, int index);
-    virtual base::Dynamic display_bounds(int display);
-    virtual std::string display_name(int display);
     virtual void clear_frame();
 };
 

@@ -40,7 +40,7 @@ class Sprite;
 
 namespace zoro::components::sprite {
 
-class SpriteAnimation : public Component {
+class SpriteAnimation final : public Component {
     BASE_REFLECTED(SpriteAnimation)
 public:
     // Only `name` is read from the options.
@@ -68,46 +68,46 @@ public:
     void ondestroy() override {}
 
     // Shows step 1 and plays.
-    virtual void restart();
-    virtual void play();
+    void restart();
+    void play();
     // Keeps the step shown; `play` resumes from it.
-    virtual void stop();
+    void stop();
     // Stores the record under its name, replacing one of that name.
-    virtual void add_from_anim_data(const std::shared_ptr<SpriteAnimationData>& anim);
+    void add_from_anim_data(const std::shared_ptr<SpriteAnimationData>& anim);
     // One record per field of a set of descriptions, for this entity's sprite.
     // A record that fails to read throws; those stored before it stay.
-    virtual void add_from_json_object(const base::Dynamic& object);
+    void add_from_json_object(const base::Dynamic& object);
     // Parses the text (a parse failure throws base::JsonError), then reads it
     // as add_from_json_object does.
-    virtual void add_from_json(const std::string& text);
+    void add_from_json(const std::string& text);
     // Frame events by image number: every step showing the image gets its own
     // copy. Adding an event the image already has does nothing. An unknown
     // animation name does nothing.
-    virtual void add_event(const std::string& animation_name, int image, const std::string& event = "");
-    virtual void remove_event(const std::string& animation_name, int image, const std::string& event = "");
-    virtual void remove_events(const std::string& animation_name, int image);
+    void add_event(const std::string& animation_name, int image, const std::string& event = "");
+    void remove_event(const std::string& animation_name, int image, const std::string& event = "");
+    void remove_events(const std::string& animation_name, int image);
     // Applies the step shown to the sprite.
-    virtual void refresh_sprite();
+    void refresh_sprite();
     // Fires the events of the step shown.
-    virtual void emit_frame_events();
+    void emit_frame_events();
 
     // The step shown, counted from 1.
-    virtual int get_frame() const { return frame_; }
+    int get_frame() const { return frame_; }
     // Shows step n of the chosen animation: fires its events, then applies it
     // to the sprite. Without an animation, or for a step outside 1 to its
     // frame count, nothing happens.
-    virtual int set_frame(int n);
+    int set_frame(int n);
     // The last value given to set_speed.
-    virtual double get_speed() const { return speed_; }
+    double get_speed() const { return speed_; }
     // Steps per second: sets the chosen record's frame time to 1 / s (the
     // record keeps it when another animation is chosen).
-    virtual double set_speed(double s);
+    double set_speed(double s);
     // The chosen animation's name; none before the first choice.
-    virtual const std::optional<std::string>& get_animation() const { return animation_; }
+    const std::optional<std::string>& get_animation() const { return animation_; }
     // Chooses the record of that name (an unknown name changes nothing): takes
     // its flags, makes the next step due at once and shows step 1, whose
     // events still carry the previous name. `playing` is left as it is.
-    virtual std::optional<std::string> set_animation(const std::string& name);
+    std::optional<std::string> set_animation(const std::string& name);
 
 private:
     void apply_uv_step(Sprite& target, const FrameEntry& entry);

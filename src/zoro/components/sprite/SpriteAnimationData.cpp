@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
@@ -17,6 +18,10 @@
 namespace zoro::components::sprite {
 
 using base::Dynamic;
+using GL = kiln::modules::opengl::native::GL_FFI;
+
+// The numbers the header gives without the GL binding's header.
+static_assert(SpriteAnimationData::filter_linear == GL::LINEAR && SpriteAnimationData::filter_nearest == GL::NEAREST);
 
 const utils::Regex SpriteAnimationData::frame_range_regex(R"((\d*)(\b\s*?-\s*?\b)(\d*))", utils::Regex::caseless);
 const utils::Regex SpriteAnimationData::frame_hold_regex(R"((\d*)(\shold\s)(\d*))", utils::Regex::caseless);

@@ -91,15 +91,16 @@ struct FrameSource {
 
 using FrameSources = std::vector<FrameSource>;
 
-class SpriteAnimationData : public base::Object {
+class SpriteAnimationData final : public base::Object {
     BASE_REFLECTED(SpriteAnimationData)
 public:
     // The most steps one description may expand to: a range or hold written
     // with a huge count is refused instead of exhausting memory.
     static constexpr std::size_t max_steps = 65536;
 
-    static constexpr std::int32_t filter_linear = 9729;
-    static constexpr std::int32_t filter_nearest = 9728;
+    // GL's LINEAR and NEAREST.
+    static constexpr std::int32_t filter_linear = 0x2601;
+    static constexpr std::int32_t filter_nearest = 0x2600;
 
     explicit SpriteAnimationData(const std::shared_ptr<Sprite>& sprite, std::string name = "anim");
 
@@ -118,37 +119,36 @@ public:
     bool reverse = false;
     std::weak_ptr<Sprite> sprite;
 
-    virtual int get_frame_count() const;
+    int get_frame_count() const;
     // Appends the description's steps to `frameset` and recomputes every
     // other field. A description without a `frameset` list, or one that
     // expands to more than `max_steps` steps, throws std::runtime_error.
-    virtual SpriteAnimationData& from_json(const base::Dynamic& json);
+    SpriteAnimationData& from_json(const base::Dynamic& json);
 
     // A new list of the records of that image (none: an empty list).
-    virtual FrameEvents parse_event_for_frame(const std::optional<FrameEvents>& records, int image) const;
-    virtual std::shared_ptr<prism::Vector> parse_source_size_for_frame(const std::optional<FrameSources>& records,
-                                                                       int image) const;
-    virtual std::shared_ptr<prism::Vector> parse_source_pos_for_frame(const std::optional<FrameSources>& records,
-                                                                      int image) const;
+    FrameEvents parse_event_for_frame(const std::optional<FrameEvents>& records, int image) const;
+    std::shared_ptr<prism::Vector> parse_source_size_for_frame(const std::optional<FrameSources>& records,
+                                                               int image) const;
+    std::shared_ptr<prism::Vector> parse_source_pos_for_frame(const std::optional<FrameSources>& records,
+                                                              int image) const;
     // The image's source record, else its cell in a grid of `frame_size`
     // frames over the sprite's texture (animated_uv), else (0, 0, frame_size).
-    virtual std::shared_ptr<prism::Rectangle> parse_source_for_frame(const std::optional<FrameSources>& records,
-                                                                     int image) const;
-    virtual FrameSources parse_frame_sources_set(const base::Dynamic& sources) const;
-    virtual FrameEvents parse_event_set(const base::Dynamic& events) const;
+    std::shared_ptr<prism::Rectangle> parse_source_for_frame(const std::optional<FrameSources>& records,
+                                                             int image) const;
+    FrameSources parse_frame_sources_set(const base::Dynamic& sources) const;
+    FrameEvents parse_event_set(const base::Dynamic& events) const;
 
     // Each appends the expansion of `item` to `frames` from the groups of
     // `match`, the match that the pattern of its kind made in that item.
-    virtual void parse_frameset_range(std::vector<int>& frames, const utils::Regex::Match& match,
-                                      const std::string& item) const;
-    virtual void parse_frameset_hold(std::vector<int>& frames, const utils::Regex::Match& match,
-                                     const std::string& item) const;
-    virtual void parse_frameset_prev_hold(std::vector<int>& frames, const utils::Regex::Match& match,
-                                          const std::string& item) const;
-    virtual void parse_frameset_frame(std::vector<int>& frames, const utils::Regex::Match& match,
-                                      const std::string& item) const;
+    void parse_frameset_range(std::vector<int>& frames, const utils::Regex::Match& match,
+                              const std::string& item) const;
+    void parse_frameset_hold(std::vector<int>& frames, const utils::Regex::Match& match, const std::string& item) const;
+    void parse_frameset_prev_hold(std::vector<int>& frames, const utils::Regex::Match& match,
+                                  const std::string& item) const;
+    void parse_frameset_frame(std::vector<int>& frames, const utils::Regex::Match& match,
+                              const std::string& item) const;
     // The image numbers of the items, one per step.
-    virtual std::vector<int> parse_frameset(const std::vector<std::string>& items) const;
+    std::vector<int> parse_frameset(const std::vector<std::string>& items) const;
 
     // Compiled once, case-insensitive, shared by every record.
     static const utils::Regex frame_range_regex;

@@ -46,7 +46,7 @@ struct AtlasFrame {
 
 using AtlasFramePtr = std::shared_ptr<const AtlasFrame>;
 
-class TexturePackerData : public base::Object {
+class TexturePackerData final : public base::Object {
     BASE_REFLECTED(TexturePackerData)
 public:
     TexturePackerData(std::optional<AtlasMeta> meta, std::vector<AtlasFramePtr> frames);
@@ -56,7 +56,7 @@ public:
     std::unordered_map<std::string, AtlasFramePtr> frame_map;
 
     // The frame of that name given without its extension, or null.
-    virtual AtlasFramePtr frame(const std::string& name) const;
+    AtlasFramePtr frame(const std::string& name) const;
 };
 
 // The name without the extension of its last path component ("ui/button.png"
