@@ -10,8 +10,9 @@
 # fails is written to <build>/artifacts/ and fails the script.
 #
 # Environment: FUZZ_BUILD (default build/fuzz), FUZZ_JOBS (build jobs,
-# default nproc), KESTLUND_PHASES (a file the build and the run each append a
-# line "name<TAB>seconds<TAB>status" to, as tools/test.sh's phases do).
+# default nproc), FUZZ_STEPS ("build" or "run" for only that step; default
+# both), KESTLUND_PHASES (a file the build and the run each append a line
+# "name<TAB>seconds<TAB>status" to, as tools/test.sh's phases do).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -78,7 +79,15 @@ for t in "${targets[@]}"; do
     exit 2
   fi
 done
-phase "fuzz build" build_targets
+steps=${FUZZ_STEPS:-all}
+if [[ ! $steps =~ ^(all|build|run)$ ]]; then
+  echo "fuzz: FUZZ_STEPS is build, run or unset, not $steps" >&2
+  exit 2
+fi
+if [[ $steps != run ]]; then
+  phase "${FUZZ_BUILD_PHASE:-fuzz build}" build_targets
+fi
+[[ $steps == build ]] && exit 0
 
 # Every target, `parallel` at a time; any finding fails the run.
 run_all() {

@@ -17,7 +17,8 @@ run_ctest() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@"
 }
 
-phase "dependency check" bash tools/install-deps.sh
+# .ci/run has checked them already when it sets KESTLUND_DEPS_CHECKED.
+[[ -n ${KESTLUND_DEPS_CHECKED:-} ]] || phase "dependency check" bash tools/install-deps.sh
 # Unity batches (cmake/Unity.cmake) halve the instrumented compile.
 phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTLUND_SANITIZE=ON -DKESTLUND_TESTS=ON \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12
