@@ -6,6 +6,7 @@
 #include "RenderRig.h"
 #include "prism/BatchState.h"
 #include "prism/Rectangle.h"
+#include "prism/Transform.h"
 
 using namespace prism_test;
 using base::Dynamic;
@@ -98,6 +99,20 @@ TEST(Batcher, QuadsDrawFourVerticesThroughTheSharedIndices) {
     EXPECT_EQ(x_of(11), x_of(10)) << "a triangle's fourth vertex repeats its third: the second triangle is empty";
     EXPECT_EQ(x_of(14), 21.5f) << "the quad that is not one is drawn as its two triangles";
     EXPECT_EQ(rig.b->vert_count, 21);
+}
+
+TEST(Batcher, VerticesShortOfATriangleAreNotDrawnIntoTheNextGeometry) {
+    BatchRig rig;
+    rig.fake.rec().name(*rig.b->vertlist.toBytes(), "verts");
+    rig.add(Dynamic::map(), 4);
+    auto next = rig.add();
+    next->transform->set_pos(std::make_shared<prism::Vector>(50, 0));
+    rig.calls().clear();
+    rig.b->draw();
+    EXPECT_EQ(rig.take({"glDrawElements"}), (Strings{"glDrawElements(4, 12, 5125, null)"}));
+    const float* v = reinterpret_cast<const float*>(rig.b->vertlist.toBytes()->data());
+    EXPECT_EQ(v[4 * prism::Batcher::FLOATS_PER_VERTEX], 50.0f) << "the next geometry's triangle starts with its own vertex";
+    EXPECT_EQ(rig.b->vert_count, 7);
 }
 
 TEST(Batcher, StateChangesSplitRuns) {
