@@ -51,7 +51,15 @@ base::Dynamic envelope(int type) { return base::Dynamic::map({{"type", type}}); 
 
 void deliver_type(int type) {
     kiln_platform_event(type);
-    kiln_deliver(envelope(type));
+    if (type != 3) {
+        kiln_deliver(envelope(type));
+        return;
+    }
+    // The update record goes out every pass: one record serves pass after
+    // pass, made anew only when a receiver wrote into it.
+    static base::Dynamic update;
+    if (!update.is_map() || update.size() != 1 || update.get_int("type", 0) != 3) update = envelope(3);
+    kiln_deliver(update);
 }
 
 // Shuts the runtime down however the loop is left, also when the callback

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Numbers.h"
+#include "base/Snapshot.h"
 #include "kiln/Kiln.h"
 
 namespace kiln::api {
@@ -39,8 +40,11 @@ void Timer::update() {
     // ones, and neither may make the walk skip a timer. A timer made during the
     // pass is first looked at on the next one; with a non-negative interval it
     // could not fire in this pass anyway.
-    const std::vector<std::shared_ptr<Timer>> snapshot = running_timers;
-    for (const std::shared_ptr<Timer>& t : snapshot) {
+    if (running_timers.empty()) return;
+    static base::SnapshotRoom<std::shared_ptr<Timer>> room;
+    auto snapshot = room.take();
+    snapshot->assign(running_timers.begin(), running_timers.end());
+    for (const std::shared_ptr<Timer>& t : *snapshot) {
         if (!t->running || !(t->fire_at < now)) continue;
         t->fire_at += t->time;
         std::function<void()> f = t->run;  // run may replace itself

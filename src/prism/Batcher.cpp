@@ -1,6 +1,8 @@
 #include "prism/Batcher.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 #include "kiln/gl/GL_FFI.h"
@@ -83,22 +85,22 @@ Batcher::Batcher(Renderer* r, const std::string& given_name)
     renderer = r;
     sequence = ++_sequence_key;
     vertlist = FloatList(max_floats);
-    tcoordlist = FloatList(max_floats);
-    colorlist = FloatList(max_floats);
     view = r ? r->camera : nullptr;
     for (int i = 0; i < buffer_count; ++i) {
         GLBuffer vb = GL::createBuffer();
-        GLBuffer tb = GL::createBuffer();
-        GLBuffer cb = GL::createBuffer();
         GL::bindBuffer(ARRAY_BUFFER, vb);
         GL::bufferData(ARRAY_BUFFER, vertlist.view(), STATIC_DRAW);
-        GL::bindBuffer(ARRAY_BUFFER, tb);
-        GL::bufferData(ARRAY_BUFFER, tcoordlist.view(), STATIC_DRAW);
-        GL::bindBuffer(ARRAY_BUFFER, cb);
-        GL::bufferData(ARRAY_BUFFER, colorlist.view(), STATIC_DRAW);
         vertexBuffers.push_back(vb);
-        tcoordBuffers.push_back(tb);
-        vcolorBuffers.push_back(cb);
+    }
+    {
+        kiln::api::buffers::Uint32Array indices(MAX_PACKED / 4 * 6);
+        static constexpr std::uint32_t pattern[6] = {0, 1, 2, 3, 0, 2};
+        for (int q = 0; q < MAX_PACKED / 4; ++q)
+            for (int k = 0; k < 6; ++k)
+                indices[q * 6 + k] = static_cast<std::uint32_t>(q * 4) + pattern[k];
+        index_buffer = GL::createBuffer();
+        GL::bindBuffer(ELEMENT_ARRAY_BUFFER, index_buffer);
+        GL::bufferData(ELEMENT_ARRAY_BUFFER, indices.view(), STATIC_DRAW);
     }
     GL::enableVertexAttribArray(vert_attribute);
     GL::enableVertexAttribArray(tcoord_attribute);
@@ -270,7 +272,7 @@ void Batcher::draw(bool keep_immediate) {
 
 void Batcher::batch(bool keep_immediate) {
     dynamic_batched_count = static_batched_count = visible_count = 0;
-    vert_floats = tcoord_floats = color_floats = normal_floats = 0;
+    vert_floats = run_verts = 0;
     if (spare_state_) {
         state = std::move(spare_state_);
         state->reset();
@@ -279,9 +281,10 @@ void Batcher::batch(bool keep_immediate) {
     }
     // Held for the batch: a group callback may replace `state`'s owner links.
     BatchState& bs = *state;
-    auto it = geometry.iterator();
-    while (it.hasNext()) {
-        GeometryPtr g = it.next();
+    // The tree's ordered array as it is now, held for the walk: a change
+    // during it makes a new array and leaves this one (and what it holds) be.
+    const std::shared_ptr<const std::vector<GeometryPtr>> walk = geometry.values();
+    for (const GeometryPtr& g : *walk) {
         if (!g || g->dropped) continue;
         if (bs.update(*g) && vert_floats > 0) submit_current_vertex_list(bs.last_geom_state.primitive_type);
         bs.activate(*this);
@@ -315,93 +318,85 @@ const std::string& Batcher::section() {
 
 void Batcher::geometry_batch(Geometry& g) {
     const int n = static_cast<int>(g.vertices.size());
-    if (n + vert_floats / 4 > max_verts) submit_current_vertex_list(g.get_primitive_type());
-    g.batch(vert_floats, tcoord_floats, color_floats, normal_floats, vertlist, tcoordlist, colorlist, nullptr);
-    vert_floats += n * 4;
-    tcoord_floats += n * 4;
-    color_floats += n * 4;
+    const int type = g.get_primitive_type();
+    const int room = Geometry::packed_room(n, type == TRIANGLES) * FLOATS_PER_VERTEX;
+    if (run_verts + n > max_verts || vert_floats + room > max_floats) submit_current_vertex_list(type);
+    if (room > max_floats)
+        throw std::out_of_range(g.id + " / the vertex list has no room for " + std::to_string(n) + " vertices");
+    const auto& view = vertlist.view();
+    std::uint8_t* bytes = view->buffer->data() + view->byteOffset + static_cast<std::size_t>(vert_floats) * 4;
+    vert_floats += g.batch_packed(bytes, type == TRIANGLES) * FLOATS_PER_VERTEX;
+    run_verts += n;
+}
+
+void Batcher::point_attributes() {
+    constexpr int stride = static_cast<int>(sizeof(geometry::PackedVertex));
+    GL::vertexAttribPointer(vert_attribute, 3, FLOAT, false, stride, offsetof(geometry::PackedVertex, x));
+    GL::vertexAttribPointer(tcoord_attribute, 2, FLOAT, false, stride, offsetof(geometry::PackedVertex, u));
+    GL::vertexAttribPointer(color_attribute, 4, FLOAT, false, stride, offsetof(geometry::PackedVertex, r));
+}
+
+void Batcher::draw_packed(int type, int count) {
+    if (type == TRIANGLES) {
+        GL::bindBuffer(ELEMENT_ARRAY_BUFFER, index_buffer);
+        GL::drawElements(type, count / 4 * 6, UNSIGNED_INT, 0);
+    } else {
+        GL::drawArrays(type, 0, count);
+    }
 }
 
 void Batcher::submit_current_vertex_list(int type) {
-    if (vert_floats == 0) return;
+    if (vert_floats == 0) {
+        run_verts = 0;
+        return;
+    }
     if (vert_floats > max_floats)
         throw std::runtime_error("uh oh, somehow too many floats are being submitted (max:" +
                                  std::to_string(max_floats) + ", attempt:" + std::to_string(vert_floats) + ").");
     _enable_attributes();
-    const auto i = static_cast<std::size_t>(buffer_index);
-    const struct {
-        const GLBuffer& buffer;
-        int attribute;
-        const FloatList& list;
-        int count;
-    } streams[] = {{vertexBuffers[i], vert_attribute, vertlist, vert_floats},
-                   {tcoordBuffers[i], tcoord_attribute, tcoordlist, tcoord_floats},
-                   {vcolorBuffers[i], color_attribute, colorlist, color_floats}};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const auto& s = streams[k];
-        FloatList& window = upload_views_[k];
-        if (!window.view() || window.toBytes() != s.list.toBytes()) window = FloatList(s.list.toBytes(), 0, s.count);
-        window.view()->length = s.count;
-        window.view()->byteLength = s.count * static_cast<int>(sizeof(float));
-        GL::bindBuffer(ARRAY_BUFFER, s.buffer);
-        GL::vertexAttribPointer(s.attribute, 4, FLOAT, false, 0, 0);
-        GL::bufferSubData(ARRAY_BUFFER, 0, window.view());
-    }
-    GL::drawArrays(type, 0, utils::Rendering::get_elements_for_type(type, vert_floats));
+    if (!upload_view_.view() || upload_view_.toBytes() != vertlist.toBytes())
+        upload_view_ = FloatList(vertlist.toBytes(), 0, vert_floats);
+    upload_view_.view()->length = vert_floats;
+    upload_view_.view()->byteLength = vert_floats * static_cast<int>(sizeof(float));
+    GL::bindBuffer(ARRAY_BUFFER, vertexBuffers[static_cast<std::size_t>(buffer_index)]);
+    point_attributes();
+    GL::bufferSubData(ARRAY_BUFFER, 0, upload_view_.view());
+    draw_packed(type, vert_floats / FLOATS_PER_VERTEX);
     _disable_attributes();
     buffer_index = (buffer_index + 1) % buffer_count;
-    vert_floats = tcoord_floats = color_floats = normal_floats = 0;
+    vert_floats = run_verts = 0;
     ++draw_calls;
 }
 
 void Batcher::geometry_batch_static(Geometry& g) {
-    // The lists of locked geometry are made on its first upload: most
-    // batchers never hold any, and each list is megabytes to clear.
-    if (!static_vertlist.view()) {
-        static_vertlist = FloatList(max_floats);
-        static_tcoordlist = FloatList(max_floats);
-        static_colorlist = FloatList(max_floats);
-    }
+    // The list of locked geometry is made on its first upload: most
+    // batchers never hold any, and it is megabytes to clear.
+    if (!static_vertlist.view()) static_vertlist = FloatList(max_floats);
     const int n = static_cast<int>(g.vertices.size());
-    g.batch(static_vert_floats, static_tcoord_floats, static_color_floats, static_normal_floats, static_vertlist,
-            static_tcoordlist, static_colorlist, nullptr);
-    static_vert_floats += n * 4;
-    static_tcoord_floats += n * 4;
-    static_color_floats += n * 4;
+    const bool triangles = g.get_primitive_type() == TRIANGLES;
+    if (Geometry::packed_room(n, triangles) * FLOATS_PER_VERTEX > static_vertlist.length())
+        throw std::out_of_range(g.id + " / the vertex list has no room for " + std::to_string(n) + " vertices");
+    const auto& view = static_vertlist.view();
+    g.static_vertex_count = g.batch_packed(view->buffer->data() + view->byteOffset, triangles);
 }
 
 void Batcher::submit_static_geometry(Geometry& g) {
     if (g.vertices.empty()) return;
-    static_vert_floats = static_tcoord_floats = static_color_floats = 0;
     const bool upload = !g.submitted || g.get_dirty();
-    if (!upload) {
-        static_vert_floats = static_tcoord_floats = static_color_floats = static_cast<int>(g.vertices.size()) * 4;
-    } else {
-        geometry_batch_static(g);
-    }
-    if (!g.static_vertex_buffer) {
-        g.static_vertex_buffer = GL::createBuffer();
-        g.static_tcoord_buffer = GL::createBuffer();
-        g.static_vcolor_buffer = GL::createBuffer();
-    }
+    if (upload) geometry_batch_static(g);
+    if (!g.static_vertex_buffer) g.static_vertex_buffer = GL::createBuffer();
     _enable_attributes();
-    const struct {
-        const GLBuffer& buffer;
-        int attribute;
-        const FloatList& list;
-    } streams[] = {{g.static_vertex_buffer, vert_attribute, static_vertlist},
-                   {g.static_tcoord_buffer, tcoord_attribute, static_tcoordlist},
-                   {g.static_vcolor_buffer, color_attribute, static_colorlist}};
-    for (const auto& s : streams) {
-        GL::bindBuffer(ARRAY_BUFFER, s.buffer);
-        GL::vertexAttribPointer(s.attribute, 4, FLOAT, false, 0, 0);
-        if (upload) GL::bufferData(ARRAY_BUFFER, s.list.view(), STATIC_DRAW);
+    GL::bindBuffer(ARRAY_BUFFER, g.static_vertex_buffer);
+    point_attributes();
+    if (upload) {
+        // Only the floats written: the buffer is as long as the geometry.
+        FloatList used(static_vertlist.toBytes(), 0, g.static_vertex_count * FLOATS_PER_VERTEX);
+        GL::bufferData(ARRAY_BUFFER, used.view(), STATIC_DRAW);
     }
-    GL::drawArrays(g.get_primitive_type(), 0, static_vert_floats / 4);
+    draw_packed(g.get_primitive_type(), g.static_vertex_count);
     _disable_attributes();
     ++draw_calls;
     ++static_batched_count;
-    static_vert_floats = static_tcoord_floats = static_color_floats = 0;
     g.set_dirty(false);
     g.submitted = true;
 }

@@ -2,12 +2,14 @@
 // One drawing layer of the renderer. It keeps its geometries in a balanced
 // tree ordered by their sort keys, and each frame walks the tree in key order,
 // concatenating the vertices of consecutive geometries of equal render state
-// into three preallocated float lists (positions, texture coordinates,
-// colours; four floats a vertex each). Where the state changes, the lists
-// would overflow, or a strip, loop or fan was written, the run is uploaded
-// into one of two alternating GL buffer sets and drawn with one call. Locked
-// geometry is drawn from its own buffers; immediate geometry is dropped after
-// the pass that drew it.
+// into one preallocated list of packed vertices (position, texture
+// coordinate, colour: nine floats a vertex). Where the state changes, the
+// list would overflow, or a strip, loop or fan was written, the run is
+// uploaded into one of two alternating GL buffers and drawn with one call.
+// Triangles are drawn through one index list made at construction, four
+// vertices a quad (see `Geometry::batch_packed`). Locked geometry is drawn
+// from its own buffer; immediate geometry is dropped after the pass that
+// drew it.
 //
 // Geometry may be added and removed at any time, also during a batch (group
 // callbacks, drops): the walk iterates over the tree's snapshot.
@@ -54,8 +56,15 @@ public:
 
     static constexpr int MAX_VERTS = 262144;
     static constexpr int ARRAY_BUFFER = 0x8892;
+    static constexpr int ELEMENT_ARRAY_BUFFER = 0x8893;
     static constexpr int STATIC_DRAW = 0x88E4;
     static constexpr int FLOAT = 0x1406;
+    static constexpr int UNSIGNED_INT = 0x1405;
+    static constexpr int TRIANGLES = 4;
+    static constexpr int FLOATS_PER_VERTEX = static_cast<int>(sizeof(geometry::PackedVertex) / sizeof(float));
+    // Packed vertices a list holds: a run of `MAX_VERTS` vertices of
+    // triangles takes at most four for every three.
+    static constexpr int MAX_PACKED = (MAX_VERTS / 3 + 1) * 4;
 
     // Made by the renderer (not owned; it outlives its batchers). An empty
     // name gives a generated one. Allocates the float lists and GL buffers.
@@ -70,16 +79,22 @@ public:
     // redraws on a change clears it.
     bool tree_changed = false;
     std::map<int, std::vector<std::shared_ptr<BatchGroup>>> groups;
-    FloatList vertlist, tcoordlist, colorlist;
-    FloatList static_vertlist, static_tcoordlist, static_colorlist;
-    int vert_floats = 0, tcoord_floats = 0, color_floats = 0, normal_floats = 0;
-    int static_vert_floats = 0, static_tcoord_floats = 0, static_color_floats = 0, static_normal_floats = 0;
+    // The packed vertices of the run being built, and the scratch list into
+    // which one locked geometry is written before its upload.
+    FloatList vertlist;
+    FloatList static_vertlist;
+    // Floats used in `vertlist`, and the geometries' vertices they came from
+    // (what `max_verts` limits).
+    int vert_floats = 0;
+    int run_verts = 0;
     int buffer_count = 2;
     int buffer_index = 0;
     int max_verts = MAX_VERTS;
-    int max_floats = MAX_VERTS * 4;
+    int max_floats = MAX_PACKED * FLOATS_PER_VERTEX;
     int vert_count = 0;
-    std::vector<GLBuffer> vertexBuffers, tcoordBuffers, vcolorBuffers;
+    std::vector<GLBuffer> vertexBuffers;
+    // Six indices for every four packed vertices: 0 1 2, 3 0 2.
+    GLBuffer index_buffer;
     base::Dynamic projectionmatrix_attribute;
     base::Dynamic modelviewmatrix_attribute;
     int vert_attribute = 0, tcoord_attribute = 1, color_attribute = 2;
@@ -130,9 +145,13 @@ private:
     // The batch state of the last batch, kept for the next one.
     std::unique_ptr<BatchState> spare_state_;
     std::string section_, section_of_;
-    // Views of the first floats of the three dynamic lists, sized at each
-    // upload: an upload makes no view of its own.
-    FloatList upload_views_[3];
+    // Points the three vertex attributes into the bound buffer.
+    void point_attributes();
+    // Draws `count` packed vertices of the bound buffer.
+    void draw_packed(int type, int count);
+    // A view of the first floats of the dynamic list, sized at each upload:
+    // an upload makes no view of its own.
+    FloatList upload_view_;
     // The camera's matrices as the shaders receive them.
     FloatList projection_floats_ = FloatList(16);
     FloatList view_floats_ = FloatList(16);

@@ -1,9 +1,11 @@
 #include "prism/BitmapFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
+#include "base/Snapshot.h"
 #include "kiln/assets/Assets.h"
 #include "kiln/common/Error.h"
 #include "prism/Rectangle.h"
@@ -33,16 +35,8 @@ double nan_max(double a, double b) {
 
 std::vector<std::string> split(const std::string& text, char at) {
     std::vector<std::string> out;
-    std::string::size_type start = 0;
-    for (;;) {
-        const auto end = text.find(at, start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    BitmapFont::split_into(text, at, out);
+    return out;
 }
 
 std::string folder_of(const std::string& id) {
@@ -133,9 +127,29 @@ double BitmapFont::kerning(int first, int second) const {
     return b == a->second.end() ? 0 : b->second;
 }
 
-std::vector<int> BitmapFont::code_points(const std::string& text) {
+void BitmapFont::split_into(const std::string& text, char at, std::vector<std::string>& out) {
+    // Assigned in place: pieces that fit the strings already there allocate
+    // nothing.
+    std::size_t n = 0;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto end = text.find(at, start);
+        if (n == out.size()) out.emplace_back();
+        out[n++].assign(text, start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    out.resize(n);
+}
+
+void BitmapFont::code_points_into(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    // Plain ASCII, the usual text, is its own code points.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(text.begin(), text.end());
+        return;
+    }
     using zoro::utils::unitext::Utf8;
-    std::vector<int> out;
     const Utf8 u(text);
     const int n = u.length();
     for (int i = 0; i < n;) {
@@ -148,13 +162,22 @@ std::vector<int> BitmapFont::code_points(const std::string& text) {
             ++i;  // resynchronise on the next byte
         }
     }
+}
+
+std::vector<int> BitmapFont::code_points(const std::string& text) {
+    std::vector<int> out;
+    code_points_into(text, out);
     return out;
 }
 
 double BitmapFont::width_of_line(const std::string& line, double point_size, double letter_spacing) const {
     if (!info) return 0;
     const double r = point_size / info->point_size;
-    const std::vector<int> codes = code_points(line);
+    // One list of codes serves call after call.
+    static thread_local base::SnapshotRoom<int> room;
+    auto kept = room.take();
+    std::vector<int>& codes = *kept;
+    code_points_into(line, codes);
     double cursor = 0, widest = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const BitmapFontGlyph* g = glyph_or_space(codes[i]);
@@ -177,10 +200,16 @@ double BitmapFont::width_of_line(const std::string& line, double point_size, dou
 double BitmapFont::width_of(const std::string& text, double point_size, double letter_spacing,
                             std::vector<double>* line_widths) const {
     double widest = 0;
-    for (const std::string& line : split(text, '\n')) {
+    std::string line;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto end = text.find('\n', start);
+        line.assign(text, start, end == std::string::npos ? std::string::npos : end - start);
         const double w = width_of_line(line, point_size, letter_spacing);
         widest = nan_max(widest, w);
         if (line_widths) line_widths->push_back(w);
+        if (end == std::string::npos) break;
+        start = end + 1;
     }
     return widest;
 }

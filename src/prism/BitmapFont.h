@@ -82,6 +82,11 @@ public:
     static std::string join_path(const std::string& base, const std::string& piece);
     // The code points of UTF-8 text; a malformed sequence reads as U+FFFD.
     static std::vector<int> code_points(const std::string& text);
+    // The same into a list of the caller's (emptied first).
+    static void code_points_into(const std::string& text, std::vector<int>& out);
+    // The pieces of the text between the separators (an empty text is one
+    // empty piece), written over the list's strings in place.
+    static void split_into(const std::string& text, char at, std::vector<std::string>& out);
 
 protected:
     friend class zoro::resource::Resource;  // its factory runs the second phase

@@ -159,18 +159,24 @@ void Transform::clean() {
 
         // The parent first: its recomputation may run handlers that change this
         // transform, and those changes belong in the result.
-        std::shared_ptr<Matrix> parent_matrix;
-        if (const Ptr parent = parent_.lock()) {
-            if (const auto& world = parent->get_world()) parent_matrix = world->get_matrix();
+        const Ptr parent = parent_.lock();
+        const Matrix* parent_matrix = nullptr;
+        if (parent) {
+            if (const auto& world = parent->get_world()) parent_matrix = world->get_matrix().get();
             if (!parent_matrix) return;
         }
 
-        const std::shared_ptr<Spatial> local = local_, world = world_;
-        const std::shared_ptr<Vector> origin = origin_;
+        // Plain pointers up to the stores below: the computation runs no
+        // handler, so nothing can replace these objects while it reads them.
+        // (The world frame is held: its stores come after.)
+        const std::shared_ptr<Spatial> world = world_;
+        const Spatial* local = local_.get();
+        const Vector* origin = origin_.get();
         if (!local || !world || !origin) return;
-        const std::shared_ptr<Vector> pos = local->get_pos(), scale = local->get_scale();
-        const std::shared_ptr<Quaternion> rotation = local->get_rotation();
-        const std::shared_ptr<Matrix> matrix = local->get_matrix();
+        const Vector* pos = local->get_pos().get();
+        const Vector* scale = local->get_scale().get();
+        const Quaternion* rotation = local->get_rotation().get();
+        Matrix* matrix = local->get_matrix().get();
         if (!pos || !scale || !rotation || !matrix) return;
 
         // L = T(pos) x S(scale) x R x T(-origin), element by element, summed in
@@ -199,7 +205,7 @@ void Transform::clean() {
             // computation's new object: a holder of a replaced matrix still
             // sees it unchanged, and a steady recomputation allocates nothing.
             std::shared_ptr<Matrix> next = std::move(spare_world_);
-            if (!next || next.use_count() != 1 || next == matrix) next = std::make_shared<Matrix>();
+            if (!next || next.use_count() != 1 || next.get() == matrix) next = std::make_shared<Matrix>();
             *next = *matrix;
             spare_world_ = world->get_matrix();
             world->set_matrix(std::move(next));

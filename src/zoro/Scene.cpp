@@ -227,14 +227,24 @@ void Scene::reset() {
 }
 
 void Scene::update(double dt) {
-    const std::string label = "scene." + get_name();
+    // The snapshot's room is the scene's: an update may drop the scene's
+    // last other owner.
+    const std::shared_ptr<base::Object> keep = weak_from_this().lock();
+    if (label_of_ != get_name() || label_.empty()) {
+        label_of_ = get_name();
+        label_ = "scene." + label_of_;
+    }
+    // Held for the pass: a hook may rename the scene.
+    const std::string& label = label_;
     if (Zoro::debug) Zoro::debug->start(label);
     handle_delayed_additions();
     emit(EngineEvent::update, dt);
-    std::vector<std::shared_ptr<Entity>> snapshot;
-    snapshot.reserve(entities.size());
-    for (const auto& [name, e] : entities) snapshot.push_back(e);
-    for (const std::shared_ptr<Entity>& e : snapshot) e->_update(dt);
+    {
+        auto snapshot = update_room_.take();
+        snapshot->reserve(entities.size());
+        for (const auto& [name, e] : entities) snapshot->push_back(e);
+        for (const std::shared_ptr<Entity>& e : *snapshot) e->_update(dt);
+    }
     if (Zoro::debug) Zoro::debug->end(label);
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "base/Snapshot.h"
 #include "zoro/ID.h"
 
 namespace zoro {
@@ -122,6 +123,10 @@ private:
     std::vector<Pending> _delayed_init_entities;
     std::vector<Pending> _delayed_reset_entities;
     bool subscribed_ = false;
+    // The profile section of the update, "scene." and the name, made again
+    // only when the name changed; the room of the update's snapshot.
+    std::string label_, label_of_;
+    base::SnapshotRoom<std::shared_ptr<Entity>> update_room_;
 };
 
 }  // namespace zoro

@@ -6,6 +6,7 @@
 #include "RenderRig.h"
 #include "prism/BatchState.h"
 #include "prism/Rectangle.h"
+#include "prism/Transform.h"
 
 using namespace prism_test;
 using base::Dynamic;
@@ -26,7 +27,8 @@ struct BatchRig : RenderRig {
     Strings draw(bool keep = false) {
         calls().clear();
         b->draw(keep);
-        return take({"glDrawArrays", "glBindTexture", "glUseProgram", "glEnable", "glDisable", "glScissor"});
+        return take({"glDrawArrays", "glDrawElements", "glBindTexture", "glUseProgram", "glEnable", "glDisable",
+                     "glScissor"});
     }
     std::shared_ptr<Texture> texture(const std::string& id) {
         return zoro::resource::Resource::make<Texture>(Dynamic::map({{"id", id}}));
@@ -43,7 +45,9 @@ TEST(Batcher, EqualStateSharesOneCallAndDepthDoesNotSplit) {
     rig.add(Dynamic::map({{"depth", 1}}));
     rig.add(Dynamic::map({{"depth", 2}}), 6);
     const std::string plain = rig.program(rig.renderer->shaders.plain.shader);
-    EXPECT_EQ(rig.draw(), (Strings{plain, "glDrawArrays(4, 0, 9)", "glUseProgram(0)"}));
+    // Three triangles, none of them half of a quad: four packed vertices and
+    // six indices each.
+    EXPECT_EQ(rig.draw(), (Strings{plain, "glDrawElements(4, 18, 5125, null)", "glUseProgram(0)"}));
     EXPECT_EQ(rig.b->draw_calls, 1);
     EXPECT_EQ(rig.b->dynamic_batched_count, 2);
     EXPECT_EQ(rig.b->vert_count, 9);
@@ -55,13 +59,60 @@ TEST(Batcher, UploadsOnlyTheUsedFloatsIntoAlternatingBuffers) {
     rig.add();
     rig.calls().clear();
     rig.b->draw();
-    const Strings uploads = rig.take({"glBufferSubData"});
-    ASSERT_EQ(uploads.size(), 3u);
-    EXPECT_EQ(uploads[0], "glBufferSubData(34962, 0, 48, verts+0)");
+    // One triangle: four packed vertices of 36 bytes, interleaved.
+    EXPECT_EQ(rig.take({"glBufferSubData", "glVertexAttribPointer"}),
+              (Strings{"glVertexAttribPointer(0, 3, 5126, 0, 36, null)",
+                       "glVertexAttribPointer(1, 2, 5126, 0, 36, ptr(12))",
+                       "glVertexAttribPointer(2, 4, 5126, 0, 36, ptr(20))", "glBufferSubData(34962, 0, 144, verts+0)"}));
     const int first = rig.b->vertexBuffers[0]->id;
     rig.b->draw();
-    EXPECT_EQ(rig.take({"glBindBuffer"}).front(), "glBindBuffer(34962, " + std::to_string(first + 3) + ")")
-        << "the next submission uses the other buffer set";
+    EXPECT_EQ(rig.take({"glBindBuffer"}).front(), "glBindBuffer(34962, " + std::to_string(first + 1) + ")")
+        << "the next submission uses the other buffer";
+}
+
+TEST(Batcher, QuadsDrawFourVerticesThroughTheSharedIndices) {
+    BatchRig rig;
+    rig.fake.rec().name(*rig.b->vertlist.toBytes(), "verts");
+    // Two quads of six vertices (the fifth and sixth repeat the first and
+    // third), a quad whose sixth vertex is elsewhere, and one triangle.
+    const auto quad = [&](double x, double dx) {
+        auto g = rig.add(Dynamic::map(), 0);
+        const double px[6] = {x, x + 1, x + 1, x, x, x + 1 + dx};
+        const double py[6] = {0, 0, 1, 1, 0, 1};
+        for (int i = 0; i < 6; ++i)
+            g->add(std::make_shared<prism::geometry::Vertex>(std::make_shared<prism::Vector>(px[i], py[i])));
+        return g;
+    };
+    quad(0, 0);
+    quad(10, 0);
+    quad(20, 0.5);
+    rig.add();
+    rig.calls().clear();
+    rig.b->draw();
+    // 4 + 4 + 8 + 4 packed vertices; 6 indices for every 4.
+    EXPECT_EQ(rig.take({"glBufferSubData", "glDrawElements"}),
+              (Strings{"glBufferSubData(34962, 0, 720, verts+0)", "glDrawElements(4, 30, 5125, null)"}));
+    const float* v = reinterpret_cast<const float*>(rig.b->vertlist.toBytes()->data());
+    const auto x_of = [&](int slot) { return v[slot * prism::Batcher::FLOATS_PER_VERTEX]; };
+    EXPECT_EQ((std::vector<float>{x_of(0), x_of(1), x_of(2), x_of(3), x_of(4)}),
+              (std::vector<float>{0, 1, 1, 0, 10}));
+    EXPECT_EQ(x_of(11), x_of(10)) << "a triangle's fourth vertex repeats its third: the second triangle is empty";
+    EXPECT_EQ(x_of(14), 21.5f) << "the quad that is not one is drawn as its two triangles";
+    EXPECT_EQ(rig.b->vert_count, 21);
+}
+
+TEST(Batcher, VerticesShortOfATriangleAreNotDrawnIntoTheNextGeometry) {
+    BatchRig rig;
+    rig.fake.rec().name(*rig.b->vertlist.toBytes(), "verts");
+    rig.add(Dynamic::map(), 4);
+    auto next = rig.add();
+    next->transform->set_pos(std::make_shared<prism::Vector>(50, 0));
+    rig.calls().clear();
+    rig.b->draw();
+    EXPECT_EQ(rig.take({"glDrawElements"}), (Strings{"glDrawElements(4, 12, 5125, null)"}));
+    const float* v = reinterpret_cast<const float*>(rig.b->vertlist.toBytes()->data());
+    EXPECT_EQ(v[4 * prism::Batcher::FLOATS_PER_VERTEX], 50.0f) << "the next geometry's triangle starts with its own vertex";
+    EXPECT_EQ(rig.b->vert_count, 7);
 }
 
 TEST(Batcher, StateChangesSplitRuns) {
@@ -208,17 +259,18 @@ TEST(Batcher, LockedGeometryUploadsOnlyWhenNewOrDirty) {
     auto draw = [&] {
         rig.calls().clear();
         rig.b->draw();
-        return rig.take({"glBufferData", "glDrawArrays"});
+        return rig.take({"glBufferData", "glDrawElements"});
     };
     Strings first = draw();
-    ASSERT_EQ(first.size(), 5u);
-    EXPECT_EQ(first[3], "glDrawArrays(4, 0, 3)") << "the locked geometry is drawn first";
-    EXPECT_EQ(first[4], "glDrawArrays(4, 0, 6)") << "then both dynamic ones together";
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].rfind("glBufferData(34962, 144, ", 0), 0u) << first[0] << ": the locked geometry's vertices only";
+    EXPECT_EQ(first[1], "glDrawElements(4, 6, 5125, null)") << "the locked geometry is drawn first";
+    EXPECT_EQ(first[2], "glDrawElements(4, 12, 5125, null)") << "then both dynamic ones together";
     EXPECT_EQ(rig.b->static_batched_count, 1);
     EXPECT_EQ(rig.b->dynamic_batched_count, 2);
     EXPECT_EQ(draw().size(), 2u) << "no upload in the next frame";
     locked->set_dirty(true);
-    EXPECT_EQ(draw().size(), 5u);
+    EXPECT_EQ(draw().size(), 3u);
     EXPECT_FALSE(locked->get_dirty());
     (void)a;
 }

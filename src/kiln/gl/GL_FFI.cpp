@@ -66,9 +66,43 @@ void delete_object(const GL_FFI::P1& primitive, const H& handle, const char* nam
     handle->set_invalidated(true);
 }
 
+// The argument list of a call made every frame, one list a call site kept
+// from call to call: refilling it allocates nothing, where a new list would
+// allocate at each call. Emptied after the call, so that it keeps no buffer
+// alive.
+template <std::size_t N>
+class Arguments {
+public:
+    template <class... T>
+    const base::Array& fill(T&&... values) {
+        static_assert(sizeof...(T) == N);
+        list_.resize(N);
+        std::size_t i = 0;
+        ((list_[i++] = D(std::forward<T>(values))), ...);
+        return list_;
+    }
+    void clear() {
+        for (D& d : list_) d = D();
+    }
+
+private:
+    base::Array list_;
+};
+
+template <std::size_t N, class Call, class... T>
+void call_with(Arguments<N>& arguments, Call&& call, T&&... values) {
+    struct Emptied {
+        Arguments<N>& a;
+        ~Emptied() { a.clear(); }
+    } emptied{arguments};
+    call(arguments.fill(std::forward<T>(values)...));
+}
+
 void uniform_matrix(const D& location, bool transpose, const View& value, int size) {
-    GL_FFI::primitives().kiln_gl_uniform_matrix(
-        base::Array{location, transpose, bytes(value), offset(value), length(value), size});
+    static thread_local Arguments<6> arguments;
+    call_with(
+        arguments, [](const base::Array& a) { GL_FFI::primitives().kiln_gl_uniform_matrix(a); }, location, transpose,
+        bytes(value), offset(value), length(value), size);
 }
 
 }  // namespace
@@ -166,7 +200,10 @@ void GL_FFI::texSubImage2D(int target, int level, int xoffset, int yoffset, int 
                                            offset(pixels), length(pixels)});
 }
 void GL_FFI::vertexAttribPointer(int index, int size, int type, bool normalized, int stride, int off) {
-    P.kiln_gl_vertex_attrib_pointer(base::Array{index, size, type, normalized, stride, off});
+    static thread_local Arguments<6> arguments;
+    call_with(
+        arguments, [](const base::Array& a) { P.kiln_gl_vertex_attrib_pointer(a); }, index, size, type, normalized,
+        stride, off);
 }
 
 void GL_FFI::uniform1f(const D& l, double x) { P.kiln_gl_uniform1f(l, x); }

@@ -310,11 +310,13 @@ void Windowing::on_event(const Dynamic& event) {
 void Windowing::update() {
     module->update();
     // Windows' callbacks may create or destroy windows: both passes walk a snapshot.
-    std::vector<std::shared_ptr<Window>> windows;
-    windows.reserve(window_list.size());
-    for (const auto& [id, w] : window_list) windows.push_back(w);
-    for (const auto& w : windows) w->update();
-    for (const auto& w : windows)
+    // The snapshot's room is this object's: a window's callback may drop its
+    // last other owner.
+    const std::shared_ptr<base::Object> keep = weak_from_this().lock();
+    auto windows = update_room_.take();
+    for (const auto& [id, w] : window_list) windows->push_back(w);
+    for (const auto& w : *windows) w->update();
+    for (const auto& w : *windows)
         if (w->auto_render) w->render();
 }
 

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "base/Dynamic.h"
+#include "base/Snapshot.h"
 #include "base/Object.h"
 #include "kiln/window/module/Displays.h"
 
@@ -155,6 +156,10 @@ public:
     virtual void on_event(const base::Dynamic& event);
     virtual void update();
     virtual void destroy();
+
+private:
+    // The room of `update`'s snapshot of the windows.
+    base::SnapshotRoom<std::shared_ptr<Window>> update_room_;
 };
 
 }  // namespace kiln::system::window

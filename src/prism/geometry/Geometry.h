@@ -18,6 +18,7 @@
 // the batchers it is in. It owns its transform, state, key and vertex list;
 // the vertices and the objects given to it are shared with their makers.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ class Vector;
 }  // namespace prism
 
 namespace prism::geometry {
+
+// One vertex as the batcher uploads it: the world position, the first texture
+// coordinate and the colour, interleaved. Only these reach the shaders.
+struct PackedVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
 
 class Geometry : public base::Object {
     BASE_REFLECTED(Geometry)
@@ -64,9 +73,10 @@ public:
     std::shared_ptr<Transform> transform;
     std::vector<std::shared_ptr<Vertex>> vertices;
     bool submitted = false;
+    // Locked geometry's own buffer of packed vertices, and the number of
+    // them it was last filled with (what its draws draw).
     GLBuffer static_vertex_buffer;
-    GLBuffer static_tcoord_buffer;
-    GLBuffer static_vcolor_buffer;
+    int static_vertex_count = 0;
     GLBuffer static_normal_buffer;  // never created
     bool added = false;
     std::vector<std::weak_ptr<Batcher>> batchers;
@@ -109,6 +119,18 @@ public:
     // nothing, when a list has no room for every vertex.
     virtual void batch(int vert_start, int tcoord_start, int color_start, int normal_start, const FloatList& verts,
                        const FloatList& tcoords, const FloatList& colors, const FloatList* normals = nullptr);
+    // The batcher's writer: every vertex in world space as a packed vertex
+    // from `out`, which has room for `packed_room` of them. Triangles are
+    // written for the batcher's shared quad indices (0 1 2 3 0 2 for every
+    // four vertices): a quad of six vertices whose fifth and sixth repeat the
+    // first and third takes four, any other triangle four with its last
+    // vertex twice (the second triangle then has no area); vertices short of
+    // a whole triangle are not written. Other primitives are written one for
+    // one. Returns the number written.
+    int batch_packed(std::uint8_t* out, bool triangles);
+    static int packed_room(int vertex_count, bool triangles) {
+        return triangles ? vertex_count / 3 * 4 : vertex_count;
+    }
     virtual void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
                                    std::vector<double>& colors, std::vector<double>& normals);
     virtual void translate(const Vector& offset);

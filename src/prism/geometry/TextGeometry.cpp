@@ -21,20 +21,6 @@ using base::Dynamic;
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string::size_type start = 0;
-    for (;;) {
-        const auto end = text.find('\n', start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 std::string tabs_to_spaces(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -150,11 +136,14 @@ bool TextGeometry::set_dirty_sizing(bool b) {
 
 bool TextGeometry::update_sizes() {
     if (!dirty_sizing) return false;
-    std::string t = tabs_to_spaces(text);
-    if (bounds_wrap && bounds) t = font->wrap_string_to_bounds(t, bounds.get(), point_size, letter_spacing);
-    lines = split_lines(t);
+    // The text itself where it has no tab and is not wrapped (no copy).
+    std::string changed;
+    const std::string* t = &text;
+    if (text.find('\t') != std::string::npos) t = &(changed = tabs_to_spaces(text));
+    if (bounds_wrap && bounds) t = &(changed = font->wrap_string_to_bounds(*t, bounds.get(), point_size, letter_spacing));
+    BitmapFont::split_into(*t, '\n', lines);
     line_widths.clear();
-    text_width = font->width_of(t, point_size, letter_spacing, &line_widths);
+    text_width = font->width_of(*t, point_size, letter_spacing, &line_widths);
     const BitmapFontInfo& info = *font->info;
     point_ratio = point_size / info.point_size;
     text_height = static_cast<double>(lines.size()) * point_ratio * (info.line_height + line_spacing);
@@ -194,7 +183,9 @@ void TextGeometry::update_text() {
         if (k > 0) line_y += (info.line_height + line_spacing) * pr;
         double cursor = 0;
         const double top = y + line_y;
-        const std::vector<int> codes = BitmapFont::code_points(lines[k]);
+        auto kept = codes_room_.take();
+        BitmapFont::code_points_into(lines[k], *kept);
+        const std::vector<int>& codes = *kept;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const int c = codes[i];
             const auto own = info.chars.find(c);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Snapshot.h"
 #include "prism/geometry/Geometry.h"
 
 namespace zoro {
@@ -107,6 +108,8 @@ protected:
     void construct(const base::Dynamic& options) override;
 
 private:
+    // The code points of the line being laid out, kept from layout to layout.
+    base::SnapshotRoom<int> codes_room_;
     void push_float(const char* name, double v);
     void push_color(const char* name, const std::shared_ptr<Color>& c);
 };
