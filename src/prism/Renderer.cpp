@@ -232,7 +232,7 @@ void Renderer::init() {
     create_default_font();
     if (depth_configured()) {
         state->enable(RenderState::DEPTH_TEST);
-        state->depth_function(515);
+        state->depth_function(GL::LEQUAL);
         GL::clearDepth(1.0);
     }
     GL::enable(GL::BLEND);

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "base/Numbers.h"
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "zoro/Zoro.h"
 #include "zoro/utils/Utils.h"
 
 namespace prism::geometry {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 using base::Dynamic;
 
@@ -72,7 +75,7 @@ void CircleGeometry::set(double x, double y, double rx, double ry, int steps, st
                          std::optional<double> end_angle) {
     double start = start_angle ? *start_angle * kDegToRad : 0;
     double end = end_angle ? *end_angle * kDegToRad : kFullTurn;
-    set_primitive_type(4);
+    set_primitive_type(GL::TRIANGLES);
     start -= 0.5 * kPi;
     end -= 0.5 * kPi;
     const double range = end - start;
@@ -95,14 +98,14 @@ void CircleGeometry::set(double x, double y, double rx, double ry, int steps, st
 
 void RingGeometry::construct(const Dynamic& options) {
     CircleGeometry::construct(options);
-    set_primitive_type(1);
+    set_primitive_type(GL::LINES);
 }
 
 void RingGeometry::set(double x, double y, double rx, double ry, int steps, std::optional<double> start_angle,
                        std::optional<double> end_angle) {
     const double start = start_angle ? *start_angle * kDegToRad : 0;
     const double end = end_angle ? *end_angle * kDegToRad : kFullTurn;
-    set_primitive_type(1);
+    set_primitive_type(GL::LINES);
     if (steps >= 1) {
         const double theta = (end - start) / steps;
         const double tan_t = std::tan(theta), cos_t = std::cos(theta);
@@ -126,7 +129,7 @@ void ArcGeometry::construct(const Dynamic& options) {
     if (!options.is_map()) return;
     // The ring's closing segment goes: the arc stays open.
     for (int i = 0; i < 2 && !vertices.empty(); ++i) vertices.pop_back();
-    set_primitive_type(1);
+    set_primitive_type(GL::LINES);
 }
 
 }  // namespace prism::geometry

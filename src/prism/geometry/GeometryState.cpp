@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Rectangle.h"
 #include "prism/Shader.h"
 #include "prism/Texture.h"
 
 namespace prism::geometry {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 const base::Reflection& GeometryState::static_reflection() {
     static const base::Reflection r = [] {
@@ -55,7 +58,7 @@ void GeometryState::reset() {
     set_shader(nullptr);
     set_group(0);
     set_depth(0);
-    set_primitive_type(0);
+    set_primitive_type(GL::POINTS);
     dirty = false;
 }
 

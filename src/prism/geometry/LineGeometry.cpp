@@ -1,5 +1,6 @@
 #include "prism/geometry/LineGeometry.h"
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Color.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
@@ -7,6 +8,8 @@
 #include "prism/geometry/RectangleGeometry.h"
 
 namespace prism::geometry {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 using base::Dynamic;
 
@@ -41,7 +44,7 @@ void LineGeometry::set(const Dynamic& options) {
     v1->uv->uv0->set_uv(1, 0);
     add(v0);
     add(v1);
-    set_primitive_type(1);
+    set_primitive_type(GL::LINES);
     immediate = options.get_bool("immediate", false);
 }
 
@@ -88,7 +91,7 @@ void RectangleGeometry::set(const Dynamic& options) {
         v->uv->uv0->set_uv(us[i], vs[i]);
         add(v);
     }
-    set_primitive_type(1);
+    set_primitive_type(GL::LINES);
     immediate = options.get_bool("immediate", false);
     set_visible(options.get_bool("visible", true));
     auto c = options.get("color").as<Color>();

@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "prism/geometry/PlaneGeometry.h"
 
 namespace prism::geometry {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 using base::Dynamic;
 
@@ -90,7 +93,7 @@ void QuadGeometry::set(const Rectangle& quad) {
     const double px[6] = {0, w, w, 0, 0, w};
     const double py[6] = {0, 0, h, h, 0, h};
     for (int i = 0; i < 6; ++i) add(std::make_shared<Vertex>(std::make_shared<Vector>(px[i], py[i]), color));
-    set_primitive_type(4);
+    set_primitive_type(GL::TRIANGLES);
     immediate = false;
     if (transform) transform->set_pos(std::make_shared<Vector>(quad.x, quad.y));
     is_set = true;
@@ -156,7 +159,7 @@ void PlaneGeometry::set(const Rectangle& quad, double y) {
     const double px[6] = {0, w, w, 0, 0, w};
     const double pz[6] = {0, 0, h, h, 0, h};
     for (int i = 5; i >= 0; --i) add(std::make_shared<Vertex>(std::make_shared<Vector>(px[i], 0, pz[i]), color));
-    set_primitive_type(4);
+    set_primitive_type(GL::TRIANGLES);
     immediate = false;
     if (transform) transform->set_pos(std::make_shared<Vector>(quad.x, y, quad.y));
     is_set = true;

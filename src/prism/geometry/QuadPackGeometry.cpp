@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/Color.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
@@ -10,6 +11,8 @@
 #include "zoro/utils/Utils.h"
 
 namespace prism::geometry {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 using base::Dynamic;
 
@@ -41,7 +44,7 @@ const base::Reflection& QuadPackGeometry::static_reflection() {
 
 void QuadPackGeometry::construct(const Dynamic& options) {
     Geometry::construct(options);
-    set_primitive_type(4);
+    set_primitive_type(GL::TRIANGLES);
     quads.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "kiln/gl/GL_FFI.h"
 #include "prism/BitmapFont.h"
 #include "prism/Color.h"
 #include "prism/Rectangle.h"
@@ -16,6 +17,8 @@
 #include "zoro/Zoro.h"
 
 namespace prism::geometry {
+
+using GL = kiln::modules::opengl::native::GL_FFI;
 
 using base::Dynamic;
 
@@ -73,7 +76,7 @@ void TextGeometry::construct(const Dynamic& opts) {
     }
 
     Geometry::construct(options);
-    set_primitive_type(4);
+    set_primitive_type(GL::TRIANGLES);
 
     cache.clear();
     line_widths.clear();
@@ -140,7 +143,8 @@ bool TextGeometry::update_sizes() {
     std::string changed;
     const std::string* t = &text;
     if (text.find('\t') != std::string::npos) t = &(changed = tabs_to_spaces(text));
-    if (bounds_wrap && bounds) t = &(changed = font->wrap_string_to_bounds(*t, bounds.get(), point_size, letter_spacing));
+    if (bounds_wrap && bounds)
+        t = &(changed = font->wrap_string_to_bounds(*t, bounds.get(), point_size, letter_spacing));
     BitmapFont::split_into(*t, '\n', lines);
     line_widths.clear();
     text_width = font->width_of(*t, point_size, letter_spacing, &line_widths);
