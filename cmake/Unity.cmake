@@ -5,46 +5,15 @@
 # a batch of a dozen files compiles in less than half the time its files take
 # one by one.
 #
-# The files below keep a translation unit of their own: each gives a helper
-# in an unnamed namespace (or a test fixture type) the same name as another
-# file of its layer or program does, which in one batch would be a
-# redefinition. A new clash shows as a compile error of the batch; add the
-# later file here.
-set(KESTLUND_UNITY_ALONE
-  src/kiln/Runtime.cpp
-  src/kiln/gl/native/GLShaders.cpp
-  src/zoro/Draw.cpp
-  src/zoro/Text.cpp
-  src/zoro/Visual.cpp
-  src/zoro/utils/unitext/Utf8.cpp
-  src/prism/Texture.cpp
-  src/prism/geometry/QuadPackGeometry.cpp
-  src/game/components/Handbook.cpp
-  src/game/components/LayoutPaper.cpp
-  src/game/components/desk/ArticleDeskFolder.cpp
-  src/game/components/desk/JournalistFolders.cpp
-  src/game/components/desk/LetterDeskBundle.cpp
-  src/game/screenstates/DeskState.cpp
-  src/game/screenstates/DistributionState.cpp
-  src/game/screenstates/EndState.cpp
-  src/game/screenstates/IntroState.cpp
-  src/game/screenstates/LoadingState.cpp
-  src/game/screenstates/MenuState.cpp
-  src/game/screenstates/ScreenSprites.cpp
-  tests/kiln/DecodeAudioTest.cpp
-  tests/kiln/DecodeImageTest.cpp
-  tests/kiln/GLBindingTest.cpp
-  tests/kiln/KilnTest.cpp
-  tests/kiln/WatchTest.cpp
-  tests/zoro/EmitterTest.cpp
-  tests/zoro/SpriteAnimationTest.cpp
-  tests/prism/QuaternionTest.cpp
-  tests/prism/gl/TextShapeGLTest.cpp
-  tests/game/CoffeeStateTest.cpp
-  tests/game/ContentFormatTest.cpp
-  tests/game/DeskStateTest.cpp
-  tests/game/DistributionStateTest.cpp
-  tests/game/DragDropTest.cpp)
+# Every file joins a batch, so the file-local names (helpers and constants
+# in an unnamed namespace, test fixture types, macros) of one layer or test
+# program must differ from file to file: in one batch two alike are a
+# redefinition, or worse, an overload that quietly wins in the other file's
+# calls. A clash mostly shows as a compile error of the batch: give the later
+# file's name one of its own (or #undef a macro at the end of its file).
+# A file listed below keeps a translation unit of its own; list one only for
+# a reason a rename cannot mend, and say it beside the name.
+set(KESTLUND_UNITY_ALONE)
 
 # g++ takes every file of a batch for a header, and warns of each test
 # fixture in an unnamed namespace that a test's class derives from ("uses the

@@ -35,13 +35,13 @@ namespace {
 using options::present;
 using options::truthy;
 
-double number_or(const Dynamic& v, double fallback) { return v.is_number() ? v.as_float() : fallback; }
+double number_value_or(const Dynamic& v, double fallback) { return v.is_number() ? v.as_float() : fallback; }
 
 // A component of a vector- or rectangle-like value: a reflected object's
 // member or a record's field; anything else reads 0.
 double component(const Dynamic& value, std::string_view name) {
-    if (value.is_object()) return number_or(value.as_object()->get_field(name), 0);
-    return number_or(value.get(name), 0);
+    if (value.is_object()) return number_value_or(value.as_object()->get_field(name), 0);
+    return number_value_or(value.get(name), 0);
 }
 
 void require_record(const Dynamic& options, std::string_view call) {
@@ -106,10 +106,10 @@ std::shared_ptr<Geometry> Draw::ngon(const DrawOptions& options) {
     const Dynamic sides_value = record.get("sides");
     const long long sides = sides_value.is_number() ? base::to_int(sides_value.as_float()) : 3;
     if (sides < 1) throw std::runtime_error("draw.ngon requires at least one side");
-    const double r = number_or(record.get("r"), 64);
-    const double x = number_or(record.get("x"), 0);
-    const double y = number_or(record.get("y"), 0);
-    const double angle = utils::Maths::radians(number_or(record.get("angle"), 0));
+    const double r = number_value_or(record.get("r"), 64);
+    const double x = number_value_or(record.get("x"), 0);
+    const double y = number_value_or(record.get("y"), 0);
+    const double angle = utils::Maths::radians(number_value_or(record.get("angle"), 0));
     const bool solid = truthy(record.get("solid"));
     const auto color = record.get("color").as<prism::Color>();
 

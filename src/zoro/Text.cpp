@@ -22,7 +22,7 @@ using prism::geometry::TextAlignment::right;
 
 namespace {
 
-Dynamic required(Dynamic options) {
+Dynamic required_text_options(Dynamic options) {
     if (options.is_nothing()) throw std::runtime_error("Text needs not-null options at the moment");
     return options;
 }
@@ -67,7 +67,7 @@ const base::Reflection& Text::static_reflection() {
 
 // The parameter shares the caller's map: `text_options_` is that record,
 // even when the entity keeps a copy of it (it does when it names a parent).
-Text::Text(Dynamic options) : Visual(required(options)), text_options_(std::move(options)) {}
+Text::Text(Dynamic options) : Visual(required_text_options(options)), text_options_(std::move(options)) {}
 
 Text::~Text() {
     // The geometry may outlive this entity in a batcher.

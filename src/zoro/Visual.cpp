@@ -20,7 +20,7 @@ using base::Dynamic;
 
 namespace {
 
-Dynamic required(Dynamic options) {
+Dynamic required_visual_options(Dynamic options) {
     if (options.is_nothing()) throw std::runtime_error("Visual needs not-null options at the moment");
     return options;
 }
@@ -47,7 +47,7 @@ const base::Reflection& Visual::static_reflection() {
     return r;
 }
 
-Visual::Visual(Dynamic options) : Entity(required(std::move(options))) {}
+Visual::Visual(Dynamic options) : Entity(required_visual_options(std::move(options))) {}
 
 void Visual::construct() {
     Entity::construct();

@@ -35,10 +35,10 @@ const char* const JOURNALISTS =
 const char* const DIALOGS_HEADER = "Kind;Title or actors;Text;ID;ID check;Rebel;Loyalist;Week;Employees\n";
 constexpr const char* DESK_ENTRY =
     R"(LoadingState enter {"bundle":"DESK","enter_with":{"data":null,"new_game":false},"to_load":"DeskState"})";
-constexpr const char* MENU_ENTRY = R"(LoadingState enter {"bundle":"MENU","to_load":"MenuState"})";
+constexpr const char* COFFEE_MENU_ENTRY = R"(LoadingState enter {"bundle":"MENU","to_load":"MenuState"})";
 
 // Records the change of screen asked for, with the bundle by its name.
-struct Loading : Target {
+struct CoffeeLoading : Target {
     using Target::Target;
     void onenter(const Dynamic& data) override {
         Dynamic copy = data.clone();
@@ -53,8 +53,8 @@ struct Loading : Target {
 std::string title(const std::string& id, const std::string& checks = ";;;;") {
     return "Dialog;Title;" + id + " title;" + id + ";" + checks + "\n";
 }
-std::string line(const std::string& actors, const std::string& id, const std::string& text,
-                 const std::string& checks = ";;;") {
+std::string dialog_line(const std::string& actors, const std::string& id, const std::string& text,
+                        const std::string& checks = ";;;") {
     return "Line;" + actors + ";" + text + ";" + id + ";" + checks + "\n";
 }
 
@@ -66,7 +66,7 @@ struct Coffee : ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         zoro::Zoro::timer = std::make_shared<zoro::Timer>(shell.engine.core.get());
-        machine->add(std::make_shared<Loading>(log, "LoadingState"));
+        machine->add(std::make_shared<CoffeeLoading>(log, "LoadingState"));
         std::vector<FrameSpec> frames = {{"background", 480, 270},
                                          {"frame", 480, 270},
                                          {"chairs_table_front", 200, 54},
@@ -108,7 +108,7 @@ struct Coffee : ScreenFixture {
 };
 
 TEST_F(Coffee, StaffRoomSeatsOnlyTheJournalistsStillEmployed) {
-    dialogs(title("d") + line("E", "d.1", "Hello"));
+    dialogs(title("d") + dialog_line("E", "d.1", "Hello"));
     articletables::goToWeek(1);
     enter();
     ASSERT_TRUE(coffee->m_root);
@@ -196,8 +196,8 @@ TEST_F(Coffee, PlaysOneDialogueOnClicksThenEndsTheWeek) {
     std::string LONG = "AAAAA";
     for (int i = 1; i < 20; ++i) LONG += " AAAAA";
     // "broken" comes first by priority but Maren has resigned: it is used up unplayed.
-    dialogs(title("broken", ";;;1;") + line("E", "b.1", "Never") + line("M", "b.2", "Never") + title("w1", ";;;1;") +
-            line("E,O", "w1.1", "Morning") + line("R", "w1.2", LONG));
+    dialogs(title("broken", ";;;1;") + dialog_line("E", "b.1", "Never") + dialog_line("M", "b.2", "Never") +
+            title("w1", ";;;1;") + dialog_line("E,O", "w1.1", "Morning") + dialog_line("R", "w1.2", LONG));
     articletables::goToWeek(1);
     resign(3);
     auto held = std::make_shared<ArticleData>();
@@ -241,7 +241,7 @@ TEST_F(Coffee, PlaysOneDialogueOnClicksThenEndsTheWeek) {
 
 TEST_F(Coffee, DryDialoguePoolEndsTheWeekNormally) {
     // The only dialogue cannot be played: Olric has resigned.
-    dialogs(title("only") + line("O", "o.1", "Hello"));
+    dialogs(title("only") + dialog_line("O", "o.1", "Hello"));
     articletables::goToWeek(3);
     resign(1);
     enter();
@@ -260,7 +260,7 @@ TEST_F(Coffee, DryDialoguePoolEndsTheWeekNormally) {
 }
 
 TEST_F(Coffee, LeavingStopsTheTimersOfTheVisit) {
-    dialogs(title("d") + line("E", "d.1", "Abc") + line("E", "d.2", "Def"));
+    dialogs(title("d") + dialog_line("E", "d.1", "Abc") + dialog_line("E", "d.2", "Def"));
     articletables::goToWeek(1);
     enter();
     frame();
@@ -268,7 +268,7 @@ TEST_F(Coffee, LeavingStopsTheTimersOfTheVisit) {
     EXPECT_DOUBLE_EQ(coffee->timer->time, 300);  // 3 characters, 100 s each
     coffee->m_dialogTimeScalar = 0.01;           // a later line would advance in 0.03 s
     coffee->onkeyup(key(kiln::system::input::Keycodes::f12));
-    EXPECT_EQ(take(), (Log{MENU_ENTRY}));
+    EXPECT_EQ(take(), (Log{COFFEE_MENU_ENTRY}));
     EXPECT_FALSE(coffee->timer);
     // The figures' delayed starts went with the visit as well.
     EXPECT_TRUE(kiln::api::Timer::running_timers.empty());
@@ -278,7 +278,7 @@ TEST_F(Coffee, LeavingStopsTheTimersOfTheVisit) {
 
     // The timer of a line advances by itself.
     scene->empty();
-    dialogs(title("d") + line("E", "d.1", "Abc") + line("E", "d.2", "Def"));
+    dialogs(title("d") + dialog_line("E", "d.1", "Abc") + dialog_line("E", "d.2", "Def"));
     enter();
     frame();
     coffee->m_dialogTimeScalar = 0.01;
@@ -290,7 +290,7 @@ TEST_F(Coffee, LeavingStopsTheTimersOfTheVisit) {
 }
 
 TEST_F(Coffee, HeldPressFromTheLastVisitDoesNotEndTheNextUnplayed) {
-    dialogs(title("a") + line("E", "a.1", "One") + title("b") + line("E", "b.1", "Two"));
+    dialogs(title("a") + dialog_line("E", "a.1", "One") + title("b") + dialog_line("E", "b.1", "Two"));
     articletables::goToWeek(1);
     enter();
     frame();

@@ -108,7 +108,7 @@ enum ArticleCell {
     A_WEEK
 };
 
-struct Article {
+struct ArticleRows {
     Row title;
     std::vector<Row> lines;
     std::array<int, 4> sums{};     // social, crime, industrial, celebrity of the lines that count at filing
@@ -131,11 +131,11 @@ bool is_b_variant(const std::string& id) {
     return pieces.size() >= 2 && pieces[1] == "b";
 }
 
-std::vector<Article> read_articles() {
-    std::vector<Article> articles;
+std::vector<ArticleRows> read_articles() {
+    std::vector<ArticleRows> articles;
     for (const Row& row : read_table("articles/articles_eng.csv")) {
         if (row[0] == "Title") {
-            articles.push_back(Article{row, {}, {}});
+            articles.push_back(ArticleRows{row, {}, {}});
         } else if (row[0] == "headline" || row[0] == "content") {
             if (articles.empty()) {
                 ADD_FAILURE() << "line before the first article: " << row[A_TEXT];
@@ -144,7 +144,7 @@ std::vector<Article> read_articles() {
             articles.back().lines.push_back(row);
         }
     }
-    for (Article& a : articles) {
+    for (ArticleRows& a : articles) {
         bool headline_seen = false;
         for (const Row& line : a.lines) {
             if (line.size() != kArticleCells) continue;
@@ -170,7 +170,7 @@ TEST(ContentArticles, EveryRowIsCompleteAndReadsAsIntended) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].size(), kArticleCells) << "row " << i + 1;
     }
-    for (const Article& a : read_articles()) {
+    for (const ArticleRows& a : read_articles()) {
         const std::string& id = a.title[A_ID];
         SCOPED_TRACE(id);
         EXPECT_FALSE(id.empty());
@@ -214,7 +214,7 @@ TEST(ContentArticles, EveryWeekCanBeFilledWhateverThePlayerDoes) {
         SCOPED_TRACE("week " + std::to_string(week));
         std::array<int, 4> typed{};
         int due = 0;
-        for (const Article& a : articles) {
+        for (const ArticleRows& a : articles) {
             if (a.week() != week || !a.unconditional()) continue;
             ++due;
             const int t = a.clear_type();
@@ -227,7 +227,7 @@ TEST(ContentArticles, EveryWeekCanBeFilledWhateverThePlayerDoes) {
         }
     }
     std::array<int, 4> pool{};
-    for (const Article& a : articles) {
+    for (const ArticleRows& a : articles) {
         if (a.week() >= 0 || !a.unconditional()) continue;
         const int t = a.clear_type();
         EXPECT_NE(t, -1) << a.title[A_ID];
@@ -256,7 +256,7 @@ TEST(ContentArticles, EveryWeekAfterTheFirstHasAStoryThatIsRefused) {
         SCOPED_TRACE("week " + std::to_string(week));
         int refused = 0, due = 0;
         std::vector<int> refusedBy(alignments.size());
-        for (const Article& a : articles) {
+        for (const ArticleRows& a : articles) {
             if (a.week() != week || !a.unconditional()) continue;
             ++due;
             bool any = false;
@@ -405,7 +405,7 @@ TEST(ContentDialogs, EveryCoffeeBreakHasADialogueThatCanBePlayed) {
 
 TEST(ContentIds, IdsAreUniqueAndEveryAwaitedIdIsProduced) {
     std::multiset<std::string> produced;
-    for (const Article& a : read_articles()) {
+    for (const ArticleRows& a : read_articles()) {
         produced.insert(a.title[A_ID]);
         for (const Row& line : a.lines) produced.insert(line[A_ID]);
     }
@@ -431,7 +431,7 @@ TEST(ContentIds, IdsAreUniqueAndEveryAwaitedIdIsProduced) {
     }
 
     std::vector<std::pair<std::string, std::string>> awaited;  // (who waits, id)
-    for (const Article& a : read_articles()) {
+    for (const ArticleRows& a : read_articles()) {
         const std::string& expr = a.title[A_ID_REQ];
         if (expr.empty()) continue;
         std::vector<std::string> pieces{expr};

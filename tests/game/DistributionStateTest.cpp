@@ -57,7 +57,7 @@ namespace {
 
 // Records the change of screen asked for, with the bundle by its name, and
 // empties the scene as the loading screen does.
-struct Loading : Target {
+struct DistributionLoading : Target {
     using Target::Target;
     void onenter(const Dynamic& data) override {
         Dynamic copy = Dynamic::map();
@@ -83,8 +83,8 @@ struct RecordingAudio : zoro::Audio {
 
 constexpr const char* COFFEE_BREAK =
     R"({"bundle":"COFFEE","enter_with":{"data":null,"new_game":false},"to_load":"CoffeeState"})";
-constexpr const char* AREAS[] = {"district_amount_north", "district_amount_west", "district_amount_east",
-                                 "district_amount_south"};
+constexpr const char* DISTRIBUTION_AREAS[] = {"district_amount_north", "district_amount_west", "district_amount_east",
+                                              "district_amount_south"};
 
 // Everything but the music, the sounds and the other screens' atlases.
 bool readHere(const std::string& path) {
@@ -126,7 +126,7 @@ struct DistributionStateTest : ScreenFixture {
             b.add(std::make_shared<game::components::MouseEvents>());
             b.add(std::make_shared<game::components::ReturnToOriginDrop>());
         };
-        machine->add(std::make_shared<Loading>(log, "LoadingState"));
+        machine->add(std::make_shared<DistributionLoading>(log, "LoadingState"));
         screen = add<DistributionState>();
     }
     void TearDown() override {
@@ -194,7 +194,8 @@ struct DistributionStateTest : ScreenFixture {
         return std::dynamic_pointer_cast<LayoutPaper>(scene->get("layout_paper_picked_up")->get("LayoutPaper"));
     }
     std::shared_ptr<DistributionAmount> amount(int district) const {
-        return std::dynamic_pointer_cast<DistributionAmount>(scene->get(AREAS[district])->get("DistributionAmount"));
+        return std::dynamic_pointer_cast<DistributionAmount>(
+            scene->get(DISTRIBUTION_AREAS[district])->get("DistributionAmount"));
     }
     std::shared_ptr<PapersInStock> stock() const {
         return std::dynamic_pointer_cast<PapersInStock>(
@@ -314,7 +315,8 @@ TEST_F(DistributionStateTest, PagesAreLaidOnThePaperAndTheTabsSwitchWhatIsShown)
     EXPECT_TRUE(uvIs(screen->m_layoutTabBtn, "layout_tab_inactive"));
     EXPECT_EQ(screen->m_distributionTabBtn->get_depth(), 59);
     EXPECT_EQ(screen->m_layoutTabBtn->get_depth(), 58);
-    for (const char* name : {"print", "map_entity", "distribution_tab", "district_opinion_hover_south", AREAS[0]})
+    for (const char* name :
+         {"print", "map_entity", "distribution_tab", "district_opinion_hover_south", DISTRIBUTION_AREAS[0]})
         EXPECT_TRUE(active(name)) << name;
     for (const char* name : {"layout", "layout_paper_picked_up"}) {
         EXPECT_FALSE(active(name)) << name;

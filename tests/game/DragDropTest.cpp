@@ -24,7 +24,6 @@ using droptest::Envelope;
 using droptest::Folder;
 using droptest::Layout;
 using droptest::Mat;
-using droptest::Tray;
 using game::components::MouseEvents;
 using game::components::ObjectIdentifier;
 using game::components::ReturnToOriginDrop;
@@ -198,7 +197,7 @@ TEST_F(ReturnDrop, ATrayGivesUpItsLastCardAndAnEmptyOneNothing) {
     auto folder = std::make_shared<Folder>();
     sprite("article_folder")->add(folder);
     auto trayEntity = sprite("tray");
-    auto tray = std::make_shared<Tray>();
+    auto tray = std::make_shared<droptest::Tray>();
     trayEntity->add(tray);
     take();
     drop(trayEntity, target);

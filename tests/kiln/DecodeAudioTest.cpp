@@ -14,8 +14,6 @@ using namespace kiln::native;
 
 namespace {
 
-using decodetest::fixture;
-
 std::shared_ptr<base::Bytes> bytes_in(const Dynamic& record) {
     auto b = record.get("bytes").as<base::Bytes>();
     return b ? b : base::Bytes::alloc(0);
@@ -36,7 +34,7 @@ const Reference& stereo_reference() {
     static const Reference ref = [] {
         Reference r;
         OggVorbis_File vf;
-        if (ov_fopen(fixture("stereo.ogg").c_str(), &vf) != 0) return r;
+        if (ov_fopen(decodetest::fixture("stereo.ogg").c_str(), &vf) != 0) return r;
         vorbis_info* info = ov_info(&vf, -1);
         r.channels = info->channels;
         r.rate = info->rate;
@@ -55,23 +53,23 @@ TEST(DecodeOgg, DecodesToTheSamePcmAsVorbisfile) {
     const Reference& ref = stereo_reference();
     ASSERT_EQ(ref.channels, 2);
     ASSERT_GT(ref.pcm.size(), 176400u * 1.2);
-    const Dynamic info = kiln_assets_audio_load_info_ogg(fixture("stereo.ogg"), true, nullptr, 0, 0);
+    const Dynamic info = kiln_assets_audio_load_info_ogg(decodetest::fixture("stereo.ogg"), true, nullptr, 0, 0);
     ASSERT_TRUE(info.is_map());
-    EXPECT_EQ(info.get("id"), Dynamic(fixture("stereo.ogg")));
+    EXPECT_EQ(info.get("id"), Dynamic(decodetest::fixture("stereo.ogg")));
     EXPECT_EQ(info.get("format"), Dynamic(1));
     const Dynamic data = info.get("data");
     EXPECT_EQ(data.get("channels"), Dynamic(2));
     EXPECT_EQ(data.get("rate"), Dynamic(44100));
     EXPECT_EQ(data.get("bitrate"), Dynamic(ref.bitrate));
     EXPECT_EQ(data.get("bits_per_sample"), Dynamic(16));
-    EXPECT_EQ(data.get("length"), Dynamic(testsupport::read_file(fixture("stereo.ogg")).size()));
+    EXPECT_EQ(data.get("length"), Dynamic(testsupport::read_file(decodetest::fixture("stereo.ogg")).size()));
     EXPECT_EQ(data.get("length_pcm"), Dynamic(ref.pcm.size()));
     EXPECT_TRUE(text_in(data) == ref.pcm);
 }
 
 TEST(DecodeOgg, PortionsAndSeeksFollowTheDecodedBytes) {
     const Reference& ref = stereo_reference();
-    const Dynamic info = kiln_assets_audio_load_info_ogg(fixture("stereo.ogg"), false, nullptr, 0, 0);
+    const Dynamic info = kiln_assets_audio_load_info_ogg(decodetest::fixture("stereo.ogg"), false, nullptr, 0, 0);
     ASSERT_TRUE(info.is_map());
     EXPECT_EQ(bytes_in(info.get("data"))->length(), 0u);
     EXPECT_EQ(info.get("data").get("length_pcm"), Dynamic(ref.pcm.size()));
@@ -102,7 +100,7 @@ TEST(DecodeOgg, PortionsAndSeeksFollowTheDecodedBytes) {
 
 TEST(DecodeOgg, ASourceFromBytesOwnsItsShareOfThem) {
     const Reference& ref = stereo_reference();
-    const std::string ogg = testsupport::read_file(fixture("stereo.ogg"));
+    const std::string ogg = testsupport::read_file(decodetest::fixture("stereo.ogg"));
     auto buffer = base::Bytes::of_string("0123456789abcdef" + ogg + "tail");
     Dynamic info = kiln_assets_audio_load_info_ogg("mem", false, buffer, 16, static_cast<long>(ogg.size()));
     ASSERT_TRUE(info.is_map());
@@ -127,14 +125,14 @@ TEST(DecodeOgg, ASourceFromBytesOwnsItsShareOfThem) {
 TEST(DecodeOgg, BrokenInputFailsCleanly) {
     LogCapture log(1);
     const std::size_t live = audio_source_count();
-    EXPECT_TRUE(kiln_assets_audio_load_info_ogg(fixture("missing.ogg"), true, nullptr, 0, 0).is_null());
-    EXPECT_TRUE(log.has("/ kiln / cannot open ogg file from " + fixture("missing.ogg")));
+    EXPECT_TRUE(kiln_assets_audio_load_info_ogg(decodetest::fixture("missing.ogg"), true, nullptr, 0, 0).is_null());
+    EXPECT_TRUE(log.has("/ kiln / cannot open ogg file from " + decodetest::fixture("missing.ogg")));
     EXPECT_TRUE(kiln_assets_audio_load_info_ogg("junk", true, std::string(5000, 'j'), 0, 5000).is_null());
     EXPECT_TRUE(log.has("/ kiln / ogg file failed to open!? result:-132   code:not vorbis data ")) << log.all();
     EXPECT_EQ(audio_source_count(), live);
 
     // Every truncation either fails to open or decodes what is there, without a fault.
-    const std::string ogg = testsupport::read_file(fixture("stereo.ogg"));
+    const std::string ogg = testsupport::read_file(decodetest::fixture("stereo.ogg"));
     int opened = 0;
     for (std::size_t cut = 0; cut < ogg.size(); cut += 509) {
         const Dynamic info =
@@ -224,12 +222,12 @@ TEST(DecodeWav, HeadersOfEveryUsualShapeOpen) {
     }
 
     // A file as sox writes it: extensible 24-bit with a "fact" chunk.
-    const Dynamic sox = kiln_assets_audio_load_info_wav(fixture("extensible24.wav"), true, nullptr, 0, 0);
+    const Dynamic sox = kiln_assets_audio_load_info_wav(decodetest::fixture("extensible24.wav"), true, nullptr, 0, 0);
     ASSERT_TRUE(sox.is_map());
     EXPECT_EQ(sox.get("data").get("bits_per_sample"), Dynamic(24));
     EXPECT_EQ(sox.get("data").get("rate"), Dynamic(8000));
     EXPECT_EQ(sox.get("data").get("length_pcm"), Dynamic(240));
-    EXPECT_EQ(text_in(sox.get("data")), testsupport::read_file(fixture("extensible24.wav")).substr(80));
+    EXPECT_EQ(text_in(sox.get("data")), testsupport::read_file(decodetest::fixture("extensible24.wav")).substr(80));
 }
 
 TEST(DecodeWav, BadFilesFailWithTheirReason) {
@@ -261,8 +259,8 @@ TEST(DecodeWav, BadFilesFailWithTheirReason) {
         EXPECT_TRUE(log.has(std::string("/ kiln / ") + c.what + " : " + c.reason)) << c.what << "\n" << log.all();
     }
     EXPECT_EQ(audio_source_count(), live);
-    EXPECT_TRUE(kiln_assets_audio_load_info_wav(fixture("missing.wav"), true, nullptr, 0, 0).is_null());
-    EXPECT_TRUE(log.has("/ kiln / cannot open wav file from " + fixture("missing.wav")));
+    EXPECT_TRUE(kiln_assets_audio_load_info_wav(decodetest::fixture("missing.wav"), true, nullptr, 0, 0).is_null());
+    EXPECT_TRUE(log.has("/ kiln / cannot open wav file from " + decodetest::fixture("missing.wav")));
 }
 
 TEST(DecodeWav, TruncatedFilesNeverReadPastWhatIsThere) {

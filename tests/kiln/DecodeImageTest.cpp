@@ -17,8 +17,6 @@ std::array<int, 4> pixel(int x, int y) {
     return {10 + 40 * x, 20 + 100 * y, 200 - 30 * x - 50 * y, 255 - 60 * x - 30 * y};
 }
 
-using decodetest::fixture;
-
 // Checks an image record's pixels against what `expect(x, y)` gives per pixel.
 template <class F>
 void expect_pixels(const Dynamic& info, int bpp, F expect) {
@@ -60,9 +58,9 @@ TEST(DecodeImage, EveryPngKindDecodesToTheRequestedChannels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Dynamic info = kiln_assets_image_load_info(fixture(c.file), 4);
+        const Dynamic info = kiln_assets_image_load_info(decodetest::fixture(c.file), 4);
         ASSERT_TRUE(info.is_map());
-        EXPECT_EQ(info.get("id"), Dynamic(fixture(c.file)));
+        EXPECT_EQ(info.get("id"), Dynamic(decodetest::fixture(c.file)));
         EXPECT_EQ(info.get("width"), Dynamic(3));
         EXPECT_EQ(info.get("height"), Dynamic(2));
         EXPECT_EQ(info.get("bpp"), Dynamic(4));
@@ -72,20 +70,20 @@ TEST(DecodeImage, EveryPngKindDecodesToTheRequestedChannels) {
 }
 
 TEST(DecodeImage, ZeroKeepsTheSourceChannels) {
-    const Dynamic rgb = kiln_assets_image_load_info(fixture("rgb.png"), 0);
+    const Dynamic rgb = kiln_assets_image_load_info(decodetest::fixture("rgb.png"), 0);
     ASSERT_TRUE(rgb.is_map());
     EXPECT_EQ(rgb.get("bpp"), Dynamic(3));
     EXPECT_EQ(rgb.get("bpp_source"), Dynamic(3));
     expect_pixels(rgb, 3, pixel);
 
-    const Dynamic grey = kiln_assets_image_load_info(fixture("grey.png"), 0);
+    const Dynamic grey = kiln_assets_image_load_info(decodetest::fixture("grey.png"), 0);
     ASSERT_TRUE(grey.is_map());
     EXPECT_EQ(grey.get("bpp"), Dynamic(1));
     expect_pixels(grey, 1, pixel);
 }
 
 TEST(DecodeImage, BytesDecodeExactlyTheirSlice) {
-    const std::string png = testsupport::read_file(fixture("rgba.png"));
+    const std::string png = testsupport::read_file(decodetest::fixture("rgba.png"));
     // The image sits at offset 16 between other bytes; the slice must be all the decoder sees.
     auto buffer = base::Bytes::of_string(std::string(16, '\x89') + png + "trailing bytes");
     const Dynamic info = kiln_assets_image_info_from_bytes("sliced", buffer, 16, static_cast<long>(png.size()), 4);
@@ -101,13 +99,13 @@ TEST(DecodeImage, BytesDecodeExactlyTheirSlice) {
 
 TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
     LogCapture log(1);
-    EXPECT_TRUE(kiln_assets_image_load_info(fixture("no-such.png"), 4).is_null());
-    EXPECT_TRUE(log.has("/ kiln / cannot open image file from " + fixture("no-such.png")));
+    EXPECT_TRUE(kiln_assets_image_load_info(decodetest::fixture("no-such.png"), 4).is_null());
+    EXPECT_TRUE(log.has("/ kiln / cannot open image file from " + decodetest::fixture("no-such.png")));
 
     // The game ships PNG images only: anything else is refused before the
     // image decoder sees it, whatever other format it is in. A 16-bit PNM
     // header once made the decoder write past its buffer.
-    const std::string png = testsupport::read_file(fixture("rgb.png"));
+    const std::string png = testsupport::read_file(decodetest::fixture("rgb.png"));
     struct NotPng {
         const char* name;
         std::string bytes;
@@ -155,11 +153,11 @@ TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
 
     // Channel counts the decoder cannot give are refused, not passed on.
     for (const Dynamic& bpp : {Dynamic(5), Dynamic(-1), Dynamic("4")})
-        EXPECT_TRUE(kiln_assets_image_load_info(fixture("rgb.png"), bpp).is_null()) << bpp.to_string();
+        EXPECT_TRUE(kiln_assets_image_load_info(decodetest::fixture("rgb.png"), bpp).is_null()) << bpp.to_string();
 }
 
 TEST(DecodeImage, TruncatedImagesFailCleanly) {
-    const std::string png = testsupport::read_file(fixture("palette.png"));
+    const std::string png = testsupport::read_file(decodetest::fixture("palette.png"));
     for (std::size_t cut = 0; cut < png.size(); cut += 7) {
         auto part = base::Bytes::of_string(png.substr(0, cut));
         EXPECT_TRUE(kiln_assets_image_info_from_bytes("cut", part, 0, static_cast<long>(cut), 4).is_null())

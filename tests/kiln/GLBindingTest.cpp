@@ -57,15 +57,15 @@ std::string error_of(const std::function<void()>& f) {
 }
 
 // Catches the native log's lines.
-struct LogCapture {
+struct BindingLogCapture {
     static void out(void* self, int, SDL_LogPriority, const char* message) {
-        static_cast<LogCapture*>(self)->lines.push_back(message);
+        static_cast<BindingLogCapture*>(self)->lines.push_back(message);
     }
-    LogCapture() {
+    BindingLogCapture() {
         SDL_LogGetOutputFunction(&saved_fn, &saved_data);
-        SDL_LogSetOutputFunction(&LogCapture::out, this);
+        SDL_LogSetOutputFunction(&BindingLogCapture::out, this);
     }
-    ~LogCapture() { SDL_LogSetOutputFunction(saved_fn, saved_data); }
+    ~BindingLogCapture() { SDL_LogSetOutputFunction(saved_fn, saved_data); }
     Strings lines;
     SDL_LogOutputFunction saved_fn = nullptr;
     void* saved_data = nullptr;
@@ -383,7 +383,7 @@ TEST(GLBinding, UniformsAreFoundByLocationNotByIndex) {
 TEST(GLBinding, FramebufferCallsNeedTheExtension) {
     glfake::FakeGL fake;
     fake.rec().framebuffer_object = false;
-    LogCapture log;
+    BindingLogCapture log;
     EXPECT_EQ(GL::createFramebuffer()->id, 0);
     EXPECT_EQ(log.lines, Strings{});
     EXPECT_EQ(GL::createRenderbuffer()->id, 0);

@@ -19,7 +19,7 @@ using base::Dynamic;
 namespace fs = std::filesystem;
 
 // A file record as "<kind> <path relative to the watched folder>".
-using Seen = std::vector<std::string>;
+using WatchSeen = std::vector<std::string>;
 
 struct Action {
     std::function<void()> run;
@@ -29,9 +29,9 @@ struct Action {
 // Runs the real native loop with `folder` watched from the ready record on.
 // Each action runs on a pass once the records of the actions before it have
 // arrived; after the last, a few more passes show that nothing else comes.
-Seen watch_through_loop(const std::string& folder, const std::vector<Action>& actions) {
+WatchSeen watch_through_loop(const std::string& folder, const std::vector<Action>& actions) {
     kiln::core::native::io::IO module(nullptr);
-    Seen seen;
+    WatchSeen seen;
     std::size_t next = 0, awaited = 0;
     int quiet_passes = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -73,16 +73,16 @@ void append(const std::string& path, const std::string& text) {
 TEST(Watch, AWatchedFolderReportsCreateModifyAndRemove) {
     const std::string dir = testsupport::temp_dir();
     const std::string file = dir + "/notes.txt";
-    const Seen seen = watch_through_loop(dir, {
-                                                  {[&] { append(file, ""); }, 1},
-                                                  // Many writes before the next pass are one change.
-                                                  {[&] {
-                                                       for (int i = 0; i < 5; ++i) append(file, "line\n");
-                                                   },
-                                                   1},
-                                                  {[&] { fs::remove(file); }, 1},
-                                              });
-    EXPECT_EQ(seen, (Seen{"3 notes.txt", "1 notes.txt", "2 notes.txt"}));
+    const WatchSeen seen = watch_through_loop(dir, {
+                                                       {[&] { append(file, ""); }, 1},
+                                                       // Many writes before the next pass are one change.
+                                                       {[&] {
+                                                            for (int i = 0; i < 5; ++i) append(file, "line\n");
+                                                        },
+                                                        1},
+                                                       {[&] { fs::remove(file); }, 1},
+                                                   });
+    EXPECT_EQ(seen, (WatchSeen{"3 notes.txt", "1 notes.txt", "2 notes.txt"}));
     EXPECT_FALSE(kiln::native::filewatch_running());
 }
 
@@ -91,7 +91,7 @@ TEST(Watch, MovesAndNewFoldersBelowTheWatchedOne) {
     const std::string outside = testsupport::temp_dir();
     testsupport::write_file(outside + "/incoming.png", "png");
     testsupport::write_file(dir + "/old name", "x");
-    const Seen seen =
+    const WatchSeen seen =
         watch_through_loop(dir, {
                                     {[&] { fs::rename(outside + "/incoming.png", dir + "/incoming.png"); }, 1},
                                     {[&] { fs::rename(dir + "/old name", dir + "/new name"); }, 2},
@@ -101,8 +101,8 @@ TEST(Watch, MovesAndNewFoldersBelowTheWatchedOne) {
                                     {[&] { testsupport::write_file(dir + "/sub/deeper/level.json", "{}"); }, 2},
                                     {[&] { fs::remove_all(dir + "/sub"); }, 1},
                                 });
-    EXPECT_EQ(seen, (Seen{"3 incoming.png", "2 old name", "3 new name", "2 new name", "3 sub/deeper/level.json",
-                          "1 sub/deeper/level.json", "2 sub/deeper/level.json"}));
+    EXPECT_EQ(seen, (WatchSeen{"3 incoming.png", "2 old name", "3 new name", "2 new name", "3 sub/deeper/level.json",
+                               "1 sub/deeper/level.json", "2 sub/deeper/level.json"}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using prism_test::Recorder;
 
 namespace {
 
-constexpr double PI = 3.141592653589793;
+constexpr double HALF_TURN = 3.141592653589793;
 
 void listen_all(Quaternion& q, Recorder& rec) {
     q.listen_x = rec.on("x");
@@ -115,7 +115,7 @@ TEST(Quaternion, EulerMirrorFollowsEveryChange) {
     expect_q(q, 0, 0, 1, 0);
     EXPECT_TRUE(q.euler.equals(Vector()));  // not derived by the constructor
     q.set_w(0);
-    EXPECT_NEAR(q.euler.z, PI, 1e-15);
+    EXPECT_NEAR(q.euler.z, HALF_TURN, 1e-15);
 
     Recorder rec;
     Vector::Listen(q.euler, rec.on("euler"));
@@ -140,9 +140,9 @@ TEST(Quaternion, EulerMirrorFollowsEveryChange) {
     const Vector before = q.euler.clone();
     q.set_y(0.4);
     EXPECT_TRUE(q.euler.equals(before));
-    q.set(0, 0, std::sin(PI / 4), std::cos(PI / 4));
+    q.set(0, 0, std::sin(HALF_TURN / 4), std::cos(HALF_TURN / 4));
     EXPECT_FALSE(q.ignore_euler);
-    EXPECT_NEAR(q.euler.z, PI / 2, 1e-15);
+    EXPECT_NEAR(q.euler.z, HALF_TURN / 2, 1e-15);
 }
 
 TEST(Quaternion, TextEqualityArraysAndClones) {
@@ -221,17 +221,17 @@ TEST(Quaternion, RotationBuilders) {
         expect_q(q, 0, 0, 0, 1, 0);
     }
     Quaternion zq;
-    zq.setFromEuler(Vector(0, 0, PI / 2));
+    zq.setFromEuler(Vector(0, 0, HALF_TURN / 2));
     EXPECT_EQ(zq.toArray(), (std::array<double, 4>{0, 0, 0.7071067811865475, 0.7071067811865476}));
     Quaternion o0, o3;
-    o0.setFromEuler(Vector(PI / 2, PI / 2, 0), 0);
-    o3.setFromEuler(Vector(PI / 2, PI / 2, 0), 3);
+    o0.setFromEuler(Vector(HALF_TURN / 2, HALF_TURN / 2, 0), 0);
+    o3.setFromEuler(Vector(HALF_TURN / 2, HALF_TURN / 2, 0), 3);
     EXPECT_FALSE(o0.equals(o3));
 
     Quaternion axis;
-    axis.setFromAxisAngle(Vector(0, 0, 1), PI);
+    axis.setFromAxisAngle(Vector(0, 0, 1), HALF_TURN);
     EXPECT_EQ(axis.toArray(), (std::array<double, 4>{0, 0, 1, 6.123233995736766e-17}));
-    axis.setFromAxisAngle(Vector(0, 0, 2), PI);  // the axis is not normalised
+    axis.setFromAxisAngle(Vector(0, 0, 2), HALF_TURN);  // the axis is not normalised
     EXPECT_EQ(axis.toArray(), (std::array<double, 4>{0, 0, 2, 6.123233995736766e-17}));
 
     const struct {
@@ -261,10 +261,10 @@ TEST(Quaternion, RotationBuilders) {
 
 TEST(Quaternion, Slerp) {
     const Quaternion start;
-    const Quaternion quarter(0, 0, std::sin(PI / 4), std::cos(PI / 4));
+    const Quaternion quarter(0, 0, std::sin(HALF_TURN / 4), std::cos(HALF_TURN / 4));
     Quaternion q;
     q.slerp(quarter, 0.5);
-    expect_q(q, 0, 0, std::sin(PI / 8), std::cos(PI / 8));
+    expect_q(q, 0, 0, std::sin(HALF_TURN / 8), std::cos(HALF_TURN / 8));
 
     const struct {
         const char* name;
@@ -272,8 +272,8 @@ TEST(Quaternion, Slerp) {
         std::array<double, 4> expected;
     } ts[] = {
         {"t = 0 is the start", 0, {0, 0, 0, 1}},
-        {"t = 1 is the target", 1, {0, 0, std::sin(PI / 4), std::cos(PI / 4)}},
-        {"t = 2 goes beyond", 2, {0, 0, std::sin(PI / 2), std::cos(PI / 2)}},
+        {"t = 1 is the target", 1, {0, 0, std::sin(HALF_TURN / 4), std::cos(HALF_TURN / 4)}},
+        {"t = 2 goes beyond", 2, {0, 0, std::sin(HALF_TURN / 2), std::cos(HALF_TURN / 2)}},
     };
     for (const auto& c : ts) {
         SCOPED_TRACE(c.name);
@@ -282,11 +282,11 @@ TEST(Quaternion, Slerp) {
         expect_q(s, c.expected[0], c.expected[1], c.expected[2], c.expected[3], 1e-15);
     }
     // Towards its own negation: the same rotation, so the start comes back.
-    Quaternion n(0, 0, std::sin(PI / 4), std::cos(PI / 4));
-    n.slerp(Quaternion(0, 0, -std::sin(PI / 4), -std::cos(PI / 4)), 0.5);
-    expect_q(n, 0, 0, std::sin(PI / 4), std::cos(PI / 4));
+    Quaternion n(0, 0, std::sin(HALF_TURN / 4), std::cos(HALF_TURN / 4));
+    n.slerp(Quaternion(0, 0, -std::sin(HALF_TURN / 4), -std::cos(HALF_TURN / 4)), 0.5);
+    expect_q(n, 0, 0, std::sin(HALF_TURN / 4), std::cos(HALF_TURN / 4));
     // A target less than ~0.11 degrees away gives the midpoint whatever t is.
-    const double tiny = 0.001 * PI / 180;
+    const double tiny = 0.001 * HALF_TURN / 180;
     Quaternion m;
     m.slerp(Quaternion(0, 0, std::sin(tiny / 2), std::cos(tiny / 2)), 0.9);
     expect_q(m, 0, 0, 0.5 * std::sin(tiny / 2), 0.5 * (1 + std::cos(tiny / 2)));
@@ -294,7 +294,7 @@ TEST(Quaternion, Slerp) {
     Quaternion out(9, 9, 9, 9);
     Quaternion& r = Quaternion::Slerp(start, quarter, out, 0.5);
     EXPECT_EQ(&r, &out);
-    expect_q(out, 0, 0, std::sin(PI / 8), std::cos(PI / 8));
+    expect_q(out, 0, 0, std::sin(HALF_TURN / 8), std::cos(HALF_TURN / 8));
     expect_q(start, 0, 0, 0, 1, 0);
 }
 
@@ -306,6 +306,6 @@ TEST(Quaternion, ByNameWritesGoThroughTheSetters) {
     EXPECT_TRUE(o->set_field("z", 1.0));
     EXPECT_TRUE(o->set_field("w", 0.0));
     EXPECT_EQ(rec.calls, (std::vector<Call>{{"z", 1}, {"w", 0}}));
-    EXPECT_NEAR(q->euler.z, PI, 1e-15);
+    EXPECT_NEAR(q->euler.z, HALF_TURN, 1e-15);
     EXPECT_DOUBLE_EQ(o->get_field("z").as_float(), 1.0);
 }

@@ -13,7 +13,7 @@ using zoro::Emitter;
 using zoro::EventHandler;
 
 // Handlers that write their name (and the data) into one log.
-struct Log {
+struct EmitterLog {
     std::vector<std::string> calls;
     EventHandler make(const std::string& name) {
         return EventHandler(
@@ -23,7 +23,7 @@ struct Log {
 
 TEST(Emitter, BindingTheSameHandlerTwiceIsIgnoredPerIdButNotAcrossIds) {
     Emitter e;
-    Log log;
+    EmitterLog log;
     const EventHandler a = log.make("a");
     e.on(4, a);
     e.on(4, a);
@@ -57,7 +57,7 @@ TEST(Emitter, AMethodHandlerIsTheSameHandlerWhenMadeAgain) {
 
 TEST(Emitter, OffAnswersByWhetherTheIdHasBindingsAndRemovesTheIdWithItsLastHandler) {
     Emitter e;
-    Log log;
+    EmitterLog log;
     const EventHandler a = log.make("a");
     const EventHandler stranger = log.make("x");
     EXPECT_FALSE(e.off(4, a));
@@ -130,7 +130,7 @@ TEST(Emitter, ARemovalAppliedDuringAnEmitSkipsNoOtherHandler) {
 
 TEST(Emitter, AHandlerBoundDuringAnEmitRunsInThatEmitWithTheSameData) {
     Emitter e;
-    Log log;
+    EmitterLog log;
     const EventHandler late = log.make("late");
     e.on(4, EventHandler([&](const Dynamic& d) {
              log.calls.push_back("binder:" + d.to_string());

@@ -29,7 +29,7 @@ using zoro::components::sprite::SpriteAnimationData;
 
 namespace {
 
-std::vector<double> rect(const prism::Rectangle& r) { return {r.x, r.y, r.w, r.h}; }
+std::vector<double> rect_values(const prism::Rectangle& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
@@ -153,12 +153,12 @@ TEST_F(SpriteAnimationTest, FrameEventsFireBeforeTheSpriteChanges) {
     anim->add_event("walk", 3, "step");
     anim->add_event("nowhere", 3, "step");
     std::vector<double> seen_uv;
-    sprite->events->listen("step", [&](const Dynamic&) { seen_uv = rect(*sprite->get_uv()); });
+    sprite->events->listen("step", [&](const Dynamic&) { seen_uv = rect_values(*sprite->get_uv()); });
     take_fired();
     anim->set_frame(3);
     EXPECT_EQ(take_fired(), (std::vector<std::string>{"walk.event.3 walk 3", "step walk 3"}));
     EXPECT_EQ(seen_uv, (std::vector<double>{0, 0, 32, 32})) << "the listener still sees step 1";
-    EXPECT_EQ(rect(*sprite->get_uv()), (std::vector<double>{64, 0, 32, 32}));
+    EXPECT_EQ(rect_values(*sprite->get_uv()), (std::vector<double>{64, 0, 32, 32}));
     anim->set_frame(4);
     EXPECT_EQ(take_fired().size(), 2u) << "every step showing image 3 got the events";
 
@@ -197,7 +197,7 @@ TEST_F(SpriteAnimationTest, GridStepsShowTheirCellOfTheSheet) {
     } cases[] = {{1, {0, 0, 32, 32}}, {2, {96, 0, 32, 32}}, {3, {0, 32, 32, 32}}};
     for (const auto& c : cases) {
         anim->set_frame(c.step);
-        EXPECT_EQ(rect(*sprite->get_uv()), c.uv) << "step " << c.step;
+        EXPECT_EQ(rect_values(*sprite->get_uv()), c.uv) << "step " << c.step;
     }
     const auto& quad = sprite->get_geometry()->transform;
     EXPECT_EQ(quad->get_scale()->x, 1) << "a full frame keeps the quad's scale";
@@ -215,10 +215,10 @@ TEST_F(SpriteAnimationTest, TrimmedSourcesAreScaledAndPlacedInTheirFullFrame) {
     EXPECT_DOUBLE_EQ(quad->get_scale()->y, 0.5);
     EXPECT_DOUBLE_EQ(quad->get_origin()->x, -(4.0 * 2) / 1.5);
     EXPECT_DOUBLE_EQ(quad->get_origin()->y, -8.0 / 0.5);
-    EXPECT_EQ(rect(*sprite->get_uv()), (std::vector<double>{10, 0, 24, 16}));
+    EXPECT_EQ(rect_values(*sprite->get_uv()), (std::vector<double>{10, 0, 24, 16}));
 
     anim->set_frame(2);
-    EXPECT_EQ(rect(*sprite->get_uv()), (std::vector<double>{0, 0, 8, 8}));
+    EXPECT_EQ(rect_values(*sprite->get_uv()), (std::vector<double>{0, 0, 8, 8}));
     EXPECT_DOUBLE_EQ(quad->get_scale()->x, 1.5) << "a zero frame width leaves the placement as it was";
     EXPECT_TRUE(std::isfinite(quad->get_origin()->x));
 }
@@ -238,7 +238,7 @@ TEST_F(SpriteAnimationTest, ImageSequenceStepsSwapTheTexture) {
     anim->add_from_json(R"({"fly": {"frameset": ["1-3"], "image_sequence": "fly", "frame_size": {"x": 16, "y": 16}}})");
     anim->set_animation("fly");
     EXPECT_EQ(sprite->get_texture(), one);
-    EXPECT_EQ(rect(*sprite->get_uv()), (std::vector<double>{0, 0, 16, 16})) << "the grid cell of the sheet";
+    EXPECT_EQ(rect_values(*sprite->get_uv()), (std::vector<double>{0, 0, 16, 16})) << "the grid cell of the sheet";
     anim->set_frame(2);
     EXPECT_EQ(sprite->get_texture(), two);
     anim->set_frame(3);
@@ -301,5 +301,5 @@ TEST_F(SpriteAnimationTest, TheEntitysInitialisationShowsStepOneOfTheChosenAnima
     scene->init();
     EXPECT_EQ(anim->get_frame(), 1);
     EXPECT_EQ(take_fired(), (std::vector<std::string>{"shown idle 2"}));
-    EXPECT_EQ(rect(*sprite->get_uv()), (std::vector<double>{32, 0, 32, 32}));
+    EXPECT_EQ(rect_values(*sprite->get_uv()), (std::vector<double>{32, 0, 32, 32}));
 }

@@ -46,7 +46,7 @@ double ratioY() {
     return r ? r->y : 1;
 }
 
-void playEngineSound(const std::string& name) {
+void playHandbookSound(const std::string& name) {
     if (zoro::Zoro::audio) zoro::Zoro::audio->play(name);
 }
 
@@ -176,7 +176,7 @@ void Handbook::onmouseup(const zoro::EngineMouseEvent& e) {
 }
 
 void Handbook::show(const Dynamic& /*event*/) {
-    playEngineSound("open_handbook");
+    playHandbookSound("open_handbook");
     if (const auto page = sprite()) {
         const std::weak_ptr<Handbook> weak = std::static_pointer_cast<Handbook>(shared_from_this());
         const auto slide = Animate::tween(Dynamic(page->get_pos()), SLIDE_SECONDS,
@@ -205,7 +205,7 @@ void Handbook::openingDone() {
 }
 
 void Handbook::hide(const Dynamic& /*event*/) {
-    playEngineSound("close_handbook");
+    playHandbookSound("close_handbook");
     if (const auto page = sprite()) {
         const double height = page->get_size() ? page->get_size()->y : 0;
         Animate::tween(Dynamic(page->get_pos()), SLIDE_SECONDS,

@@ -32,7 +32,7 @@ namespace {
 
 using base::Dynamic;
 
-int random(int n) { return n > 0 ? GameRandom::below(n) : 0; }
+int randomBelow(int n) { return n > 0 ? GameRandom::below(n) : 0; }
 
 Dynamic color(const prism::Color& c) { return rgba(c.r, c.g, c.b, c.a); }
 
@@ -318,7 +318,7 @@ void LayoutPaper::drawFillers(std::size_t j, int count, const Dynamic& block, bo
     const auto texture = ParcelManager::findTexture("assets/textures/packs/desk.png");
     for (int m = 0; m < count; ++m) {
         const int length =
-            m == count - 1 ? 40 + random(base::to_int(width - 43)) : base::to_int(width - 20) + random(17);
+            m == count - 1 ? 40 + randomBelow(base::to_int(width - 43)) : base::to_int(width - 20) + randomBelow(17);
         const std::string name = fromRecord ? "fake_text_" + std::to_string(j)
                                             : "layout_paper_fake_text_" + std::to_string(j) + "_" + std::to_string(m);
         auto filler = frameSprite(texture, m_pageData.fake_text,

@@ -60,7 +60,7 @@ constexpr std::array<Figure, 4> FIGURES = {{
     {"maren", -46, 50, "maren_cup", -6, -28},
 }};
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
 // A uniform draw from [0, 1).
 double unitDraw() {

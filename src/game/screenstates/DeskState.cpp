@@ -69,13 +69,13 @@ using AtlasPtr = std::shared_ptr<const TexturePackerData>;
 
 namespace {
 
-constexpr int LEFT_BUTTON = 1;
+constexpr int DESK_LEFT_BUTTON = 1;
 constexpr double SEND_HOVER_SECONDS = 0.2;  // not scaled with the other tweens
 constexpr double SEND_HOVER_SHIFT = 20;     // design pixels
 constexpr double READABLE_DEPTH = 20;
 constexpr double READABLE_SHAPE_DEPTH = 110;
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 Dynamic scaled() {
     const prism::Vector r = ratio();
     return Dynamic(vec(r.x, r.y));
@@ -280,7 +280,7 @@ void DeskState::onmousemove(const zoro::EngineMouseEvent& event) {
 }
 
 void DeskState::onmouseup(const zoro::EngineMouseEvent& event) {
-    if (event.button != LEFT_BUTTON) return;
+    if (event.button != DESK_LEFT_BUTTON) return;
     const auto steps = m_weekStartActionList;
     if (steps && steps->get_size() > 0) steps->triggerNextAction();
     if (const auto overlay = m_distributionOverlay)

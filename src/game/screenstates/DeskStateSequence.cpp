@@ -43,7 +43,7 @@ double atX(double px, double py) {
     return p ? p->x : 0;
 }
 
-std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name) {
+std::shared_ptr<zoro::Entity> deskEntity(const std::string& name) {
     const auto scene = zoro::Zoro::scene;
     const auto found = scene ? scene->get(name) : nullptr;
     if (!found) throw std::runtime_error("DeskState: the desk has no " + name);
@@ -126,17 +126,17 @@ void DeskState::handOver() {
     }
     // A new game opens with the handbook on the mat, as if the player had
     // dragged it there.
-    const auto handbook = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("handbook"));
+    const auto handbook = std::dynamic_pointer_cast<zoro::Sprite>(deskEntity("handbook"));
     if (handbook) {
         handbook->set_active(false);
         handbook->set_visible(false);
     }
     components::desk::fireOnEveryEntity("activate");
-    MouseEventHandler::DropFromTo(sceneEntity("handbook"), sceneEntity("deskmat"));
+    MouseEventHandler::DropFromTo(deskEntity("handbook"), deskEntity("deskmat"));
     m_options.allowPlay = true;
     const ProfileData& p = Profile::Instance()->profileData;
     if (const auto gauge = std::dynamic_pointer_cast<components::desk::OpinionSmall>(
-            sceneEntity("opinion_small")->get("OpinionSmall"))) {
+            deskEntity("opinion_small")->get("OpinionSmall"))) {
         gauge->setPopBarFill(p.rebelScore * 0.5 / 100);
         gauge->setOpBarFill(p.loyalistScore * 0.5 / 100);
     }
@@ -145,8 +145,8 @@ void DeskState::handOver() {
 
 void DeskState::slideInPlay() {
     const double r = ratio().x;
-    tween(Dynamic(sceneEntity("opinion_small")->get_pos()), TS(), xTo(atX(100, 2) + 30 * r));
-    tween(Dynamic(sceneEntity("send_to_print")->get_pos()), TS(), xTo(atX(100, 0) + 30 * r));
+    tween(Dynamic(deskEntity("opinion_small")->get_pos()), TS(), xTo(atX(100, 2) + 30 * r));
+    tween(Dynamic(deskEntity("send_to_print")->get_pos()), TS(), xTo(atX(100, 0) + 30 * r));
 }
 
 void DeskState::tweenInDistributionAndMap() {
@@ -158,9 +158,9 @@ void DeskState::tweenInDistributionAndMap() {
 }
 
 void DeskState::tweenOpinionWindow() {
-    const auto sheet = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("opinion"));
+    const auto sheet = std::dynamic_pointer_cast<zoro::Sprite>(deskEntity("opinion"));
     const auto window = std::dynamic_pointer_cast<components::opinion::OpinionWindow>(
-        sceneEntity("opinion_window")->get("OpinionWindow"));
+        deskEntity("opinion_window")->get("OpinionWindow"));
     if (!sheet || !window) throw std::runtime_error("DeskState: the opinion sheet is not built");
 
     // The bars start where the scores stood before the week, clamp or not.

@@ -60,7 +60,7 @@ constexpr const char* PAGE_PREFIX = "article_small_";
 constexpr double LAYOUT_PAGE_DEPTH = 54;
 constexpr double PAGE_HIT_DEPTH = 110;
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
 prism::Vector percent(double px, double py) {
     const auto p = utility::Resolution::PercentageToPos(px, py);
@@ -79,7 +79,7 @@ prism::Vector cursorPos() {
 }
 
 // A line loop that no batcher draws: the hit shape of a mouse target.
-std::shared_ptr<prism::geometry::Geometry> hitShape(double depth) {
+std::shared_ptr<prism::geometry::Geometry> pageHitShape(double depth) {
     return prism::geometry::Geometry::create(
         Dynamic::map({{"primitive_type", 2}, {"depth", depth}, {"no_batcher_add", true}}));
 }
@@ -184,7 +184,7 @@ void DistributionState::onCompleteLoad(const Dynamic& /*data*/) {
     const auto background =
         frameSprite(*print, "background",
                     scaled(Dynamic::map({{"name", "background"}, {"pos", at(percent(50, 50))}, {"depth", 0}})));
-    const auto desk = hitShape(0);
+    const auto desk = pageHitShape(0);
     utility::PolygonImporter::polygonsToGeometry(*desk,
                                                  {prism::Vector(0, 0), prism::Vector(window.x, 0),
                                                   prism::Vector(window.x, window.y), prism::Vector(0, window.y)},
@@ -331,7 +331,7 @@ std::shared_ptr<zoro::Sprite> DistributionState::createLayoutPage(const std::sha
                       {"scale", Dynamic(vec(1, 1))},
                       {"depth", LAYOUT_PAGE_DEPTH}}));
     page->get_transform()->set_parent(parent);
-    const auto shape = hitShape(PAGE_HIT_DEPTH);
+    const auto shape = pageHitShape(PAGE_HIT_DEPTH);
     utility::PolygonImporter::createRectanglePolygon(*shape, 0, 0, page->get_size()->x, page->get_size()->y);
     shape->transform->set_parent(page->get_transform());
     page->add(std::make_shared<components::MouseEvents>(shape));

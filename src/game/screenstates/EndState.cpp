@@ -20,7 +20,7 @@ using base::Dynamic;
 
 namespace {
 
-constexpr const char* BUNDLE = "end";
+constexpr const char* END_BUNDLE = "end";
 constexpr double DEPTH = 50;
 
 // The endings by sprite name with the atlas frame each shows. The endings
@@ -54,7 +54,7 @@ void EndState::onenter(const Dynamic& data) {
 }
 
 void EndState::onCompleteLoad(const Dynamic& /*data*/) {
-    const auto bundle = ParcelManager::findTexturePackerBundle(BUNDLE);
+    const auto bundle = ParcelManager::findTexturePackerBundle(END_BUNDLE);
     bundle->texture->set_filter_min(ParcelManager::NEAREST);
     bundle->texture->set_filter_mag(ParcelManager::NEAREST);
     const prism::Vector r = ratio();

@@ -21,14 +21,14 @@ using base::Dynamic;
 
 namespace {
 
-constexpr int LEFT_BUTTON = 1;
+constexpr int INTRO_LEFT_BUTTON = 1;
 constexpr int PICTURES = 5;
 constexpr int NOISE_DRAWS = 16;  // the four noise frames show for a quarter of the draws
 constexpr int NOISE_FRAMES = 4;
-constexpr const char* PLAYLIST = "intro";
+constexpr const char* INTRO_PLAYLIST = "intro";
 constexpr const char* PROJECTOR = "projector";
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
 prism::Vector windowCentre() {
     const auto screen = zoro::Zoro::screen();
@@ -65,10 +65,10 @@ void IntroState::onCompleteLoad(const Dynamic& /*data*/) {
     bundle->texture->set_filter_mag(ParcelManager::NEAREST);
     m_packData = bundle->packData;
 
-    if (!Jukebox::Exists(PLAYLIST)) Jukebox::AddPlaylist(PLAYLIST, {PROJECTOR});
+    if (!Jukebox::Exists(INTRO_PLAYLIST)) Jukebox::AddPlaylist(INTRO_PLAYLIST, {PROJECTOR});
     Jukebox::StopPlaylist();
     SoundPlayer::Current().volume(PROJECTOR, 0.5);
-    Jukebox::PlayPlaylist(PLAYLIST);
+    Jukebox::PlayPlaylist(INTRO_PLAYLIST);
 
     const prism::Vector r = ratio();
     m_root = zoro::Entity::create(Dynamic::map({{"name", "root"},
@@ -157,11 +157,11 @@ void IntroState::shakeIntroSprite() {
 int IntroState::generateRandomValue(int a, int b) { return noiseBelow(a + 1) - b; }
 
 void IntroState::onmousedown(const zoro::EngineMouseEvent& event) {
-    if (event.button == LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
+    if (event.button == INTRO_LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
 }
 
 void IntroState::onmouseup(const zoro::EngineMouseEvent& event) {
-    if (!m_mouseDown || event.button != LEFT_BUTTON) return;
+    if (!m_mouseDown || event.button != INTRO_LEFT_BUTTON) return;
     m_mouseDown = false;
     if (!m_actionList) return;
     if (m_actionList->get_size() == 0) {

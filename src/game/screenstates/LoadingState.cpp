@@ -8,6 +8,7 @@
 #include "base/Json.h"
 #include "base/Numbers.h"
 #include "game/ParcelManager.h"
+#include "game/screenstates/ScreenSprites.h"
 #include "game/utility/Resolution.h"
 #include "kiln/common/Error.h"
 #include "kiln/common/Promise.h"
@@ -41,12 +42,7 @@ constexpr double BACKGROUND_DEPTH = 998;
 constexpr double PAPER_DEPTH = 999;
 constexpr double SCROLL_SECONDS = 0.8;  // one paper width; not scaled with the other tweens
 
-prism::Vector ratio() {
-    const auto r = utility::Resolution::get_ratio();
-    return r ? *r : prism::Vector(1, 1);
-}
-
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
 std::shared_ptr<zoro::Sprite> make_sprite(const std::string& name, const std::shared_ptr<prism::Texture>& page,
                                           const AtlasFramePtr& frame, std::shared_ptr<prism::Vector> pos,

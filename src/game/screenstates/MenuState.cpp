@@ -40,17 +40,17 @@ namespace {
 
 constexpr const char* ATLAS = "assets/textures/packs/menu.json";
 constexpr const char* PAGE = "assets/textures/packs/menu.png";
-constexpr const char* FONT = "kestlund_2";
-constexpr const char* PLAYLIST = "menu";
+constexpr const char* MENU_FONT = "kestlund_2";
+constexpr const char* MENU_PLAYLIST = "menu";
 constexpr const char* MUSIC = "menu_music";
-constexpr double PAPER_DEPTH = 1;
+constexpr double MENU_PAPER_DEPTH = 1;
 constexpr double DIMMED = 0.5;
 constexpr int FULL_WINDOW_WIDTH = 1920;  // from this width on the window sits at the display's corner
 constexpr double DESIGN_WIDTH = 480;
 constexpr double LABEL_X = 280;  // the resolution button's place, in design units
 constexpr double LABEL_Y = 100;
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 std::shared_ptr<prism::Vector> ratioVec() {
     const prism::Vector r = ratio();
     return vec(r.x, r.y);
@@ -127,9 +127,9 @@ void MenuState::loadVariables() { game::loadVariables(); }
 void MenuState::onenter(const Dynamic& /*data*/) {
     loadVariables();
     MouseEventHandler::Reset();
-    if (!Jukebox::Exists(PLAYLIST)) Jukebox::AddPlaylist(PLAYLIST, {MUSIC});
+    if (!Jukebox::Exists(MENU_PLAYLIST)) Jukebox::AddPlaylist(MENU_PLAYLIST, {MUSIC});
     Jukebox::StopPlaylist();
-    Jukebox::PlayPlaylist(PLAYLIST);
+    Jukebox::PlayPlaylist(MENU_PLAYLIST);
     Sounds::Instance();
     build();
 }
@@ -160,7 +160,7 @@ void MenuState::build() {
                                         {"origin", Dynamic(vec(0, paperFrame ? paperFrame->size.y : 0))},
                                         {"scale", Dynamic(ratioVec())},
                                         {"color", white()},
-                                        {"depth", PAPER_DEPTH}}));
+                                        {"depth", MENU_PAPER_DEPTH}}));
 
     // The buttons' positions are in the paper frame's own pixels: their
     // transforms hang on the paper's, so they move and scale with it.
@@ -172,7 +172,7 @@ void MenuState::build() {
                                        {"origin", Dynamic(vec(0, 0))},
                                        {"scale", Dynamic(vec(1, 1))},
                                        {"color", Dynamic(std::make_shared<prism::Color>(1, 1, 1, DIMMED))},
-                                       {"depth", PAPER_DEPTH + 1}})));
+                                       {"depth", MENU_PAPER_DEPTH + 1}})));
         button->get_transform()->set_parent(m_paper->get_transform());
         return button;
     };
@@ -192,8 +192,8 @@ void MenuState::build() {
 
     m_options = zoro::Entity::create(
         Dynamic::map({{"name", "options_menu"}, {"name_unique", true}, {"scale", Dynamic(ratioVec())}}));
-    const auto font = ParcelManager::findFont(FONT);
-    if (!font) throw std::runtime_error(std::string("MenuState: the font ") + FONT + " is not loaded");
+    const auto font = ParcelManager::findFont(MENU_FONT);
+    if (!font) throw std::runtime_error(std::string("MenuState: the font ") + MENU_FONT + " is not loaded");
     m_resolutionBtn = zoro::Entity::create<ui::TextButton>(Dynamic::map({
         {"name", "resolution_btn"},
         {"name_unique", true},

@@ -32,7 +32,7 @@ AtlasFramePtr frameOf(const TexturePackerData& atlas, const std::string& name) {
     return frame;
 }
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
 }  // namespace
 

@@ -14,6 +14,9 @@
 
 namespace game::utility {
 
+// A position or scale in the shared form the entity options take.
+inline std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+
 class Resolution {
 public:
     std::shared_ptr<prism::Vector> m_fixedResolution;

@@ -47,9 +47,9 @@ protected:
 
 using Pixel = RendererGLRig::Pixel;
 
-const Pixel RED = {255, 0, 0, 255};
+const Pixel TEXT_RED = {255, 0, 0, 255};
 const Pixel BLUE = {0, 0, 255, 255};
-const Pixel BLACK = {0, 0, 0, 255};
+const Pixel TEXT_BLACK = {0, 0, 0, 255};
 
 }  // namespace
 
@@ -73,13 +73,13 @@ TEST_F(ShapeGL, TextAndACircleShowWhereTheyWereLaidOut) {
     renderer->process();
     glFinish();
 
-    EXPECT_EQ(pixel(18, 26), RED) << "inside the glyph";
-    EXPECT_EQ(pixel(8, 12), RED) << "near the glyph's top-left corner";
-    EXPECT_EQ(pixel(3, 3), BLACK) << "the glyph starts right of and below the position";
-    EXPECT_EQ(pixel(18, 48), BLACK) << "below the glyph";
+    EXPECT_EQ(pixel(18, 26), TEXT_RED) << "inside the glyph";
+    EXPECT_EQ(pixel(8, 12), TEXT_RED) << "near the glyph's top-left corner";
+    EXPECT_EQ(pixel(3, 3), TEXT_BLACK) << "the glyph starts right of and below the position";
+    EXPECT_EQ(pixel(18, 48), TEXT_BLACK) << "below the glyph";
     EXPECT_EQ(pixel(48, 48), BLUE) << "the circle's centre";
     EXPECT_EQ(pixel(48, 42), BLUE) << "inside the rim, above the centre";
     EXPECT_EQ(pixel(42, 48), BLUE) << "inside the rim, left of the centre";
-    EXPECT_EQ(pixel(55, 55), BLACK) << "outside the rim";
+    EXPECT_EQ(pixel(55, 55), TEXT_BLACK) << "outside the rim";
     EXPECT_EQ(renderer->stats->draw_calls, 2);
 }

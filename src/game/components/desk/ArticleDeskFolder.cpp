@@ -35,7 +35,7 @@ namespace {
 using base::Dynamic;
 using utility::Resolution;
 
-const std::string WHO = "ArticleDeskFolder";
+const std::string WHO_FOLDER = "ArticleDeskFolder";
 
 double bottom() { return Resolution::PercentageToPos(0, 100)->y; }
 
@@ -64,11 +64,11 @@ void ArticleDeskFolder::onadded() {
     const prism::Vector r = resolutionRatio();
     const double B = bottom();
 
-    showFrame(*own, requireFrame(atlas, "folder_front", WHO));
+    showFrame(*own, requireFrame(atlas, "folder_front", WHO_FOLDER));
     own->set_texture(bundle->texture);
     own->set_origin(std::make_shared<prism::Vector>(0, 0));
 
-    const auto backFrame = requireFrame(atlas, "folder_back", WHO);
+    const auto backFrame = requireFrame(atlas, "folder_back", WHO_FOLDER);
     const double Hb = backFrame->size.y;
     m_backFolder = frameSprite(bundle->texture, backFrame,
                                Dynamic::map({{"name", "folder_back"},
@@ -81,7 +81,7 @@ void ArticleDeskFolder::onadded() {
     hangFrom(*m_backFolder, *own);
     own->add(std::make_shared<ReturnToOriginDrop>());
 
-    m_smallFolder = frameSprite(bundle->texture, requireFrame(atlas, "article_folder", WHO),
+    m_smallFolder = frameSprite(bundle->texture, requireFrame(atlas, "article_folder", WHO_FOLDER),
                                 Dynamic::map({{"name", "folder_small"},
                                               {"name_unique", true},
                                               {"origin", vec(0, 0)},
@@ -117,12 +117,12 @@ void ArticleDeskFolder::init() { closeFolder(); }
 
 void ArticleDeskFolder::createArticles() {
     const auto bundle = crispDeskAtlas();
-    const auto cardFrame = requireFrame(*bundle->packData, "article", WHO);
+    const auto cardFrame = requireFrame(*bundle->packData, "article", WHO_FOLDER);
     m_cardHeight = cardFrame->size.y;
     const double Wc = cardFrame->size.x;
     const auto own = front();
     const double d = own->get_depth();
-    const auto font = requireFont("pagenumber", WHO);
+    const auto font = requireFont("pagenumber", WHO_FOLDER);
     const auto& week = ArticleManager::getActiveArticleArray();
     for (std::size_t i = 0; i < week.size(); ++i) {
         auto card = frameSprite(bundle->texture, cardFrame,
@@ -205,8 +205,8 @@ void ArticleDeskFolder::openFolder() {
     const prism::Vector r = resolutionRatio();
     const double B = bottom();
     const auto bundle = crispDeskAtlas();
-    const double Hs = requireFrame(*bundle->packData, "article_folder", WHO)->size.y;
-    const double Hf = requireFrame(*bundle->packData, "folder_front", WHO)->size.y;
+    const double Hs = requireFrame(*bundle->packData, "article_folder", WHO_FOLDER)->size.y;
+    const double Hf = requireFrame(*bundle->packData, "folder_front", WHO_FOLDER)->size.y;
     tweenTo(m_smallFolder->get_pos(), "y", B + Hs * r.y, TWEEN_TIME);
     const auto rise = tweenTo(front()->get_pos(), "y", B + (32 - 0.5 * Hf) * r.y, 2 * TWEEN_TIME);
     const std::weak_ptr<ArticleDeskFolder> weak = std::static_pointer_cast<ArticleDeskFolder>(shared_from_this());
@@ -237,7 +237,7 @@ void ArticleDeskFolder::closeFolder() {
         if (!me) return;
         const prism::Vector r = resolutionRatio();
         const double B = bottom();
-        const double Hb = requireFrame(*crispDeskAtlas()->packData, "folder_back", WHO)->size.y;
+        const double Hb = requireFrame(*crispDeskAtlas()->packData, "folder_back", WHO_FOLDER)->size.y;
         const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * TWEEN_TIME);
         tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, TWEEN_TIME);
         auto settled = [weak] {

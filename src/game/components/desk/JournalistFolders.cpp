@@ -40,7 +40,7 @@ namespace {
 using base::Dynamic;
 using utility::Resolution;
 
-const std::string WHO = "JournalistFolders";
+const std::string WHO_FOLDERS = "JournalistFolders";
 const char* const TAB_NAMES[JournalistFolders::JOURNALISTS] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
 const char* const PORTRAITS[JournalistFolders::JOURNALISTS] = {"employees/edda_portrait", "employees/olric_portrait",
                                                                "employees/ruud_portrait", "employees/maren_portrait"};
@@ -103,7 +103,7 @@ void JournalistFolders::onadded() {
     const prism::Vector r = resolutionRatio();
     const prism::Vector bottomRight = corner(100, 100);
 
-    const auto closed = requireFrame(atlas, "employees_folders/employees_closed", WHO);
+    const auto closed = requireFrame(atlas, "employees_folders/employees_closed", WHO_FOLDERS);
     m_smallFolders = frameSprite(texture, closed,
                                  Dynamic::map({{"name", "employees_folders/employees_closed"},
                                                {"name_unique", true},
@@ -112,7 +112,7 @@ void JournalistFolders::onadded() {
                                                {"scale", vec(r.x, r.y)},
                                                {"depth", 2}}));
 
-    const auto book = requireFrame(atlas, "employees_folders/employee_book", WHO);
+    const auto book = requireFrame(atlas, "employees_folders/employee_book", WHO_FOLDERS);
     m_employeeBook = frameSprite(texture, book,
                                  Dynamic::map({{"name", "employees_folders/employee_book"},
                                                {"name_unique", true},
@@ -123,7 +123,7 @@ void JournalistFolders::onadded() {
     const double bookDepth = m_employeeBook->get_depth();
 
     m_portrait = frameSprite(
-        texture, requireFrame(atlas, PORTRAITS[0], WHO),
+        texture, requireFrame(atlas, PORTRAITS[0], WHO_FOLDERS),
         Dynamic::map(
             {{"name", "employee_portrait"}, {"origin", vec(0, 0)}, {"pos", vec(23, 64)}, {"depth", bookDepth + 1}}));
     hangFrom(*m_portrait, *m_employeeBook);
@@ -141,7 +141,7 @@ void JournalistFolders::onadded() {
     m_folderArea = area("folder_area", 150 * r.x, 150 * r.y, rgba(1, 1, 1, 0));
     m_folderOpenArea = area("folder_open_area", 260 * r.x, 240 * r.y, rgba(1, 0, 0, 0));
 
-    const auto font = requireFont("kestlund_2", WHO);
+    const auto font = requireFont("kestlund_2", WHO_FOLDERS);
     m_name = zoro::Entity::create<zoro::Text>(Dynamic::map({{"name", "name_label"},
                                                             {"name_unique", true},
                                                             {"color", color(PERK_TEXT_COLOR)},
@@ -154,8 +154,8 @@ void JournalistFolders::onadded() {
                                                             {"font", Dynamic(font)}}));
     hangFrom(*m_name, *m_employeeBook);
 
-    const auto front = requireFrame(atlas, "employees_folders/employee_folder_front", WHO);
-    const auto back = requireFrame(atlas, "employees_folders/employee_folder_back", WHO);
+    const auto front = requireFrame(atlas, "employees_folders/employee_folder_front", WHO_FOLDERS);
+    const auto back = requireFrame(atlas, "employees_folders/employee_folder_back", WHO_FOLDERS);
     for (int i = 0; i < JOURNALISTS; ++i) {
         const auto journalist = JournalistManager::Get(i);
         if (!journalist || journalist->get_resigned() || journalist->get_weekAbsence() > 0) {
@@ -197,9 +197,9 @@ void JournalistFolders::onadded() {
     auto skin = std::make_shared<ui::FillBarSkin>();
     skin->texture = gauge->texture;
     skin->repeat = false;
-    skin->start = requireFrame(*gauge->packData, "start", WHO);
-    skin->mid = requireFrame(*gauge->packData, "mid", WHO);
-    skin->end = requireFrame(*gauge->packData, "end", WHO);
+    skin->start = requireFrame(*gauge->packData, "start", WHO_FOLDERS);
+    skin->mid = requireFrame(*gauge->packData, "mid", WHO_FOLDERS);
+    skin->end = requireFrame(*gauge->packData, "end", WHO_FOLDERS);
     auto bar = [&](const std::string& name, double y) {
         auto b = zoro::Entity::create<ui::FillBar>(Dynamic::map({{"name", name},
                                                                  {"maxWidth", FILLBAR_WIDTH},
@@ -279,7 +279,7 @@ void JournalistFolders::setEmployeePage(int index) {
     const auto perks = std::move(m_perks);
     m_perks.clear();
     for (const auto& perk : perks) perk->destroy();
-    const auto font = requireFont("handwritten_2", WHO);
+    const auto font = requireFont("handwritten_2", WHO_FOLDERS);
     const double bookDepth = m_employeeBook->get_depth();
     int row = 0;
     for (const auto& perk : journalist->get_perks()) {
@@ -303,7 +303,7 @@ void JournalistFolders::setEmployeePage(int index) {
 
     if (index >= 0 && index < JOURNALISTS) {
         const auto atlas = ParcelManager::findTexturePackerBundle("desk")->packData;
-        m_portrait->set_uv(std::make_shared<prism::Rectangle>(requireFrame(*atlas, PORTRAITS[index], WHO)->uv));
+        m_portrait->set_uv(std::make_shared<prism::Rectangle>(requireFrame(*atlas, PORTRAITS[index], WHO_FOLDERS)->uv));
     }
     m_comfortBar->set_fillPercentage(journalist->get_happiness() / 100);
     m_alignmentBar->set_fillPercentage(journalist->get_alignment() / 50 + 0.5);

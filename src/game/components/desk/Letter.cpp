@@ -61,7 +61,7 @@ const Look* lookOf(const std::string& code) {
     return nullptr;
 }
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
 double ratio() {
     const auto r = utility::Resolution::get_ratio();

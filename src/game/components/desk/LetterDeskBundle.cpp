@@ -21,9 +21,9 @@ namespace {
 
 using base::Dynamic;
 
-std::shared_ptr<prism::Vector> vec(double x, double y) { return std::make_shared<prism::Vector>(x, y); }
+using game::utility::vec;
 
-double ratio() {
+double widthRatio() {
     const auto r = utility::Resolution::get_ratio();
     return r ? r->x : 1;
 }
@@ -44,7 +44,7 @@ std::shared_ptr<zoro::Sprite> smallOf(const std::shared_ptr<zoro::Sprite>& lette
 
 using Handle = zoro::tween::Animate::Handle;
 
-Handle slide(const std::shared_ptr<zoro::Entity>& entity, const Dynamic& to, bool overwrite = true) {
+Handle slideBy(const std::shared_ptr<zoro::Entity>& entity, const Dynamic& to, bool overwrite = true) {
     if (!entity) return nullptr;
     return zoro::tween::Animate::tween(Dynamic(entity->get_pos()), GlobalVars::TWEEN_SCALE * 0.2, to, overwrite);
 }
@@ -99,7 +99,7 @@ void LetterDeskBundle::construct() {
     listen(self, "activate", &LetterDeskBundle::onActivate);
     listen(self, "inactivate", &LetterDeskBundle::onInactivate);
 
-    const double r = ratio();
+    const double r = widthRatio();
     const prism::Vector s = stackPoint();
     double widest = 0;
     const LetterList records = LetterManager::GetLettersByRequirements();
@@ -151,7 +151,7 @@ void LetterDeskBundle::update(double dt) {
 }
 
 void LetterDeskBundle::onEnterArea(const Dynamic&) {
-    const double r = ratio();
+    const double r = widthRatio();
     const prism::Vector s = stackPoint();
     double total = 0;
     for (const auto& letter : m_letters) {
@@ -175,7 +175,7 @@ void LetterDeskBundle::onEnterArea(const Dynamic&) {
         const auto small = smallOf(letter);
         if (!small) continue;
         const std::weak_ptr<zoro::Sprite> weak = small;
-        if (const auto handle = slide(small, Dynamic::map({{"x", x}, {"y", 40 * r}})))
+        if (const auto handle = slideBy(small, Dynamic::map({{"x", x}, {"y", 40 * r}})))
             handle->onComplete([weak] { fireOn(weak.lock(), "activate"); });
         x += r * widthOf(small);
     }
@@ -186,7 +186,7 @@ void LetterDeskBundle::onLeaveArea(const Dynamic&) {
     const prism::Vector s = stackPoint();
     for (const auto& letter : m_letters) {
         const auto small = smallOf(letter);
-        slide(small, Dynamic::map({{"x", s.x}, {"y", s.y}}));
+        slideBy(small, Dynamic::map({{"x", s.x}, {"y", s.y}}));
         fireOn(small, "inactivate");
     }
 }
@@ -194,18 +194,18 @@ void LetterDeskBundle::onLeaveArea(const Dynamic&) {
 void LetterDeskBundle::onHoverLetterEnter(const Dynamic& e) {
     const auto package = DragDropPackage::of(e);
     if (!isOpen || !package || !package->to) return;
-    slide(package->to, Dynamic::map({{"y", 50 * ratio()}}), false);
+    slideBy(package->to, Dynamic::map({{"y", 50 * widthRatio()}}), false);
 }
 
 void LetterDeskBundle::onHoverLetterExit(const Dynamic& e) {
     const auto package = DragDropPackage::of(e);
     if (!package || !package->to) return;
     if (isOpen) {
-        slide(package->to, Dynamic::map({{"y", 40 * ratio()}}), false);
+        slideBy(package->to, Dynamic::map({{"y", 40 * widthRatio()}}), false);
         return;
     }
     const prism::Vector s = stackPoint();
-    slide(package->to, Dynamic::map({{"x", s.x}, {"y", s.y}}));
+    slideBy(package->to, Dynamic::map({{"x", s.x}, {"y", s.y}}));
     fireOn(package->to, "inactivate");
 }
 

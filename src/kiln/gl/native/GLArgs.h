@@ -4,6 +4,7 @@
 // byte data (a text's bytes or a byte buffer), null reading as 0, false or
 // empty text.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,13 @@ inline GLboolean bool_arg(Arg v) {
 }
 // A text's characters, NUL-terminated; anything else reads as empty text.
 inline const char* text_arg(Arg v) { return v.is_string() ? v.as_string().c_str() : ""; }
+
+// The call's argument at `i` of a call taking its arguments as one array;
+// past the end it reads as null, as a missing argument does.
+inline Arg at(const base::Array& args, std::size_t i) {
+    static const base::Dynamic null = nullptr;
+    return i < args.size() ? args[i] : null;
+}
 
 // A uniform location: null (a name the program lacks) reads as -1, which the
 // GL ignores, never as location 0.

@@ -10,11 +10,6 @@ namespace kiln::native::gl {
 
 namespace {
 
-const base::Dynamic& at(const base::Array& args, std::size_t i) {
-    static const base::Dynamic null = nullptr;
-    return i < args.size() ? args[i] : null;
-}
-
 // The framebuffer group runs only with the framebuffer-object extension;
 // otherwise it logs its line and answers its fallback.
 bool framebuffer_object(const char* call) {

@@ -156,11 +156,6 @@ Result attrib_fv(const char* function, AttribFv set, int width, Arg index, Arg d
     return nullptr;
 }
 
-const base::Dynamic& at(const base::Array& args, std::size_t i) {
-    static const base::Dynamic null = nullptr;
-    return i < args.size() ? args[i] : null;
-}
-
 }  // namespace
 
 Result kiln_gl_create_program() { return static_cast<std::int64_t>(calls.CreateProgram()); }

@@ -89,7 +89,7 @@ struct Utf8Impl {
 
 int clamp_to_int(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
-int byte_length(std::string_view s) { return static_cast<int>(std::min<std::size_t>(s.size(), INT_MAX)); }
+int clamped_byte_length(std::string_view s) { return static_cast<int>(std::min<std::size_t>(s.size(), INT_MAX)); }
 
 // The byte at a position of any width, 0 outside the string.
 struct Reader {
@@ -121,7 +121,7 @@ Utf8 Utf8::fromCodePoints(std::span<const int> codePoints) {
     return Utf8(std::move(out));
 }
 
-int Utf8::length() const { return byte_length(str_); }
+int Utf8::length() const { return clamped_byte_length(str_); }
 
 int Utf8::codeUnitAt(int index) const { return Reader{str_}(index); }
 
@@ -210,10 +210,10 @@ void Utf8::validate() const {
 
 int StringU8::codeUnitAt(std::string_view s, int index) { return Reader{s}(index); }
 
-int StringU8::length(std::string_view s) { return byte_length(s); }
+int StringU8::length(std::string_view s) { return clamped_byte_length(s); }
 
 std::string StringU8::substr(std::string_view s, int index, std::optional<int> len) {
-    const std::int64_t n = byte_length(s);
+    const std::int64_t n = clamped_byte_length(s);
     std::int64_t start = index;
     if (start < 0) start = std::max<std::int64_t>(0, n + start);
     if (start >= n) return {};
