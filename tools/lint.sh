@@ -49,10 +49,26 @@ if [[ -n $layout && $layout != *"no modified files to format"* && $layout != *"d
 fi
 
 if [[ -f $build/compile_commands.json ]]; then
+  # A unity build's database names its batches, not their files: give each
+  # file of a batch the batch's command, so clang-tidy reads it with its own
+  # target's include paths instead of a guess from a neighbour.
+  db=$(mktemp -d)
+  trap 'rm -rf "$db"' EXIT
+  python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'PY'
+import json, re, sys
+entries = []
+for e in json.load(open(sys.argv[1])):
+    if "/Unity/unity_" not in e["file"]:
+        entries.append(e)
+        continue
+    for source in re.findall(r'^#include "(.+)"$', open(e["file"]).read(), re.M):
+        entries.append(dict(e, file=source, command=e["command"].replace(e["file"], source)))
+json.dump(entries, open(sys.argv[2], "w"))
+PY
   # Only sources are run, and only their changed lines are judged: a header's
   # changed lines are not checked here.
   findings=$(git diff -U0 "$base" -- "${files[@]}" |
-    clang-tidy-diff -p1 -path "$build" -iregex '.*\.cpp' -j 2 -quiet 2>&1 |
+    clang-tidy-diff -p1 -path "$db" -iregex '.*\.cpp' -j 2 -quiet 2>&1 |
     grep -E '(warning|error):' || true)
   if [[ -n $findings ]]; then
     echo "$findings"
