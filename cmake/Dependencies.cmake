@@ -17,3 +17,13 @@ pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(LIBMD REQUIRED IMPORTED_TARGET libmd)
+
+# The programs' allocator. A scene of many small objects is walked every
+# frame, and glibc's allocator scatters them among the holes its
+# construction's temporaries left; mimalloc keeps objects made in a row
+# together and keeps freed pages instead of faulting them in again each frame
+# (the GL driver frees and remakes its vertex buffers every frame). Not under
+# the sanitizers, which bring their own.
+if(NOT KESTLUND_SANITIZE AND NOT KESTLUND_FUZZ)
+  find_package(mimalloc 2 REQUIRED CONFIG)
+endif()

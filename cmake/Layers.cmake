@@ -37,6 +37,16 @@ endfunction()
 # Links a program against every layer and the native registration tables.
 function(kestlund_link_program target)
   target_link_libraries(${target} PRIVATE kiln_natives game ui engine kiln base)
+  kestlund_link_allocator(${target})
+endfunction()
+
+# Puts the programs' allocator (cmake/Dependencies.cmake) in front of the C
+# library's, where it is built with one. Kept even though the program names
+# none of its symbols: it replaces malloc by coming first.
+function(kestlund_link_allocator target)
+  if(TARGET mimalloc)
+    target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed mimalloc -Wl,--pop-state)
+  endif()
 endfunction()
 
 # Takes the instrumentation (sanitizers, fuzzer coverage) and the debug

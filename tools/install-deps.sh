@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libglew-dev zlib1g-dev libpcre2-dev libstb-dev
   libogg-dev libvorbis-dev libopenal-dev libopenal1 libmd-dev
-  nlohmann-json3-dev libfreetype-dev fonts-dejavu-core
+  nlohmann-json3-dev libfreetype-dev fonts-dejavu-core libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 x11-utils xdotool
   sox clang libclang-rt-14-dev lld clang-format clang-tidy

@@ -20,6 +20,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "base/SharedCallable.h"
+
 namespace base {
 
 struct HandlerIdentity {
@@ -63,21 +65,21 @@ public:
 
     template <class F,
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler> && std::is_invocable_r_v<R, F&, A...>>>
-    Handler(F&& f) : fn_(share(Function(std::forward<F>(f)))) {
+    Handler(F&& f) : fn_(Callable::of(std::forward<F>(f))) {
         id_.token = HandlerIdentity::fresh_token();
     }
 
     template <class C>
     static Handler method(C* object, R (C::*m)(A...)) {
         Handler h;
-        h.fn_ = share([object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); });
+        h.fn_ = Callable::of([object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); });
         h.id_ = HandlerIdentity::of_member(object, m);
         return h;
     }
     template <class C>
     static Handler method(const C* object, R (C::*m)(A...) const) {
         Handler h;
-        h.fn_ = share([object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); });
+        h.fn_ = Callable::of([object, m](A... a) -> R { return (object->*m)(std::forward<A>(a)...); });
         h.id_ = HandlerIdentity::of_member(object, m);
         return h;
     }
@@ -86,7 +88,7 @@ public:
     template <class F>
     static Handler keyed(const void* owner, std::uint64_t key, F&& f) {
         Handler h;
-        h.fn_ = share(Function(std::forward<F>(f)));
+        h.fn_ = Callable::of(std::forward<F>(f));
         h.id_.object = owner;
         h.id_.token = key | (std::uint64_t(1) << 63);  // never collides with fresh tokens
         return h;
@@ -98,22 +100,15 @@ public:
     // Calls through a reference of its own: the handler may unbind (and so
     // destroy) itself while running. Holding the callable costs a count, not
     // a copy of its captures, so a call allocates nothing.
-    R operator()(A... a) const {
-        const std::shared_ptr<const Function> keep = fn_;
-        return (*keep)(std::forward<A>(a)...);
-    }
-
+    R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
     bool operator==(const Handler& o) const { return id_ == o.id_; }
     bool operator!=(const Handler& o) const { return !(id_ == o.id_); }
 
 private:
-    // Null for an empty callable, so that `operator bool` stays a null test.
-    static std::shared_ptr<const Function> share(Function f) {
-        return f ? std::make_shared<const Function>(std::move(f)) : nullptr;
-    }
-
-    // Shared by the handler's copies; never changed once made.
-    std::shared_ptr<const Function> fn_;
+    using Callable = SharedCallable<R(A...)>;
+    // Shared by the handler's copies; never changed once made. Empty for an
+    // empty callable, so that `operator bool` stays a null test.
+    Callable fn_;
     HandlerIdentity id_;
 };
 

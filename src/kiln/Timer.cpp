@@ -47,9 +47,31 @@ void Timer::update() {
     for (const std::shared_ptr<Timer>& t : *snapshot) {
         if (!t->running || !(t->fire_at < now)) continue;
         t->fire_at += t->time;
-        std::function<void()> f = t->run;  // run may replace itself
-        f();
+        call_in_place(*t);
     }
+}
+
+namespace {
+// Holds a timer's slot while its callback runs outside it.
+void running_elsewhere() {}
+}  // namespace
+
+void Timer::call_in_place(Timer& t) {
+    // `run` may replace itself while it runs, so the callable it runs must
+    // not be the one in the slot. It is moved out for the call rather than
+    // copied (a copy of a callable too large for std::function's own room
+    // allocates, at every firing), and goes back afterwards unless the slot
+    // was given something else meanwhile, also when the call throws.
+    struct PutBack {
+        Timer& timer;
+        std::function<void()> f;
+        ~PutBack() {
+            const auto* held = timer.run.target<void (*)()>();
+            if (held && *held == &running_elsewhere) timer.run = std::move(f);
+        }
+    } call{t, std::move(t.run)};
+    t.run = &running_elsewhere;
+    call.f();
 }
 
 std::shared_ptr<Timer> Timer::delay(double time, std::function<void()> f) {

@@ -46,6 +46,10 @@ public:
 
     // Stops every timer (tests only).
     static void reset();
+
+private:
+    // Calls the timer's `run`; see the definition for how it may replace itself.
+    static void call_in_place(Timer& t);
 };
 
 }  // namespace kiln::api

@@ -7,10 +7,11 @@
 // one allocation, an empty slot is a null test, and a call keeps the callable
 // alive even when it clears or replaces its own slot while it runs.
 
-#include <functional>
-#include <memory>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
+
+#include "base/SharedCallable.h"
 
 namespace prism {
 
@@ -20,22 +21,17 @@ public:
     Listener(std::nullptr_t) {}
     template <class F,
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&, double>>>
-    Listener(F&& f) : fn_(std::make_shared<const std::function<void(double)>>(std::forward<F>(f))) {
-        if (!*fn_) fn_.reset();  // an empty std::function is no listener
-    }
+    Listener(F&& f) : fn_(base::SharedCallable<void(double)>::of(std::forward<F>(f))) {}
 
     explicit operator bool() const { return static_cast<bool>(fn_); }
 
-    void operator()(double value) const {
-        std::shared_ptr<const std::function<void(double)>> keep = fn_;
-        (*keep)(value);
-    }
+    void operator()(double value) const { fn_(value); }
 
     // The same installed callable (copies of one Listener compare equal).
-    bool operator==(const Listener& o) const { return fn_ == o.fn_; }
+    bool operator==(const Listener& o) const { return fn_.same(o.fn_); }
 
 private:
-    std::shared_ptr<const std::function<void(double)>> fn_;
+    base::SharedCallable<void(double)> fn_;
 };
 
 }  // namespace prism

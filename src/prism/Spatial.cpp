@@ -9,10 +9,11 @@ namespace prism {
 
 namespace {
 
-// A listener that runs `change` on the frame while the frame lives.
+// A listener that runs `change` on the frame while the frame lives (the cell
+// is only tested: holding it would not keep the frame alive either).
 Listener change_listener(const std::shared_ptr<Spatial*>& self, void (*change)(Spatial&)) {
-    return [weak = std::weak_ptr<Spatial*>(self), change](double) {
-        if (const auto frame = weak.lock()) change(**frame);
+    return [weak = std::weak_ptr<Spatial*>(self), frame = *self, change](double) {
+        if (!weak.expired()) change(*frame);
     };
 }
 
@@ -22,6 +23,14 @@ void report(const Callback& callback, bool ignored, const Value& value) {
     if (!callback || ignored) return;
     const Callback keep = callback;
     keep(value);
+}
+
+// Whether every listened component of the object already calls `listener`.
+bool listened_by(const Vector& v, const Listener& listener) {
+    return v.listen_x == listener && v.listen_y == listener && v.listen_z == listener;
+}
+bool listened_by(const Quaternion& q, const Listener& listener) {
+    return q.listen_x == listener && q.listen_y == listener && q.listen_z == listener && q.listen_w == listener;
 }
 
 }  // namespace
@@ -112,8 +121,26 @@ void Spatial::destroy() {
     pos_.reset();
 }
 
-void Spatial::pos_change() { set_pos(pos_); }
-void Spatial::rotation_change() { set_rotation(rotation_); }
-void Spatial::scale_change() { set_scale(scale_); }
+// A change of the object the frame holds is reported as storing it again
+// would; the listeners are put back only when something replaced them, which
+// a steady stream of writes (a moving sprite's every frame) never does.
+void Spatial::pos_change() {
+    if (pos_ && listened_by(*pos_, pos_listener_))
+        report(pos_changed, ignore_listeners, std::shared_ptr<Vector>(pos_));
+    else
+        set_pos(pos_);
+}
+void Spatial::rotation_change() {
+    if (rotation_ && listened_by(*rotation_, rotation_listener_))
+        report(rotation_changed, ignore_listeners, std::shared_ptr<Quaternion>(rotation_));
+    else
+        set_rotation(rotation_);
+}
+void Spatial::scale_change() {
+    if (scale_ && listened_by(*scale_, scale_listener_))
+        report(scale_changed, ignore_listeners, std::shared_ptr<Vector>(scale_));
+    else
+        set_scale(scale_);
+}
 
 }  // namespace prism

@@ -58,8 +58,12 @@ const base::Reflection& Transform::static_reflection() {
 
 Transform::Transform() : zoro::ID("transform"), self_(std::make_shared<Transform*>(this)) {
     const std::weak_ptr<Transform*> weak = self_;
-    parent_entry_ = TransformHandler::keyed(this, 1, [weak](Transform& parent) {
-        if (const auto self = weak.lock()) (*self)->on_parent_cleaned(parent);
+    // The callbacks test the cell for the transform's life and call it
+    // directly: holding the cell for the call would not keep the transform
+    // alive either, and would cost two counts a call (every moved sprite
+    // makes several of these calls a frame).
+    parent_entry_ = TransformHandler::keyed(this, 1, [weak, self = this](Transform& parent) {
+        if (!weak.expired()) self->on_parent_cleaned(parent);
     });
     set_local(std::make_shared<Spatial>());
     set_world(std::make_shared<Spatial>());
@@ -73,9 +77,18 @@ Transform::~Transform() {
 }
 
 bool Transform::set_dirty(bool v) {
-    dirty_ = v;
-    if (v && !setup_) propagate_dirty();
+    if (v) {
+        mark_dirty(true);
+    } else {
+        dirty_ = false;
+    }
     return dirty_;
+}
+
+void Transform::mark_dirty(bool local_changed) {
+    if (local_changed) local_current_ = false;
+    dirty_ = true;
+    if (!setup_) propagate_dirty();
 }
 
 const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s) {
@@ -85,14 +98,14 @@ const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s)
     }
     set_dirty(true);
     const std::weak_ptr<Transform*> weak = self_;
-    s->pos_changed = [weak](const std::shared_ptr<Vector>& v) {
-        if (const auto self = weak.lock()) (*self)->on_local_pos_change(v);
+    s->pos_changed = [weak, self = this](const std::shared_ptr<Vector>& v) {
+        if (!weak.expired()) self->on_local_pos_change(v);
     };
-    s->rotation_changed = [weak](const std::shared_ptr<Quaternion>& q) {
-        if (const auto self = weak.lock()) (*self)->on_local_rotation_change(q);
+    s->rotation_changed = [weak, self = this](const std::shared_ptr<Quaternion>& q) {
+        if (!weak.expired()) self->on_local_rotation_change(q);
     };
-    s->scale_changed = [weak](const std::shared_ptr<Vector>& v) {
-        if (const auto self = weak.lock()) (*self)->on_local_scale_change(v);
+    s->scale_changed = [weak, self = this](const std::shared_ptr<Vector>& v) {
+        if (!weak.expired()) self->on_local_scale_change(v);
     };
     local_ = std::move(s);
     return local_;
@@ -179,19 +192,28 @@ void Transform::clean() {
         Matrix* matrix = local->get_matrix().get();
         if (!pos || !scale || !rotation || !matrix) return;
 
-        // L = T(pos) x S(scale) x R x T(-origin), element by element, summed in
-        // the order the matrix products would sum.
-        rotation_matrix_.makeRotationFromQuaternion(*rotation);
-        const auto& r = rotation_matrix_.elements;
-        auto& l = matrix->elements;
-        const double s[3] = {scale->x, scale->y, scale->z};
-        const double o[3] = {-origin->x, -origin->y, -origin->z};
-        const double p[3] = {pos->x, pos->y, pos->z};
-        for (int c = 0; c < 3; ++c)
-            for (int row = 0; row < 3; ++row) l[4 * c + row] = s[row] * r[4 * c + row];
-        for (int row = 0; row < 3; ++row) l[12 + row] = l[row] * o[0] + l[4 + row] * o[1] + l[8 + row] * o[2] + p[row];
-        l[3] = l[7] = l[11] = 0;
-        l[15] = 1;
+        // The local matrix is made again only when the local frame changed
+        // (or its matrix object was replaced): a child made dirty by its
+        // parent's move, such as every sprite's geometry, needs only the
+        // product below.
+        if (!local_current_ || matrix != local_matrix_) {
+            // L = T(pos) x S(scale) x R x T(-origin), element by element,
+            // summed in the order the matrix products would sum.
+            rotation_matrix_.makeRotationFromQuaternion(*rotation);
+            const auto& r = rotation_matrix_.elements;
+            auto& l = matrix->elements;
+            const double s[3] = {scale->x, scale->y, scale->z};
+            const double o[3] = {-origin->x, -origin->y, -origin->z};
+            const double p[3] = {pos->x, pos->y, pos->z};
+            for (int c = 0; c < 3; ++c)
+                for (int row = 0; row < 3; ++row) l[4 * c + row] = s[row] * r[4 * c + row];
+            for (int row = 0; row < 3; ++row)
+                l[12 + row] = l[row] * o[0] + l[4 + row] * o[1] + l[8 + row] * o[2] + p[row];
+            l[3] = l[7] = l[11] = 0;
+            l[15] = 1;
+            local_matrix_ = matrix;
+            local_current_ = true;
+        }
 
         if (parent_matrix) {
             // Written in place: the world matrix object stays the same.
@@ -228,7 +250,7 @@ void Transform::on_local_scale_change(const std::shared_ptr<Vector>& v) {
     set_dirty(true);
     propagate_scale(v);
 }
-void Transform::on_parent_cleaned(Transform&) { set_dirty(true); }
+void Transform::on_parent_cleaned(Transform&) { mark_dirty(false); }
 
 void Transform::propagate_clean() { run(_clean_handlers, *this); }
 void Transform::propagate_dirty() { run(_dirty_handlers, *this); }

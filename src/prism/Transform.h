@@ -10,7 +10,10 @@
 // position.
 //
 // Changes only mark the transform dirty and run handlers; `get_world` does the
-// work. A read walks up the parent chain first, so a world frame read after any
+// work. The local matrix is recomputed only after a change of the local frame
+// was reported (its objects' setters, `set_local`, `set_origin`,
+// `set_dirty(true)`): a component written past its listeners reaches the
+// matrix at the next reported change, not at the parent's next move. A read walks up the parent chain first, so a world frame read after any
 // ancestor moved is current however far up the change was, and a read when
 // nothing changed costs a flag test per level. Children are made dirty when
 // their parent is recomputed, through the entry each child keeps in its
@@ -252,7 +255,16 @@ private:
     // Without a parent: the world matrix the last computation replaced.
     std::shared_ptr<Matrix> spare_world_;
 
+    // Makes the transform dirty and runs the dirty handlers (outside
+    // construction); `local_changed` false when only the parent moved.
+    void mark_dirty(bool local_changed);
+
     bool dirty_ = true;
+    // The local matrix holds the local frame as it was last reported: false
+    // after every local change, `set_dirty(true)`, a new local frame or
+    // origin. `local_matrix_` is the matrix object it was written into.
+    bool local_current_ = false;
+    const Matrix* local_matrix_ = nullptr;
     bool setup_ = true;
     bool cleaning_ = false;
     bool destroying_ = false;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "KilnHarness.h"
 
@@ -115,6 +118,41 @@ TEST_F(Timers, MeasureReturnsTheValueAndTracesTheSeconds) {
     EXPECT_EQ(v, base::Dynamic(7));
     EXPECT_NE(out.find("TimerTest.cpp:"), std::string::npos) << out;
     EXPECT_NE(out.find(": 0.5s\n"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// A callback runs outside its slot: it may replace itself (the replacement
+// stays, the running one finishes with its captures intact), and one that
+// leaves the slot alone, or throws, is still there for the next firing.
+TEST_F(Timers, ACallbackMayReplaceItselfAndOtherwiseStaysForTheNextFiring) {
+    std::shared_ptr<Timer> t = Timer::create(1);
+    std::vector<std::string> calls;
+    auto label = std::make_shared<std::string>("first");
+    t->run = [&calls, &t, label] {
+        t->run = [&calls] { calls.push_back("second"); };
+        calls.push_back(*label);  // the captures live on after the replacement
+    };
+    label.reset();
+    pass(1.5);
+    pass(2.5);
+    pass(3.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second"}));
+
+    int thrown = 0;
+    t->run = [&thrown] {
+        ++thrown;
+        throw std::runtime_error("a failing callback");
+    };
+    EXPECT_THROW(pass(4.5), std::runtime_error);
+    EXPECT_THROW(pass(5.5), std::runtime_error);
+    EXPECT_EQ(thrown, 2);
+
+    t->run = [&t] { t->run = nullptr; };
+    pass(6.5);
+    EXPECT_FALSE(t->run);  // emptied by itself, not given back
 }
 
 }  // namespace

@@ -203,6 +203,51 @@ TEST(TransformHierarchy, ReadsRecomputeOnlyWhatChanged) {
     EXPECT_EQ(world_matrix(*leaf).elements[12], 6);
 }
 
+// A child made dirty only by its parent's move reuses its local matrix; every
+// way its own frame can change still reaches the result.
+TEST(TransformHierarchy, AChildsOwnChangesReachItsWorldAlsoBetweenItsParentsMoves) {
+    auto parent = std::make_shared<Transform>(), child = std::make_shared<Transform>();
+    child->set_parent(parent);
+    child->get_pos()->set_xy(1, 2);
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        expect_matrix_near(world_matrix(*child), direct_world(*child));
+    };
+    check("first read");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the parent moves", [&] { parent->get_pos()->set_x(10); }},
+        {"the child moves", [&] { child->get_pos()->set_y(5); }},
+        {"the child turns", [&] { child->get_rotation()->copy(turn(0, 0, 1, 0.5)); }},
+        {"the child scales", [&] { child->get_scale()->set_xy(2, 3); }},
+        {"a new origin", [&] { child->set_origin(std::make_shared<Vector>(4, 1)); }},
+        {"a new position object", [&] { child->set_pos(std::make_shared<Vector>(-3, 7)); }},
+        {"the parent turns", [&] { parent->get_rotation()->copy(turn(0, 0, 1, -1)); }},
+    };
+    for (const auto& [step, change] : changes) {
+        change();
+        parent->get_pos()->set_y(parent->get_pos()->y + 1);  // the parent moves after each
+        check(step);
+    }
+
+    // Written past the listeners, a component waits for a reported change;
+    // `set_dirty(true)` is one.
+    const double local_x = child->get_local()->get_matrix()->elements[12];
+    child->get_pos()->x = 100;
+    parent->get_pos()->set_x(11);
+    world_matrix(*child);
+    EXPECT_EQ(child->get_local()->get_matrix()->elements[12], local_x);
+    child->set_dirty(true);
+    check("set_dirty");
+
+    // A local matrix object put in place from outside is written at the next
+    // computation, as every computation writes it.
+    auto other = std::make_shared<Matrix>();
+    child->get_local()->set_matrix(other);
+    parent->get_pos()->set_x(12);
+    check("a new local matrix object");
+    expect_matrix_near(*other, direct_local(*child));
+}
+
 TEST(TransformHierarchy, ARootRecomputedEveryFrameTakesTurnsWithTwoMatricesUnlessOneIsHeld) {
     auto root = std::make_shared<Transform>();
     std::vector<const Matrix*> seen;

@@ -31,7 +31,13 @@ std::string TextureCoord::toString() const {
 }
 
 TextureCoordSet::TextureCoordSet() {
-    for (auto* c : all()) *c = std::make_shared<TextureCoord>();
+    // The eight coordinates share one allocation: a quad makes six vertices,
+    // and eight objects each made the coordinates most of a sprite's heap.
+    // Each pointer still owns the block, so a coordinate handed out lives on
+    // as any other would, and one replaced by a new object lets only its slot go.
+    const auto block = std::make_shared<std::array<TextureCoord, 8>>();
+    std::size_t i = 0;
+    for (auto* c : all()) *c = std::shared_ptr<TextureCoord>(block, &(*block)[i++]);
 }
 
 std::array<std::shared_ptr<TextureCoord>*, 8> TextureCoordSet::all() {
