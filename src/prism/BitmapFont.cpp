@@ -142,24 +142,23 @@ void BitmapFont::split_into(const std::string& text, char at, std::vector<std::s
     out.resize(n);
 }
 
-void BitmapFont::code_points_into(const std::string& text, std::vector<int>& out) {
+void BitmapFont::code_points_into(std::string_view text, std::vector<int>& out) {
     out.clear();
     // Plain ASCII, the usual text, is its own code points.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         out.assign(text.begin(), text.end());
         return;
     }
-    using zoro::utils::unitext::Utf8;
-    const Utf8 u(text);
-    const int n = u.length();
+    using zoro::utils::unitext::StringU8;
+    const int n = StringU8::length(text);
     for (int i = 0; i < n;) {
-        const int width = std::max(1, u.codePointWidthAt(i));
-        try {
-            out.push_back(u.codePointAt(i));
-            i += width;
-        } catch (const std::exception&) {
+        const int c = StringU8::codePointAtOr(text, i, -1);
+        if (c < 0) {
             out.push_back(0xFFFD);
             ++i;  // resynchronise on the next byte
+        } else {
+            out.push_back(c);
+            i += std::max(1, StringU8::codePointWidthAt(text, i));
         }
     }
 }
@@ -171,6 +170,10 @@ std::vector<int> BitmapFont::code_points(const std::string& text) {
 }
 
 double BitmapFont::width_of_line(const std::string& line, double point_size, double letter_spacing) const {
+    return measure_line(line, point_size, letter_spacing);
+}
+
+double BitmapFont::measure_line(std::string_view line, double point_size, double letter_spacing) const {
     if (!info) return 0;
     const double r = point_size / info->point_size;
     // One list of codes serves call after call.
@@ -200,15 +203,16 @@ double BitmapFont::width_of_line(const std::string& line, double point_size, dou
 double BitmapFont::width_of(const std::string& text, double point_size, double letter_spacing,
                             std::vector<double>* line_widths) const {
     double widest = 0;
-    std::string line;
-    std::string::size_type start = 0;
+    const std::string_view all(text);
+    std::string_view::size_type start = 0;
     for (;;) {
-        const auto end = text.find('\n', start);
-        line.assign(text, start, end == std::string::npos ? std::string::npos : end - start);
-        const double w = width_of_line(line, point_size, letter_spacing);
+        const auto end = all.find('\n', start);
+        // Each line is measured where it lies in the text: no copy of it.
+        const std::string_view line = all.substr(start, end == std::string_view::npos ? all.npos : end - start);
+        const double w = measure_line(line, point_size, letter_spacing);
         widest = nan_max(widest, w);
         if (line_widths) line_widths->push_back(w);
-        if (end == std::string::npos) break;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     return widest;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kiln/common/Promise.h"
@@ -83,7 +84,7 @@ public:
     // The code points of UTF-8 text; a malformed sequence reads as U+FFFD.
     static std::vector<int> code_points(const std::string& text);
     // The same into a list of the caller's (emptied first).
-    static void code_points_into(const std::string& text, std::vector<int>& out);
+    static void code_points_into(std::string_view text, std::vector<int>& out);
     // The pieces of the text between the separators (an empty text is one
     // empty piece), written over the list's strings in place.
     static void split_into(const std::string& text, char at, std::vector<std::string>& out);
@@ -93,6 +94,9 @@ protected:
     void construct() override;
 
 private:
+    // The width of one line of text (no line break in it), as width_of_line.
+    double measure_line(std::string_view line, double point_size, double letter_spacing) const;
+
     base::Dynamic options_;  // kept until the second phase has read it
 };
 

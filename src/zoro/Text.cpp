@@ -109,7 +109,7 @@ void Text::build() {
 // The geometry's settings
 
 std::string Text::get_text() const { return geom_->text; }
-std::string Text::set_text(const std::string& v) { return geom_->set_text(v); }
+const std::string& Text::set_text(const std::string& v) { return geom_->set_text(v); }
 std::shared_ptr<prism::BitmapFont> Text::get_font() const { return geom_->font; }
 std::shared_ptr<prism::BitmapFont> Text::set_font(std::shared_ptr<prism::BitmapFont> f) {
     return geom_->font = std::move(f);

@@ -50,7 +50,9 @@ public:
 
     // ---- the geometry's settings ----
     virtual std::string get_text() const;
-    virtual std::string set_text(const std::string& v);
+    // Answers the stored text itself: a caller that sets a text every frame
+    // copies nothing.
+    virtual const std::string& set_text(const std::string& v);
     virtual std::shared_ptr<prism::BitmapFont> get_font() const;
     // Stores the font only: no layout, no event, no change of texture.
     virtual std::shared_ptr<prism::BitmapFont> set_font(std::shared_ptr<prism::BitmapFont> f);

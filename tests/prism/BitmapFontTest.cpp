@@ -66,6 +66,36 @@ TEST(BitmapFont, MeasuresLinesByTheirGlyphBoxesKerningAndSpacing) {
     EXPECT_DOUBLE_EQ(font->kerning(70, 71), 0);
 }
 
+TEST(BitmapFont, ReadsUtf8AsCodePointsAndEachMalformedByteAsAReplacement) {
+    constexpr int bad = 0xFFFD;
+    struct Row {
+        const char* text;
+        std::vector<int> codes;
+    } rows[] = {
+        {"", {}},
+        {"Ab 1", {'A', 'b', ' ', '1'}},
+        {"\xC3\xA9x", {0xE9, 'x'}},
+        {"\xE2\x82\xAC", {0x20AC}},
+        {"\xF0\x9F\x98\x80!", {0x1F600, '!'}},
+        {"\x80"
+         "a",
+         {bad, 'a'}},                                // a stray continuation byte
+        {"a\xC3", {'a', bad}},                       // cut short at the end
+        {"\xC3(", {bad, '('}},                       // no continuation: the next byte is read anew
+        {"\xE2\x82", {bad, bad}},                    // cut short: the lead, then the lone continuation
+        {"\xC0\xAF", {bad, bad}},                    // an overlong form
+        {"\xED\xA0\x80", {bad, bad, bad}},           // a surrogate
+        {"\xF5\x80\x80\x80", {bad, bad, bad, bad}},  // beyond U+10FFFF
+        {"\xE2\x82\xACz\xFF\xC3\xA9", {0x20AC, 'z', bad, 0xE9}},
+    };
+    std::vector<int> kept = {7, 7, 7};
+    for (const Row& r : rows) {
+        EXPECT_EQ(BitmapFont::code_points(r.text), r.codes) << '"' << r.text << '"';
+        BitmapFont::code_points_into(r.text, kept);
+        EXPECT_EQ(kept, r.codes) << "into a used list: \"" << r.text << '"';
+    }
+}
+
 TEST(BitmapFont, WrapsWordsIntoTheBoundsWidthWithoutSplittingThem) {
     RenderRig rig;
     auto font = measure_font();

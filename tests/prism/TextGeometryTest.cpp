@@ -264,3 +264,38 @@ TEST(TextGeometry, ChoosesItsFontAndShaderAndPushesOnlyToItsOwnShader) {
         EXPECT_DOUBLE_EQ(v->pos->y, 0);
     }
 }
+
+TEST(TextGeometry, TakesEachGlyphsCoordinatesFromItsOwnPage) {
+    RenderRig rig;
+    // A, B and C sit at the same place on three pages of different sizes;
+    // page 2 has no texture at first.
+    const std::string description =
+        "info face=\"Pages\" size=10 unicode=1 padding=0,0,0,0 spacing=0,0\n"
+        "common lineHeight=12 base=9 scaleW=64 scaleH=32 pages=3 packed=0\n"
+        "page id=0 file=\"a.png\"\npage id=1 file=\"b.png\"\npage id=2 file=\"c.png\"\n"
+        "chars count=4\n"
+        "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=3 page=0 chnl=15\n"
+        "char id=65 x=8 y=4 width=6 height=8 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
+        "char id=66 x=8 y=4 width=6 height=8 xoffset=0 yoffset=0 xadvance=5 page=1 chnl=15\n"
+        "char id=67 x=8 y=4 width=6 height=8 xoffset=0 yoffset=0 xadvance=5 page=2 chnl=15\n";
+    auto font = zoro::resource::Resource::make<prism::BitmapFont>(Dynamic::map(
+        {{"id", "fonts/pages.fnt"},
+         {"font_data", description},
+         {"pages",
+          Dynamic::array({Dynamic(page_texture("a.png", 64, 32)), Dynamic(page_texture("b.png", 128, 64))})}}));
+    auto t =
+        Geometry::create<TextGeometry>(Dynamic::map({{"font", Dynamic(font)}, {"point_size", 10}, {"text", "BCAB"}}));
+    ASSERT_EQ(t->vertices.size(), 3u * 6) << "C's page has no texture: it advances and draws nothing";
+    expect_quad(*t, 0, 0, 0, 6, 8, 8.0 / 128, 4.0 / 64, 14.0 / 128, 12.0 / 64);
+    expect_quad(*t, 1, 10, 0, 6, 8, 8.0 / 64, 4.0 / 32, 14.0 / 64, 12.0 / 32);
+    expect_quad(*t, 2, 15, 0, 6, 8, 8.0 / 128, 4.0 / 64, 14.0 / 128, 12.0 / 64);
+
+    // Pages given or replaced later are the ones the next layout reads, also
+    // the page the last layout ended on.
+    font->apply_pages({font->page(0), page_texture("b2.png", 256, 128), page_texture("c.png", 32, 16)});
+    t->set_point_size(10);
+    ASSERT_EQ(t->vertices.size(), 4u * 6);
+    expect_quad(*t, 0, 0, 0, 6, 8, 8.0 / 256, 4.0 / 128, 14.0 / 256, 12.0 / 128);
+    expect_quad(*t, 1, 5, 0, 6, 8, 8.0 / 32, 4.0 / 16, 14.0 / 32, 12.0 / 16);
+    expect_quad(*t, 3, 15, 0, 6, 8, 8.0 / 256, 4.0 / 128, 14.0 / 256, 12.0 / 128);
+}

@@ -160,6 +160,8 @@ bool TextGeometry::update_sizes() {
 void TextGeometry::update_text() {
     if (bounds && transform) transform->get_pos()->set_xy(bounds->x, bounds->y);
     update_sizes();
+    // The font or its pages may have changed since the last layout.
+    last_page_ = nullptr;
     const double pr = point_ratio;
     const BitmapFontInfo& info = *font->info;
     int n = 0;
@@ -197,7 +199,7 @@ void TextGeometry::update_text() {
             if (own != info.chars.end() && c > 32) {
                 g = &own->second;
                 // A glyph whose page has no texture takes its place but draws nothing.
-                if (auto page = font->page(g->page.value_or(0))) {
+                if (const Texture* page = page_of(*g)) {
                     const double W = page->width_actual, H = page->height_actual;
                     update_char(n, color, x + cursor + g->xoffset * pr, top + g->yoffset * pr, g->width * pr,
                                 g->height * pr, g->x / W, g->y / H, (g->x + g->width) / W, (g->y + g->height) / H);
@@ -219,6 +221,18 @@ void TextGeometry::update_text() {
     if (vertices.size() > keep) vertices.resize(keep);
     dirty_align = false;
     emitter->emit(text_updated);
+}
+
+const Texture* TextGeometry::page_of(const BitmapFontGlyph& g) {
+    // Glyphs come from one page or few: the last one found serves the next
+    // glyph without a lookup or a count of its owners.
+    const int index = g.page.value_or(0);
+    if (!last_page_ || index != last_page_index_) {
+        const auto it = font->pages.find(index);
+        last_page_ = it == font->pages.end() ? nullptr : it->second.get();
+        last_page_index_ = index;
+    }
+    return last_page_;
 }
 
 void TextGeometry::update_char(int index, const std::shared_ptr<Color>& c, double x, double y, double w, double h,

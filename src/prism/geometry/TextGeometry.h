@@ -28,6 +28,9 @@
 namespace zoro {
 class Emitter;
 }
+namespace zoro::importers::bitmapfont {
+struct BitmapFontGlyph;
+}
 
 namespace prism {
 class BitmapFont;
@@ -110,6 +113,10 @@ protected:
 private:
     // The code points of the line being laid out, kept from layout to layout.
     base::SnapshotRoom<int> codes_room_;
+    // The page texture of the glyph, or null; valid within one layout.
+    const Texture* page_of(const zoro::importers::bitmapfont::BitmapFontGlyph& g);
+    const Texture* last_page_ = nullptr;
+    int last_page_index_ = 0;
     void push_float(const char* name, double v);
     void push_color(const char* name, const std::shared_ptr<Color>& c);
 };

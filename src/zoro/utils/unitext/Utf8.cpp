@@ -52,38 +52,46 @@ struct Utf8Impl {
     }
 
     // Strict decoding: the length tests come before the content tests, so a
-    // sequence cut short fails even when its bytes so far are valid. Every
-    // failure names the offset of the first byte.
+    // sequence cut short fails even when its bytes so far are valid. A
+    // failure answers -1.
     template <class Reader>
-    static int decode_code_point(int n, const Reader& u, int i) {
-        const auto fail = [i] { return Exception::InvalidCodeUnitSequence(i); };
-        if (i < 0 || i >= n) throw fail();
+    static int try_decode_code_point(int n, const Reader& u, int i) {
+        constexpr int fail = -1;
+        if (i < 0 || i >= n) return fail;
         const int c1 = u(i);
         if (c1 < 0x80) return c1;
-        if (c1 <= 0xBF) throw fail();
-        if (i + 1 >= n) throw fail();
+        if (c1 <= 0xBF) return fail;
+        if (i + 1 >= n) return fail;
         const int c2 = u(i + 1);
         if (c1 <= 0xDF) {
-            if ((c1 & 0x1E) == 0 || !is_continuation(c2)) throw fail();
+            if ((c1 & 0x1E) == 0 || !is_continuation(c2)) return fail;
             return (c1 & 0x1F) << 6 | (c2 & 0x3F);
         }
-        if (i + 2 >= n) throw fail();
+        if (i + 2 >= n) return fail;
         const int c3 = u(i + 2);
         if (c1 <= 0xEF) {
             const bool second_ok = c1 == 0xE0   ? (c2 >= 0xA0 && c2 <= 0xBF)
                                    : c1 == 0xED ? (c2 >= 0x80 && c2 <= 0x9F)
                                                 : is_continuation(c2);
-            if (!second_ok || !is_continuation(c3)) throw fail();
+            if (!second_ok || !is_continuation(c3)) return fail;
             return (c1 & 0x0F) << 12 | (c2 & 0x3F) << 6 | (c3 & 0x3F);
         }
-        if (i + 3 >= n) throw fail();
+        if (i + 3 >= n) return fail;
         const int c4 = u(i + 3);
-        if (c1 > 0xF4) throw fail();
+        if (c1 > 0xF4) return fail;
         const bool second_ok = c1 == 0xF0   ? (c2 >= 0x90 && c2 <= 0xBF)
                                : c1 == 0xF4 ? (c2 >= 0x80 && c2 <= 0x8F)
                                             : is_continuation(c2);
-        if (!second_ok || !is_continuation(c3) || !is_continuation(c4)) throw fail();
+        if (!second_ok || !is_continuation(c3) || !is_continuation(c4)) return fail;
         return (c1 & 0x07) << 18 | (c2 & 0x3F) << 12 | (c3 & 0x3F) << 6 | (c4 & 0x3F);
+    }
+
+    // The same, where a failure throws, naming the offset of the first byte.
+    template <class Reader>
+    static int decode_code_point(int n, const Reader& u, int i) {
+        const int cp = try_decode_code_point(n, u, i);
+        if (cp < 0) throw Exception::InvalidCodeUnitSequence(i);
+        return cp;
     }
 };
 
@@ -153,10 +161,7 @@ int Utf8::codePointCount(int beginIndex, int endIndex) const {
     return clamp_to_int(count);
 }
 
-int Utf8::codePointWidthAt(int index) const {
-    if (index < 0 || index >= length()) return 1;
-    return Utf8Impl::code_point_width(codeUnitAt(index));
-}
+int Utf8::codePointWidthAt(int index) const { return StringU8::codePointWidthAt(str_, index); }
 
 int Utf8::codePointWidthBefore(int index) const { return Utf8Impl::find_prev_code_point(Reader{str_}, index); }
 
@@ -211,6 +216,16 @@ void Utf8::validate() const {
 int StringU8::codeUnitAt(std::string_view s, int index) { return Reader{s}(index); }
 
 int StringU8::length(std::string_view s) { return clamped_byte_length(s); }
+
+int StringU8::codePointAtOr(std::string_view s, int index, int fallback) {
+    const int cp = Utf8Impl::try_decode_code_point(clamped_byte_length(s), Reader{s}, index);
+    return cp < 0 ? fallback : cp;
+}
+
+int StringU8::codePointWidthAt(std::string_view s, int index) {
+    if (index < 0 || index >= clamped_byte_length(s)) return 1;
+    return Utf8Impl::code_point_width(Reader{s}(index));
+}
 
 std::string StringU8::substr(std::string_view s, int index, std::optional<int> len) {
     const std::int64_t n = clamped_byte_length(s);

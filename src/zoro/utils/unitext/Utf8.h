@@ -92,6 +92,11 @@ struct StringU8 {
     static std::string substr(std::string_view s, int index, std::optional<int> len = std::nullopt);
     static std::vector<std::uint8_t> toBytes(std::string_view s) { return {s.begin(), s.end()}; }
     static int length(std::string_view s);
+    // The code point starting at index, decoded as strictly as
+    // Utf8::codePointAt, or the fallback where that would throw.
+    static int codePointAtOr(std::string_view s, int index, int fallback);
+    // As Utf8::codePointWidthAt.
+    static int codePointWidthAt(std::string_view s, int index);
 };
 
 // A scalar value: constructing one from a surrogate, a negative value or a
