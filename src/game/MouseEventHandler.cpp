@@ -105,12 +105,14 @@ std::shared_ptr<components::MouseEvents> MouseEventHandler::getDeepestObject(con
         const auto listener = weak.lock();
         if (!listener || !listener->get_allowInput()) continue;
         const auto entity = listener->get_entity();
-        if (!entity || !entity->get_active() || !listener->pointInside(pos)) continue;
+        if (!entity || !entity->get_active()) continue;
+        // Runs every frame over every listener: the depth, which is cheap,
+        // first, and the shape only of one that would be the deeper.
         const double depth = listener->depth();
-        if (!candidate || depth > candidateDepth) {
-            candidate = listener;
-            candidateDepth = depth;
-        }
+        if (candidate && depth <= candidateDepth) continue;
+        if (!listener->pointInside(pos)) continue;
+        candidate = listener;
+        candidateDepth = depth;
     }
     return candidate;
 }

@@ -95,10 +95,17 @@ void drop(Pieces pieces) {
 }
 
 void snap(Pieces pieces, bool x) {
+    // Runs every frame: a coordinate that is whole already is left alone, so
+    // a bar at rest sets off no transform listener.
+    const auto whole = [](double v, double& out) {
+        out = base::to_int(v);
+        return out == v;
+    };
     for (const auto& p : pieces) {
         const auto pos = p->get_pos();
-        if (x) pos->set_x(base::to_int(pos->x));
-        pos->set_y(base::to_int(pos->y));
+        double w = 0;
+        if (x && !whole(pos->x, w)) pos->set_x(w);
+        if (!whole(pos->y, w)) pos->set_y(w);
     }
 }
 

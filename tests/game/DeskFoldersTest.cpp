@@ -15,6 +15,8 @@
 #include "prism/Transform.h"
 #include "ui/FillBar.h"
 #include "zoro/Text.h"
+#include "zoro/VisualSupport.h"
+#include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace {
@@ -87,9 +89,15 @@ TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) 
     }
     EXPECT_DOUBLE_EQ(folder->folderOpenArea()->get_size()->y, 190 * 2);
     EXPECT_FALSE(folder->isOpen);
+    const auto areasDrawn = [&] {
+        return folder->folderArea()->get_visible() || folder->folderOpenArea()->get_visible();
+    };
+    EXPECT_FALSE(areasDrawn()) << "the hit areas are clear and never drawn";
 
     open();
     EXPECT_TRUE(folder->isOpen);
+    EXPECT_FALSE(areasDrawn());
+    EXPECT_TRUE(folder->folderOpenArea()->get_active()) << "yet the open area is tested";
     EXPECT_FALSE(folder->isInTween());
     for (int i = 0; i < 5; ++i) {
         EXPECT_DOUBLE_EQ(card(i)->get_pos()->y, -0.5 * (i + 1) * 80) << i;
@@ -105,6 +113,19 @@ TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) 
     EXPECT_FALSE(folder->isInTween());
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(card(i)->get_pos()->y, 0);
     EXPECT_DOUBLE_EQ(own->get_pos()->y, 540 + 110 * 2);
+    // Shut below the window, the cards and their headlines are not drawn;
+    // they are again as soon as it rises.
+    const auto drawn = [&](int i) {
+        const auto label = std::dynamic_pointer_cast<zoro::Visual>(card(i)->children.at(0));
+        EXPECT_EQ(label->get_visible(), card(i)->get_visible()) << "with its headline";
+        return card(i)->get_visible();
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(drawn(i)) << i;
+    moveTo(50, 500);
+    folder->update(0.016);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i)) << "shown as it starts to rise";
+    settle();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i));
 }
 
 TEST_F(ArticleFolderDesk, OnlyCarriedArticlesOpenItAndInactivateFreezesIt) {
@@ -243,6 +264,7 @@ TEST_F(EmployeeBook, LeavesOutAbsentJournalistsWithoutAGapAndTurnsPagesByName) {
     EXPECT_DOUBLE_EQ(folders[0]->get_pos()->y - folders[2]->get_pos()->y, 80);
     EXPECT_DOUBLE_EQ(folders[2]->get_pos()->y - folders[3]->get_pos()->y, 80);
     EXPECT_DOUBLE_EQ(book->employeeBook()->get_pos()->x, 0);
+    EXPECT_FALSE(book->folderArea()->get_visible() || book->folderOpenArea()->get_visible()) << "hit areas only";
 
     enter("employee_folder_front_2");
     EXPECT_EQ(book->nameLabel()->get_text(), "Ruud");
@@ -259,6 +281,52 @@ TEST_F(EmployeeBook, LeavesOutAbsentJournalistsWithoutAGapAndTurnsPagesByName) {
     moveTo(900, 500);
     book->update(0.016);
     EXPECT_FALSE(book->isOpen) << "inactive: does not open";
+}
+
+TEST_F(EmployeeBook, ThePageIsDrawnOnlyWhileTheBookIsNotShut) {
+    build();
+    // The book, its portrait, name, perks and gauges: all drawn or none.
+    const auto drawn = [&] {
+        std::vector<bool> parts{book->employeeBook()->get_visible(), book->portrait()->get_visible(),
+                                book->nameLabel()->get_visible()};
+        for (const auto& perk : book->perks()) parts.push_back(perk->get_visible());
+        for (const auto& bar : {book->comfortBar(), book->alignmentBar(), book->suspicionBar()})
+            parts.push_back(visualtest::in_batcher(*bar->barStart()->get_geometry(), zoro::Zoro::renderer->batcher));
+        const bool all = std::all_of(parts.begin(), parts.end(), [](bool b) { return b; });
+        EXPECT_TRUE(all || std::none_of(parts.begin(), parts.end(), [](bool b) { return b; })) << "one state";
+        EXPECT_EQ(book->pageShown(), all);
+        return all;
+    };
+    EXPECT_FALSE(book->isOpen);
+    EXPECT_FALSE(book->perks().empty());
+    EXPECT_FALSE(drawn()) << "shut, it lies beyond the left edge";
+
+    open();
+    EXPECT_TRUE(drawn());
+    enter("employee_folder_front_2");
+    EXPECT_TRUE(drawn()) << "a page turned while open";
+    const auto bar = book->comfortBar();
+    const bool capsShown = bar->barStart()->get_visible();
+
+    moveTo(100, 100);
+    book->update(0.016);
+    EXPECT_TRUE(drawn()) << "seen while it slides out";
+    step(0.5);
+    EXPECT_FALSE(book->isOpen);
+    EXPECT_FALSE(drawn());
+    enter("employee_folder_front_3");
+    EXPECT_FALSE(drawn()) << "a page turned while shut stays hidden";
+
+    // Opened again while it slides out: it stays drawn.
+    open();
+    EXPECT_EQ(bar->barStart()->get_visible(), capsShown) << "a gauge comes back with the pieces its fill shows";
+    moveTo(100, 100);
+    book->update(0.016);
+    moveTo(900, 500);
+    book->update(0.016);
+    step(0.5);
+    EXPECT_TRUE(book->isOpen);
+    EXPECT_TRUE(drawn());
 }
 
 TEST_F(EmployeeBook, OpensForCarriedArticlesOnly) {

@@ -242,6 +242,7 @@ TEST_F(DeskStateTest, ANewGameSetsUpTheRunAndBuildsTheDeskUnderItsCover) {
         EXPECT_EQ(t->get_pos()->y, l.y) << l.name;
         EXPECT_EQ(t->get_depth(), 501);
         EXPECT_EQ(t->get_color()->a, 0);
+        EXPECT_FALSE(t->get_visible()) << "clear, it is not drawn";
     }
     for (const char* object : {"desk", "deskmat", "letter_tray", "handbook", "send_to_print"})
         EXPECT_FALSE(takesInput(object)) << object << " sleeps while the sequence runs";
@@ -256,12 +257,18 @@ TEST_F(DeskStateTest, TheFirstWeekRunsLogoThenTitleThenHandsTheDeskOverWithTheHa
     EXPECT_NEAR(runUntil([&] { return !sprite("logo"); }), 2.7, kLag) << "the logo is gone after 3.6 s";
     const auto title = text("week_text");
     EXPECT_NEAR(runUntil([&] { return title->get_color()->a == 1; }), 0.75, kLag) << "the title is in after 1.5 TS";
+    EXPECT_TRUE(title->get_visible());
     EXPECT_EQ(alpha(sprite("fade_sprite")), 1);
+    EXPECT_TRUE(sprite("fade_sprite")->get_visible());
     EXPECT_FALSE(sprite("handbook_picked_up")->get_visible());
     EXPECT_FALSE(desk->m_options.allowPlay);
     EXPECT_NEAR(runUntil([&] { return desk->m_options.allowPlay; }), 3.5, kLag)
         << "handed over 8.5 TS after the title began";
     EXPECT_EQ(alpha(sprite("fade_sprite")), 0) << "the cover is gone";
+    // Clear, the cover and the week's lines are no longer drawn.
+    for (const char* clear : {"week_text", "weeks_left_text", "bill_text"})
+        EXPECT_FALSE(text(clear)->get_visible()) << clear;
+    EXPECT_FALSE(sprite("fade_sprite")->get_visible());
     EXPECT_TRUE(desk->m_options.allowPlay);
     EXPECT_TRUE(sprite("handbook_picked_up")->get_visible()) << "the handbook opens on the mat";
     EXPECT_TRUE(sprite("handbook_picked_up")->get_active());
@@ -403,6 +410,7 @@ TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEndi
         run(1.05 + 1.85);
         EXPECT_TRUE(take().empty()) << "the cover is still coming back";
         EXPECT_GT(alpha(sprite("fade_sprite")), 0.9);
+        EXPECT_TRUE(sprite("fade_sprite")->get_visible()) << "drawn again as it comes back";
         run(0.2);
         EXPECT_EQ(take(), Log{R"(EndState END show_load false {"data":null,"new_game":false})"}) << c.weeksPlayed;
         EXPECT_FALSE(takesInput("desk")) << "the desk stays asleep";

@@ -82,6 +82,10 @@ TEST_F(DeskLetters, TheSenderPicksTheLookTheKindAndTheAbsence) {
         EXPECT_EQ(shownFrame(*small), c.small);
         EXPECT_EQ(kindOf(view), c.kind);
         EXPECT_EQ(kindOf(small), c.kind);
+        // Parked below the window the envelope is hidden with the letter; the
+        // look decides whether it comes with the letter shown.
+        EXPECT_FALSE(letter->get_letterFront()->get_visible() || letter->get_letterBack()->get_visible());
+        view->events->fire("show", Dynamic::null());
         EXPECT_EQ(letter->get_letterFront()->get_visible(), c.envelope);
         EXPECT_EQ(letter->get_letterBack()->get_visible(), c.envelope);
         if (c.envelope) {
@@ -133,27 +137,65 @@ TEST_F(DeskLetters, TheTextIsTypedOrHandwrittenByKind) {
     EXPECT_EQ(note->get_text()->get_pos()->x, 16);
     EXPECT_EQ(note->get_text()->get_pos()->y, 19);
     EXPECT_EQ(rebel->get_text()->get_text(), "Up the districts");
+
+    // Built parked: the text is hidden with its letter, and shown with it.
+    const auto [view, letter] = make("H");
+    scene->init();
+    ASSERT_TRUE(letter->get_text());
+    EXPECT_FALSE(letter->get_text()->get_visible());
+    view->events->fire("show", Dynamic::null());
+    EXPECT_TRUE(letter->get_text()->get_visible());
+    view->events->fire("mouse.on_drag", Dynamic(view));
+    settle();
+    EXPECT_FALSE(letter->get_text()->get_visible());
+    EXPECT_FALSE(view->get_visible());
 }
 
 TEST_F(DeskLetters, ShowSlidesTheLetterUpAndDraggingOrHidingSlidesItBack) {
     const auto [view, letter] = make("H");
+    // Drawn exactly while it is not parked: the view with its envelope (the
+    // text goes with them: see the test of the text).
+    const auto drawn = [&, view = view, letter = letter] {
+        const bool all =
+            view->get_visible() && letter->get_letterFront()->get_visible() && letter->get_letterBack()->get_visible();
+        const bool none = !view->get_visible() && !letter->get_letterFront()->get_visible() &&
+                          !letter->get_letterBack()->get_visible();
+        EXPECT_TRUE(all || none) << "the parts are shown and hidden together";
+        return all;
+    };
+    EXPECT_TRUE(letter->isParked());
+    EXPECT_FALSE(drawn()) << "built parked";
     auto other = sprite("other");
     record(other, {"activate"});
     view->events->fire("show", Dynamic::null());
+    EXPECT_TRUE(drawn()) << "shown as the slide up starts";
     settle();
     EXPECT_EQ(view->get_pos()->x, 480);
     EXPECT_EQ(view->get_pos()->y, 540);
+    EXPECT_TRUE(drawn());
 
     view->events->fire("mouse.on_drag", Dynamic(view));
+    EXPECT_TRUE(drawn()) << "seen while it slides down";
     settle();
     EXPECT_EQ(view->get_pos()->y, 1020);
+    EXPECT_FALSE(drawn()) << "hidden once parked";
     EXPECT_EQ(take(), Log{});
 
     view->events->fire("show", Dynamic::null());
     view->events->fire("hide", Dynamic::null());
     settle();
     EXPECT_EQ(view->get_pos()->y, 1020);
+    EXPECT_FALSE(drawn());
     EXPECT_EQ(take(), Log{"other activate null"});
+
+    // Shown again before the slide down has ended: it stays shown.
+    view->events->fire("show", Dynamic::null());
+    settle();
+    view->events->fire("mouse.on_drag", Dynamic(view));
+    view->events->fire("show", Dynamic::null());
+    settle();
+    EXPECT_EQ(view->get_pos()->y, 540);
+    EXPECT_TRUE(drawn());
 }
 
 // ---- the bundle ----

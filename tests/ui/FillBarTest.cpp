@@ -171,9 +171,25 @@ TEST_F(FillBarTest, VisibilityHidingAndSnapping) {
     EXPECT_EQ(x_of(b->barEnd()), 44);
 
     b->barEnd()->get_pos()->set_xy(-2.5, 3.7);
+    // The snap runs every frame; only a coordinate it changes may tell the
+    // piece's transform.
+    auto& end = *b->barEnd()->get_pos();
+    const auto told = std::make_shared<int>(0);
+    for (prism::Listener* listener : {&end.listen_x, &end.listen_y}) {
+        *listener = [told, inner = *listener](double v) {
+            ++*told;
+            if (inner) inner(v);
+        };
+    }
     scene->update(0.016);
     EXPECT_EQ(x_of(b->barEnd()), -2);
     EXPECT_EQ(y_of(b->barEnd()), 3);
+    EXPECT_GT(*told, 0);
+    const int snapped = *told;
+    scene->update(0.016);
+    scene->update(0.016);
+    EXPECT_EQ(*told, snapped) << "a bar at rest tells nothing";
+    EXPECT_EQ(x_of(b->barEnd()), -2);
 
     b->destroy();
     EXPECT_EQ(b->barMid()->get_geometry(), nullptr) << "the pieces vanish with the bar";

@@ -62,7 +62,9 @@ void SpriteCursor::update(double /*dt*/) {
     // The entity's own vector, moved in place: others may hold it.
     const auto pos = entity->get_pos();
     if (pos) {
-        pos->set_xy(mouse.x, mouse.y);
+        // Only a move of the mouse moves it: a cursor at rest sets off no
+        // transform listener.
+        if (pos->x != mouse.x || pos->y != mouse.y) pos->set_xy(mouse.x, mouse.y);
     } else {
         entity->set_pos(std::make_shared<prism::Vector>(mouse.x, mouse.y));
     }

@@ -533,6 +533,8 @@ void DeskState::buildTexts() {
             {"align_vertical", alignVertical},
             {"point_size", pointSize},
             {"color", Dynamic(std::make_shared<prism::Color>(203.0 / 255, 200.0 / 255, 188.0 / 255, 0))},
+            // Clear until the week's sequence fades them in.
+            {"visible", false},
             {"scale", scaled()},
             {"depth", TEXT_DEPTH},
         });

@@ -37,6 +37,7 @@ class Entity;
 class Sprite;
 class States;
 class Text;
+class Visual;
 namespace importers::texturepacker {
 class TexturePackerData;
 }
@@ -180,6 +181,11 @@ private:
                                        std::function<void()> then = {});
     void fadeText(const std::shared_ptr<zoro::Text>& text, double alpha, double seconds,
                   std::function<void()> then = {});
+    // A tween of the visual's alpha. A clear visual draws nothing: it is
+    // hidden from when a fade leaves it clear until a fade towards being seen
+    // starts, and costs the frames between nothing.
+    void fade(const std::shared_ptr<zoro::Visual>& visual, double alpha, double seconds,
+              std::function<void()> then = {});
     void handOver();
     void slideInPlay();
     void stopVisit();

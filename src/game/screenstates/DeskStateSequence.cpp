@@ -74,7 +74,16 @@ Animate::Handle DeskState::tween(const Dynamic& target, double seconds, const Dy
 void DeskState::fadeText(const std::shared_ptr<zoro::Text>& text, double alpha, double seconds,
                          std::function<void()> then) {
     if (!text || !text->get_color()) throw std::runtime_error("DeskState: the start-of-week texts are not built");
-    tween(Dynamic(text->get_color()), seconds, alphaTo(alpha), std::move(then));
+    fade(text, alpha, seconds, std::move(then));
+}
+
+void DeskState::fade(const std::shared_ptr<zoro::Visual>& visual, double alpha, double seconds,
+                     std::function<void()> then) {
+    if (alpha > 0) visual->set_visible(true);
+    tween(Dynamic(visual->get_color()), seconds, alphaTo(alpha), [visual, then = std::move(then)] {
+        if (visual->get_color()->a <= 0) visual->set_visible(false);
+        if (then) then();
+    });
 }
 
 void DeskState::initWeekData() {
@@ -112,7 +121,7 @@ void DeskState::tweenWeek() {
         fadeText(m_weekText, 1, 4 * TS(), [this] {
             fadeText(m_weekText, 0, TS(), [this] {
                 if (!m_fadeSprite) throw std::runtime_error("DeskState: the desk has no fade_sprite");
-                tween(Dynamic(m_fadeSprite->get_color()), 2 * TS(), alphaTo(0), [this] { handOver(); });
+                fade(m_fadeSprite, 0, 2 * TS(), [this] { handOver(); });
             });
         });
     });
@@ -180,7 +189,7 @@ void DeskState::tweenOpinionWindow() {
                     Sounds::Play(Sounds::SALES_LEAVE);
                     tween(Dynamic(sheet->get_pos()), TS(), xTo(atX(100, 50)), [this] {
                         if (checkWinConditions()) {
-                            tween(Dynamic(m_fadeSprite->get_color()), 2 * TS(), alphaTo(1), [this] {
+                            fade(m_fadeSprite, 1, 2 * TS(), [this] {
                                 if (!m_machine) return;
                                 m_machine->set("LoadingState",
                                                Dynamic::map({{"to_load", "EndState"},

@@ -44,6 +44,13 @@ void setTextChildrenDepth(const zoro::Sprite& card) {
         if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_depth(card.get_depth() + 0.01);
 }
 
+// A card is drawn with its headline or not at all.
+void showCard(zoro::Sprite& card, bool shown) {
+    card.set_visible(shown);
+    for (const auto& child : card.children)
+        if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_visible(shown);
+}
+
 }  // namespace
 
 ArticleDeskFolder::ArticleDeskFolder() : DropTarget("ArticleDeskFolder") {}
@@ -92,20 +99,23 @@ void ArticleDeskFolder::onadded() {
     listenOn<DropTarget>(m_smallFolder, "mouse.on_drop", *this, &DropTarget::onDrop);
     listenOn<DropTarget>(m_backFolder, "mouse.on_drop", *this, &DropTarget::onDrop);
 
+    // The two areas are only tested against the pointer: clear, and never
+    // drawn, so they cost the frame nothing.
     m_folderArea = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "folder_area"},
                                                                     {"pos", vec(0, B)},
                                                                     {"size", vec(150 * r.x, 140 * r.y)},
                                                                     {"origin", vec(0, 140 * r.y)},
                                                                     {"color", rgba(1, 1, 1, 0)},
+                                                                    {"visible", false},
                                                                     {"depth", d - 2.1}}));
     m_folderOpenArea = zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "folder_open_area"},
                                                                         {"pos", vec(0, B)},
                                                                         {"size", vec(260 * r.x, 245 * r.y)},
                                                                         {"origin", vec(0, 245 * r.y)},
                                                                         {"color", rgba(1, 0, 0, 0)},
+                                                                        {"visible", false},
                                                                         {"depth", d - 2}}));
     m_folderOpenArea->set_active(false);
-    m_folderOpenArea->set_visible(false);
 
     createArticles();
     own->set_pos(std::make_shared<prism::Vector>(0, B + Hb * r.x));
@@ -187,14 +197,12 @@ void ArticleDeskFolder::activate(const Dynamic&) {
 void ArticleDeskFolder::onEnterArea(const Dynamic&) {
     openFolder();
     m_folderOpenArea->set_active(true);
-    m_folderOpenArea->set_visible(true);
     Sounds::Play(Sounds::HOVER_OVER_ARTICLES_FOLDER);
 }
 
 void ArticleDeskFolder::onLeaveArea(const Dynamic&) {
     closeFolder();
     m_folderOpenArea->set_active(false);
-    m_folderOpenArea->set_visible(false);
 }
 
 void ArticleDeskFolder::openFolder() {
@@ -209,6 +217,7 @@ void ArticleDeskFolder::openFolder() {
     const double Hf = requireFrame(*bundle->packData, "folder_front", WHO_FOLDER)->size.y;
     tweenTo(m_smallFolder->get_pos(), "y", B + Hs * r.y, TWEEN_TIME);
     const auto rise = tweenTo(front()->get_pos(), "y", B + (32 - 0.5 * Hf) * r.y, 2 * TWEEN_TIME);
+    untuckCards();
     const std::weak_ptr<ArticleDeskFolder> weak = std::static_pointer_cast<ArticleDeskFolder>(shared_from_this());
     auto done = [weak, withCards = articlesLeft() > 0] {
         const auto me = weak.lock();
@@ -241,7 +250,10 @@ void ArticleDeskFolder::closeFolder() {
         const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * TWEEN_TIME);
         tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, TWEEN_TIME);
         auto settled = [weak] {
-            if (const auto self = weak.lock()) self->m_isInTween = false;
+            const auto self = weak.lock();
+            if (!self) return;
+            self->m_isInTween = false;
+            if (!self->isOpen) self->tuckCards();
         };
         if (fall)
             fall->onComplete(settled);
@@ -320,6 +332,21 @@ void ArticleDeskFolder::onDragArticle(const Dynamic& payload) {
         }
     layoutOpenArticles();
     Sounds::Play(Sounds::PICK_UP_ARTICLE_FROM_ARTICLES_FOLDER);
+}
+
+void ArticleDeskFolder::tuckCards() {
+    for (const auto& card : m_articles) {
+        if (!card->get_visible()) continue;
+        showCard(*card, false);
+        m_tucked.push_back(card);
+    }
+}
+
+void ArticleDeskFolder::untuckCards() {
+    const auto tucked = std::move(m_tucked);
+    m_tucked.clear();
+    for (const auto& weak : tucked)
+        if (const auto card = weak.lock(); card && findArticle(card)) showCard(*card, true);
 }
 
 std::shared_ptr<zoro::Sprite> ArticleDeskFolder::findArticle(const std::shared_ptr<zoro::Entity>& card) const {

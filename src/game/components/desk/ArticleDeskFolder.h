@@ -76,6 +76,11 @@ private:
     std::shared_ptr<zoro::Sprite> front() const;
     void setOpenAreaHeight(double height);
     void cardTween(std::size_t place, double y, bool overwrite);
+    // Shut, the folder lies below the window's bottom edge: the cards shown
+    // in it are hidden until it starts to rise again, so that no frame
+    // draws them meanwhile.
+    void tuckCards();
+    void untuckCards();
 
     std::shared_ptr<zoro::Sprite> m_smallFolder;
     std::shared_ptr<zoro::Sprite> m_backFolder;
@@ -84,6 +89,7 @@ private:
     std::vector<std::shared_ptr<zoro::Sprite>> m_articles;
     bool m_isInTween = false;
     double m_cardHeight = 0;  // Hc
+    std::vector<std::weak_ptr<zoro::Sprite>> m_tucked;
 };
 
 }  // namespace game::components::desk

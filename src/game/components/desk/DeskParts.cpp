@@ -77,7 +77,8 @@ FolderHover folderHover(bool isOpen, const std::shared_ptr<zoro::Sprite>& corner
         const auto& package = MouseEventHandler::Instance().dragDropPackage();
         if (const auto held = package ? package->from : nullptr) {
             const std::string& name = held->get_name();
-            if (name.substr(0, name.find('_')) != "paper" && name != "article") return FolderHover::Stay;
+            // Asked every frame while something is carried: compared in place.
+            if (name.compare(0, name.find('_'), "paper") != 0 && name != "article") return FolderHover::Stay;
         }
         if (pointIn(cornerArea, pointer)) return FolderHover::Enter;
     }

@@ -129,6 +129,7 @@ void JournalistFolders::onadded() {
     hangFrom(*m_portrait, *m_employeeBook);
 
     const prism::Vector areaPos(corner(100, 0).x, bottomRight.y);
+    // Areas only tested against the pointer: clear, and never drawn.
     auto area = [&](const std::string& name, double w, double h, const Dynamic& tint) {
         return zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", name},
                                                                 {"name_unique", true},
@@ -136,6 +137,7 @@ void JournalistFolders::onadded() {
                                                                 {"origin", vec(w, h)},
                                                                 {"pos", vec(areaPos.x, areaPos.y)},
                                                                 {"color", tint},
+                                                                {"visible", false},
                                                                 {"depth", 500}}));
     };
     m_folderArea = area("folder_area", 150 * r.x, 150 * r.y, rgba(1, 1, 1, 0));
@@ -230,7 +232,6 @@ void JournalistFolders::onEnterArea(const Dynamic&) {
     if (!m_folderArea || !m_folderArea->get_active()) return;
     openFolders();
     m_folderOpenArea->set_active(true);
-    m_folderOpenArea->set_visible(true);
     fireOn(sceneEntity("LetterDeskBundle"), "inactivate");
     Sounds::Play(Sounds::HOVER_OVER_EMPLOYEES_FOLDER);
 }
@@ -238,7 +239,6 @@ void JournalistFolders::onEnterArea(const Dynamic&) {
 void JournalistFolders::onLeaveArea(const Dynamic&) {
     closeFolders();
     m_folderOpenArea->set_active(false);
-    m_folderOpenArea->set_visible(false);
     fireOn(sceneEntity("LetterDeskBundle"), "activate");
 }
 
@@ -248,6 +248,7 @@ void JournalistFolders::openFolders() {
     const double t = TWEEN_TIME * GlobalVars::TWEEN_SCALE;
     const prism::Vector r = resolutionRatio();
     const double bottom = corner(100, 100).y;
+    showPage(true);
     tweenTo(m_employeeBook->get_pos(), "x", corner(0, 0).x, t);
     int k = 0;
     for (const auto& folder : m_folders) {
@@ -264,11 +265,34 @@ void JournalistFolders::closeFolders() {
     if (!isOpen) return;
     const double t = CLOSE_TIME * GlobalVars::TWEEN_SCALE;
     const prism::Vector r = resolutionRatio();
-    tweenTo(m_employeeBook->get_pos(), "x", -(m_employeeBook->get_size()->x * r.x), t);
+    const auto slide = tweenTo(m_employeeBook->get_pos(), "x", -(m_employeeBook->get_size()->x * r.x), t);
+    // Shut, the page lies beyond the left edge: drawing it would cost every
+    // frame and show nothing. (Opened again meanwhile, it stays.)
+    const std::weak_ptr<JournalistFolders> weak = std::static_pointer_cast<JournalistFolders>(shared_from_this());
+    if (slide)
+        slide->onComplete([weak] {
+            if (const auto me = weak.lock(); me && !me->isOpen) me->showPage(false);
+        });
     for (const auto& folder : m_folders)
         if (folder) tweenTo(folder->get_pos(), "y", corner(0, 100).y + (folder->get_size()->y + 40) * r.y, t);
     tweenTo(m_smallFolders->get_pos(), "y", corner(100, 100).y, t);
     isOpen = false;
+}
+
+void JournalistFolders::showPage(bool shown) {
+    if (shown == m_pageShown) return;
+    m_pageShown = shown;
+    for (const auto& part : {m_employeeBook, m_portrait}) part->set_visible(shown);
+    m_name->set_visible(shown);
+    for (const auto& perk : m_perks) perk->set_visible(shown);
+    // A gauge keeps which of its pieces its fill shows: it leaves the batch
+    // and the scene whole, and comes back whole.
+    for (const auto& bar : {m_comfortBar, m_alignmentBar, m_suspicionBar}) {
+        if (shown)
+            bar->show();
+        else
+            bar->hide();
+    }
 }
 
 void JournalistFolders::setEmployeePage(int index) {
@@ -293,6 +317,7 @@ void JournalistFolders::setEmployeePage(int index) {
                  {"point_size", 16},
                  {"bounds", rect(NOTES_INDENTATION, row * NOTES_OFFEST + NOTES_HEIGHT, NOTES_WIDTH, ROW_HEIGHT)},
                  {"depth", bookDepth + 1},
+                 {"visible", m_pageShown},
                  {"font", Dynamic(font)}}));
             hangFrom(*text, *m_employeeBook);
             m_perks.push_back(text);

@@ -105,6 +105,10 @@ public:
     const std::shared_ptr<ui::FillBar>& alignmentBar() const { return m_alignmentBar; }
     const std::shared_ptr<ui::FillBar>& suspicionBar() const { return m_suspicionBar; }
     bool isActive() const { return m_isActive; }
+    // Whether the book's page (the book, its portrait, name, perks and
+    // gauges) is drawn: from when it starts to open until it has slid shut
+    // beyond the left edge.
+    bool pageShown() const { return m_pageShown; }
 
 protected:
     bool handles(const std::string& /*kind*/) const override { return true; }
@@ -119,6 +123,7 @@ private:
     void bindArticle(const std::shared_ptr<zoro::Sprite>& card);
     // The journalist whose folder holds this card, or -1.
     int holderOf(const std::shared_ptr<zoro::Entity>& card) const;
+    void showPage(bool shown);
 
     std::shared_ptr<zoro::Sprite> m_employeeBook;
     std::shared_ptr<zoro::Sprite> m_smallFolders;
@@ -133,6 +138,7 @@ private:
     std::shared_ptr<ui::FillBar> m_alignmentBar;
     std::shared_ptr<ui::FillBar> m_suspicionBar;
     bool m_isActive = true;
+    bool m_pageShown = true;
     // Cards whose handlers are bound.
     std::vector<std::weak_ptr<zoro::Entity>> m_boundArticles;
 };

@@ -68,8 +68,8 @@ double ratio() {
     return r ? r->y : 1;
 }
 
-void slide(const std::shared_ptr<zoro::Sprite>& sprite, const Dynamic& to) {
-    if (sprite) zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), 0.2, to);
+zoro::tween::Animate::Handle slide(const std::shared_ptr<zoro::Sprite>& sprite, const Dynamic& to) {
+    return sprite ? zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), 0.2, to) : nullptr;
 }
 
 void setFrame(zoro::Sprite& sprite, const Frame& frame, bool withSize) {
@@ -182,6 +182,8 @@ void Letter::onadded() {
     m_letterBack = envelopePart("letter_front", "letters/back", view->get_depth() - 0.2);
 
     switchLetterSprites(m_letterData->sender);
+    m_parked = true;
+    showLargeParts(false);
 }
 
 void Letter::switchLetterSprites(const std::string& sender) {
@@ -204,6 +206,7 @@ void Letter::switchLetterSprites(const std::string& sender) {
             m_letterBack->set_uv(uvOf(requireFrame(m_bundle->packData, "letters/back", "Letter")));
             m_letterFront->set_uv(uvOf(requireFrame(m_bundle->packData, look->pocket, "Letter")));
         } else {
+            m_pocket = false;
             m_letterBack->set_visible(false);
             m_letterFront->set_visible(false);
         }
@@ -245,6 +248,7 @@ void Letter::init() {
         {"point_size", pointSize},
         {"depth", view->get_depth() + 1},
         {"pos", Dynamic(vec(20, 10))},
+        {"visible", !m_parked},
     });
     if (font) options.set("font", Dynamic(font));
     m_text = zoro::Entity::create<zoro::Text>(options);
@@ -257,7 +261,27 @@ void Letter::init() {
     }
 }
 
+void Letter::showLargeParts(bool shown) {
+    if (const auto view = large()) view->set_visible(shown);
+    if (m_text) m_text->set_visible(shown);
+    for (const auto& part : {m_letterFront, m_letterBack})
+        if (part) part->set_visible(shown && m_pocket);
+}
+
+void Letter::park() {
+    m_parked = true;
+    const auto handle = slide(large(), Dynamic::map({{"y", parkedY()}}));
+    if (!handle) return;
+    // Shown again meanwhile, it stays shown.
+    const std::weak_ptr<Letter> weak = std::static_pointer_cast<Letter>(shared_from_this());
+    handle->onComplete([weak] {
+        if (const auto me = weak.lock(); me && me->m_parked) me->showLargeParts(false);
+    });
+}
+
 void Letter::showLarge(const Dynamic&) {
+    m_parked = false;
+    showLargeParts(true);
     slide(large(), Dynamic::map({{"x", m_openPosition.x}, {"y", m_openPosition.y}}));
 }
 
@@ -266,7 +290,7 @@ void Letter::hideLarge(const Dynamic& e) {
     fireOnEveryEntity("activate");
 }
 
-void Letter::onDragLetter(const Dynamic&) { slide(large(), Dynamic::map({{"y", parkedY()}})); }
+void Letter::onDragLetter(const Dynamic&) { park(); }
 
 void Letter::showSmall(const Dynamic&) {
     slide(m_smallLetter, Dynamic::map({{"y", 0}}));

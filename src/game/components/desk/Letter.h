@@ -8,7 +8,9 @@
 //
 // The large view is parked just below the window; "show" slides it up to its
 // open position, "hide" and a drag slide it back down ("hide" also wakes the
-// desk, which the desk mat put to sleep when it opened the letter).
+// desk, which the desk mat put to sleep when it opened the letter). Parked,
+// the large view, its text and its envelope are hidden: off the window they
+// would cost every frame and show nothing.
 
 #include <memory>
 #include <string>
@@ -41,6 +43,7 @@ public:
     const std::shared_ptr<zoro::Sprite>& get_letterBack() const { return m_letterBack; }
     const std::shared_ptr<zoro::Text>& get_text() const { return m_text; }
     const prism::Vector& get_openPosition() const { return m_openPosition; }
+    bool isParked() const { return m_parked; }
 
     // The journalist index 0 to 3 when the whole sender is a journalist's
     // code, else -1. A kind code is never a journalist's.
@@ -72,6 +75,9 @@ private:
     // The y at which the large view's top sits on the window's bottom edge.
     double parkedY() const;
     void slideSmallUp();
+    void park();
+    // Shows or hides the large view with its text and envelope.
+    void showLargeParts(bool shown);
 
     std::shared_ptr<zoro::Sprite> m_smallLetter;
     std::shared_ptr<zoro::Sprite> m_letterBack;
@@ -81,6 +87,9 @@ private:
     TexturePackerBundlePtr m_bundle;
     double m_depth = 0;
     prism::Vector m_openPosition;
+    bool m_parked = false;
+    // Whether the look has an envelope around the open letter.
+    bool m_pocket = true;
 };
 
 }  // namespace game::components::desk

@@ -87,6 +87,8 @@ std::shared_ptr<zoro::Sprite> LetterDeskBundle::area(const std::string& name, do
         {"pos", Dynamic(std::make_shared<prism::Vector>(stackPoint()))},
         {"size", Dynamic(vec(width, height))},
         {"color", Dynamic(std::make_shared<prism::Color>(1, green, green, 0))},
+        // Only tested against the pointer: clear, and never drawn.
+        {"visible", false},
         {"depth", depth},
     }));
 }
