@@ -1,8 +1,10 @@
 #include "prism/Batcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "kiln/gl/GL_FFI.h"
@@ -84,24 +86,16 @@ Batcher::Batcher(Renderer* r, const std::string& given_name)
     id = new_id();
     renderer = r;
     sequence = ++_sequence_key;
-    vertlist = FloatList(max_floats);
+    vertlist = FloatList(std::min(INITIAL_PACKED * FLOATS_PER_VERTEX, max_floats));
     view = r ? r->camera : nullptr;
     for (int i = 0; i < buffer_count; ++i) {
         GLBuffer vb = GL::createBuffer();
         GL::bindBuffer(ARRAY_BUFFER, vb);
         GL::bufferData(ARRAY_BUFFER, vertlist.view(), STATIC_DRAW);
         vertexBuffers.push_back(vb);
+        vertex_buffer_bytes_.push_back(vertlist.view()->byteLength);
     }
-    {
-        kiln::api::buffers::Uint32Array indices(MAX_PACKED / 4 * 6);
-        static constexpr std::uint32_t pattern[6] = {0, 1, 2, 3, 0, 2};
-        for (int q = 0; q < MAX_PACKED / 4; ++q)
-            for (int k = 0; k < 6; ++k)
-                indices[q * 6 + k] = static_cast<std::uint32_t>(q * 4) + pattern[k];
-        index_buffer = GL::createBuffer();
-        GL::bindBuffer(ELEMENT_ARRAY_BUFFER, index_buffer);
-        GL::bufferData(ELEMENT_ARRAY_BUFFER, indices.view(), STATIC_DRAW);
-    }
+    reserve_indices(vertlist.length() / FLOATS_PER_VERTEX / 4);
     GL::enableVertexAttribArray(vert_attribute);
     GL::enableVertexAttribArray(tcoord_attribute);
     GL::enableVertexAttribArray(color_attribute);
@@ -323,6 +317,7 @@ void Batcher::geometry_batch(Geometry& g) {
     if (run_verts + n > max_verts || vert_floats + room > max_floats) submit_current_vertex_list(type);
     if (room > max_floats)
         throw std::out_of_range(g.id + " / the vertex list has no room for " + std::to_string(n) + " vertices");
+    reserve_floats(vert_floats + room);
     const auto& view = vertlist.view();
     std::uint8_t* bytes = view->buffer->data() + view->byteOffset + static_cast<std::size_t>(vert_floats) * 4;
     vert_floats += g.batch_packed(bytes, type == TRIANGLES) * FLOATS_PER_VERTEX;
@@ -338,11 +333,51 @@ void Batcher::point_attributes() {
 
 void Batcher::draw_packed(int type, int count) {
     if (type == TRIANGLES) {
+        reserve_indices(count / 4);
         GL::bindBuffer(ELEMENT_ARRAY_BUFFER, index_buffer);
         GL::drawElements(type, count / 4 * 6, UNSIGNED_INT, 0);
     } else {
         GL::drawArrays(type, 0, count);
     }
+}
+
+void Batcher::reserve_floats(int floats) {
+    const int have = vertlist.length();
+    if (floats <= have) return;
+    FloatList grown(std::max(floats, std::min(have * 2, max_floats)));
+    if (vert_floats > 0) {
+        const auto& from = vertlist.view();
+        const auto& to = grown.view();
+        std::memcpy(to->buffer->data() + to->byteOffset, from->buffer->data() + from->byteOffset,
+                    static_cast<std::size_t>(vert_floats) * sizeof(float));
+    }
+    vertlist = std::move(grown);
+}
+
+void Batcher::upload_run() {
+    int& held = vertex_buffer_bytes_[static_cast<std::size_t>(buffer_index)];
+    if (upload_view_.view()->byteLength <= held) {
+        GL::bufferSubData(ARRAY_BUFFER, 0, upload_view_.view());
+        return;
+    }
+    // The buffer grows to the list's whole room, so that it grows as seldom
+    // as the list does.
+    GL::bufferData(ARRAY_BUFFER, vertlist.view(), STATIC_DRAW);
+    held = vertlist.view()->byteLength;
+}
+
+void Batcher::reserve_indices(int quads) {
+    if (quads <= index_quads_) return;
+    const int most = std::max(quads, MAX_PACKED / 4);
+    const int n = std::max(quads, std::min(index_quads_ * 2, most));
+    kiln::api::buffers::Uint32Array indices(n * 6);
+    static constexpr std::uint32_t pattern[6] = {0, 1, 2, 3, 0, 2};
+    for (int q = 0; q < n; ++q)
+        for (int k = 0; k < 6; ++k) indices[q * 6 + k] = static_cast<std::uint32_t>(q * 4) + pattern[k];
+    if (!index_buffer) index_buffer = GL::createBuffer();
+    GL::bindBuffer(ELEMENT_ARRAY_BUFFER, index_buffer);
+    GL::bufferData(ELEMENT_ARRAY_BUFFER, indices.view(), STATIC_DRAW);
+    index_quads_ = n;
 }
 
 void Batcher::submit_current_vertex_list(int type) {
@@ -360,7 +395,7 @@ void Batcher::submit_current_vertex_list(int type) {
     upload_view_.view()->byteLength = vert_floats * static_cast<int>(sizeof(float));
     GL::bindBuffer(ARRAY_BUFFER, vertexBuffers[static_cast<std::size_t>(buffer_index)]);
     point_attributes();
-    GL::bufferSubData(ARRAY_BUFFER, 0, upload_view_.view());
+    upload_run();
     draw_packed(type, vert_floats / FLOATS_PER_VERTEX);
     _disable_attributes();
     buffer_index = (buffer_index + 1) % buffer_count;
@@ -369,13 +404,15 @@ void Batcher::submit_current_vertex_list(int type) {
 }
 
 void Batcher::geometry_batch_static(Geometry& g) {
-    // The list of locked geometry is made on its first upload: most
-    // batchers never hold any, and it is megabytes to clear.
-    if (!static_vertlist.view()) static_vertlist = FloatList(max_floats);
     const int n = static_cast<int>(g.vertices.size());
     const bool triangles = g.get_primitive_type() == TRIANGLES;
-    if (Geometry::packed_room(n, triangles) * FLOATS_PER_VERTEX > static_vertlist.length())
+    const int room = Geometry::packed_room(n, triangles) * FLOATS_PER_VERTEX;
+    if (room > max_floats)
         throw std::out_of_range(g.id + " / the vertex list has no room for " + std::to_string(n) + " vertices");
+    // The list of locked geometry is made on its first upload and grows with
+    // the largest one: most batchers never hold any.
+    if (room > static_vertlist.length())
+        static_vertlist = FloatList(std::max(room, std::min(static_vertlist.length() * 2, max_floats)));
     const auto& view = static_vertlist.view();
     g.static_vertex_count = g.batch_packed(view->buffer->data() + view->byteOffset, triangles);
 }

@@ -2,14 +2,16 @@
 // One drawing layer of the renderer. It keeps its geometries in a balanced
 // tree ordered by their sort keys, and each frame walks the tree in key order,
 // concatenating the vertices of consecutive geometries of equal render state
-// into one preallocated list of packed vertices (position, texture
-// coordinate, colour: nine floats a vertex). Where the state changes, the
-// list would overflow, or a strip, loop or fan was written, the run is
-// uploaded into one of two alternating GL buffers and drawn with one call.
-// Triangles are drawn through one index list made at construction, four
-// vertices a quad (see `Geometry::batch_packed`). Locked geometry is drawn
-// from its own buffer; immediate geometry is dropped after the pass that
-// drew it.
+// into one list of packed vertices (position, texture coordinate, colour:
+// nine floats a vertex). Where the state changes, the list would overflow, or
+// a strip, loop or fan was written, the run is uploaded into one of two
+// alternating GL buffers and drawn with one call. Triangles are drawn through
+// one shared index list, four vertices a quad (see `Geometry::batch_packed`).
+// The list, the GL buffers and the index list start small and grow, by
+// doubling, to what a run needs, up to `max_floats`: sized for the largest
+// run at once they cost tens of megabytes to clear and upload before the
+// first frame. Locked geometry is drawn from its own buffer; immediate
+// geometry is dropped after the pass that drew it.
 //
 // Geometry may be added and removed at any time, also during a batch (group
 // callbacks, drops): the walk iterates over the tree's snapshot.
@@ -65,9 +67,13 @@ public:
     // Packed vertices a list holds: a run of `MAX_VERTS` vertices of
     // triangles takes at most four for every three.
     static constexpr int MAX_PACKED = (MAX_VERTS / 3 + 1) * 4;
+    // Packed vertices the list and the buffers hold when made, a multiple of
+    // four (whole quads); they grow from there.
+    static constexpr int INITIAL_PACKED = 4096;
 
     // Made by the renderer (not owned; it outlives its batchers). An empty
-    // name gives a generated one. Allocates the float lists and GL buffers.
+    // name gives a generated one. Allocates the float list and the GL
+    // buffers at their initial size.
     explicit Batcher(Renderer* renderer, const std::string& name = "");
     ~Batcher() override;
 
@@ -79,8 +85,9 @@ public:
     // redraws on a change clears it.
     bool tree_changed = false;
     std::map<int, std::vector<std::shared_ptr<BatchGroup>>> groups;
-    // The packed vertices of the run being built, and the scratch list into
-    // which one locked geometry is written before its upload.
+    // The packed vertices of the run being built (its length is the room
+    // made so far, at most `max_floats`), and the scratch list into which one
+    // locked geometry is written before its upload.
     FloatList vertlist;
     FloatList static_vertlist;
     // Floats used in `vertlist`, and the geometries' vertices they came from
@@ -149,6 +156,17 @@ private:
     void point_attributes();
     // Draws `count` packed vertices of the bound buffer.
     void draw_packed(int type, int count);
+    // Makes room in `vertlist` for `floats` floats (at most `max_floats`),
+    // keeping the floats of the run written so far.
+    void reserve_floats(int floats);
+    // Uploads the run's `vert_floats` floats into the bound vertex buffer,
+    // growing the buffer first when they do not fit.
+    void upload_run();
+    // Makes the index list cover `quads` quads at least.
+    void reserve_indices(int quads);
+    // The bytes each of `vertexBuffers` holds, and the quads the index list covers.
+    std::vector<int> vertex_buffer_bytes_;
+    int index_quads_ = 0;
     // A view of the first floats of the dynamic list, sized at each upload:
     // an upload makes no view of its own.
     FloatList upload_view_;

@@ -281,3 +281,83 @@ TEST(Batcher, EmptyBatcherStillSetsItsViewportAndEndsItsBatch) {
     EXPECT_EQ(rig.take(), (Strings{"glViewport(0, 0, 960, 640)", "glUseProgram(0)"}));
     EXPECT_EQ(rig.b->draw_calls + rig.b->visible_count + rig.b->vert_count, 0);
 }
+
+TEST(Batcher, StartsWithSmallBuffersAndGrowsThemForALongerRun) {
+    BatchRig rig;
+    constexpr int initial = prism::Batcher::INITIAL_PACKED;
+    constexpr int vertex_bytes = prism::Batcher::FLOATS_PER_VERTEX * 4;
+    rig.calls().clear();
+    auto fresh = rig.renderer->create_batcher(Dynamic::map({{"no_add", true}}));
+    const Strings made = rig.take({"glBufferData"});
+    ASSERT_EQ(made.size(), 3u) << "two vertex buffers and the index list";
+    const std::string vertices = "glBufferData(34962, " + std::to_string(initial * vertex_bytes) + ", ";
+    EXPECT_EQ(made[0].rfind(vertices, 0), 0u) << made[0];
+    EXPECT_EQ(made[1].rfind(vertices, 0), 0u) << made[1];
+    EXPECT_EQ(made[2].rfind("glBufferData(34963, " + std::to_string(initial / 4 * 6 * 4) + ", ", 0), 0u) << made[2];
+
+    // A run of more triangles than the first room holds: each triangle takes
+    // four packed vertices, so this is one quad's worth past the room.
+    const int count = initial / 4 + 1;
+    std::vector<GeometryPtr> kept;
+    for (int i = 0; i < count; ++i) {
+        auto g = rig.add();
+        g->transform->set_pos(std::make_shared<prism::Vector>(i, 0));
+        kept.push_back(g);
+    }
+    const auto draw = [&] {
+        rig.calls().clear();
+        rig.b->draw();
+        return rig.take({"glBufferData", "glBufferSubData", "glDrawElements"});
+    };
+    const std::string drawn = "glDrawElements(4, " + std::to_string(count * 6) + ", 5125, null)";
+    const Strings first = draw();
+    ASSERT_EQ(first.size(), 3u) << testing::PrintToString(first);
+    EXPECT_EQ(first[0].rfind("glBufferData(34962, " + std::to_string(2 * initial * vertex_bytes) + ", ", 0), 0u)
+        << first[0] << ": the buffer grows to the list's doubled room, filled with the run";
+    EXPECT_EQ(first[1].rfind("glBufferData(34963, " + std::to_string(2 * initial / 4 * 6 * 4) + ", ", 0), 0u)
+        << first[1] << ": the index list grows before the draw that needs it";
+    EXPECT_EQ(first[2], drawn) << "still one draw call";
+    EXPECT_EQ(rig.b->draw_calls, 1);
+    const float* v = reinterpret_cast<const float*>(rig.b->vertlist.toBytes()->data());
+    EXPECT_EQ(v[0], 0.0f) << "the vertices written before the list grew are kept";
+    EXPECT_EQ(v[(count - 1) * 4 * prism::Batcher::FLOATS_PER_VERTEX], static_cast<float>(count - 1));
+
+    const Strings second = draw();
+    ASSERT_EQ(second.size(), 2u) << testing::PrintToString(second);
+    EXPECT_EQ(second[0].rfind("glBufferData(34962, ", 0), 0u) << "the other buffer grows on its first long run";
+    EXPECT_EQ(second[1], drawn);
+    const Strings third = draw();
+    ASSERT_EQ(third.size(), 2u) << testing::PrintToString(third);
+    EXPECT_EQ(third[0].rfind("glBufferSubData(34962, 0, " + std::to_string(count * 4 * vertex_bytes) + ", ", 0), 0u)
+        << third[0] << ": grown buffers are written into, not made again";
+    EXPECT_EQ(third[1], drawn);
+}
+
+TEST(Batcher, LockedGeometryLargerThanTheFirstRoomIsUploadedWhole) {
+    BatchRig rig;
+    constexpr int initial = prism::Batcher::INITIAL_PACKED;
+    // A triangle list of 3n vertices packs into 4n vertices.
+    const int n = initial / 4 + 1;
+    auto locked = rig.add(Dynamic::map(), 3 * n);
+    locked->set_locked(true);
+    rig.calls().clear();
+    rig.b->draw();
+    const Strings gl = rig.take({"glBufferData", "glDrawElements"});
+    ASSERT_EQ(gl.size(), 3u) << testing::PrintToString(gl);
+    EXPECT_EQ(
+        gl[0].rfind("glBufferData(34962, " + std::to_string(4 * n * prism::Batcher::FLOATS_PER_VERTEX * 4) + ", ", 0),
+        0u)
+        << gl[0];
+    EXPECT_EQ(gl[1].rfind("glBufferData(34963, ", 0), 0u) << gl[1];
+    EXPECT_EQ(gl[2], "glDrawElements(4, " + std::to_string(6 * n) + ", 5125, null)");
+}
+
+TEST(Batcher, AGeometryBeyondTheLargestListIsRefused) {
+    BatchRig rig;
+    rig.b->max_floats = prism::Batcher::INITIAL_PACKED * prism::Batcher::FLOATS_PER_VERTEX;
+    rig.b->max_verts = prism::Batcher::MAX_VERTS;
+    auto big = rig.add(Dynamic::map(), 3 * (prism::Batcher::INITIAL_PACKED / 4 + 1));
+    EXPECT_THROW(rig.b->draw(), std::out_of_range);
+    big->set_locked(true);
+    EXPECT_THROW(rig.b->draw(), std::out_of_range) << "locked geometry has the same limit";
+}
