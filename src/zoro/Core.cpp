@@ -189,11 +189,7 @@ void Core::internal_pre_ready() {
         return;
     }
     const Dynamic preload = appconfig.get("preload");
-    // Nothing shows the start-up parcel's progress, so it loads at once: the
-    // default start delay and the spacing between requests are there for a
-    // progress view, and here they only put off the first frame.
-    Dynamic options = Dynamic::map(
-        {{"id", "default_parcel"}, {"system", resources}, {"load_start_delay", 0}, {"load_time_spacing", 0}});
+    Dynamic options = Dynamic::map({{"id", "default_parcel"}, {"system", resources}});
     for (const char* kind : {"bytes", "texts", "jsons", "textures", "fonts", "shaders", "sounds"})
         if (preload.has(kind)) options.set(kind, preload.get(kind));
     startup_parcel_ = Parcel::create(options);

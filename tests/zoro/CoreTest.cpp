@@ -199,7 +199,7 @@ struct CoreRun : ::testing::Test {
 };
 
 TEST_F(CoreRun, StartUpFrameAndShutdownRunInTheirFixedOrders) {
-    loop.every(0.02, 24);
+    loop.every(0.02, 24);  // the start-up parcel starts loading 0.2 s in
     game->on_update = [&](int n) {
         if (n == 1) {
             // The first update sees every system created, initialised and published.
@@ -334,35 +334,6 @@ TEST_F(CoreRun, TheGameIsReadyOnceThePreloadListsHaveLoaded) {
     };
     run();
     EXPECT_EQ(std::count(log.begin(), log.end(), "game ready"), 1);
-}
-
-TEST_F(CoreRun, TheStartUpParcelLoadsWithoutWaiting) {
-    // Nothing shows the start-up parcel's progress: the game is ready as soon
-    // as the lists have loaded, not after a parcel's default start delay
-    // (0.2 s) and spacing (0.05 s a request).
-    struct Row {
-        const char* what;
-        bool with_text;
-    };
-    for (const Row& row : {Row{"empty lists", false}, Row{"one text", true}}) {
-        SCOPED_TRACE(row.what);
-        TearDown();
-        log.clear();
-        loop = kilntest::ScriptedLoop{};
-        SetUp();
-        loop.every(0.01, 40);
-        const std::string config = testsupport::fixture("kiln/config.json");
-        if (row.with_text)
-            game->on_config = [&](Dynamic& c) { c.get("preload").get("texts").push(Dynamic::map({{"id", config}})); };
-        double ready_at = -1;
-        game->on_ready = [&] {
-            ready_at = loop.clock;
-            zoro::Zoro::shutdown();
-        };
-        run();
-        EXPECT_GE(ready_at, 0) << kilntest::joined(log);
-        EXPECT_LE(ready_at, 0.04) << "ready on pass " << loop.passes_run;
-    }
 }
 
 TEST_F(CoreRun, APreloadThatFailsEndsTheStartUpWithItsError) {
