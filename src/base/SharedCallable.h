@@ -47,8 +47,8 @@ private:
     template <class Fn>
     static constexpr bool may_be_empty = std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn> ||
                                          requires(const Fn& f) {
-                                             { f.target_type() };
-                                         };
+        {f.target_type()};
+    };
 
     struct Callable {
         virtual ~Callable() = default;
