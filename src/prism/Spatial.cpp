@@ -35,6 +35,18 @@ bool listened_by(const Quaternion& q, const Listener& listener) {
 
 }  // namespace
 
+// A change of the object the frame holds is reported as storing it again
+// would; the listeners are put back only when something replaced them, which
+// a steady stream of writes (a moving sprite's every frame) never does.
+template <class T, class Callback>
+void Spatial::refresh(const std::shared_ptr<T>& held, const Listener& listener, const Callback& changed,
+                      const std::shared_ptr<T>& (Spatial::*store)(std::shared_ptr<T>)) {
+    if (held && listened_by(*held, listener))
+        report(changed, ignore_listeners, std::shared_ptr<T>(held));
+    else
+        (this->*store)(held);
+}
+
 const base::Reflection& Spatial::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("Spatial", &base::Object::static_reflection());
@@ -121,26 +133,8 @@ void Spatial::destroy() {
     pos_.reset();
 }
 
-// A change of the object the frame holds is reported as storing it again
-// would; the listeners are put back only when something replaced them, which
-// a steady stream of writes (a moving sprite's every frame) never does.
-void Spatial::pos_change() {
-    if (pos_ && listened_by(*pos_, pos_listener_))
-        report(pos_changed, ignore_listeners, std::shared_ptr<Vector>(pos_));
-    else
-        set_pos(pos_);
-}
-void Spatial::rotation_change() {
-    if (rotation_ && listened_by(*rotation_, rotation_listener_))
-        report(rotation_changed, ignore_listeners, std::shared_ptr<Quaternion>(rotation_));
-    else
-        set_rotation(rotation_);
-}
-void Spatial::scale_change() {
-    if (scale_ && listened_by(*scale_, scale_listener_))
-        report(scale_changed, ignore_listeners, std::shared_ptr<Vector>(scale_));
-    else
-        set_scale(scale_);
-}
+void Spatial::pos_change() { refresh(pos_, pos_listener_, pos_changed, &Spatial::set_pos); }
+void Spatial::rotation_change() { refresh(rotation_, rotation_listener_, rotation_changed, &Spatial::set_rotation); }
+void Spatial::scale_change() { refresh(scale_, scale_listener_, scale_changed, &Spatial::set_scale); }
 
 }  // namespace prism

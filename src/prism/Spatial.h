@@ -94,6 +94,11 @@ private:
     void pos_change();
     void rotation_change();
     void scale_change();
+    // What the three above share: report the held object, or store it again
+    // through `store` when its listeners are no longer this frame's.
+    template <class T, class Callback>
+    void refresh(const std::shared_ptr<T>& held, const Listener& listener, const Callback& changed,
+                 const std::shared_ptr<T>& (Spatial::*store)(std::shared_ptr<T>));
 
     // The change functions hold this cell weakly, so an object that outlives
     // the frame calls nothing.

@@ -34,7 +34,7 @@ TextureCoordSet::TextureCoordSet() {
     // The eight coordinates share one allocation: a quad makes six vertices,
     // and eight objects each made the coordinates most of a sprite's heap.
     // Each pointer still owns the block, so a coordinate handed out lives on
-    // as any other would, and one replaced by a new object lets only its slot go.
+    // as any other would; replacing one leaves the other seven as they are.
     const auto block = std::make_shared<std::array<TextureCoord, 8>>();
     std::size_t i = 0;
     for (auto* c : all()) *c = std::shared_ptr<TextureCoord>(block, &(*block)[i++]);
