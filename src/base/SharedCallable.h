@@ -4,9 +4,14 @@
 // block itself: one allocation, whatever it captures, and a call is one
 // indirect call. Copies share the block, so they compare equal by `same` and a
 // copy costs a count, not a copy of the captures.
+//
+// The count is a plain integer, not an atomic one: every callback of the
+// system is made, copied, called and dropped on the main thread, and each
+// call holds its block for the call's length, so an atomic count would cost
+// two locked instructions a call for nothing (a moved sprite runs several of
+// these calls a frame). Copies must not cross threads.
 
 #include <functional>
-#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -19,6 +24,18 @@ template <class R, class... A>
 class SharedCallable<R(A...)> {
 public:
     SharedCallable() = default;
+    SharedCallable(const SharedCallable& o) noexcept : held_(o.held_) { hold(held_); }
+    SharedCallable(SharedCallable&& o) noexcept : held_(std::exchange(o.held_, nullptr)) {}
+    SharedCallable& operator=(const SharedCallable& o) noexcept {
+        hold(o.held_);  // first: o may be this, or held only through this
+        drop(std::exchange(held_, o.held_));
+        return *this;
+    }
+    SharedCallable& operator=(SharedCallable&& o) noexcept {
+        if (this != &o) drop(std::exchange(held_, std::exchange(o.held_, nullptr)));
+        return *this;
+    }
+    ~SharedCallable() { drop(held_); }
 
     // Holds f; an empty std::function or a null function pointer gives an
     // empty callable.
@@ -29,18 +46,18 @@ public:
         if constexpr (may_be_empty<Fn>) {
             if (!f) return c;
         }
-        c.held_ = std::make_shared<const Held<Fn>>(std::forward<F>(f));
+        c.held_ = new Held<Fn>(std::forward<F>(f));
         return c;
     }
 
-    explicit operator bool() const { return static_cast<bool>(held_); }
+    explicit operator bool() const { return held_ != nullptr; }
     bool same(const SharedCallable& o) const { return held_ == o.held_; }
 
-    // Calls through a reference of its own: the callable may drop the last
-    // other holder of itself while it runs.
+    // Calls through a hold of its own: the callable may drop the last other
+    // holder of itself while it runs.
     R operator()(A... a) const {
-        const std::shared_ptr<const Callable> keep = held_;
-        return keep->call(std::forward<A>(a)...);
+        const Kept keep{held_};
+        return keep.callable->call(std::forward<A>(a)...);
     }
 
 private:
@@ -53,6 +70,7 @@ private:
     struct Callable {
         virtual ~Callable() = default;
         virtual R call(A... a) const = 0;
+        mutable long holders = 1;
     };
     template <class Fn>
     struct Held final : Callable {
@@ -70,7 +88,22 @@ private:
         mutable Fn fn;
     };
 
-    std::shared_ptr<const Callable> held_;
+    static void hold(const Callable* c) noexcept {
+        if (c) ++c->holders;
+    }
+    static void drop(const Callable* c) noexcept {
+        if (c && --c->holders == 0) delete c;
+    }
+    // A call's own hold, given back also when the callable throws.
+    struct Kept {
+        const Callable* callable;
+        explicit Kept(const Callable* c) noexcept : callable(c) { hold(c); }
+        ~Kept() { drop(callable); }
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+    };
+
+    const Callable* held_ = nullptr;
 };
 
 }  // namespace base
