@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
 #include "base/Handler.h"
 #include "base/Json.h"
 #include "base/Object.h"
@@ -129,6 +133,34 @@ TEST(Handler, CallsAndCopiesShareTheCallableInsteadOfCopyingItsCaptures) {
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(copies, after_binding) << "a call or a copy of the handler copied its captures";
     EXPECT_EQ(copy, h);
+}
+
+TEST(Handler, TheCallableGoesWithItsLastHolderAndNotBefore) {
+    using H = base::Handler<void(bool)>;
+    // The captured token shows whether the callable still exists.
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> alive = token;
+    H a = [token](bool fail) {
+        if (fail) throw std::runtime_error("refused");
+    };
+    token.reset();
+
+    EXPECT_THROW(a(true), std::runtime_error);
+    a(false);
+    H b = a;
+    H& self = b;
+    b = self;  // to itself
+    a = H();   // one holder left
+    EXPECT_FALSE(alive.expired()) << "a holder left, yet the callable went";
+    H c = std::move(b);
+    H& moved = c;
+    c = std::move(moved);  // to itself, moved
+    EXPECT_TRUE(c);
+    b = c;
+    c = H();
+    EXPECT_FALSE(alive.expired());
+    b = H();
+    EXPECT_TRUE(alive.expired()) << "the last holder went, or the throwing call kept a hold";
 }
 
 TEST(Handler, ACallOutlivesTheHandlerItDestroys) {
