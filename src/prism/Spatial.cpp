@@ -17,12 +17,12 @@ Listener change_listener(const std::shared_ptr<Spatial*>& self, void (*change)(S
     };
 }
 
-// Calls a copy: the callback may replace itself while it runs.
+// The callback may replace itself while it runs: a handler's call holds its
+// callable for the call's length, so no copy of the handler is needed here.
 template <class Callback, class Value>
 void report(const Callback& callback, bool ignored, const Value& value) {
     if (!callback || ignored) return;
-    const Callback keep = callback;
-    keep(value);
+    callback(value);
 }
 
 // Whether every listened component of the object already calls `listener`.

@@ -128,6 +128,22 @@ TEST(Spatial, ObjectsOutlivingTheirFrameCallNothing) {
     EXPECT_EQ(calls, 0);
 }
 
+TEST(Spatial, AReportMayReplaceItsOwnHandlerWhileItRuns) {
+    Spatial s;
+    std::vector<int> seen;
+    // The handler's captures outlive the handler's slot only through the
+    // report's own hold on them.
+    auto values = std::make_shared<std::vector<int>>(std::vector<int>{1, 2});
+    s.pos_changed = [&s, &seen, values](const std::shared_ptr<Vector>&) {
+        s.pos_changed = [&seen](const std::shared_ptr<Vector>&) { seen.push_back(0); };
+        for (int v : *values) seen.push_back(v);
+    };
+    values.reset();
+    s.get_pos()->set_x(1);
+    s.get_pos()->set_x(2);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+}
+
 TEST(Spatial, DecomposeReplacesTheObjectsWhenForcedOrAutomatic) {
     Matrix m;
     m.compose(Vector(5, 6, 7), Quaternion(0, 0, std::sqrt(0.5), std::sqrt(0.5)), Vector(2, 3, 4));
