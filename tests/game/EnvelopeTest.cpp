@@ -12,6 +12,7 @@
 #include "game/JournalistManager.h"
 #include "game/components/JournalistFolder.h"
 #include "game/components/ReturnToOriginDrop.h"
+#include "game/components/TweenMap.h"
 #include "game/components/desk/RefusePrompt.h"
 #include "game/importers/Table.h"
 #include "zoro/Audio.h"
@@ -124,8 +125,22 @@ struct Envelopes : Handover {
         scene->init();
         take();
     }
-    // The envelope's animations: only their presence matters here.
-    void withTweenMap() { envelope->add(std::make_shared<zoro::Component>(Dynamic::map({{"name", "TweenMap"}}))); }
+    // The envelope's animations, each entry a slide to its own x: "onEnter"
+    // to 10, "onExit" to 20, "onGive" to 30, "onTake" to 40.
+    void withTweenMap() {
+        auto map = std::make_shared<game::components::TweenMap>();
+        double x = 10;
+        for (const char* entry : {"onEnter", "onExit", "onGive", "onTake"}) {
+            map->set(entry, std::make_shared<prism::Vector>(x, 0));
+            x += 10;
+        }
+        envelope->add(map);
+    }
+    // Where the envelope's slides have taken it.
+    double slidTo() {
+        step(1);
+        return envelope->get_pos()->x;
+    }
 };
 
 TEST_F(Envelopes, TheNameChoosesTheJournalist) {
@@ -193,6 +208,27 @@ TEST_F(Envelopes, TakenAwayItFreesTheJournalistAndBrightensAgain) {
     take();
     envelope->events->fire("mouse.on_drag", Dynamic(envelope));
     EXPECT_EQ(take(), Log{}) << "empty: no cursor, no sound";
+}
+
+TEST_F(Envelopes, PlaysItsTweenMapEntriesOnHoverOnlyWhileEmptyAndAsItFillsAndEmpties) {
+    withTweenMap();
+    envelope->events->fire("mouse.on_enter", Dynamic(envelope));
+    EXPECT_DOUBLE_EQ(slidTo(), 10);
+    envelope->events->fire("mouse.on_exit", Dynamic(envelope));
+    EXPECT_DOUBLE_EQ(slidTo(), 20);
+
+    differBy(2, 0);
+    drop(cards[1], envelope);
+    EXPECT_DOUBLE_EQ(slidTo(), 30) << "given";
+    envelope->events->fire("mouse.on_enter", Dynamic(envelope));
+    envelope->events->fire("mouse.on_exit", Dynamic(envelope));
+    EXPECT_DOUBLE_EQ(slidTo(), 30) << "full: hovering plays nothing";
+
+    envelope->events->fire("onTake", Dynamic());
+    component->set_hasArticle(false);
+    EXPECT_DOUBLE_EQ(slidTo(), 40) << "taken";
+    envelope->events->fire("mouse.on_enter", Dynamic(envelope));
+    EXPECT_DOUBLE_EQ(slidTo(), 10) << "empty again";
 }
 
 TEST_F(Envelopes, OtherObjectsGoBackAndEveryIdentifiedDropChecksTheEndOfTheDesk) {

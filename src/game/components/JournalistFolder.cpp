@@ -4,6 +4,7 @@
 
 #include "game/JournalistManager.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/TweenMap.h"
 #include "game/components/desk/RefusePrompt.h"
 #include "game/personality/Journalist.h"
 #include "prism/Color.h"
@@ -130,21 +131,33 @@ void JournalistFolder::checkTransitionRequirements() {
     if (folder && folder->articlesLeft() == 0 && zoro::Zoro::events) zoro::Zoro::events->fire("on_new_week");
 }
 
-// The entity's slide animations are its `TweenMap`'s, played by that
-// component's own owner; the envelope only keeps them off while it is full.
-void JournalistFolder::onEnter(const base::Dynamic&) {}
-void JournalistFolder::onExit(const base::Dynamic&) {}
+// The envelope's own animations are its `TweenMap`'s entries, named after the
+// moment they mark; hovering plays them only while the envelope is empty.
+void JournalistFolder::onEnter(const base::Dynamic&) {
+    if (m_hasArticle) return;
+    if (const auto map = tweenMap()) map->fire("onEnter");
+}
+void JournalistFolder::onExit(const base::Dynamic&) {
+    if (m_hasArticle) return;
+    if (const auto map = tweenMap()) map->fire("onExit");
+}
 
-bool JournalistFolder::playFeedback(double r, double g, double b) {
+std::shared_ptr<TweenMap> JournalistFolder::tweenMap() const {
+    const auto entity = get_entity();
+    return entity ? std::dynamic_pointer_cast<TweenMap>(entity->get("TweenMap")) : nullptr;
+}
+
+bool JournalistFolder::playFeedback(const std::string& entry, double r, double g, double b) {
     const auto entity = get_entity();
     if (!entity || !entity->get("TweenMap")) return false;
+    if (const auto map = tweenMap()) map->fire(entry);
     const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(entity);
     if (sprite && sprite->get_color())
         sprite->get_color()->tween(TINT_TIME, base::Dynamic::map({{"r", r}, {"g", g}, {"b", b}}));
     return true;
 }
 
-void JournalistFolder::onGive(const base::Dynamic&) { playFeedback(0.71, 0.68, 0.65); }
+void JournalistFolder::onGive(const base::Dynamic&) { playFeedback("onGive", 0.71, 0.68, 0.65); }
 
 void JournalistFolder::onTake(const base::Dynamic&) {
     // The journalist no longer holds the article: neither its index nor the
@@ -153,7 +166,7 @@ void JournalistFolder::onTake(const base::Dynamic&) {
         journalist->set_articleIndex(-1);
         journalist->set_article(nullptr);
     }
-    playFeedback(1, 1, 1);
+    playFeedback("onTake", 1, 1, 1);
 }
 
 void JournalistFolder::onDrag(const base::Dynamic&) {

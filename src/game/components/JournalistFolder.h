@@ -9,11 +9,14 @@
 // book, the envelope gives its article up ("onTake").
 //
 // Meant for a sprite with a `MouseEvents`; an envelope that carries a
-// `TweenMap` also darkens while it holds an article.
+// `TweenMap` plays its entries "onEnter" and "onExit" while hovered empty and
+// "onGive" and "onTake" as it fills and empties, and darkens while full.
 
 #include "game/components/DropTarget.h"
 
 namespace game::components {
+
+class TweenMap;
 
 class JournalistFolder final : public DropTarget, public JournalistCardSource {
 public:
@@ -66,9 +69,11 @@ protected:
 private:
     // Hands article `index` to the journalist; true when the envelope took it.
     bool give(int index);
-    // Tints the sprite towards the colour when the entity has a `TweenMap`;
-    // false without one.
-    bool playFeedback(double r, double g, double b);
+    // The entity's `TweenMap`, when it carries one.
+    std::shared_ptr<TweenMap> tweenMap() const;
+    // When the entity has a `TweenMap`: plays its entry and tints the sprite
+    // towards the colour; false without one.
+    bool playFeedback(const std::string& entry, double r, double g, double b);
 
     bool m_hasArticle = false;
 };
