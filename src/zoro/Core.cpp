@@ -331,6 +331,24 @@ std::shared_ptr<Resources> Core::make_resources() { return std::make_shared<Reso
 std::shared_ptr<prism::Renderer> Core::make_renderer(const Dynamic& font_image) {
     return std::make_shared<prism::Renderer>(this, font_image);
 }
-std::shared_ptr<Screen> Core::make_screen(int w, int h) { return std::make_shared<Screen>(this, w, h); }
+std::shared_ptr<Screen> Core::make_screen(int w, int h) {
+    // The cursor reaches the platform through the core, looked up at each
+    // call: the default window is the one shown at that moment, and a core
+    // without a platform (or the platform without a window) moves nothing.
+    Cursor::Device device;
+    device.warp = [this](int x, int y) {
+        if (app && app->window) app->window->set_cursor_position(x, y);
+    };
+    device.show = [this](bool v) {
+        if (app && app->windowing) app->windowing->enable_cursor(v);
+    };
+    device.lock = [this](bool v) {
+        if (app && app->windowing) app->windowing->enable_cursor_lock(v);
+    };
+    device.grab = [this](bool v) {
+        if (app && app->window) app->window->set_grab(v);
+    };
+    return std::make_shared<Screen>(this, w, h, std::move(device));
+}
 
 }  // namespace zoro

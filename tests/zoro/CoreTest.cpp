@@ -322,6 +322,31 @@ TEST_F(CoreRun, RelaysEmitBeforeTheGameHookAndStopWithTheShutdownRequest) {
     EXPECT_EQ(slice("relays", "process debug"), expected) << kilntest::joined(log);
 }
 
+TEST_F(CoreRun, TheCursorDrivesThePlatformsWindowAndMouse) {
+    loop.every(0.02, 16);
+    game->on_update = [&](int n) {
+        if (n != 1) return;
+        loop.windows->calls.clear();
+        const auto cursor = core->screen->cursor;
+        core->onmousemove(10, 20, 0, 0, 1.5, 1);  // follows the mouse without a warp
+        cursor->set_pos(std::make_shared<prism::Vector>(10.9, 20.9));
+        cursor->set_visible(false);
+        cursor->set_lock(true);
+        cursor->set_grab(true);
+        cursor->set_grab(false);
+        core->shutdown();
+    };
+    run();
+    const std::string window = std::to_string(platform->window->handle);
+    std::erase_if(loop.windows->calls, [](const std::string& c) {
+        return c.starts_with("update ") || c.starts_with("render ") || c.starts_with("swap ");
+    });  // the frame's own calls
+    EXPECT_EQ(loop.windows->calls,
+              (kilntest::Trace{"set_cursor_position " + window + " 10 20", "show_cursor 0", "lock_cursor 1",
+                               "grab " + window + " 1", "grab " + window + " 0"}));
+    EXPECT_FALSE(platform->window->get_grab());
+}
+
 TEST_F(CoreRun, TheGameIsReadyOnceThePreloadListsHaveLoaded) {
     loop.every(0.02, 24);
     const std::string config = testsupport::fixture("kiln/config.json");

@@ -69,6 +69,8 @@ struct FakeWindows {
         };
         n.bordered = [log](Handle h, bool e) { log("bordered " + std::to_string(h) + " " + std::to_string(e)); };
         n.grab = [log](Handle h, bool e) { log("grab " + std::to_string(h) + " " + std::to_string(e)); };
+        n.show_cursor = [log](bool e) { log("show_cursor " + std::to_string(e)); };
+        n.lock_cursor = [log](bool e) { log("lock_cursor " + std::to_string(e)); };
         n.clear_frame = [f, log] {
             ++f->clears;
             log("clear");
