@@ -255,6 +255,8 @@ TEST(BuiltFonts, TheDefaultFontIsCompiledIn) {
     ASSERT_EQ(info.pages.size(), 1u);
     EXPECT_EQ(info.pages[0].file, "default.png");
     const Page page = decode("default.png", *png);
+    EXPECT_EQ(page.width, 275);
+    EXPECT_EQ(page.height, 512);
     expect_font("default", info, page, characters_of_the_tables());
 
     bool colour_only_under_alpha = true;
@@ -264,13 +266,13 @@ TEST(BuiltFonts, TheDefaultFontIsCompiledIn) {
         if (page.pixels[i + 3] != 0 ? !white : !black) colour_only_under_alpha = false;
     }
     EXPECT_TRUE(colour_only_under_alpha);
-    // An "l" is a bar: inside the edge at its middle, far outside at its box's edge.
+    // An "l" is a bar: inside the edge at its middle, and its box's edge (the
+    // padding of two pixels) more than a pixel outside it: 127.5 - 63.75.
     const auto& l = info.chars.at('l');
     const int x = static_cast<int>(l.x), y = static_cast<int>(l.y), w = static_cast<int>(l.width),
               h = static_cast<int>(l.height);
     EXPECT_GT(page.alpha(x + w / 2, y + h / 2), 150);
-    EXPECT_LT(page.alpha(x, y + h / 2), 40);
-    EXPECT_GT(info.chars.at(' ').xadvance, 0);
+    EXPECT_LT(page.alpha(x, y + h / 2), 64);
 }
 
 // Every sound the sound events name and every track the screens load

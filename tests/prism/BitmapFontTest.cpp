@@ -233,19 +233,41 @@ TEST(BitmapFont, ReloadsItsDescriptionAndPagesThroughTheCache) {
     EXPECT_FALSE(e.cache->has("fonts/measure.png")) << "its one reference of the page went with it";
 }
 
-// The font compiled into the program must cover printable ASCII whatever face
-// it was made from: the console and every fallback text draw with it.
-TEST(DefaultFont, EveryPrintableAsciiCharacterHasAGlyphWithAnAdvance) {
+// The font compiled into the program: its size, line height and base, the
+// space's own metrics, and a glyph with an advance for every printable ASCII
+// character (the console and every fallback text draw with it, so the
+// backslash too) and for the Latin-1 letters and typographic signs.
+TEST(DefaultFont, HasItsMetricsAndEveryCharacterItOffers) {
     const std::string* description = zoro::compiled::text("default.fnt");
     ASSERT_TRUE(description);
     const auto info = zoro::importers::bitmapfont::BitmapFontParser::parse(*description);
-    for (int c = 32; c <= 126; ++c) {
+    EXPECT_EQ(info.point_size, 32);
+    EXPECT_DOUBLE_EQ(info.line_height, 38.88);
+    EXPECT_EQ(info.base_size, 31);
+    EXPECT_EQ(info.chars.size(), 218u);
+    EXPECT_EQ(info.char_count, 218);
+    const auto& space = info.chars.at(' ');
+    EXPECT_DOUBLE_EQ(space.xadvance, 7.2);
+    EXPECT_DOUBLE_EQ(space.xoffset, 0.22);
+    EXPECT_DOUBLE_EQ(space.yoffset, 8.48);
+    EXPECT_EQ(space.width * space.height, 0);
+    const auto& del = info.chars.at(127);
+    EXPECT_EQ(del.xadvance, 0) << "DEL takes no room";
+    EXPECT_EQ(del.width * del.height, 0);
+
+    std::vector<int> codes;
+    for (int c = 33; c <= 126; ++c) codes.push_back(c);
+    for (int c = 161; c <= 255; ++c) codes.push_back(c);
+    for (int c : {338,  339,  352,  353,  376,  381,  382,  402,  710,  732,  8211, 8212, 8216, 8217,
+                  8218, 8220, 8221, 8222, 8224, 8225, 8226, 8230, 8240, 8249, 8250, 8364, 8482})
+        codes.push_back(c);
+    for (int c : codes) {
+        SCOPED_TRACE(c);
         const auto it = info.chars.find(c);
-        ASSERT_NE(it, info.chars.end()) << "no glyph for '" << static_cast<char>(c) << "' (" << c << ")";
-        EXPECT_GT(it->second.xadvance, 0) << static_cast<char>(c);
-        if (c != ' ') {
-            EXPECT_GT(it->second.width * it->second.height, 0) << static_cast<char>(c);
-        }
+        ASSERT_NE(it, info.chars.end()) << "no glyph";
+        EXPECT_GT(it->second.xadvance, 0);
+        EXPECT_GT(it->second.width * it->second.height, 0);
+        EXPECT_EQ(it->second.page, 0);
     }
-    EXPECT_TRUE(info.chars.contains('\\'));
+    EXPECT_FALSE(info.chars.contains(128)) << "no control characters beyond DEL";
 }

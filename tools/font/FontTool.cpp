@@ -10,6 +10,15 @@
 // at any size), "chars" (ranges [first, last] of code points)}. A font "id"
 // is written as <id>.fnt and <id>.png.
 //
+// A font whose description must report given values (the engine's
+// compiled-in default font) may also set: "line_height" and "base" (reported
+// instead of the face's, the glyphs placed on that base), "space" ({"advance",
+// "xoffset", "yoffset"} of the space), "empty" (codes written as empty glyphs
+// of no advance where the face has none), "page_height" (a fixed page height
+// instead of the next power of two), "spacing" (page pixels between glyph
+// boxes, default 1) and "tallest_first" (rows packed from the tallest glyph
+// down, for a tight page).
+//
 // Coverage fonts are white glyphs whose alpha is the coverage. Distance-field
 // fonts hold in alpha the distance to the outline, 128 on the edge, rising to
 // 255 inside and falling to 0 `spread` pixels outside.
@@ -46,6 +55,14 @@ struct FontSpec {
     int spread = 4;  // distance-field reach in page pixels
     int page_width = 256;
     std::vector<std::uint32_t> codes;
+    double line_height = 0;  // 0: the face's, rounded
+    double base = 0;         // 0: the face's ascender, rounded
+    bool space_given = false;
+    double space_advance = 0, space_xoffset = 0, space_yoffset = 0;
+    std::vector<std::uint32_t> empty;
+    int page_height = 0;  // 0: the next power of two from 32
+    int spacing = 1;
+    bool tallest_first = false;
 };
 
 // One glyph as it lands on the page.
@@ -168,10 +185,17 @@ Placed sdf_glyph(const Face& big, std::uint32_t code, double ascender, int sprea
     return p;
 }
 
-// Shelf packing in code order: rows of glyphs left to right.
-int pack(std::vector<Placed>& glyphs, int page_width, int padding) {
+// Shelf packing in code order (or from the tallest glyph down): rows of
+// glyphs left to right.
+int pack(std::vector<Placed>& glyphs, int page_width, int padding, bool tallest_first) {
+    std::vector<Placed*> order;
+    order.reserve(glyphs.size());
+    for (Placed& p : glyphs) order.push_back(&p);
+    if (tallest_first)
+        std::stable_sort(order.begin(), order.end(), [](const Placed* a, const Placed* b) { return a->h > b->h; });
     int x = padding, y = padding, row = 0;
-    for (Placed& p : glyphs) {
+    for (Placed* placed : order) {
+        Placed& p = *placed;
         if (p.w + 2 * padding > page_width) throw std::runtime_error("a glyph is wider than the page");
         if (x + p.w + padding > page_width) {
             x = padding;
@@ -196,20 +220,38 @@ std::string number(double v) {
 
 void build_font(const FontSpec& spec, const fs::path& out_dir) {
     const Face face(spec.face, spec.size, spec.mono);
-    const double ascender = std::round(face.ascender());
+    const double ascender = spec.base > 0 ? spec.base : std::round(face.ascender());
+    const auto listed = [&](std::uint32_t code) {
+        return code == ' ' || face.has(code) ||
+               std::find(spec.empty.begin(), spec.empty.end(), code) != spec.empty.end();
+    };
     std::vector<Placed> glyphs;
     if (spec.sdf) {
         const Face big(spec.face, spec.size * kOversample);
         for (std::uint32_t code : spec.codes)
-            if (code == ' ' || face.has(code)) glyphs.push_back(sdf_glyph(big, code, ascender, spec.spread));
+            if (listed(code)) glyphs.push_back(sdf_glyph(big, code, ascender, spec.spread));
     } else {
         for (std::uint32_t code : spec.codes)
-            if (code == ' ' || face.has(code)) glyphs.push_back(coverage_glyph(face, code, ascender));
+            if (listed(code)) glyphs.push_back(coverage_glyph(face, code, ascender));
     }
-    const int padding = 1;
-    const int height = pack(glyphs, spec.page_width, padding);
+    for (Placed& p : glyphs) {
+        if (p.code != ' ' && !face.has(p.code)) p = Placed{p.code};  // an empty glyph, not the face's box
+        if (p.code == ' ' && spec.space_given) {
+            p.advance = spec.space_advance;
+            p.xoffset = spec.space_xoffset;
+            p.yoffset = spec.space_yoffset;
+        }
+    }
+    const int padding = spec.spacing;
+    const int height = pack(glyphs, spec.page_width, padding, spec.tallest_first);
     int page_height = 32;
     while (page_height < height) page_height *= 2;
+    if (spec.page_height > 0) {
+        if (height > spec.page_height)
+            throw std::runtime_error("the glyphs need a page " + std::to_string(height) + " pixels high, not " +
+                                     std::to_string(spec.page_height));
+        page_height = spec.page_height;
+    }
     Image page(spec.page_width, page_height);
     for (const Placed& p : glyphs)
         for (int y = 0; y < p.h; ++y)
@@ -223,8 +265,9 @@ void build_font(const FontSpec& spec, const fs::path& out_dir) {
         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=" << (spec.mono ? 0 : 1)
         << " aa=" << (spec.mono ? 0 : 1) << " padding=" << pad << "," << pad << "," << pad << "," << pad
         << " spacing=" << padding << "," << padding << "\n";
-    fnt << "common lineHeight=" << number(std::round(face.line_height())) << " base=" << number(ascender)
-        << " scaleW=" << spec.page_width << " scaleH=" << page_height << " pages=1 packed=0\n";
+    const double line_height = spec.line_height > 0 ? spec.line_height : std::round(face.line_height());
+    fnt << "common lineHeight=" << number(line_height) << " base=" << number(ascender) << " scaleW=" << spec.page_width
+        << " scaleH=" << page_height << " pages=1 packed=0\n";
     fnt << "page id=0 file=\"" << spec.id << ".png\"\n";
     fnt << "chars count=" << glyphs.size() << "\n";
     for (const Placed& p : glyphs)
@@ -259,6 +302,21 @@ FontSpec read_spec(const json& j) {
     s.sdf = j.value("sdf", false);
     s.spread = j.value("spread", 4);
     s.page_width = j.value("page_width", 256);
+    s.line_height = j.value("line_height", 0.0);
+    s.base = j.value("base", 0.0);
+    if (j.contains("space")) {
+        const json& space = j.at("space");
+        s.space_given = true;
+        s.space_advance = space.value("advance", 0.0);
+        s.space_xoffset = space.value("xoffset", 0.0);
+        s.space_yoffset = space.value("yoffset", 0.0);
+    }
+    s.empty = j.value("empty", std::vector<std::uint32_t>{});
+    s.page_height = j.value("page_height", 0);
+    s.spacing = j.value("spacing", 1);
+    if (s.spacing < 0 || s.page_height < 0 || s.line_height < 0 || s.base < 0)
+        throw std::runtime_error(s.id + ": a negative spacing, page height, line height or base");
+    s.tallest_first = j.value("tallest_first", false);
     for (const auto& range : j.at("chars")) {
         const auto first = range.at(0).get<std::uint32_t>(), last = range.at(1).get<std::uint32_t>();
         if (first > last || last > 0x10FFFF) throw std::runtime_error(s.id + ": a bad character range");
