@@ -31,7 +31,7 @@ std::string status_text(int status) {
         case GL::FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
         case GL::FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "FRAMEBUFFER_INCOMPLETE_DIMENSIONS";
         case GL::FRAMEBUFFER_UNSUPPORTED: return "FRAMEBUFFER_UNSUPPORTED";
-        default: return "unknown status " + std::to_string(status);
+        default: return std::to_string(status);
     }
 }
 
@@ -66,8 +66,7 @@ RenderTexture::RenderTexture(Dynamic options) : Texture(with_type(options)) {
         // Back to the defaults before reporting, so later drawing goes to the window.
         unbindBuffer();
         unbindRenderBuffer();
-        throw std::runtime_error("RenderTexture " + id + ": the framebuffer is incomplete (" + status_text(status) +
-                                 ")");
+        throw std::runtime_error("Incomplete framebuffer: " + status_text(status));
     }
     unbindBuffer();
     unbindRenderBuffer();

@@ -53,15 +53,30 @@ TEST(Texture, FetchLeavesTheCacheAbleToRebindATarget) {
         << "the fetch unbound it behind the cache's back";
 }
 
-TEST(RenderTexture, IncompleteFramebufferThrowsAndRebindsTheDefaults) {
-    RenderRig rig;
-    rig.fake.rec().hooks.CheckFramebufferStatus = [](GLenum) {
-        return static_cast<GLenum>(GL_FRAMEBUFFER_UNSUPPORTED);
+TEST(RenderTexture, IncompleteFramebufferThrowsItsStatusAndRebindsTheDefaults) {
+    const std::pair<GLenum, const char*> cases[] = {
+        {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT, "Incomplete framebuffer: FRAMEBUFFER_INCOMPLETE_ATTACHMENT"},
+        {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT,
+         "Incomplete framebuffer: FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT"},
+        {36057, "Incomplete framebuffer: FRAMEBUFFER_INCOMPLETE_DIMENSIONS"},  // a status the GL header names _EXT
+        {GL_FRAMEBUFFER_UNSUPPORTED, "Incomplete framebuffer: FRAMEBUFFER_UNSUPPORTED"},
+        {0, "Incomplete framebuffer: 0"},
+        {36059, "Incomplete framebuffer: 36059"},
     };
-    EXPECT_THROW(Resource::make<prism::RenderTexture>(Dynamic::map({{"width", 4}, {"height", 4}})), std::runtime_error);
-    const Strings binds = rig.take({"glBindFramebuffer"});
-    ASSERT_FALSE(binds.empty());
-    EXPECT_EQ(binds.back(), "glBindFramebuffer(36160, 0)");
+    for (const auto& [status, message] : cases) {
+        SCOPED_TRACE(message);
+        RenderRig rig;
+        rig.fake.rec().hooks.CheckFramebufferStatus = [status = status](GLenum) { return status; };
+        try {
+            Resource::make<prism::RenderTexture>(Dynamic::map({{"width", 4}, {"height", 4}}));
+            ADD_FAILURE() << "no throw";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+        const Strings binds = rig.take({"glBindFramebuffer"});
+        ASSERT_FALSE(binds.empty());
+        EXPECT_EQ(binds.back(), "glBindFramebuffer(36160, 0)");
+    }
 }
 
 TEST(Shader, CompileAndLinkFailuresAreLogged) {
