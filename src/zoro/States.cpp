@@ -63,10 +63,8 @@ EventHandler binding_handler(
 
 const base::Reflection& States::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("zoro.States", &Emitter::static_reflection());
-        r.field("name", &States::name)
-            .field("id", &States::id)
-            .field("current_state", &States::current_state)
+        base::Reflection r("zoro.States", &Objects::static_reflection());
+        r.field("current_state", &States::current_state)
             .custom("active_count",
                     [](const base::Object& o) { return Dynamic(static_cast<const States&>(o).active_count()); })
             .custom("_state_count",
@@ -76,10 +74,16 @@ const base::Reflection& States::static_reflection() {
     return r;
 }
 
-States::States(const Dynamic& options) : id(unique_id()) {
+namespace {
+// The record's `name`; a missing or empty one gives a new unique id.
+std::string machine_name(const Dynamic& options) {
     const Dynamic n = options.get("name");
-    name = n.is_nothing() ? std::string() : n.to_string();
-    if (name.empty()) name = unique_id();
+    const std::string name = n.is_nothing() ? std::string() : n.to_string();
+    return name.empty() ? unique_id() : name;
+}
+}  // namespace
+
+States::States(const Dynamic& options) : Objects(machine_name(options)) {
     for (const CoreBinding& b : core_bindings) {
         EventHandler::Function f;
         if (b.relay)

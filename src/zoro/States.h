@@ -10,7 +10,10 @@
 // screen changes): each forward walks the states that were active when the
 // event arrived and still are, once per listing, so a state entered or enabled
 // by a hook first hears the next event, and none is skipped or called twice
-// because of such a change.
+// because of such a change. (Walking the live list by index instead would
+// skip the state behind one that leaves, and hand a screen the very click
+// that opened it.) A state's `active` says whether it is still listed: a
+// state both entered and enabled stays active until both are undone.
 //
 // A machine must be owned by a std::shared_ptr (its states refer back to it).
 
@@ -19,12 +22,12 @@
 #include <vector>
 
 #include "base/Dynamic.h"
-#include "zoro/Emitter.h"
+#include "zoro/ID.h"
 #include "zoro/State.h"
 
 namespace zoro {
 
-class States final : public Emitter {
+class States final : public Objects {
     BASE_REFLECTED(States)
 public:
     // The record's `name`; a missing or empty name gives a new unique id.
@@ -34,8 +37,6 @@ public:
     States(const States&) = delete;
     States& operator=(const States&) = delete;
 
-    std::string name;
-    std::string id;
     std::vector<std::shared_ptr<State>> active_states;
     std::shared_ptr<State> current_state;
 

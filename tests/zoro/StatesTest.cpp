@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,7 +93,10 @@ TEST_F(Machine, SetLeavesTheCurrentStateOutOfTheListAndEntersTheNextBeforeListin
     auto a = add("a");
     auto b = add("b");
     EXPECT_EQ(take(), (Log{"a onadded", "b onadded"}));
-    EXPECT_EQ(machine->name, "screens");
+    // A named emitter like entities and scenes: the name given, an id of its own.
+    static_assert(std::is_base_of_v<zoro::Objects, zoro::States>);
+    EXPECT_EQ(machine->get_name(), "screens");
+    EXPECT_FALSE(machine->get_id().empty());
     EXPECT_EQ(machine->get("b"), b);
 
     std::vector<std::size_t> counts;  // the active list's length inside each hook
@@ -368,7 +372,7 @@ TEST_F(Machine, TheEnginesDestroyEventDestroysEveryStateAndUnbindsTheMachine) {
 
     // A machine that goes away without destroy unbinds itself.
     auto other = std::make_shared<zoro::States>();
-    EXPECT_FALSE(other->name.empty());
+    EXPECT_FALSE(other->get_name().empty());
     other->add(std::make_shared<RecState>(log, "x"));
     other->set("x");
     other.reset();
