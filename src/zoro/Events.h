@@ -3,17 +3,23 @@
 // function to a name and get a text id back; a name fires now (`fire`), at
 // the bus's next `process` (`queue`) or after a delay (`schedule`, on the
 // engine timer). A name containing "*" subscribes a filter: every "*" stands
-// for any run of characters, every other character for itself, compared
-// without regard to case and found anywhere in the fired name ("mouse.*"
-// hears "MOUSE.ON_DROP" but neither "mousetrap" nor "mouse"). Filters hear a
-// fire before the listeners of the exact (case-sensitive) name.
+// for any run of characters and the rest keeps its regular-expression
+// meaning, compared without regard to case and found anywhere in the fired
+// name ("mouse.*" hears "MOUSE.ON_DROP" and "mousetrap", whose "t" the dot
+// stands for, but not "mouse"). Filters hear a fire before the listeners of
+// the exact (case-sensitive) name.
 //
 // The core owns one global bus, processed once a frame; every entity owns one
-// as its `events`. Listeners may listen, unlisten, fire, queue, schedule and
-// clear on the same bus while it fires: a listener subscribed during a fire is
-// called in that fire, one removed before its turn is not, and none is skipped
-// or called twice because of such a change. An event queued while the bus
-// processes waits for the next `process`.
+// as its `events`. Listeners may listen, unlisten, fire, queue, dequeue,
+// schedule and clear on the same bus while it fires, and no such change loses
+// or repeats an event for anyone else:
+// - a listener subscribed during a fire is called in that fire, one removed
+//   before its turn is not, and the ones after it are still called;
+// - `clear` ends the fire under way: what it dropped is not called any more;
+// - an event queued while the bus processes fires at the next `process`, and
+//   one dequeued meanwhile does not fire (its `dequeue` said so);
+// - a listener that throws leaves queued exactly the events not yet fired, so
+//   none fires twice.
 
 #include <cstdint>
 #include <functional>
