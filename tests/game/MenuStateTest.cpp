@@ -6,6 +6,8 @@
 #include "ScreenSupport.h"
 #include "game/ParcelManager.h"
 #include "game/screenstates/MenuState.h"
+#include "kiln/fakes/window/WindowFakes.h"
+#include "kiln/window/Windowing.h"
 #include "prism/Rectangle.h"
 #include "prism/Transform.h"
 #include "ui/SpriteButton.h"
@@ -72,6 +74,35 @@ struct MenuTest : ScreenFixture {
         player->played.clear();
     }
     std::string resolutionText() const { return menu->m_resolutionBtn->text->get_text(); }
+    void press() { menu->onPressResolution(*menu->m_resolutionBtn); }
+
+    // Display 0 of the given size and a 960 by 640 window on it, over the
+    // recording window fake; the calls so far are forgotten.
+    std::shared_ptr<kilntest::FakeWindows> windows;
+    kiln::system::window::Window* display(int width, int height) {
+        closeDisplay();
+        windows = kilntest::FakeWindows::install();
+        kiln::core::native::window::Windowing::natives().display_bounds = [width, height](int) {
+            return Dynamic::map({{"x", 0}, {"y", 0}, {"width", width}, {"height", height}});
+        };
+        kiln::Kiln& app = shell.engine.rig.app;
+        app.windowing = std::make_shared<kiln::system::window::Windowing>(&app);
+        app.window = app.windowing->create(Dynamic::map({{"width", 960}, {"height", 640}}));
+        windows->calls.clear();
+        return app.window.get();
+    }
+    void closeDisplay() {
+        if (!windows) return;
+        kiln::Kiln& app = shell.engine.rig.app;
+        app.window.reset();
+        app.windowing.reset();
+        kiln::core::native::window::Windowing::reset_natives();
+        windows.reset();
+    }
+    void TearDown() override {
+        closeDisplay();
+        ScreenFixture::TearDown();
+    }
 };
 
 TEST_F(MenuTest, EntryBuildsTheMenuOnThePaperAndStartsTheMusic) {
@@ -105,8 +136,8 @@ TEST_F(MenuTest, EntryBuildsTheMenuOnThePaperAndStartsTheMusic) {
         EXPECT_EQ(b->get_depth(), 2) << e.name;
     }
     EXPECT_EQ(spriteButton("newgame"), menu->m_newGame);
-    EXPECT_EQ(resolutionText(), "Resolution: 960x540 (2x)") << "the window's size";
-    EXPECT_EQ(menu->m_currResolution, 1);
+    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
+    EXPECT_EQ(menu->m_currResolution, 2);
     EXPECT_EQ(menu->m_resolutionBtn->get_transform()->get_parent(), menu->m_options->get_transform());
     EXPECT_EQ(menu->m_options->get_scale()->x, 2);
     EXPECT_EQ(menu->m_resolutions.size(), 4u) << "no display to compare with: every entry";
@@ -167,61 +198,121 @@ TEST_F(MenuTest, NewGameGoesWhereTheStartStateSays) {
     }
 }
 
-TEST_F(MenuTest, TheResolutionButtonStepsThroughTheEntriesFromTheWindowsSize) {
-    enter();
-    const auto press = [this] { menu->onPressResolution(*menu->m_resolutionBtn); };
-    press();
-    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
-    press();
-    EXPECT_EQ(resolutionText(), "Resolution: 1920x1080 (4x)");
-    press();
-    EXPECT_EQ(resolutionText(), "Resolution: 480x270 (1x)");
-    EXPECT_EQ(player->played.size(), 6u) << "each press plays the press sound";
+TEST_F(MenuTest, TheResolutionButtonStepsThroughTheEntriesThatFitTheDisplay) {
+    struct Case {
+        int width, height;  // display 0
+        std::size_t offered;
+        Log presses;  // the texts of three presses after the first entry
+    };
+    const Case cases[] = {
+        {1920, 1080, 4, {"Resolution: 1920x1080 (4x)", "Resolution: 480x270 (1x)", "Resolution: 960x540 (2x)"}},
+        {1600, 900, 3, {"Resolution: 480x270 (1x)", "Resolution: 960x540 (2x)", "Resolution: 1440x810 (3x)"}},
+        {1366, 768, 2, {"Resolution: 480x270 (1x)", "Resolution: 960x540 (2x)", "Resolution: 480x270 (1x)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        menu->m_currResolution = 2;
+        display(c.width, c.height);
+        enter();
+        EXPECT_EQ(menu->m_resolutions.size(), c.offered);
+        EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)") << "whatever the window's size";
+        Log shown;
+        for (int i = 0; i < 3; ++i) {
+            press();
+            shown.push_back(resolutionText());
+        }
+        EXPECT_EQ(shown, c.presses);
+        EXPECT_EQ(player->played,
+                  (Log{"volume press 1", "press", "volume press 1", "press", "volume press 1", "press"}))
+            << "each press plays the press sound";
+    }
     // The button's hover raises its text without a sound.
+    player->played.clear();
     menu->onTextButtonEnter(*menu->m_resolutionBtn);
     EXPECT_EQ(menu->m_resolutionBtn->text->get_color()->a, 1);
     menu->onTextButtonLeave(*menu->m_resolutionBtn);
     EXPECT_EQ(menu->m_resolutionBtn->text->get_color()->a, 0.5);
-    EXPECT_EQ(player->played.size(), 6u);
+    EXPECT_TRUE(player->played.empty());
 
-    // Each step comes back as the window's new size; the button goes on from there.
-    resize(480, 270);
-    menu->onWindowSized(sized(480, 270));
-    EXPECT_EQ(resolutionText(), "Resolution: 480x270 (1x)");
-    press();
-    EXPECT_EQ(resolutionText(), "Resolution: 960x540 (2x)");
-
-    // A new entry names the window's size again, whatever was shown last.
-    resize(1440, 810);
-    enter();
-    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
-    EXPECT_EQ(menu->m_currResolution, 2);
-
-    // An empty list clears the text.
+    // An empty list clears the text, leaves the window and still plays the sound.
+    windows->calls.clear();
     menu->m_resolutions.clear();
     press();
     EXPECT_EQ(resolutionText(), "");
+    EXPECT_TRUE(windows->calls.empty());
+    EXPECT_EQ(player->played, (Log{"volume press 1", "press"}));
 }
 
-// Whatever the window's size, the button names an offered size that the
-// window has (or, on entry, is given) and its text stays inside the design
-// area, which every offered size shows whole.
-TEST_F(MenuTest, TheResolutionButtonNamesAnOfferedSizeAndStaysInsideTheWindow) {
-    struct Case {
-        int width, height;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {960, 640, "Resolution: 960x540 (2x)"},  // the largest offered that fits
-        {1280, 800, "Resolution: 960x540 (2x)"},    {1440, 810, "Resolution: 1440x810 (3x)"},
-        {1920, 1080, "Resolution: 1920x1080 (4x)"}, {480, 270, "Resolution: 480x270 (1x)"},
-        {300, 200, "Resolution: 480x270 (1x)"},  // none fits: the smallest
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        resize(c.width, c.height);
-        enter();
-        EXPECT_EQ(resolutionText(), c.shown);
+TEST_F(MenuTest, APressSizesTheWindowAndTheSizedEventPlacesIt) {
+    auto* window = display(1920, 1080);
+    const std::string h = std::to_string(window->handle);
+    enter();
+    EXPECT_TRUE(windows->calls.empty()) << "entering leaves the window as it is";
+
+    press();  // 4x: the display's own size, so no border
+    EXPECT_EQ(windows->calls, (Log{"bordered " + h + " 0", "set_size " + h + " 1920 1080"}));
+    windows->calls.clear();
+    menu->onWindowSized(sized(1920, 1080));
+    EXPECT_EQ(window->x, 0);
+    EXPECT_EQ(window->y, 0);
+
+    press();  // 1x
+    EXPECT_EQ(windows->named("bordered"), Log{"bordered " + h + " 1"});
+    EXPECT_EQ(windows->named("set_size"), Log{"set_size " + h + " 480 270"});
+    menu->onWindowSized(sized(480, 270));
+    EXPECT_EQ(window->x, 100);
+    EXPECT_EQ(window->y, 100);
+
+    // Re-entering shows the 3x text again; the next press goes on from 1x.
+    enter();
+    EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");
+    press();
+    EXPECT_EQ(resolutionText(), "Resolution: 960x540 (2x)");
+
+    // A display of another size keeps the border for 4x, and the window still
+    // goes to the corner.
+    display(2560, 1440);
+    window = shell.engine.rig.app.window.get();
+    enter();
+    menu->m_currResolution = 2;
+    press();
+    EXPECT_EQ(windows->named("bordered"), Log{"bordered " + std::to_string(window->handle) + " 1"});
+    menu->onWindowSized(sized(1920, 1080));
+    EXPECT_EQ(window->x, 0);
+}
+
+// A size step from full screen would give the button a size the window does
+// not take: the window leaves full screen first. The sized event of a
+// full-screen window does not move it off its display.
+TEST_F(MenuTest, APressFromFullScreenLeavesItFirst) {
+    auto* window = display(1920, 1080);
+    const std::string h = std::to_string(window->handle);
+    window->set_fullscreen(true);
+    enter();
+    menu->onWindowSized(sized(1920, 1080));
+    windows->calls.clear();
+    menu->m_currResolution = 0;
+    press();
+    EXPECT_EQ(resolutionText(), "Resolution: 960x540 (2x)");
+    ASSERT_FALSE(windows->calls.empty());
+    EXPECT_EQ(windows->calls.front().rfind("fullscreen " + h + " 0", 0), 0u) << windows->calls.front();
+    EXPECT_FALSE(window->get_fullscreen());
+    EXPECT_EQ(windows->named("set_size"), Log{"set_size " + h + " 960 540"});
+
+    window->set_fullscreen(true);
+    window->x = window->y = 7;
+    windows->calls.clear();
+    menu->onWindowSized(sized(960, 540));
+    EXPECT_TRUE(windows->named("set_position").empty());
+    EXPECT_EQ(window->x, 7);
+}
+
+// The text stays inside the design area, which every offered size shows whole.
+TEST_F(MenuTest, TheResolutionTextStaysInsideTheDesignArea) {
+    display(1920, 1080);
+    enter();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(resolutionText());
         const auto& text = *menu->m_resolutionBtn->text;
         const double width =
             text.get_font()->width_of_line(text.get_text(), text.get_point_size(), text.get_letter_spacing());
@@ -229,11 +320,8 @@ TEST_F(MenuTest, TheResolutionButtonNamesAnOfferedSizeAndStaysInsideTheWindow) {
         EXPECT_GE(menu->m_resolutionBtn->get_pos()->x, 0);
         EXPECT_LE(menu->m_resolutionBtn->get_pos()->x + width, 480 - MenuState::LABEL_MARGIN);
         EXPECT_EQ(menu->m_resolutionBtn->get_pos()->y, 100);
+        press();
     }
-    // A resize to a size not offered (the player dragging an edge) changes neither the text nor the window.
-    resize(1000, 700);
-    menu->onWindowSized(sized(1000, 700));
-    EXPECT_EQ(resolutionText(), "Resolution: 480x270 (1x)");
 }
 
 TEST_F(MenuTest, AResizeLaysTheMenuOutAgainAndSetsTheViewport) {

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "base/Numbers.h"
 #include "game/GlobalVars.h"
 #include "game/Jukebox.h"
 #include "game/MouseEventHandler.h"
@@ -77,25 +76,10 @@ kiln::system::window::Window* window() {
     return platform && platform->window ? platform->window.get() : nullptr;
 }
 
-bool fullscreen() {
-    const auto* w = window();
-    return w && w->get_fullscreen();
-}
-
 const MenuState::Resolution* resolutionNamed(const std::string& text) {
     for (const MenuState::Resolution& r : MenuState::resolutions())
         if (text == r.text) return &r;
     return nullptr;
-}
-
-// The window's size as the screens were last told it.
-bool windowSize(int& width, int& height) {
-    const auto resolution = utility::Resolution::instance();
-    const auto& size = resolution ? resolution->m_currentResolution : nullptr;
-    if (!size) return false;
-    width = base::to_int(size->x);
-    height = base::to_int(size->y);
-    return true;
 }
 
 }  // namespace
@@ -214,45 +198,11 @@ void MenuState::build() {
     m_resolutions.clear();
     for (const Resolution& r : resolutions())
         if (!utility::ScreenUtils::isLargerThanSysSize(r.width, r.height)) m_resolutions.emplace_back(r.text);
-    showWindowResolution(true);
+    placeResolutionText();
 }
 
-int MenuState::offeredIndex(int width, int height) const {
-    for (std::size_t i = 0; i < m_resolutions.size(); ++i) {
-        const Resolution* r = resolutionNamed(m_resolutions[i]);
-        if (r && r->width == width && r->height == height) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void MenuState::showWindowResolution(bool fit) {
-    const int count = static_cast<int>(m_resolutions.size());
-    int width = 0, height = 0;
-    if (count > 0 && windowSize(width, height)) {
-        int index = offeredIndex(width, height);
-        if (index < 0 && fullscreen()) {
-            // Full screen is no offered size: the button names the size the window returns to.
-            index = std::min(std::max(m_currResolution, 0), count - 1);
-        } else if (index < 0 && fit) {
-            // The largest entry that fits in the window, or the smallest of all.
-            index = 0;
-            for (int i = 0; i < count; ++i) {
-                const Resolution* r = resolutionNamed(m_resolutions[static_cast<std::size_t>(i)]);
-                if (r && r->width <= width && r->height <= height) index = i;
-            }
-            if (const Resolution* r = resolutionNamed(m_resolutions[static_cast<std::size_t>(index)]))
-                applyResolution(*r);
-        }
-        if (index >= 0) m_currResolution = index;
-    }
-    showCurrentResolution();
-}
-
-void MenuState::showCurrentResolution() {
+void MenuState::placeResolutionText() {
     if (!m_resolutionBtn || !m_resolutionBtn->text) return;
-    const int count = static_cast<int>(m_resolutions.size());
-    if (count > 0 && m_currResolution >= 0 && m_currResolution < count)
-        m_resolutionBtn->text->set_text(m_resolutions[static_cast<std::size_t>(m_currResolution)]);
     // The text starts at its design place unless it would reach past the
     // design area's right edge, which every offered window size shows whole.
     const auto& text = *m_resolutionBtn->text;
@@ -297,7 +247,7 @@ void MenuState::onPressResolution(ui::TextButton& button) {
     m_currResolution = m_currResolution + 1 >= count ? 0 : m_currResolution + 1;
     const std::string shown = count > 0 ? m_resolutions[static_cast<std::size_t>(m_currResolution)] : "";
     if (button.text) button.text->set_text(shown);
-    if (&button == m_resolutionBtn.get()) showCurrentResolution();
+    if (&button == m_resolutionBtn.get()) placeResolutionText();
     if (const Resolution* r = resolutionNamed(shown)) applyResolution(*r);
     Sounds::Play(Sounds::PRESS_BUTTON);
 }
@@ -327,8 +277,7 @@ void MenuState::onResolutionChange() {
 void MenuState::adjustToNewResolution() {
     if (m_background) m_background->set_pos(utility::Resolution::PercentageToPos(50, 50));
     if (m_paper) m_paper->set_pos(utility::Resolution::PercentageToPos(0, 100));
-    // The button names the size the window now has, when it is one offered.
-    if (m_resolutionBtn) showWindowResolution(false);
+    placeResolutionText();
 }
 
 void MenuState::onNewGame() {

@@ -40,7 +40,8 @@ public:
     };
     // In ascending size; an entry is offered only when it fits display 0.
     static const std::vector<Resolution>& resolutions();
-    // The button's text until the window's size is known.
+    // The button's text on every entry, whatever the window's size: a press
+    // shows the entry it steps to.
     static inline const char* const SHOWN_RESOLUTION = "Resolution: 1440x810 (3x)";
     // Design units kept between the button's text and the right edge of the
     // design area, when the text is too long for its place.
@@ -69,23 +70,16 @@ public:
     void onWindowSized(const base::Dynamic& event) override;
     void onResolutionChange();
     void adjustToNewResolution();
-    // Makes the button name the window's size. A window of a size the button
-    // does not offer takes the largest offered size that fits in it (`fit`,
-    // on entry); a full-screen window keeps its size, and the button the
-    // windowed size it returns to.
-    void showWindowResolution(bool fit);
     // The new-game and quit buttons' releases.
     void onNewGame();
     void onQuit();
 
 private:
     void build();
-    // Index in m_resolutions of the entry of that size, or -1.
-    int offeredIndex(int width, int height) const;
     // Sizes the window to the entry's size, leaving full screen first.
     void applyResolution(const Resolution& r);
-    // Shows the entry at m_currResolution and keeps the text inside the design area.
-    void showCurrentResolution();
+    // Keeps the button's text inside the design area and its hit rectangle on it.
+    void placeResolutionText();
 };
 
 }  // namespace game::screenstates
