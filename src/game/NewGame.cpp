@@ -9,7 +9,7 @@
 #include "game/WeekManager.h"
 
 void NewGame::BeginRun() {
-    Profile::Reset(true);
+    Profile::Reset();
     if (GlobalVars::START_STATE == "test") return;
     for (const auto& id : GlobalVars::StartIds()) Profile::PushID(id);
 }

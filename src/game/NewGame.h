@@ -1,7 +1,7 @@
 #pragma once
-// Starting a new game. A new game always starts from a fresh run state: a
-// second new game in the same process inherits nothing of the first run's ids,
-// district values, paper stock or weekly records.
+// Starting a new game. The run state (the profile) is made once per process:
+// a second new game keeps the first one's district values, paper stock,
+// recorded ids and weekly records, and sets money, scores and calendar anew.
 
 class NewGame {
 public:
@@ -9,11 +9,11 @@ public:
     static constexpr int NUM_WEEKS = 6;
     static constexpr int NUM_JOURNALISTS = 4;
 
-    // The menu's new-game action: a fresh run state holding the tuning values'
-    // start ids (pushed unless the start screen is "test").
+    // The menu's new-game action: records the tuning values' start ids in the
+    // run state (unless the start screen is "test"), making it when none exists.
     static void BeginRun();
-    // The desk's new-game set-up, in order: the run state (kept when one was
-    // begun), the article and letter managers, the calendar with its number of
-    // weeks, the journalists; then money, scores and sensation.
+    // The desk's new-game set-up, in order: the run state (made only when none
+    // exists), the article and letter managers, the calendar with its number
+    // of weeks, the journalists; then money, scores and sensation.
     static void SetUp();
 };

@@ -188,8 +188,9 @@ TEST_F(MenuTest, NewGameGoesWhereTheStartStateSays) {
         if (*c.change) {
             EXPECT_EQ(take(), (Log{c.change})) << c.state;
             const auto& ids = Profile::Instance()->profileData.ids;
-            EXPECT_EQ(ids, c.ids ? (std::vector<std::string>{"a1", "7"}) : std::vector<std::string>{})
-                << c.state << ": a new game starts a fresh run";
+            EXPECT_EQ(ids, c.ids ? (std::vector<std::string>{"left_from_an_earlier_run", "a1", "7"})
+                                 : std::vector<std::string>{"left_from_an_earlier_run"})
+                << c.state << ": a new game records its start ids in the profile it finds";
         } else {
             EXPECT_TRUE(take().empty()) << c.state;
             EXPECT_NE(err.find(c.state), std::string::npos) << err;

@@ -127,6 +127,7 @@ protected:
         GlobalVars::SOUTH_REBEL = 0.45;
         GlobalVars::LOYALIST_SUSPICION = 20;
         GlobalVars::IDS = base::json::parse(R"([{"id": "start"}])");
+        Profile::Reset(true);  // the run's profile, made with these tuning values
     }
     static void start() {
         NewGame::BeginRun();
@@ -148,29 +149,36 @@ TEST_F(NewGames, SetsUpMoneyScoresCalendarAndStaff) {
     EXPECT_EQ(LetterManager::Instance()->letters().size(), 1u);
 }
 
-TEST_F(NewGames, ASecondNewGameInheritsNothingOfTheFirstRun) {
+TEST_F(NewGames, ASecondNewGameKeepsTheFirstGamesProfileAndSetsItsScoresAnew) {
     start();
     Profile::PushID("story of run one");
     Profile::SetDistrictOpinion(2, 0.9);
     Profile::SetDistrictPopularity(6, 0.4);
     Profile::SetPaperTokenCount(3);
     Profile::GetWeeklyData()->soldEast = 0.5;
-    Profile::SetLastWeekData(std::make_shared<WeekData>());
     WeekManager::endWeek();
+    ProfileData& before = Profile::Instance()->profileData;
+    before.currency = 5;
+    before.loyalistScore = 150;
+    before.sensationScore = 0.2;
     JournalistManager::Get(0)->set_happiness(1);
-    LetterManager::GetLettersByRequirements();
 
     start();
     const ProfileData& p = Profile::Instance()->profileData;
-    EXPECT_EQ(p.ids, (std::vector<std::string>{"start"}));
-    EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(2), 0.3);
-    EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(6), 0.0);
-    EXPECT_EQ(p.paperTokens, 80000);
-    EXPECT_DOUBLE_EQ(p.weeklyData->soldEast, 0.0);
-    EXPECT_EQ(p.weeklyData->districtsPop.size(), 4u);
-    EXPECT_EQ(p.currentWeek, 0);
+    EXPECT_EQ(&p, &before) << "the same profile";
+    EXPECT_EQ(p.ids, (std::vector<std::string>{"start", "story of run one", "start"}));
+    EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(2), 0.9);
+    EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(6), 0.4);
+    EXPECT_EQ(p.paperTokens, 3);
+    EXPECT_DOUBLE_EQ(p.weeklyData->soldEast, 0.5);
+    // Money and scores start again, the rebel score from the opinions kept:
+    // (0.1 + 0.2 + 0.9 + 0.45) x 0.25 x 200 = 82.5, truncated.
+    EXPECT_EQ(p.currency, 100000);
+    EXPECT_EQ(p.rebelScore, 82);
+    EXPECT_EQ(p.loyalistScore, 20);
+    EXPECT_DOUBLE_EQ(p.sensationScore, 1.0);
     EXPECT_EQ(WeekManager::getWeek(), 0);
-    EXPECT_DOUBLE_EQ(JournalistManager::Get(0)->get_happiness(), 50.0);
+    EXPECT_DOUBLE_EQ(JournalistManager::Get(0)->get_happiness(), 50.0) << "the journalists are loaded again";
     EXPECT_EQ(LetterManager::Instance()->letters().size(), 1u);
 }
 

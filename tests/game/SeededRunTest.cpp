@@ -13,6 +13,7 @@
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 #include "game/NewGame.h"
+#include "game/Profile.h"
 #include "zoro/utils/Random.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::vector<std::string> playThreeWeeks(double seed) {
     GameRandom::setSource(
         [random] { return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0))); });
     std::vector<std::string> log;
+    Profile::Reset(true);  // each run on a profile of its own
     NewGame::BeginRun();
     NewGame::SetUp();
     for (int week = 0; week < 3; ++week) {

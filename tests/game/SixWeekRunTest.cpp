@@ -184,6 +184,7 @@ RunResult playRun(unsigned seed, Policy& editor) {
     GameRandom::setSource(
         [random] { return static_cast<std::uint32_t>(base::to_int64(std::floor(random->get() * 4294967295.0))); });
     contenttables::loadVariables();
+    Profile::Reset(true);  // each run on a profile of its own
     NewGame::BeginRun();
     NewGame::SetUp();
     const auto problem = [&](const std::string& what) {
