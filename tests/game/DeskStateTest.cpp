@@ -407,7 +407,12 @@ TEST_F(DeskStateTest, AfterTheLastWeekOrAtTheLoyalistLimitTheClickFadesToTheEndi
         // The sheet leaves over TS, then the cover comes back over 2 TS: look
         // a little before and a little after, as the tween clock's sum of
         // frames lands on either side of the exact end.
-        run(1.05 + 1.85);
+        run(1.05);
+        // Once the game has ended a click on the desk leads nowhere: the
+        // ending is reached through the fade, and from there the menu.
+        click(*desk);
+        run(1.85);
+        click(*desk);
         EXPECT_TRUE(take().empty()) << "the cover is still coming back";
         EXPECT_GT(alpha(sprite("fade_sprite")), 0.9);
         EXPECT_TRUE(sprite("fade_sprite")->get_visible()) << "drawn again as it comes back";
