@@ -271,12 +271,21 @@ TEST_F(VisualTest, DestroyDropsTheGeometryOnce) {
 
 TEST_F(VisualTest, ASizeVectorThatOutlivesItsVisualCallsNothing) {
     auto size = std::make_shared<Vector>(10, 10);
+    std::weak_ptr<zoro::Visual> gone;
     {
-        auto v = zoro::Entity::create<zoro::Visual>(opts(Dynamic::map({{"size", Dynamic(size)}})));
+        auto v = zoro::Entity::create<RecVisual>(log, opts(Dynamic::map({{"size", Dynamic(size)}})));
+        gone = v;
+        log.clear();
+        size->set_x(15);
+        EXPECT_EQ(log, (std::vector<std::string>{"size 15 with geometry"})) << "heard while the visual lives";
         v->destroy();
     }
-    size->set_x(20);  // must not reach the freed visual
-    SUCCEED();
+    EXPECT_TRUE(gone.expired()) << "the vector's listener does not keep its visual alive";
+    log.clear();
+    size->set_x(20);
+    EXPECT_TRUE(log.empty()) << "the write reached the freed visual";
+    EXPECT_EQ(size->x, 20);
+    EXPECT_EQ(rig.renderer->batcher->geometry_count(), 0) << "nothing made a geometry again";
 }
 
 TEST_F(VisualTest, RejectsAMissingOptionsRecord) {
