@@ -12,6 +12,7 @@
 // `TweenMap` also darkens while it holds an article.
 
 #include "game/components/DropTarget.h"
+#include "game/personality/Journalist.h"
 
 namespace game::components {
 
@@ -21,7 +22,7 @@ public:
     static constexpr int OLRIC_ID = 1;
     static constexpr int RUUD_ID = 2;
     static constexpr int MAREN_ID = 3;
-    static constexpr double OPINION_THRESHOLD = 15;
+    static constexpr double OPINION_THRESHOLD = personality::Journalist::REFUSAL_THRESHOLD;
     // Seconds of the envelope's tint changes.
     static constexpr double TINT_TIME = 0.2;
 
