@@ -405,7 +405,12 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
             else
                 returnToFolder(card);
         };
-        prompt->onGiveIn = [card] { returnToFolder(card); };
+        // Given in, the story is back in the stories folder: the staff's fan
+        // and the journalist's sheet close over the mat as well.
+        prompt->onGiveIn = [weak, card] {
+            returnToFolder(card);
+            if (const auto me = weak.lock(); me && me->isOpen) me->onLeaveArea(Dynamic::null());
+        };
         return;
     }
 
