@@ -106,6 +106,7 @@ std::shared_ptr<components::MouseEvents> MouseEventHandler::getDeepestObject(con
         if (!listener || !listener->get_allowInput()) continue;
         const auto entity = listener->get_entity();
         if (!entity || !entity->get_active()) continue;
+        if (m_isDragging && !listener->takesDrops) continue;
         // Runs every frame over every listener: the depth, which is cheap,
         // first, and the shape only of one that would be the deeper.
         const double depth = listener->depth();

@@ -16,11 +16,12 @@
 #include "game/ArticleData.h"
 #include "game/DialogData.h"
 #include "game/LetterData.h"
+#include "game/personality/Journalist.h"
 
 class WeekFlow {
 public:
     // An opinion difference above this makes a journalist refuse an article.
-    static constexpr double REFUSAL_THRESHOLD = 25.0;
+    static constexpr double REFUSAL_THRESHOLD = personality::Journalist::REFUSAL_THRESHOLD;
     static constexpr int LOYALIST_LIMIT = 199;
     static constexpr int GOOD_ENDING_REBEL = 190;
 

@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Json.h"
@@ -237,38 +238,49 @@ TEST(ContentArticles, EveryWeekCanBeFilledWhateverThePlayerDoes) {
 }
 
 // A journalist refuses a story whose leaning lies too far from theirs, weighed
-// by how political it is. Content whose political points are too low never
-// lets that happen: every week after the first must offer the editor at least
+// by how political it is; alignments and rebel sums stand on one scale, so a
+// journalist refuses the other side's strong stories and never one that leans
+// her own way. Content whose political points are too low never lets a
+// refusal happen: every week after the first must offer the editor at least
 // one story, as filed, that one of the staff refuses, and no journalist may
 // refuse every story of a week.
-TEST(ContentArticles, EveryWeekAfterTheFirstHasAStoryThatIsRefused) {
-    std::vector<double> alignments;
+TEST(ContentArticles, RefusalsFollowAJournalistsSide) {
+    std::vector<std::pair<std::string, double>> staff;
     for (const Row& j : read_table("journalists.csv")) {
         if (j[0] == "Name") continue;
         std::string a = j[1];
         std::replace(a.begin(), a.end(), ',', '.');
-        alignments.push_back(std::atof(a.c_str()));
+        staff.emplace_back(j[0], std::atof(a.c_str()));
     }
-    ASSERT_EQ(alignments.size(), 4u);
+    ASSERT_EQ(staff.size(), 4u);
     const double threshold = game::components::desk::JournalistFolders::OPINION_THRESHOLD;
+    const auto refuses = [threshold](double alignment, const ArticleRows& a) {
+        return std::abs(alignment - a.rebel) * (a.political / 10.0) > threshold;
+    };
     const auto articles = read_articles();
+    for (const ArticleRows& a : articles) {
+        for (const auto& [name, alignment] : staff) {
+            if (alignment * a.rebel <= 0) continue;
+            EXPECT_FALSE(refuses(alignment, a)) << name << " refuses " << a.title[A_ID] << ", which leans her way";
+        }
+    }
     for (int week = 1; week < 6; ++week) {
         SCOPED_TRACE("week " + std::to_string(week));
         int refused = 0, due = 0;
-        std::vector<int> refusedBy(alignments.size());
+        std::vector<int> refusedBy(staff.size());
         for (const ArticleRows& a : articles) {
             if (a.week() != week || !a.unconditional()) continue;
             ++due;
             bool any = false;
-            for (std::size_t j = 0; j < alignments.size(); ++j) {
-                if (std::abs(alignments[j] - a.rebel) * (a.political / 10.0) <= threshold) continue;
+            for (std::size_t j = 0; j < staff.size(); ++j) {
+                if (!refuses(staff[j].second, a)) continue;
                 any = true;
                 ++refusedBy[j];
             }
             refused += any;
         }
         EXPECT_GE(refused, 1);
-        for (std::size_t j = 0; j < alignments.size(); ++j) EXPECT_LT(refusedBy[j], due) << "journalist " << j;
+        for (std::size_t j = 0; j < staff.size(); ++j) EXPECT_LT(refusedBy[j], due) << staff[j].first;
     }
 }
 

@@ -285,20 +285,26 @@ TEST_F(DistributionOverlayTest, APaperThatCannotGoOutSaysWhyAndChangesNothing) {
     }
 }
 
-TEST_F(DistributionOverlayTest, WhatWentOutIsRecordedWithStruckLinesMarked) {
+// The first n articles get the ids "art<a>" and their lines "art<a>_<l>".
+const ArticleList& nameArticles(std::size_t n) {
     const auto& articles = ArticleManager::getActiveArticleArray();
-    for (std::size_t a = 0; a < 3; ++a) {
+    for (std::size_t a = 0; a < n; ++a) {
         articles[a]->id = "art" + std::to_string(a);
         for (std::size_t l = 0; l < articles[a]->content.size(); ++l)
             articles[a]->content[l]->id = "art" + std::to_string(a) + "_" + std::to_string(l);
     }
+    return articles;
+}
+
+TEST_F(DistributionOverlayTest, WhatWentOutIsRecordedWithStruckLinesMarked) {
+    const auto& articles = nameArticles(3);
     articles[0]->content[1]->scratched = true;
     for (const auto& line : articles[2]->content) line->scratched = true;
     articles[2]->content[0]->id.clear();
     assign({0, 1, 2});
     JournalistManager::Get(1)->set_resigned(true);
     build();
-    layOut({0});
+    layOut({0, 2});
     overlay->districts()[0]->set_distributionValue(1);
     overlay->tryEndTurn();
     EXPECT_EQ(Profile::Instance()->profileData.ids,
@@ -309,6 +315,20 @@ TEST_F(DistributionOverlayTest, WhatWentOutIsRecordedWithStruckLinesMarked) {
     overlay->tryEndTurn();
     EXPECT_EQ(Profile::GetWeeklyData(), week);
     EXPECT_EQ(Profile::Instance()->profileData.ids.size(), 8u);
+}
+
+// A story handed out but left off every page was not printed: nothing of it
+// is recorded, so no later letter or dialogue speaks of it.
+TEST_F(DistributionOverlayTest, AStoryLeftOffThePaperIsNotRecorded) {
+    nameArticles(2);
+    assign({0, 1});
+    build();
+    layOut({1});
+    overlay->districts()[0]->set_distributionValue(1);
+    overlay->tryEndTurn();
+    const auto& ids = Profile::Instance()->profileData.ids;
+    EXPECT_FALSE(ids.empty());
+    for (const auto& id : ids) EXPECT_EQ(id.rfind("art1", 0), 0u) << id;
 }
 
 TEST_F(DistributionOverlayTest, TheProfileHoldsTheWeekAsTheModelComputesItAndTheCoffeeBreakFollows) {

@@ -90,20 +90,55 @@ TEST_F(Layout, NewPagesAreEmptyAndBlocksFillThemOneArticleAPage) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(sounds(), (Log{"paper_sound"}));
 
-    // A filled page takes nothing more; another kind is not placed at all.
+    // A block dropped on a filled page takes the next empty one, which is
+    // turned to; another kind is not placed at all.
     auto first = block("article_small_1", "layout_page", heard);
     drop(first, sprite);
+    EXPECT_EQ(paper->get_currentPage(), 2);
+    EXPECT_EQ(page(0).get("index"), Dynamic(3));
+    EXPECT_EQ(page(1).get("index"), Dynamic(1));
+    EXPECT_FALSE(first->get_visible());
     auto card = block("paper_2", "paper", heard);
     drop(card, sprite);
-    EXPECT_EQ(page(0).get("index"), Dynamic(3));
-    EXPECT_TRUE(first->get_visible());
-    EXPECT_EQ(heard, (Log{"article_small_3 hide", "article_small_1 show"}));
+    EXPECT_EQ(heard, (Log{"article_small_3 hide", "article_small_1 hide"}));
     EXPECT_EQ(changes, 3);
 
     // A block of a name without an index places article 0.
     paper->nextPage();
     drop(block("article", "layout_page", heard), sprite);
+    EXPECT_EQ(page(2).get("index"), Dynamic(0));
+}
+
+TEST_F(Layout, EveryPageCanBeReachedAndAFullPaperSendsABlockBack) {
+    week(4, {{"headline", "aaa"}, {"content", ">> A"}});
+    paper->initPages(3);
+    const auto alpha = [](const auto& button) { return button->get_color()->a; };
+    // The turns show while they lead to a page, more strongly under the pointer.
+    EXPECT_GT(alpha(paper->nextPageButton()), 0);
+    EXPECT_EQ(alpha(paper->previousPageButton()), 0);
+    paper->nextPageButton()->get_onEnter()(*paper->nextPageButton());
+    EXPECT_EQ(alpha(paper->nextPageButton()), LayoutPaper::TURN_HOVER_ALPHA);
+    paper->nextPageButton()->get_onExit()(*paper->nextPageButton());
+    EXPECT_EQ(alpha(paper->nextPageButton()), LayoutPaper::TURN_ALPHA);
+    paper->nextPage();
+    paper->nextPage();
+    EXPECT_EQ(alpha(paper->nextPageButton()), 0) << "the last page";
+    EXPECT_EQ(alpha(paper->previousPageButton()), LayoutPaper::TURN_ALPHA);
+
+    // From the filled last page a block wraps round to the first empty page.
+    Log heard;
+    drop(block("article_small_2", "layout_page", heard), sprite);
+    drop(block("article_small_1", "layout_page", heard), sprite);
+    EXPECT_EQ(paper->get_currentPage(), 1);
+    EXPECT_EQ(page(2).get("index"), Dynamic(2));
+    EXPECT_EQ(page(0).get("index"), Dynamic(1));
+    drop(block("article_small_0", "layout_page", heard), sprite);
     EXPECT_EQ(page(1).get("index"), Dynamic(0));
+    // Full: the block comes back and the page stays.
+    drop(block("article_small_3", "layout_page", heard), sprite);
+    EXPECT_EQ(paper->get_currentPage(), 2);
+    EXPECT_EQ(heard.back(), "article_small_3 show");
+    EXPECT_EQ(paper->get_filledPages(), 3);
 }
 
 TEST_F(Layout, AnArticleIsLaidOutAsHeadlineAndBodyBlocksWithFillerLinesBetween) {

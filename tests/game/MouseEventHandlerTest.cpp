@@ -138,6 +138,30 @@ TEST_F(Router, DeepestTargetWinsAndEqualDepthsGoToTheFirstRegistered) {
     EXPECT_EQ(take(), (Log{"high mouse.on_exit high>high", "low mouse.on_enter high>low", "high mouse.on_drag high"}));
 }
 
+// A target that takes no drops stands in front of the one behind it for
+// hover and presses, and is seen through while something is carried: the
+// drop lands on what lies behind.
+TEST_F(Router, ATargetThatTakesNoDropsIsSeenThroughWhileDragging) {
+    target("behind", 0, 0, 200, 200, 1);
+    target("card", 0, 0, 100, 100, 5);
+    target("source", 300, 0, 400, 100);
+    std::dynamic_pointer_cast<game::components::MouseEvents>(zoro::Zoro::scene->get("card")->get("MouseEvents"))
+        ->takesDrops = false;
+    hover(50, 50);
+    EXPECT_EQ(take(), (Log{"card mouse.on_enter null>card"}));
+
+    hover(350, 50);
+    press();
+    hover(50, 50);
+    frame();
+    release();
+    EXPECT_EQ(take(), (Log{"card mouse.on_exit null>card", "source mouse.on_enter null>source",
+                           "source mouse.on_press event", "source mouse.on_exit source>source",
+                           "card mouse.on_enter source>card", "source mouse.on_drag source",
+                           "card mouse.on_exit source>card", "behind mouse.on_enter source>behind",
+                           "source mouse.on_release event", "behind mouse.on_drop source>behind"}));
+}
+
 TEST_F(Router, InputOffOrInactiveEntityIsSkippedAndLeftOnTheNextFrame) {
     auto under = target("under", 0, 0, 200, 200, 0);
     auto top = target("top", 0, 0, 200, 200, 3);

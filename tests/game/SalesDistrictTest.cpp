@@ -50,7 +50,10 @@ TEST_F(SalesDistrictTest, ANewRowShowsAFullDistributedBarAFifthSoldAndFullGauges
     EXPECT_EQ(row->distributedFlag()->get_depth(), 30);
 
     EXPECT_EQ(row->soldFlag()->get_transform()->get_parent(), row->soldBar()->get_transform());
-    EXPECT_EQ(row->soldFlag()->get_pos()->y, 0);  // the sold bar's height less 8
+    // Off the bars: the sold flag hangs below its bar, the sent flag stands
+    // above (origin at its bottom) its own.
+    EXPECT_EQ(row->soldFlag()->get_pos()->y, row->soldBar()->get_size()->y);
+    EXPECT_EQ(row->distributedFlag()->get_pos()->y, 0);
     EXPECT_EQ(row->soldFlag()->get_origin()->x, 11);
     EXPECT_EQ(row->distributedFlag()->get_origin()->y, 10);
     EXPECT_EQ(row->popularityGauge()->get_parent(), row);

@@ -13,6 +13,7 @@
 // "onGive" and "onTake" as it fills and empties, and darkens while full.
 
 #include "game/components/DropTarget.h"
+#include "game/personality/Journalist.h"
 
 namespace game::components {
 
@@ -24,7 +25,7 @@ public:
     static constexpr int OLRIC_ID = 1;
     static constexpr int RUUD_ID = 2;
     static constexpr int MAREN_ID = 3;
-    static constexpr double OPINION_THRESHOLD = 15;
+    static constexpr double OPINION_THRESHOLD = personality::Journalist::REFUSAL_THRESHOLD;
     // Seconds of the envelope's tint changes.
     static constexpr double TINT_TIME = 0.2;
 

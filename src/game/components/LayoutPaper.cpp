@@ -114,10 +114,18 @@ void LayoutPaper::onadded() {
         b->set_onUp([weak, turn](ui::SpriteButton&) {
             if (const auto me = weak.lock()) ((*me).*turn)();
         });
+        // A turn the pointer is over shows more strongly.
+        b->set_onEnter([weak](ui::SpriteButton& self) {
+            if (const auto me = weak.lock()) me->showTurns(&self);
+        });
+        b->set_onExit([weak](ui::SpriteButton&) {
+            if (const auto me = weak.lock()) me->showTurns(nullptr);
+        });
         return b;
     };
     m_nextPageButton = button("next_page_button", W1 - 15, 25, 25, &LayoutPaper::nextPage);
     m_previousPageButton = button("previous_page_button", 0, 15, H1, &LayoutPaper::previousPage);
+    showTurns(nullptr);
 
     auto area = [&](const std::string& name, double x, double y, double w, double h, double depth,
                     const Dynamic& tint) {
@@ -166,28 +174,55 @@ Dynamic LayoutPaper::currentPageRecord() const {
 void LayoutPaper::initPages(int count) {
     m_numberPages = count;
     m_pageText->set_text(std::to_string(m_currentPage) + "/" + std::to_string(count));
+    showTurns(nullptr);
     Dynamic pages = Dynamic::array();
     for (int i = 0; i < count; ++i) pages.push(newPage());
     m_paper = Dynamic::map({{"pages", pages}});
 }
 
-void LayoutPaper::nextPage() {
-    if (m_currentPage >= m_numberPages) return;
-    Sounds::Play(Sounds::TURN_PAGE);
-    ++m_currentPage;
-    setSecondPage();
-    fireOn(get_entity(), "next_page");
+void LayoutPaper::showTurns(const ui::SpriteButton* hovered) {
+    // The corners that turn a page are shown while they lead somewhere: a
+    // player with several stories must see how to reach the next page.
+    const auto tint = [hovered](const std::shared_ptr<ui::SpriteButton>& button, bool leads) {
+        if (!button) return;
+        const double alpha = !leads ? 0 : hovered == button.get() ? TURN_HOVER_ALPHA : TURN_ALPHA;
+        button->set_color(std::make_shared<prism::Color>(COLOR_TEXT.r, COLOR_TEXT.g, COLOR_TEXT.b, alpha));
+    };
+    tint(m_nextPageButton, m_currentPage < m_numberPages);
+    tint(m_previousPageButton, m_currentPage > 1);
 }
 
-void LayoutPaper::previousPage() {
-    if (m_currentPage < 2) return;
+void LayoutPaper::turnTo(int page) {
+    if (page < 1 || page > m_numberPages || page == m_currentPage) return;
     Sounds::Play(Sounds::TURN_PAGE);
-    --m_currentPage;
+    const bool forward = page > m_currentPage;
+    m_currentPage = page;
     if (m_currentPage == 1)
         setFirstPage();
     else
         setSecondPage();
-    fireOn(get_entity(), "previous_page");
+    fireOn(get_entity(), forward ? "next_page" : "previous_page");
+}
+
+std::optional<int> LayoutPaper::nextEmptyPage() const {
+    const auto& pages = m_paper.get("pages").as_array();
+    const int n = static_cast<int>(pages.size());
+    // The pages after the current one first, then from the front page.
+    for (int step = 1; step < n; ++step) {
+        const int i = (m_currentPage - 1 + step) % n;
+        if (!pages[static_cast<std::size_t>(i)].get_bool("filled", false)) return i + 1;
+    }
+    return std::nullopt;
+}
+
+void LayoutPaper::nextPage() {
+    if (m_currentPage >= m_numberPages) return;
+    turnTo(m_currentPage + 1);
+}
+
+void LayoutPaper::previousPage() {
+    if (m_currentPage < 2) return;
+    turnTo(m_currentPage - 1);
 }
 
 void LayoutPaper::showFrameOf(const FramePtr& frame) {
@@ -200,6 +235,7 @@ void LayoutPaper::showFrameOf(const FramePtr& frame) {
     clear();
     constructCurrentPage();
     handleCurrentPageGeometry();
+    showTurns(nullptr);
 }
 
 void LayoutPaper::setFirstPage() { showFrameOf(m_pageData.p1); }
@@ -225,6 +261,12 @@ void LayoutPaper::onDrop(const Dynamic& payload) {
 
 void LayoutPaper::onDropPaper(const EntityPtr& from, const EntityPtr&) {
     if (!from) return;
+    // A block dropped on a page that already holds a story takes the next
+    // empty page, which is turned to so that the player sees where it went;
+    // it comes back only when every page is full.
+    const Dynamic current = currentPageRecord();
+    if (current.is_map() && current.get_bool("filled", false))
+        if (const auto empty = nextEmptyPage()) turnTo(*empty);
     const bool placed = fillCurrentPage(articleIndexOf(from->get_name()));
     const auto visual = std::dynamic_pointer_cast<zoro::Visual>(from);
     if (visual) visual->set_visible(!placed);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -50,6 +51,10 @@ public:
     static inline const prism::Color COLOR_FAKE_TEXT{163 / 255.0, 157 / 255.0, 136 / 255.0, 1};
     static constexpr int SIZE_HEADLINE = 16;
     static constexpr int SIZE_TEXT = 4;
+    // The page-turn corners' tint, at rest and under the pointer; clear while
+    // a corner leads to no page.
+    static constexpr double TURN_ALPHA = 0.25;
+    static constexpr double TURN_HOVER_ALPHA = 0.55;
 
     explicit LayoutPaper(PageData pageData);
 
@@ -98,6 +103,15 @@ private:
     // The current page's record, or nothing when the paper has no pages.
     base::Dynamic currentPageRecord() const;
     void showFrameOf(const FramePtr& frame);
+    // Tints the two turns by whether they lead to a page (`hovered`: the one
+    // under the pointer, or null).
+    void showTurns(const ui::SpriteButton* hovered);
+    // Turns to page (from 1) with the turn's sound and event; nothing for the
+    // current page or one outside the paper.
+    void turnTo(int page);
+    // The first empty page after the current one, wrapping round; none when
+    // every other page is full.
+    std::optional<int> nextEmptyPage() const;
     void drawBlock(std::size_t j, const base::Dynamic& block);
     void drawFillers(std::size_t j, int count, const base::Dynamic& block, bool fromRecord);
     void destroyDrawing();

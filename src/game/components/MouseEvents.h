@@ -32,6 +32,11 @@ public:
 
     // Whether "inactivate" and "activate" switch the input.
     bool inactivable = true;
+    // Whether a drag in progress can end here. False for what the pointer
+    // sees through while it carries something: an article lying in a
+    // journalist's folder stands over the folder behind it, and a drop aimed
+    // at that folder must reach it.
+    bool takesDrops = true;
 
     void onadded() override;
     void init() override;

@@ -14,6 +14,10 @@ class Journalist {
 public:
     static constexpr int OPINION_THRESHOLD = 20;
     static constexpr double HAPPINESS_FACTOR = 0.5;
+    // An opinion difference above this makes the journalist refuse the
+    // article, wherever it is handed over: the staff's folders, an envelope
+    // and a headless week all ask this one limit.
+    static constexpr int REFUSAL_THRESHOLD = 25;
 
     Journalist();
 

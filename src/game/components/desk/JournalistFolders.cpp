@@ -405,7 +405,12 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
             else
                 returnToFolder(card);
         };
-        prompt->onGiveIn = [card] { returnToFolder(card); };
+        // Given in, the story is back in the stories folder: the staff's fan
+        // and the journalist's sheet close over the mat as well.
+        prompt->onGiveIn = [weak, card] {
+            returnToFolder(card);
+            if (const auto me = weak.lock(); me && me->isOpen) me->onLeaveArea(Dynamic::null());
+        };
         return;
     }
 
@@ -435,10 +440,17 @@ void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& 
     }
     card->set_pos(std::make_shared<prism::Vector>(ARTICLE_X, ARTICLE_Y));
     bindArticle(card);
+    // The card stands up over the folder behind this one; a drop aimed there
+    // passes through it.
+    setTakesDrops(card, false);
 
     if (m_articles.size() <= static_cast<std::size_t>(j)) m_articles.resize(static_cast<std::size_t>(j) + 1);
     m_articles[static_cast<std::size_t>(j)] = card;
     journalist->giveArticle(a);
+}
+
+void JournalistFolders::setTakesDrops(const std::shared_ptr<zoro::Sprite>& card, bool takes) {
+    if (const auto mouse = std::dynamic_pointer_cast<MouseEvents>(card->get("MouseEvents"))) mouse->takesDrops = takes;
 }
 
 void JournalistFolders::bindArticle(const std::shared_ptr<zoro::Sprite>& card) {
@@ -482,6 +494,7 @@ void JournalistFolders::onDragArticle(const Dynamic& e) {
     }
     card->set_visible(false);
     card->set_active(false);
+    setTakesDrops(card, true);
     if (const auto journalist = JournalistManager::Get(i)) {
         journalist->set_articleIndex(-1);
         journalist->set_article(nullptr);

@@ -26,6 +26,7 @@
 
 #include "base/Dynamic.h"
 #include "game/components/DropTarget.h"
+#include "game/personality/Journalist.h"
 #include "prism/Color.h"
 
 namespace zoro {
@@ -42,7 +43,7 @@ class JournalistFolders final : public DropTarget {
 public:
     static constexpr double TWEEN_TIME = 0.4;
     static constexpr double CLOSE_TIME = 0.2;
-    static constexpr int OPINION_THRESHOLD = 25;
+    static constexpr int OPINION_THRESHOLD = personality::Journalist::REFUSAL_THRESHOLD;
     static constexpr int FILLBAR_INDENTATION = 60;
     static constexpr int FILLBAR_WIDTH = 92;
     static constexpr int NOTES_INDENTATION = 92;
@@ -121,6 +122,8 @@ private:
     void takeArticle(int j, const std::shared_ptr<zoro::Sprite>& card, int a);
     // The card's hover and drag handlers, bound the first time it is taken.
     void bindArticle(const std::shared_ptr<zoro::Sprite>& card);
+    // Whether drops can land on a card (false while it lies in a folder).
+    static void setTakesDrops(const std::shared_ptr<zoro::Sprite>& card, bool takes);
     // The journalist whose folder holds this card, or -1.
     int holderOf(const std::shared_ptr<zoro::Entity>& card) const;
     void showPage(bool shown);

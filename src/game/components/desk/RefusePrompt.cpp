@@ -1,11 +1,13 @@
 #include "game/components/desk/RefusePrompt.h"
 
 #include "game/ParcelManager.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/desk/DeskParts.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Entity.h"
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
+#include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace game::components::desk {
 
@@ -31,8 +33,12 @@ void RefusePrompt::onadded() {
             if (const auto me = std::static_pointer_cast<RefusePrompt>(weak.lock())) me->answer((*me).*callback);
         };
     };
-    m_forceBtn = promptButton(*self, *atlas, {"force_btn", "force", 49, 61, true}, on(&RefusePrompt::onForce));
-    m_giveInBtn = promptButton(*self, *atlas, {"give_in_btn", "give_in", 98, 58, false}, on(&RefusePrompt::onGiveIn));
+    // Give in stands level with Force: its top where Force's top is (Force is
+    // placed by its centre, Give in by its top-left corner).
+    const FramePtr force = requireFrame(atlas->packData, "force", "RefusePrompt");
+    const double top = FORCE_Y - force->size.y * 0.5;
+    m_forceBtn = promptButton(*self, *atlas, {"force_btn", "force", 49, FORCE_Y, true}, on(&RefusePrompt::onForce));
+    m_giveInBtn = promptButton(*self, *atlas, {"give_in_btn", "give_in", 98, top, false}, on(&RefusePrompt::onGiveIn));
 }
 
 void RefusePrompt::answer(const std::function<void()>& callback) {

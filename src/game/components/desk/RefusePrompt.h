@@ -24,6 +24,8 @@ class RefusePrompt : public zoro::Component {
     BASE_REFLECTED(RefusePrompt)
 public:
     static inline const prism::Color NAME_LBL_COLOR{203.0 / 255, 200.0 / 255, 188.0 / 255, 1};
+    // Height of the Force button's centre on the prompt.
+    static constexpr double FORCE_Y = 61;
 
     RefusePrompt();
 

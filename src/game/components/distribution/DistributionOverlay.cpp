@@ -624,9 +624,13 @@ void DistributionOverlay::tryEndTurn() {
     }
     m_turnEnded = true;
 
+    // What went out is what stands in the paper: a story handed out but left
+    // off every page was not printed, and the letters, dialogues and stories
+    // of later weeks that ask for its ids must not speak of it.
     for (int i = 0; i < 4; ++i) {
         const auto journalist = JournalistManager::Get(i);
         if (!journalist || journalist->get_resigned() || !journalist->get_article()) continue;
+        if (!paper->containsArticleIndex(journalist->get_articleIndex())) continue;
         const auto& article = journalist->get_article();
         Profile::PushID(idText(article->id));
         for (const auto& line : article->content) {

@@ -79,12 +79,14 @@ void SalesDistrict::build() {
     m_soldEdge = piece(desk, "bar_edge", "bar_edge", m_sold->get_size()->x, 0, depth + 3, row);
     m_distributedEdge =
         piece(desk, "bar_edge", "bar_edge", m_distributed->get_size()->x, 0, m_distributed->get_depth() + 0.1, row);
+    // The sold flag hangs below the sold bar and the sent flag stands above
+    // the distributed bar, so that neither covers a bar while it grows.
     const auto sold = desk.frame("sold");
-    m_soldFlag = piece(desk, "sold_flag", "sold", m_sold->get_size()->x, m_sold->get_size()->y - 8, m_parentDepth + 4,
+    m_soldFlag = piece(desk, "sold_flag", "sold", m_sold->get_size()->x, m_sold->get_size()->y, m_parentDepth + 4,
                        m_sold->get_transform(), std::make_shared<prism::Vector>(sold->size.x * 0.5, 0));
     const auto distributed = desk.frame("distributed");
     m_distributedFlag =
-        piece(desk, "distributed_flag", "distributed", m_distributed->get_size()->x, 8, m_parentDepth + 10, row,
+        piece(desk, "distributed_flag", "distributed", m_distributed->get_size()->x, 0, m_parentDepth + 10, row,
               std::make_shared<prism::Vector>(distributed->size.x * 0.5, distributed->size.y));
 
     const auto skin = Atlas("bar_small_normal").skin(false);
