@@ -33,12 +33,20 @@ TEST(LayoutCheck, CountsEachKindOfFault) {
     const std::vector<Case> cases = {
         {"apart", {text("a", 10, 10, 100, 30), text("b", 10, 40, 100, 60)}, 2, 0, 0, 0},
         {"overlapping", {text("a", 10, 10, 100, 30), text("b", 50, 20, 150, 40)}, 2, 2, 0, 0},
-        {"touching edges", {text("a", 10, 10, 100, 30), text("b", 100, 10, 200, 30), text("c", 10, 30, 100, 50)},
-         3, 0, 0, 0},
+        {"touching edges",
+         {text("a", 10, 10, 100, 30), text("b", 100, 10, 200, 30), text("c", 10, 30, 100, 50)},
+         3,
+         0,
+         0,
+         0},
         {"within a rounding pixel", {text("a", 10, 10, 100, 30), text("b", 99.7, 10, 200, 30)}, 2, 0, 0, 0},
         {"inside another", {text("a", 10, 10, 300, 100), text("b", 50, 40, 80, 60)}, 2, 2, 0, 0},
-        {"one over two", {text("a", 10, 10, 300, 30), text("b", 20, 20, 40, 40), text("c", 200, 20, 240, 40)},
-         3, 3, 0, 0},
+        {"one over two",
+         {text("a", 10, 10, 300, 30), text("b", 20, 20, 40, 40), text("c", 200, 20, 240, 40)},
+         3,
+         3,
+         0,
+         0},
         {"over a caption", {text("a", 10, 10, 100, 30), caption("SEND", 80, 0, 200, 50)}, 1, 1, 0, 0},
         {"captions alone", {caption("MAP", 10, 10, 100, 30), caption("SEND", 50, 10, 150, 30)}, 0, 0, 0, 0},
         {"filling the window", {text("a", 0, 0, 960, 540)}, 1, 0, 0, 0},
@@ -63,8 +71,8 @@ TEST(LayoutCheck, NamesTheTextsOfEachFault) {
     const auto f = checkLayout({text("WEEK 1", 10, 10, 100, 30), text("- 5 WEEKS LEFT -", 50, 20, 150, 40, 5),
                                 text("until", 940, 500, 980, 520)},
                                960, 540);
-    const std::vector<std::string> expected = {"overlap 'WEEK 1' / '- 5 WEEKS LEFT -'", "small '- 5 WEEKS LEFT -' 5.0px",
-                                               "outside 'until'"};
+    const std::vector<std::string> expected = {"overlap 'WEEK 1' / '- 5 WEEKS LEFT -'",
+                                               "small '- 5 WEEKS LEFT -' 5.0px", "outside 'until'"};
     EXPECT_EQ(f.notes, expected);
 }
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "prism/BitmapFont.h"
 #include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
 #include "prism/Color.h"
 #include "prism/Matrix.h"
 #include "prism/Rectangle.h"
