@@ -5,6 +5,7 @@
 
 #include "base/Json.h"
 #include "game/Pack.h"
+#include "kiln/gl/GLObject.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "zoro/Parcel.h"
@@ -210,8 +211,18 @@ std::shared_ptr<prism::BitmapFont> ParcelManager::findFont(const std::string& na
     const auto& cache = zoro::Zoro::resources;
     auto font = cache ? cache->fetch<prism::BitmapFont>(kFonts + name + ".fnt") : nullptr;
     if (!font) return nullptr;
-    if (const auto first = font->page(0)) set_nearest(*first);
+    for (const auto& [index, page] : font->pages)
+        if (page) sampleForText(*page);
     return font;
+}
+
+void ParcelManager::sampleForText(prism::Texture& page) {
+    if (page.filter_min == LINEAR_MIPMAP_LINEAR && page.filter_mag == NEAREST) return;
+    // A page without a texture of the GL's (no context: the tests' shells)
+    // has no pixels to make mipmaps of.
+    if (page.texture && page.texture->id > 0) page.generate_mipmaps();
+    page.set_filter_min(LINEAR_MIPMAP_LINEAR);
+    page.set_filter_mag(NEAREST);
 }
 
 TexturePackerBundlePtr ParcelManager::findTexturePackerBundle(const std::string& name) {

@@ -51,6 +51,8 @@ using TexturePackerBundlePtr = std::shared_ptr<TexturePackerBundle>;
 class ParcelManager {
 public:
     static constexpr int NEAREST = 9728;
+    // Trilinear minification: a glyph page drawn smaller than it was made.
+    static constexpr int LINEAR_MIPMAP_LINEAR = 9987;
     static constexpr int REPEAT = 10497;
 
     static const std::string SPLASH_LOAD_LIST;
@@ -89,9 +91,14 @@ public:
     static std::shared_ptr<zoro::resource::TextResource> findText(const std::string& id);
     static std::shared_ptr<prism::Texture> findTexture(const std::string& id);
     static std::shared_ptr<zoro::resource::JSONResource> findJson(const std::string& id);
-    // The font "assets/fonts/" + name + ".fnt" with nearest filtering on its
-    // first page; null when no such font is loaded.
+    // The font "assets/fonts/" + name + ".fnt" with its pages sampled for
+    // text (see `sampleForText`); null when no such font is loaded.
     static std::shared_ptr<prism::BitmapFont> findFont(const std::string& name);
+    // A glyph page shown at its own size or larger keeps hard pixel edges
+    // (nearest); shown smaller it is sampled from its mipmaps, so that no
+    // stroke of a letter falls between the sampled texels. The mipmaps are
+    // made once per page.
+    static void sampleForText(prism::Texture& page);
     // The atlas "assets/textures/packs/" + name + ".json" with its page ".png",
     // cached per name. A name whose atlas or page is not loaded fails with a
     // std::runtime_error naming the missing asset.

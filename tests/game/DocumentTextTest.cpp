@@ -95,7 +95,8 @@ TEST(DocumentUtils, AlignmentWordsAndFontsByName) {
     auto font = prism_test::measure_font("assets/fonts/measure.fnt");
     zoro::Zoro::resources->add(font);
     EXPECT_EQ(DocumentUtils::stringToFont("measure"), font);
-    EXPECT_EQ(font->page(0)->filter_min, 9728);
+    // Drawn smaller than made, a glyph comes from the page's mipmaps.
+    EXPECT_EQ(font->page(0)->filter_min, 9987);
     EXPECT_EQ(font->page(0)->filter_mag, 9728);
 }
 

@@ -262,7 +262,7 @@ TEST(ParcelManager, LookupsAnswerOnlyTheirOwnKind) {
     auto font = prism_test::measure_font("assets/fonts/measure.fnt");
     zoro::Zoro::resources->add(font);
     EXPECT_EQ(ParcelManager::findFont("measure"), font);
-    EXPECT_EQ(font->page(0)->filter_min, ParcelManager::NEAREST);
+    EXPECT_EQ(font->page(0)->filter_min, ParcelManager::LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(font->page(0)->filter_mag, ParcelManager::NEAREST);
 }
 

@@ -72,8 +72,10 @@ else
   cp "$log" "$out/run-before-exit.log"
 fi
 if [ "$status" -ne 0 ]; then echo "playthrough: the program ended with status $status"; failed=1; fi
-if grep -Eiq 'error|AddressSanitizer|runtime error:|Segmentation|Aborted' "$out/run-before-exit.log"; then
-  echo "playthrough: the log has error lines:"; grep -Ei 'error|Sanitizer|runtime error:' "$out/run-before-exit.log" | head -20
+# The text check's lines quote the game's own texts, which may hold the word.
+if grep -v '^layout: ' "$out/run-before-exit.log" | grep -Eiq 'error|AddressSanitizer|runtime error:|Segmentation|Aborted'; then
+  echo "playthrough: the log has error lines:"
+  grep -v '^layout: ' "$out/run-before-exit.log" | grep -Ei 'error|Sanitizer|runtime error:' | head -20
   failed=1
 fi
 if ! grep -q "^autoplay: ending $strategy " "$log" || ! grep -q '^autoplay: passed$' "$log"; then

@@ -140,6 +140,14 @@ TEST(TextGeometry, AlignsLinesInItsBoundsOrAroundItsPosition) {
     EXPECT_DOUBLE_EQ(left_of(*centred, 0), -4 + 1) << "each line is centred on its own width";
     EXPECT_DOUBLE_EQ(left_of(*centred, 1), -5 + 1);
 
+    // Half of " A" (11 page pixels wide) is no whole page pixel: the line
+    // starts on one, so that glyphs drawn at the page's size land on whole
+    // window pixels; at half the size a page pixel is half a unit.
+    auto odd = rig.make(Dynamic::map({{"text", " A"}, {"align", 2}}));
+    EXPECT_DOUBLE_EQ(left_of(*odd, 0), -6 + 3 + 1);
+    auto half = rig.make(Dynamic::map({{"text", " A"}, {"align", 2}, {"point_size", 5}}));
+    EXPECT_DOUBLE_EQ(left_of(*half, 0), -3 + 1.5 + 0.5);
+
     Dynamic absent = Dynamic::map({{"text", "A"}});
     rig.make(absent);
     EXPECT_EQ(absent.get("align"), Dynamic(0)) << "the defaults are written back";

@@ -24,6 +24,7 @@
 #include "game/MouseEventHandler.h"
 #include "game/Profile.h"
 #include "game/WeekManager.h"
+#include "game/autoplay/LayoutCheck.h"
 #include "game/autoplay/Strategy.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
@@ -592,6 +593,7 @@ void Player::screenshot(const std::string& label) {
         if (!stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3)) log("could not write " + path);
     }
     log(std::string("screenshot ") + name + " colours " + std::to_string(colours.size()));
+    LayoutCheck::run().shot(name, w, h);
     // A fade passes through plain frames; a screen that stays plain is caught by
     // the sampling in `postrender`.
 }

@@ -63,13 +63,7 @@ prism::Vector DocumentUtils::stringToAlignmentOffset(const std::string& name) {
 }
 
 std::shared_ptr<prism::BitmapFont> DocumentUtils::stringToFont(const std::string& name) {
-    auto font = ParcelManager::findFont(name);
-    if (!font) return nullptr;
-    if (const auto first = font->page(0)) {
-        first->set_filter_min(ParcelManager::NEAREST);
-        first->set_filter_mag(ParcelManager::NEAREST);
-    }
-    return font;
+    return ParcelManager::findFont(name);
 }
 
 std::string DocumentUtils::wrapTextToBounds(const std::string& text, const prism::Rectangle& bounds, int point_size,

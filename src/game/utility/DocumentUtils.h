@@ -31,7 +31,7 @@ public:
     static int stringToAlignment(const std::string& name);
     // "Left" (0, 5), "Center" (-10, 5), "Right" (20, 5), anything else (0, 0).
     static prism::Vector stringToAlignmentOffset(const std::string& name);
-    // The loaded font of that name with nearest filtering on its first page;
+    // The loaded font of that name, its pages sampled for text;
     // null when no font of that name is loaded.
     static std::shared_ptr<prism::BitmapFont> stringToFont(const std::string& name);
 

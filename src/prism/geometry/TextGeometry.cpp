@@ -178,6 +178,10 @@ void TextGeometry::update_text() {
                 y = bounds ? bounds->h - text_height : -text_height;
             else if (align_vertical == TextAlignment::center)
                 y = bounds ? bounds->h * 0.5 - text_h_h : -text_h_h;
+            // On the font's own pixel grid: half a line's width can be half a
+            // page pixel, and a glyph drawn at its own size half a pixel off
+            // loses a column of its strokes to nearest sampling.
+            if (pr > 0) x = std::round(x / pr) * pr, y = std::round(y / pr) * pr;
             for (auto& list : line_offsets)
                 if (list.size() <= k) list.resize(k + 1, 0);
             line_offsets[0][k] = x;

@@ -11,6 +11,10 @@
 // those or an alignment change. Each layout ends with `text_updated` on the
 // text's own emitter.
 //
+// An aligned line's offset is rounded to a whole pixel of the font's page
+// (a multiple of point size / the font's point size), so that text drawn at
+// its page's own size lands on whole pixels wherever its origin does.
+//
 // Glyph vertices are made once per glyph slot and reused: a shorter text
 // takes vertices out of the geometry but keeps them cached until `tidy`.
 //

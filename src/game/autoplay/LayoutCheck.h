@@ -1,0 +1,69 @@
+#pragma once
+// The scripted player's text check: at each screenshot it lists every text
+// drawn in that frame with its box in window pixels and counts the faults a
+// reader would meet: a text over another text or a button's caption, a text
+// partly outside the window, and a text whose capitals are drawn less than
+// `MIN_CAP_PIXELS` window pixels tall. Each screenshot prints a line a text,
+//   layout: <shot>: text '<first line>' at <x>,<y> <w>x<h> caps <c>px
+// and then one line
+//   layout: <shot>: <n> texts, <k> overlapping, <l> outside, <s> too small
+// naming the texts of each fault; the end of the run one line with the sums.
+
+#include <string>
+#include <vector>
+
+namespace game::autoplay {
+
+// A box in window pixels, y downwards; right and bottom lie past the last
+// pixel covered.
+struct LayoutBox {
+    std::string name;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    // The height of the text's capital letters in window pixels.
+    double cap = 0;
+    // A button's caption drawn into its art: it takes part in overlaps as
+    // the texts' partner only, and is neither a text nor measured.
+    bool caption = false;
+};
+
+struct LayoutFaults {
+    int texts = 0;
+    int overlapping = 0;
+    int outside = 0;
+    int small = 0;
+    // One entry a fault: "overlap 'a' / 'b'", "outside 'a'", "small 'a' 5.0px".
+    std::vector<std::string> notes;
+    bool clean() const { return overlapping == 0 && outside == 0 && small == 0; }
+};
+
+// Capitals shorter than this many window pixels cannot be read.
+constexpr double MIN_CAP_PIXELS = 7;
+
+// The faults of one frame's boxes in a window of the given size. Boxes that
+// only touch do not overlap; a text overlapping several others counts once;
+// a box wholly outside the window is not seen and not counted at all.
+LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int height);
+
+// The texts the renderer's batchers draw in the frame now, in window pixels.
+std::vector<LayoutBox> drawnTexts();
+
+class LayoutCheck {
+public:
+    // Checks the frame just drawn and prints the shot's line.
+    void shot(const std::string& label, int width, int height);
+    // "layout: <N> texts over the run, <K> overlapping, <L> outside the
+    // window, <S> too small".
+    std::string summary() const;
+    const LayoutFaults& total() const { return m_total; }
+
+    // The run's one check; it prints its summary when the engine closes.
+    static LayoutCheck& run();
+
+private:
+    LayoutFaults m_total;
+};
+
+}  // namespace game::autoplay

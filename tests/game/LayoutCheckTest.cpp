@@ -1,0 +1,85 @@
+// The play-throughs' text check on boxes laid out by hand in a 960 x 540
+// window: what overlaps, what only touches, what lies inside, partly or wholly
+// outside, and what is drawn too small to read.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/autoplay/LayoutCheck.h"
+
+namespace {
+
+using game::autoplay::checkLayout;
+using game::autoplay::LayoutBox;
+using game::autoplay::LayoutCheck;
+
+LayoutBox text(const std::string& name, double left, double top, double right, double bottom, double cap = 12) {
+    return {name, left, top, right, bottom, cap, false};
+}
+
+LayoutBox caption(const std::string& name, double left, double top, double right, double bottom) {
+    return {name, left, top, right, bottom, 0, true};
+}
+
+struct Case {
+    const char* what;
+    std::vector<LayoutBox> boxes;
+    int texts, overlapping, outside, small;
+};
+
+TEST(LayoutCheck, CountsEachKindOfFault) {
+    const std::vector<Case> cases = {
+        {"apart", {text("a", 10, 10, 100, 30), text("b", 10, 40, 100, 60)}, 2, 0, 0, 0},
+        {"overlapping", {text("a", 10, 10, 100, 30), text("b", 50, 20, 150, 40)}, 2, 2, 0, 0},
+        {"touching edges",
+         {text("a", 10, 10, 100, 30), text("b", 100, 10, 200, 30), text("c", 10, 30, 100, 50)},
+         3,
+         0,
+         0,
+         0},
+        {"within a rounding pixel", {text("a", 10, 10, 100, 30), text("b", 99.7, 10, 200, 30)}, 2, 0, 0, 0},
+        {"inside another", {text("a", 10, 10, 300, 100), text("b", 50, 40, 80, 60)}, 2, 2, 0, 0},
+        {"one over two",
+         {text("a", 10, 10, 300, 30), text("b", 20, 20, 40, 40), text("c", 200, 20, 240, 40)},
+         3,
+         3,
+         0,
+         0},
+        {"over a caption", {text("a", 10, 10, 100, 30), caption("SEND", 80, 0, 200, 50)}, 1, 1, 0, 0},
+        {"captions alone", {caption("MAP", 10, 10, 100, 30), caption("SEND", 50, 10, 150, 30)}, 0, 0, 0, 0},
+        {"filling the window", {text("a", 0, 0, 960, 540)}, 1, 0, 0, 0},
+        {"partly off the left", {text("a", -20, 10, 100, 30)}, 1, 0, 1, 0},
+        {"partly off the bottom", {text("a", 10, 530, 100, 560)}, 1, 0, 1, 0},
+        {"partly off the right", {text("a", 900, 10, 961.5, 30)}, 1, 0, 1, 0},
+        {"wholly outside", {text("a", -200, 10, -100, 30), text("b", 10, 600, 100, 620)}, 0, 0, 0, 0},
+        {"too small", {text("a", 10, 10, 100, 30, 6.9), text("b", 10, 40, 100, 60, 7)}, 2, 0, 0, 1},
+        {"all at once", {text("a", -5, 10, 100, 30, 4), text("b", 50, 20, 150, 40)}, 2, 2, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const auto f = checkLayout(c.boxes, 960, 540);
+        EXPECT_EQ(f.texts, c.texts) << c.what;
+        EXPECT_EQ(f.overlapping, c.overlapping) << c.what;
+        EXPECT_EQ(f.outside, c.outside) << c.what;
+        EXPECT_EQ(f.small, c.small) << c.what;
+        EXPECT_EQ(f.clean(), c.overlapping + c.outside + c.small == 0) << c.what;
+    }
+}
+
+TEST(LayoutCheck, NamesTheTextsOfEachFault) {
+    const auto f = checkLayout({text("WEEK 1", 10, 10, 100, 30), text("- 5 WEEKS LEFT -", 50, 20, 150, 40, 5),
+                                text("until", 940, 500, 980, 520)},
+                               960, 540);
+    const std::vector<std::string> expected = {"overlap 'WEEK 1' / '- 5 WEEKS LEFT -'",
+                                               "small '- 5 WEEKS LEFT -' 5.0px", "outside 'until'"};
+    EXPECT_EQ(f.notes, expected);
+}
+
+TEST(LayoutCheck, SumsTheRunWithoutARenderer) {
+    LayoutCheck check;
+    check.shot("001-menu", 960, 540);
+    EXPECT_EQ(check.summary(), "layout: 0 texts over the run, 0 overlapping, 0 outside the window, 0 too small");
+}
+
+}  // namespace
