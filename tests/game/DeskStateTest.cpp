@@ -534,13 +534,26 @@ TEST_F(SendToPrint, HoveringSlidesTheButtonAndASendWithJournalistsLeftAsksFirst)
     EXPECT_EQ(played(press), 1);
     EXPECT_FALSE(desk->m_sendPressed);
 
-    // Yes with nobody holding an article closes the prompt and the desk stays.
+    // Yes with nobody holding an article closes the prompt, the desk stays,
+    // and a notice says why the paper cannot go.
+    const auto why = sprite("no_story_prompt");
+    ASSERT_TRUE(why);
+    EXPECT_FALSE(why->get_visible());
     desk->onSendToPrint();
     prompt->hide();
     prompt->onYes();
     EXPECT_FALSE(desk->m_sendPressed);
     EXPECT_FALSE(desk->m_distributionOverlay);
     EXPECT_TRUE(sprite("desk")) << "the desk scene stands";
+    EXPECT_TRUE(why->get_visible());
+
+    // With nobody there to ask, the button says the same at once.
+    why->set_visible(false);
+    for (int j = 0; j < 4; ++j) JournalistManager::Get(j)->set_weekAbsence(1);
+    desk->onSendToPrint();
+    EXPECT_FALSE(prompt->get_visible());
+    EXPECT_TRUE(why->get_visible());
+    EXPECT_FALSE(desk->m_sendPressed);
 }
 
 TEST_F(SendToPrint, WithEveryoneServedThePaperGoesToPrintOnceAVisit) {

@@ -44,6 +44,11 @@ void setTextChildrenDepth(const zoro::Sprite& card) {
         if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_depth(card.get_depth() + 0.01);
 }
 
+// A headline as the card's label wraps it, 8 points in the card's width.
+std::string labelText(const std::string& headline, double cardWidth, const std::shared_ptr<prism::BitmapFont>& font) {
+    return utility::DocumentUtils::wrapTextToBounds(headline, prism::Rectangle(0, 0, cardWidth - 8, 0), 8, font);
+}
+
 // A card is drawn with its headline or not at all.
 void showCard(zoro::Sprite& card, bool shown) {
     card.set_visible(shown);
@@ -153,23 +158,39 @@ void ArticleDeskFolder::createArticles() {
         m_articles.push_back(card);
 
         const auto& article = week[i];
-        const std::string headline =
-            article && !article->content.empty() && article->content[0] ? article->content[0]->text : std::string();
-        auto label = zoro::Entity::create<zoro::Text>(Dynamic::map(
-            {{"name", "text"},
-             {"name_unique", true},
-             {"parent", Dynamic(std::static_pointer_cast<zoro::Entity>(card))},
-             {"text", utility::DocumentUtils::wrapTextToBounds(headline, prism::Rectangle(0, 0, Wc - 8, 0), 8, font)},
-             {"font", Dynamic(font)},
-             {"point_size", 8},
-             {"align", 2},
-             {"align_vertical", 3},
-             {"color", rgba(0, 0, 0, 1)},
-             {"pos", vec(Wc * 0.5, 6)},
-             {"depth", card->get_depth() + 0.01}}));
+        const std::string headline = article ? cardHeadline(*article) : std::string();
+        auto label = zoro::Entity::create<zoro::Text>(
+            Dynamic::map({{"name", "text"},
+                          {"name_unique", true},
+                          {"parent", Dynamic(std::static_pointer_cast<zoro::Entity>(card))},
+                          {"text", labelText(headline, Wc, font)},
+                          {"font", Dynamic(font)},
+                          {"point_size", 8},
+                          {"align", 2},
+                          {"align_vertical", 3},
+                          {"color", rgba(0, 0, 0, 1)},
+                          {"pos", vec(Wc * 0.5, 6)},
+                          {"depth", card->get_depth() + 0.01}}));
         hangFrom(*label, *card);
     }
     setOpenAreaHeight((40 + 30 * static_cast<double>(week.size())) * resolutionRatio().y);
+}
+
+std::string ArticleDeskFolder::cardHeadline(const ArticleData& article) {
+    for (const auto& line : article.content)
+        if (line && line->type == "headline" && !line->scratched) return line->text;
+    return !article.content.empty() && article.content[0] ? article.content[0]->text : std::string();
+}
+
+void ArticleDeskFolder::relabelCard(zoro::Sprite& card, const ArticleData& article) {
+    for (const auto& child : card.children) {
+        const auto text = std::dynamic_pointer_cast<zoro::Text>(child);
+        if (!text) continue;
+        const std::string shown =
+            labelText(cardHeadline(article), card.get_size() ? card.get_size()->x : 0, text->get_font());
+        if (text->get_text() != shown) text->set_text(shown);
+        return;
+    }
 }
 
 void ArticleDeskFolder::setOpenAreaHeight(double height) {
