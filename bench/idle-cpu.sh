@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# How much of one core the game takes while the player looks at the menu and
-# does nothing. Starts the built program on a display of its own (Xvfb, so the
-# buffer swap never waits for a screen), clicks through the splash, waits for
-# the menu, then measures the process's CPU time over the given seconds.
+# How much of one core the game takes while the player looks at a screen and
+# does nothing: the menu, then the first week's desk with the handbook open
+# (whose hint bobs for ever). Starts the built program on a display of its own
+# (Xvfb, so the buffer swap never waits for a screen), clicks through the
+# splash, waits for the menu and measures the process's CPU time over the given
+# seconds; then starts a new game, clicks through the intro, waits for the desk
+# to be handed over and measures again.
 #
 #   bash bench/idle-cpu.sh [build folder] [seconds]
 #
 # The folder is the one holding "kestlund" and its assets (default
 # build/release/game or build/release, as tools/play.sh finds it). Needs Xvfb
-# and xdotool. Prints the share of one core; under 15 % is the goal. Not a
-# test: the figure depends on the machine and on what else runs on it.
+# and xdotool. Prints the share of one core for each screen; under 15 % is the
+# goal. Not a test: the figure depends on the machine and on what else runs on
+# it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,10 +68,35 @@ kill -0 "$game_pid" 2> /dev/null || { echo "idle-cpu: the program ended:" >&2; c
 
 ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
 hz="$(getconf CLK_TCK)"
-start_ticks="$(ticks)"
-start_ns="$(date +%s%N)"
-sleep "$seconds"
-end_ticks="$(ticks)"
-end_ns="$(date +%s%N)"
-awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) \
-  'BEGIN { printf "idle menu: %.1f %% of one core over %.1f s\n", 100 * t / hz / (ns / 1e9), ns / 1e9 }'
+# measure LABEL: the process's share of one core over the seconds asked for.
+measure() {
+  local start_ticks start_ns end_ticks end_ns
+  start_ticks="$(ticks)"
+  start_ns="$(date +%s%N)"
+  sleep "$seconds"
+  end_ticks="$(ticks)"
+  end_ns="$(date +%s%N)"
+  awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) -v what="$1" \
+    'BEGIN { printf "idle %s: %.1f %% of one core over %.1f s\n", what, 100 * t / hz / (ns / 1e9), ns / 1e9 }'
+}
+alive() {
+  kill -0 "$game_pid" 2> /dev/null || { echo "idle-cpu: the program ended:" >&2; cat "$work/out.log" >&2; exit 1; }
+}
+measure "menu"
+
+# "New game" on the menu's paper (window pixels at 960 x 540, where the
+# window settles), then the intro's pages and the week's title, by clicks on
+# the picture (where, once the desk is there, the bare desk lies). The first
+# week hands the desk over with the handbook open.
+xdotool mousemove --window "$window" 170 255 click 1
+sleep 3
+for _ in $(seq 14); do
+  xdotool mousemove --window "$window" 900 300 click 1
+  sleep 1.5
+done
+sleep 12
+alive
+# The pointer rests on the bare desk, off every object.
+xdotool mousemove --window "$window" 900 300
+sleep 2
+measure "desk, handbook open"

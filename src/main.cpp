@@ -48,8 +48,10 @@ struct ZoroApp {
 }  // namespace
 
 int main() {
-    return kiln::run_entry([] {
-        ZoroApp::main();
-        return 0;
-    });
+    return kiln::run_entry(
+        [] {
+            ZoroApp::main();
+            return 0;
+        },
+        kiln::FatalReport{true, game::Main::TITLE});
 }

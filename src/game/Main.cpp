@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
+#include <stdexcept>
 
+#include "base/Json.h"
 #include "base/Numbers.h"
 #include "game/ArticleManager.h"
 #include "game/DialogManager.h"
@@ -122,6 +125,19 @@ void copy_whole(const Dynamic& from, const char* key, Dynamic to) {
     if (from.has(key)) to.set(key, whole(from.get(key)));
 }
 
+// A window size the runtime configuration gives: a positive whole number. Any
+// other value would open a window of one pixel, or none; it is an error that
+// names the key.
+void copy_window_size(const Dynamic& from, const char* key, Dynamic to) {
+    if (!from.has(key)) return;
+    const Dynamic v = from.get(key);
+    const double d = v.is_number() && !v.is_bool() ? v.as_float() : 0;
+    if (!(d >= 1 && d <= std::numeric_limits<int>::max() && d == std::floor(d)))
+        throw std::runtime_error(std::string("config.json: window.") + key +
+                                 " must be a positive whole number of pixels, not " + base::json::stringify(v));
+    to.set(key, static_cast<int>(d));
+}
+
 void copy_flag(const Dynamic& from, const char* key, Dynamic to) {
     if (from.has(key)) to.set(key, whole(from.get(key)) == 1);
 }
@@ -133,8 +149,8 @@ Dynamic Main::config(Dynamic config) {
     const Dynamic window = runtime.get("window");
     if (window.is_map()) {
         Dynamic target = config.get("window");
-        copy_whole(window, "width", target);
-        copy_whole(window, "height", target);
+        copy_window_size(window, "width", target);
+        copy_window_size(window, "height", target);
         copy_flag(window, "fullscreen", target);
         copy_flag(window, "borderless", target);
         copy_flag(window, "resizable", target);

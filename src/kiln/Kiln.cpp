@@ -73,7 +73,19 @@ void Kiln::init(const Dynamic& start_record, std::shared_ptr<App> app_host) {
     config = default_config();
     host = std::move(app_host);
     host->app = this;
-    core->init([this](const Dynamic& event) { on_event(event); });
+    try {
+        core->init([this](const Dynamic& event) { on_event(event); });
+    } catch (...) {
+        // The error ends the process without a shutdown: a device left open
+        // makes the audio library complain at exit. Whatever goes wrong in
+        // letting it go, the error that is on its way counts.
+        if (audio && !shutting_down) {
+            try {
+                audio->destroy();
+            } catch (...) {}
+        }
+        throw;
+    }
 }
 
 void Kiln::dispatch_system_event(const Dynamic& event) { on_event(event); }

@@ -100,7 +100,8 @@ public:
     void shutdown();
     void render();
     void dispatch_system_event(const base::Dynamic& event);
-    // Starts everything; returns when the native loop has ended.
+    // Starts everything; returns when the native loop has ended. An error on
+    // its way out lets the sound device go first, as a shutdown would.
     void init(const base::Dynamic& start_record, std::shared_ptr<App> app_host);
     void on_kiln_init();
     void on_kiln_ready();

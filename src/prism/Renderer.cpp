@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "base/Numbers.h"
@@ -60,11 +61,18 @@ const std::string& source(const char* name) {
 // in any bit of any input changes the result with near certainty.
 struct Digest {
     std::uint64_t h = 0x243F6A8885A308D3ull;
-    void word(std::uint64_t v) {
+    // The same digest of all but what was fed while `fine` was set.
+    std::uint64_t coarse = 0x243F6A8885A308D3ull;
+    bool fine = false;
+    static void mix(std::uint64_t& h, std::uint64_t v) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h ^= h >> 31;
         h *= 0xBF58476D1CE4E5B9ull;
         h ^= h >> 29;
+    }
+    void word(std::uint64_t v) {
+        mix(h, v);
+        if (!fine) mix(coarse, v);
     }
     void num(double v) { word(std::bit_cast<std::uint64_t>(v)); }
     void ptr(const void* p) { word(reinterpret_cast<std::uintptr_t>(p)); }
@@ -334,9 +342,39 @@ void Renderer::internal_resized(int width, int height) {
     target_size->set_y(height);
 }
 
-std::optional<std::uint64_t> Renderer::frame_signature() {
+namespace {
+
+// The share of the window a geometry covers at most to count as small.
+constexpr double kSmallShare = 0.01;
+
+// Whether the geometry covers at most `limit` square pixels as the world
+// places it: its vertices' box, scaled by the world matrix's area factor.
+bool coversLittle(const geometry::Geometry& g, const Matrix& world, double limit) {
+    if (g.vertices.empty()) return true;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const auto& v : g.vertices) {
+        if (!v || !v->pos) return false;
+        const double x = v->pos->x, y = v->pos->y;
+        if (first || x < x0) x0 = x;
+        if (first || x > x1) x1 = x;
+        if (first || y < y0) y0 = y;
+        if (first || y > y1) y1 = y;
+        first = false;
+    }
+    const auto& m = world.elements;
+    const double scale = std::abs(m[0] * m[5] - m[1] * m[4]);
+    return (x1 - x0) * (y1 - y0) * scale <= limit;
+}
+
+}  // namespace
+
+std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
     if (target) return std::nullopt;
     Digest d;
+    // The coarse digest leaves the small geometries out: equal to the last
+    // drawn frame's, only small things changed.
+    const double smallArea = kSmallShare * screen_w() * screen_h();
     d.word(should_clear);
     d.color(clear_color.get());
     d.word(depth_configured());
@@ -386,6 +424,9 @@ std::optional<std::uint64_t> Renderer::frame_signature() {
             // Drawn once and dropped: the frame is not the same without it.
             if (g->immediate) return std::nullopt;
             const geometry::GeometryState& st = *g->state;
+            const auto& placed = g->transform ? g->transform->get_world() : nullptr;
+            d.fine = !g->get_locked() && placed && placed->get_matrix() &&
+                     coversLittle(*g, *placed->get_matrix(), smallArea);
             d.ptr(g.get());
             d.word(static_cast<std::uint64_t>(st.primitive_type));
             d.num(st.depth);
@@ -412,22 +453,33 @@ std::optional<std::uint64_t> Renderer::frame_signature() {
                 d.color(v->color.get());
             }
         }
+        d.fine = false;
     }
-    return d.h;
+    return FrameSignature{d.h, d.coarse};
 }
 
 void Renderer::process() {
     frame_kept = false;
     if (stop || !stats) return;
+    if (frames_since_input_ < INPUT_FRAMES) ++frames_since_input_;
     if (keep_unchanged_frames) {
-        const std::optional<std::uint64_t> signature = frame_signature();
-        if (signature && have_signature_ && *signature == signature_) {
-            frame_kept = true;
-            return;
+        const std::optional<FrameSignature> signature = frame_signature();
+        if (signature && have_signature_) {
+            // Only small things moved, long after the last input: the frame
+            // waits for the slower rate that such a change needs.
+            const bool unchanged = signature->full == signature_.full;
+            const bool onlySmall = signature->coarse == signature_.coarse && frames_since_input_ >= INPUT_FRAMES &&
+                                   frames_since_draw_ + 1 < SMALL_CHANGE_FRAMES;
+            if (unchanged || onlySmall) {
+                frame_kept = true;
+                ++frames_since_draw_;
+                return;
+            }
         }
         have_signature_ = signature.has_value();
-        signature_ = signature.value_or(0);
+        signature_ = signature.value_or(FrameSignature{});
     }
+    frames_since_draw_ = 0;
     if (should_clear) clear(clear_color);
     stats->batchers = static_cast<int>(batchers.size());
     stats->reset();

@@ -118,6 +118,17 @@ public:
     bool frame_kept = false;
     // The next frame is drawn whatever it holds (the window changed under it).
     void invalidate() { have_signature_ = false; }
+    // With `keep_unchanged_frames`, a frame in which only small geometries
+    // changed (each covering at most 1 % of the window: a bobbing hint, a
+    // blinking mark) is drawn at one in SMALL_CHANGE_FRAMES only, unless the
+    // player gave input in the last INPUT_FRAMES frames: what follows a click
+    // or a move keeps the full rate, and an idle screen with a small
+    // animation costs a fraction of a full-rate one.
+    static constexpr int SMALL_CHANGE_FRAMES = 6;
+    static constexpr int INPUT_FRAMES = 30;
+    // The player pressed, moved or typed: the frames that follow are drawn at
+    // the full rate.
+    void note_input() { frames_since_input_ = 0; }
 
     virtual void init();
     virtual void destroy();
@@ -155,13 +166,19 @@ public:
     double screen_h() const;
 
 private:
-    // A digest of everything the next frame would draw, or none where it
+    // Digests of everything the next frame would draw, or none where it
     // cannot vouch for the pixels (a render target, group callbacks,
     // immediate geometry, a locked geometry waiting for its upload).
-    std::optional<std::uint64_t> frame_signature();
+    struct FrameSignature {
+        std::uint64_t full = 0;
+        std::uint64_t coarse = 0;  // the small geometries left out
+    };
+    std::optional<FrameSignature> frame_signature();
     bool destroyed_ = false;
     bool have_signature_ = false;
-    std::uint64_t signature_ = 0;
+    FrameSignature signature_;
+    int frames_since_input_ = 0;
+    int frames_since_draw_ = 0;
     std::vector<const Shader*> signed_shaders_;
 };
 

@@ -17,6 +17,8 @@ using base::Dynamic;
 
 std::shared_ptr<EngineKeyEvent> Core::key_event(int keycode, int scancode, bool repeat, const Dynamic& mod,
                                                 double timestamp, int window_id, InteractState state) const {
+    // Whatever the input changes is drawn at the full rate.
+    if (renderer) renderer->note_input();
     auto e = std::make_shared<EngineKeyEvent>();
     e->scancode = scancode;
     e->keycode = keycode;
@@ -61,6 +63,7 @@ void Core::ontextinput(const std::string& text, int start, int length, int type,
 
 std::shared_ptr<EngineMouseEvent> Core::mouse_event(int x, int y, int button, int xrel, int yrel, double timestamp,
                                                     int window_id, InteractState state, bool move_cursor) {
+    if (renderer) renderer->note_input();
     auto e = std::make_shared<EngineMouseEvent>();
     if (move_cursor && screen) screen->cursor->set_internal(std::make_shared<prism::Vector>(x, y));
     e->timestamp = timestamp;

@@ -143,6 +143,26 @@ TEST_F(ArticleCard, ClickingTheHeadlineSwapsItForTheOtherAndBack) {
     EXPECT_EQ(article->socialSum, 10);
 }
 
+TEST_F(ArticleCard, TheCardItWasOpenedFromNamesTheHeadlineChosen) {
+    // The folder's card of article 3: a sprite with its headline as its one text.
+    const auto folderCard = zoro::Entity::create<zoro::Sprite>(
+        Dynamic::map({{"name", "paper_3"}, {"size", Dynamic(std::make_shared<prism::Vector>(60, 84))}}));
+    const auto label = zoro::Entity::create<zoro::Text>(
+        Dynamic::map({{"name", "text"},
+                      {"text", "aaa"},
+                      {"parent", Dynamic(std::static_pointer_cast<zoro::Entity>(folderCard))},
+                      {"font", Dynamic(game::ParcelManager::findFont("pagenumber"))}}));
+    sprite->events->fire("fill_article", Dynamic(std::make_shared<FillArticle>(3, article)));
+
+    click(300, 200);
+    EXPECT_EQ(label->get_text(), "bbb") << "the other headline, on the card too";
+    click(300, 200);
+    EXPECT_EQ(label->get_text(), "aaa") << "and back";
+    // A click on a content line leaves the card's headline be.
+    click(300, 250);
+    EXPECT_EQ(label->get_text(), "aaa");
+}
+
 TEST_F(ArticleCard, HoverTintsLinesAndLiftsTheStripOnce) {
     card->fillArticle(article);
     const double restY = card->headlineStrip()->get_pos()->y;

@@ -252,25 +252,37 @@ TEST_F(DistributionOverlayTest, APaperThatCannotGoOutSaysWhyAndChangesNothing) {
         const char* name;
         std::vector<int> laidOut;
         double share;
+        bool onTheMap;       // pressed in the distribution view, else in the layout
         const char* notice;  // null: the paper goes out
     };
+    // Seen from the layout, the notice of nothing shared says where the map is.
     const std::vector<Case> cases = {
-        {"nothing shared, nothing laid out", {}, 0, "no_distribution_prompt"},
-        {"nothing shared", {0}, 0.009, "no_distribution_prompt"},
-        {"nothing laid out", {}, 0.5, "no_papers_prompt"},
-        {"one of two pages is enough", {1}, 0.01, nullptr},
+        {"nothing shared, nothing laid out", {}, 0, false, "no_map_prompt"},
+        {"nothing shared, nothing laid out, on the map", {}, 0, true, "no_distribution_prompt"},
+        {"nothing shared", {0}, 0.009, false, "no_map_prompt"},
+        {"nothing shared, on the map", {0}, 0.009, true, "no_distribution_prompt"},
+        {"nothing laid out", {}, 0.5, false, "no_papers_prompt"},
+        {"nothing laid out, on the map", {}, 0.5, true, "no_papers_prompt"},
+        {"one of two pages is enough", {1}, 0.01, false, nullptr},
     };
+    const char* const notices[] = {"no_map_prompt", "no_distribution_prompt", "no_papers_prompt"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Profile::Reset(true);
         build();
         layOut(c.laidOut);
         overlay->districts()[2]->set_distributionValue(c.share);
+        if (c.onTheMap) overlay->showDistribution();
+        step(3);
+        take();
         const auto before = Profile::Instance()->profileData;
         overlay->tryEndTurn();
         step(3);
+        for (const char* notice : notices)
+            EXPECT_EQ(std::static_pointer_cast<zoro::Sprite>(scene->get(notice))->get_visible(),
+                      c.notice && std::string(c.notice) == notice)
+                << notice;
         if (c.notice) {
-            EXPECT_TRUE(std::static_pointer_cast<zoro::Sprite>(scene->get(c.notice))->get_visible());
             EXPECT_FALSE(overlay->turnEnded());
             EXPECT_EQ(Profile::GetPaperTokenCount(), before.paperTokens);
             EXPECT_EQ(Profile::GetWeeklyData(), before.weeklyData);

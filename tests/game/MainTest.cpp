@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <limits>
 
 #include "ShellSupport.h"
@@ -53,7 +55,7 @@ TEST(Main, ConfigTakesTheRuntimeWindowAndOpenGLRecords) {
     };
     const Case cases[] = {
         {"{}", "960x640 fullscreen false borderless false resizable true", "3.2 profile 1"},
-        {R"({"window": {"width": 1280.9, "height": 720}})", "1280x720 fullscreen false borderless false resizable true",
+        {R"({"window": {"width": 1280, "height": 720}})", "1280x720 fullscreen false borderless false resizable true",
          "3.2 profile 1"},
         {R"({"window": {"fullscreen": true, "borderless": 1, "resizable": 1.7}})",
          "960x640 fullscreen true borderless true resizable true", "3.2 profile 1"},
@@ -73,6 +75,22 @@ TEST(Main, ConfigTakesTheRuntimeWindowAndOpenGLRecords) {
         const Dynamic out = main.config(engine_config(c.runtime));
         EXPECT_EQ(window_of(out), c.window) << c.runtime;
         EXPECT_EQ(opengl_of(out), c.opengl) << c.runtime;
+    }
+
+    // A size that is no positive whole number would open a window of a pixel:
+    // an error that names the key.
+    for (const char* bad : {R"({"width": 0})", R"({"width": 1280.9})", R"({"height": -720})", R"({"height": "720"})",
+                            R"({"height": true})", R"({"width": null})", R"({"width": 1e300})"}) {
+        Main main;
+        const std::string key = std::string(bad).find("width") != std::string::npos ? "width" : "height";
+        try {
+            main.config(engine_config(std::string(R"({"window": )") + bad + "}"));
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("config.json: window." + key + " must be a positive whole number", 0),
+                      0u)
+                << e.what();
+        }
     }
 
     Main main;

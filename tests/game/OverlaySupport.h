@@ -64,6 +64,7 @@ inline std::vector<FrameSize> overlayFrames() {
         {"layout_button", 64, 40},
         {"no_articles_in_paper", 200, 80},
         {"no_distributed_papers", 200, 80},
+        {"no_distributed_papers_map", 200, 80},
         {"layout_paper_not_full/layout_paper_not_full", 160, 90},
         {"not_every_employee_prompt/no", 30, 16},
         {"not_every_employee_prompt/yes", 30, 16},

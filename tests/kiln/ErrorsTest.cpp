@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "kiln/Entry.h"
 #include "kiln/common/Debug.h"
 #include "kiln/common/Error.h"
+#include "kiln/fakes/messagebox/MessageBoxFake.h"
 #include "support/Support.h"
 
 using kiln::types::Error;
@@ -47,6 +52,63 @@ TEST(Errors, EntryPrintsTheErrorAndReturnsMinusOne) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error : init(boom)\n");
     EXPECT_EQ(status, -1);
     EXPECT_EQ(kiln::run_entry([] { return 0; }), 0);
+}
+
+namespace {
+
+// Sets an environment variable (or takes it out) for the life of the value.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* was = std::getenv(name.c_str())) old = was;
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+}  // namespace
+
+TEST(Errors, TheEntryShowsTheErrorInAMessageBoxWhereThereIsADisplay) {
+    struct Case {
+        const char* name;
+        bool asked;
+        const char* display;
+        const char* wayland;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"asked, on X", true, ":9", nullptr, {"Title: init(boom)"}},
+        {"asked, on Wayland", true, nullptr, "wayland-0", {"Title: init(boom)"}},
+        {"asked, no display", true, nullptr, nullptr, {}},
+        {"asked, empty display", true, "", nullptr, {}},
+        {"not asked", false, ":9", nullptr, {}},
+    };
+    const ScopedEnv noLog("KILN_FATAL_MESSAGE_LOG", nullptr);  // the seam of whole-program runs
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland);
+        const auto fake = kilntest::FakeMessageBox::install();
+        testing::internal::CaptureStdout();
+        const int status =
+            kiln::run_entry([]() -> int { throw Error::init("boom"); }, kiln::FatalReport{c.asked, "Title"});
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error : init(boom)\n") << "the line comes first, always";
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(fake->shown, c.shown);
+    }
+    // A body that returns shows nothing.
+    const ScopedEnv display("DISPLAY", ":9");
+    const auto fake = kilntest::FakeMessageBox::install();
+    EXPECT_EQ(kiln::run_entry([] { return 3; }, kiln::FatalReport{true, "Title"}), 3);
+    EXPECT_TRUE(fake->shown.empty());
 }
 
 TEST(Errors, UncaughtErrorInAProgramExitsWithMinusOne) {

@@ -115,6 +115,20 @@ const StartupCase kStartupCases[] = {
     {"config_truncated", [] { return good_files_with("config.json", half_of("config.json")); }, 255, kConfigError},
     {"config_garbage", [] { return good_files_with("config.json", std::string("\x89PNG\r\n\x1a\n\0\0\xff{{{", 14)); },
      255, kConfigError},
+    {"config_width_zero", [] { return good_files_with("config.json", R"({"window": {"width": 0, "height": 600}})"); },
+     255, "Error : config.json: window.width must be a positive whole number of pixels, not 0\n"},
+    {"config_width_fraction",
+     [] { return good_files_with("config.json", R"({"window": {"width": 800.5, "height": 600}})"); }, 255,
+     "Error : config.json: window.width must be a positive whole number of pixels, not 800.5\n"},
+    {"config_height_negative",
+     [] { return good_files_with("config.json", R"({"window": {"width": 800, "height": -600}})"); }, 255,
+     "Error : config.json: window.height must be a positive whole number of pixels, not -600\n"},
+    {"config_height_text",
+     [] { return good_files_with("config.json", R"({"window": {"width": 800, "height": "tall"}})"); }, 255,
+     "Error : config.json: window.height must be a positive whole number of pixels, not \"tall\"\n"},
+    {"config_height_true",
+     [] { return good_files_with("config.json", R"({"window": {"width": 800, "height": true}})"); }, 255,
+     "Error : config.json: window.height must be a positive whole number of pixels, not true\n"},
     {"manifest_missing", [] { return good_files_with("manifest", std::nullopt); }, 255, kManifestError},
     {"manifest_empty", [] { return good_files_with("manifest", ""); }, 255, kManifestError},
     {"manifest_truncated", [] { return good_files_with("manifest", half_of("manifest")); }, 255, kManifestError},
@@ -184,9 +198,18 @@ TEST_P(BrokenStartupFiles, EndCleanly) {
     if (out.rfind("kestlund: unpacked ", 0) == 0) out.erase(0, out.find('\n') + 1);
     const std::string prefix = c.out_prefix;
     EXPECT_EQ(out.substr(0, prefix.size()), prefix) << r.out;
+    // However it ends, the sound device was let go before the exit.
+    EXPECT_EQ(r.err.find("device not closed"), std::string::npos) << r.err;
+    const std::string boxLog = folder.dir + "/message-box.log";
+    const std::string box = fs::exists(boxLog) ? testsupport::read_file(boxLog) : "";
     if (c.status != 0) {
         ASSERT_FALSE(r.out.empty());
         EXPECT_EQ(r.out.back(), '\n');
+        // The same words in the message box, once, for a player without a terminal.
+        const std::string line = r.out.substr(r.out.rfind("Error : ") + 8);
+        EXPECT_EQ(box, "The Kestlund Clarion: " + line) << r.out;
+    } else {
+        EXPECT_EQ(box, "") << "no box on a run that did not fail";
     }
 }
 

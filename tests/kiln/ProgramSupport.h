@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 // the unit and gl tests.
 inline std::map<std::string, std::string> program_env(const std::string& dir) {
     const char* asan = std::getenv("ASAN_OPTIONS");
+    // The message box of a fatal error is written to a file of the run's own
+    // instead of waiting on the display for a click.
     return {{"XDG_DATA_HOME", dir + "/prefs"},
+            {"KILN_FATAL_MESSAGE_LOG", dir + "/message-box.log"},
             {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0"}};
 }
 

@@ -933,7 +933,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
 
 void Player::decideOverlay(const Targets& targets) {
     // A notice of the overlay closes with a click.
-    for (const char* notice : {"no_distribution_prompt", "no_papers_prompt", "no_articles_in_paper"})
+    for (const char* notice : {"no_distribution_prompt", "no_map_prompt", "no_papers_prompt", "no_articles_in_paper"})
         if (shown(notice)) {
             log(std::string("notice ") + notice);
             shotOnce(weekLabel() + "-" + notice);

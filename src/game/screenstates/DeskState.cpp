@@ -14,6 +14,7 @@
 #include "game/Sounds.h"
 #include "game/WeekFlow.h"
 #include "game/WeekManager.h"
+#include "game/components/DeskEvents.h"
 #include "game/components/Handbook.h"
 #include "game/components/MessagePrompt.h"
 #include "game/components/MouseEvents.h"
@@ -385,6 +386,10 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
     const auto notice = deskSprite(pack, "no_articles_in_paper", "no_articles_in_paper", at(50, 50), 80);
     notice->add(std::make_shared<MessagePrompt>());
     notice->set_visible(false);
+    // The notice that the paper cannot go to print: nobody holds a story.
+    const auto noStory = deskSprite(pack, "no_story_prompt", "no_story_handed_out", at(50, 50), 80);
+    noStory->add(std::make_shared<MessagePrompt>());
+    noStory->set_visible(false);
 
     // 13. The employee book.
     const auto employees = zoro::Entity::create(Dynamic::map({{"name", "employee_folders"}, {"scale", scaled()}}));
@@ -447,14 +452,20 @@ void DeskState::onSendToPrint() {
         if (!prompt) throw std::runtime_error("DeskState: the desk has no not_every_employee_prompt");
         prompt->onNo = [] { Sounds::Play(Sounds::PRESS_SEND_TO_PRINT); };
         // A paper without a single article could never be finished: with
-        // nobody holding one, yes only closes the prompt.
+        // nobody holding one, yes says so instead of going on.
         prompt->onYes = [this] {
-            if (assignedJournalists() > 0) sendToPrint();
+            if (assignedJournalists() > 0)
+                sendToPrint();
+            else
+                components::fireOn(components::sceneEntity("no_story_prompt"), "show");
         };
         prompt->show();
         return;
     }
-    if (assigned > 0) sendToPrint();
+    if (assigned > 0)
+        sendToPrint();
+    else
+        components::fireOn(components::sceneEntity("no_story_prompt"), "show");
 }
 
 void DeskState::sendToPrint() {

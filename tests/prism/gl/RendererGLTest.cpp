@@ -157,6 +157,39 @@ TEST_F(RendererGL, AnUnchangedFrameIsKeptAndAChangedOneDrawn) {
     }
 }
 
+TEST_F(RendererGL, ASmallChangeLongAfterTheLastInputIsDrawnAtTheSlowerRate) {
+    renderer->keep_unchanged_frames = true;
+    // 4 x 4 of the 64 x 64 window is small; 16 x 16 is not.
+    auto big = quad(8, 8, 16, 16, std::make_shared<prism::Color>(1, 0, 0, 1));
+    auto hint = quad(40, 40, 4, 4, std::make_shared<prism::Color>(0, 0, 1, 1));
+    const auto draws = [&](int frames, const std::function<void(int)>& change) {
+        int drawn = 0;
+        for (int k = 1; k <= frames; ++k) {
+            change(k);
+            renderer->process();
+            drawn += !renderer->frame_kept;
+        }
+        return drawn;
+    };
+    const auto moveHint = [&](int k) { hint->transform->get_pos()->set_x(k % 7); };
+    const int frames = 4 * prism::Renderer::SMALL_CHANGE_FRAMES;
+    EXPECT_EQ(draws(frames, moveHint), frames) << "right after the start, as after input: every frame";
+    draws(prism::Renderer::INPUT_FRAMES, [](int) {});
+    EXPECT_EQ(draws(frames, moveHint), 4) << "one frame in SMALL_CHANGE_FRAMES";
+    EXPECT_EQ(draws(frames, [&](int k) { big->transform->get_pos()->set_x(k % 7); }), frames)
+        << "a large change, every frame";
+    draws(prism::Renderer::INPUT_FRAMES, [](int) {});
+    renderer->note_input();
+    EXPECT_EQ(draws(frames, moveHint), frames) << "input brings the full rate back";
+    // The frame that is drawn shows where the hint is by then.
+    draws(prism::Renderer::INPUT_FRAMES, [](int) {});
+    hint->transform->get_pos()->set_x(-40);
+    for (int k = 0; k < prism::Renderer::SMALL_CHANGE_FRAMES; ++k) renderer->process();
+    glFinish();
+    EXPECT_EQ(pixel(42, 42), BLACK);
+    EXPECT_EQ(pixel(2, 42), (Pixel{0, 0, 255, 255}));
+}
+
 TEST_F(RendererGL, FramesThatCannotBeVouchedForAreAlwaysDrawn) {
     renderer->keep_unchanged_frames = true;
     auto g = quad(8, 8, 16, 16, std::make_shared<prism::Color>(1, 0, 0, 1));

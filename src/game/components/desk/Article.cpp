@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "game/components/desk/ArticleDeskFolder.h"
+
 #include "base/Numbers.h"
 #include "game/SoundPlayer.h"
 #include "game/Sounds.h"
@@ -68,7 +70,10 @@ void Article::init() {
     bind("show", [](Article& a, const Dynamic&) { a.show(); });
     bind("hide", [](Article& a, const Dynamic&) { a.hide(); });
     bind("fill_article", [](Article& a, const Dynamic& d) {
-        if (const auto fill = FillArticle::of(d); fill && fill->article) a.fillArticle(fill->article);
+        if (const auto fill = FillArticle::of(d); fill && fill->article) {
+            a.m_cardIndex = fill->index;
+            a.fillArticle(fill->article);
+        }
     });
 
     m_fields.clear();
@@ -311,6 +316,10 @@ void Article::onmouseup(const zoro::EngineMouseEvent& event) {
     if (swapped) {
         clear();
         fillArticle(m_article);
+        // The card the article was opened from names it by the headline chosen.
+        if (const auto card =
+                std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("paper_" + std::to_string(m_cardIndex))))
+            ArticleDeskFolder::relabelCard(*card, *m_article);
     }
     calculatePoints();
 }

@@ -103,6 +103,7 @@ private:
     std::map<std::string, bool> m_inside;
     std::map<std::string, std::vector<std::shared_ptr<zoro::Sprite>>> m_lines;
     bool m_insideHeadline = false;
+    int m_cardIndex = -1;  // the article's card, "paper_" + index, as the fill named it
     int m_singleLineHeight = 0;
     zoro::tween::Animate::Handle m_showTween;
     std::shared_ptr<prism::BitmapFont> m_font;

@@ -44,6 +44,11 @@ void setTextChildrenDepth(const zoro::Sprite& card) {
         if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_depth(card.get_depth() + 0.01);
 }
 
+// A headline as the card's label wraps it, 8 points in the card's width.
+std::string labelText(const std::string& headline, double cardWidth, const std::shared_ptr<prism::BitmapFont>& font) {
+    return utility::DocumentUtils::wrapTextToBounds(headline, prism::Rectangle(0, 0, cardWidth - 8, 0), 8, font);
+}
+
 // A card is drawn with its headline or not at all.
 void showCard(zoro::Sprite& card, bool shown) {
     card.set_visible(shown);
@@ -153,23 +158,39 @@ void ArticleDeskFolder::createArticles() {
         m_articles.push_back(card);
 
         const auto& article = week[i];
-        const std::string headline =
-            article && !article->content.empty() && article->content[0] ? article->content[0]->text : std::string();
-        auto label = zoro::Entity::create<zoro::Text>(Dynamic::map(
-            {{"name", "text"},
-             {"name_unique", true},
-             {"parent", Dynamic(std::static_pointer_cast<zoro::Entity>(card))},
-             {"text", utility::DocumentUtils::wrapTextToBounds(headline, prism::Rectangle(0, 0, Wc - 8, 0), 8, font)},
-             {"font", Dynamic(font)},
-             {"point_size", 8},
-             {"align", 2},
-             {"align_vertical", 3},
-             {"color", rgba(0, 0, 0, 1)},
-             {"pos", vec(Wc * 0.5, 6)},
-             {"depth", card->get_depth() + 0.01}}));
+        const std::string headline = article ? cardHeadline(*article) : std::string();
+        auto label = zoro::Entity::create<zoro::Text>(
+            Dynamic::map({{"name", "text"},
+                          {"name_unique", true},
+                          {"parent", Dynamic(std::static_pointer_cast<zoro::Entity>(card))},
+                          {"text", labelText(headline, Wc, font)},
+                          {"font", Dynamic(font)},
+                          {"point_size", 8},
+                          {"align", 2},
+                          {"align_vertical", 3},
+                          {"color", rgba(0, 0, 0, 1)},
+                          {"pos", vec(Wc * 0.5, 6)},
+                          {"depth", card->get_depth() + 0.01}}));
         hangFrom(*label, *card);
     }
     setOpenAreaHeight((40 + 30 * static_cast<double>(week.size())) * resolutionRatio().y);
+}
+
+std::string ArticleDeskFolder::cardHeadline(const ArticleData& article) {
+    for (const auto& line : article.content)
+        if (line && line->type == "headline" && !line->scratched) return line->text;
+    return !article.content.empty() && article.content[0] ? article.content[0]->text : std::string();
+}
+
+void ArticleDeskFolder::relabelCard(zoro::Sprite& card, const ArticleData& article) {
+    for (const auto& child : card.children) {
+        const auto text = std::dynamic_pointer_cast<zoro::Text>(child);
+        if (!text) continue;
+        const std::string shown =
+            labelText(cardHeadline(article), card.get_size() ? card.get_size()->x : 0, text->get_font());
+        if (text->get_text() != shown) text->set_text(shown);
+        return;
+    }
 }
 
 void ArticleDeskFolder::setOpenAreaHeight(double height) {
@@ -381,12 +402,7 @@ void ArticleDeskFolder::onDropPaper(const EntityPtr& from, const EntityPtr&) {
     if (const auto card = droppedCard(from)) returnArticle(card);
 }
 
-void ArticleDeskFolder::onDropLetter(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    const std::string& name = from->get_name();
-    const auto small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
-    fireOn(small, "show", Dynamic(small));
-}
+void ArticleDeskFolder::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendLetterBack(from); }
 
 void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
     const auto holder = sceneEntity("layout_paper_picked_up");
@@ -402,8 +418,10 @@ void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
     onDropPaper(sceneEntity("paper_" + std::to_string(index)), to);
 }
 
-void ArticleDeskFolder::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) {
-    sendBack(from);
+void ArticleDeskFolder::onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr&) {
+    // The object goes back to its place on the desk. Sent back as dragged,
+    // the open view would open again over the desk it had just woken.
+    sendDeskObjectHome(kind, from);
 }
 
 void ArticleDeskFolder::detachArticles() {

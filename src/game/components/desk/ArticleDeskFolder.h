@@ -59,6 +59,12 @@ public:
     void detachArticles();
     void attachArticles();
 
+    // The headline a card shows: the one the open article shows (the first
+    // headline not struck out), else the article's first line.
+    static std::string cardHeadline(const ArticleData& article);
+    // Writes the article's headline, as chosen, on the card's text.
+    static void relabelCard(zoro::Sprite& card, const ArticleData& article);
+
     bool isOpen = false;
     bool isInTween() const { return m_isInTween; }
 

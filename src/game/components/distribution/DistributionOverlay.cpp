@@ -271,7 +271,10 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     if (firstWeek) buildHintsOfLayout(d);
 
     const auto D = desk.frame("distribution_button");
-    m_distributionBtn = button(desk, "distribution_button", -45 * r->x, P(0, 98)->y, 0, D->size.y, d + 40);
+    // Above the article tray (d + 40), which reaches under the tab closed and
+    // open, and below the tray's cards (d + 41): the whole tab that shows takes
+    // the click.
+    m_distributionBtn = button(desk, "distribution_button", -45 * r->x, P(0, 98)->y, 0, D->size.y, d + 40.5);
     m_distributionBtnInPosition.set_xy(-45 * r->x, 0);
     m_distributionBtnOutPosition.set_xy(-(D->size.x * r->x), 0);
     m_distributionBtn->set_onEnter(bound([r](DistributionOverlay& me, ui::SpriteButton&) {
@@ -344,6 +347,9 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     };
     m_noPapersPrompt = notice("no_papers_prompt", "no_articles_in_paper");
     m_noDistributionPrompt = notice("no_distribution_prompt", "no_distributed_papers");
+    // The same seen from the layout, where the districts are out of sight:
+    // it says where the map is.
+    m_noDistributionMapPrompt = notice("no_map_prompt", "no_distributed_papers_map");
 }
 
 DistributionOverlay::~DistributionOverlay() {
@@ -607,7 +613,8 @@ void DistributionOverlay::tryEndTurn() {
     double total = 0;
     for (const auto& row : m_districts) total += row->get_distributionValue();
     if (m_districts.empty() || total < 0.01) {
-        showNotice(m_noDistributionPrompt);
+        const bool inLayout = m_distributionBtn && m_distributionBtn->get_active();
+        showNotice(inLayout ? m_noDistributionMapPrompt : m_noDistributionPrompt);
         return;
     }
     const auto paper = layoutPaper();

@@ -103,6 +103,7 @@ public:
     const std::shared_ptr<zoro::Sprite>& fadeSprite() const { return m_fadeSprite; }
     const std::shared_ptr<zoro::Sprite>& noPapersPrompt() const { return m_noPapersPrompt; }
     const std::shared_ptr<zoro::Sprite>& noDistributionPrompt() const { return m_noDistributionPrompt; }
+    const std::shared_ptr<zoro::Sprite>& noDistributionMapPrompt() const { return m_noDistributionMapPrompt; }
     int numArticles() const { return m_numArticles; }
     int lastEnteredDistrict() const { return m_lastEnteredDistrict; }
     bool turnEnded() const { return m_turnEnded; }
@@ -182,6 +183,7 @@ private:
     // The notices of a paper that cannot go out yet.
     std::shared_ptr<zoro::Sprite> m_noPapersPrompt;
     std::shared_ptr<zoro::Sprite> m_noDistributionPrompt;
+    std::shared_ptr<zoro::Sprite> m_noDistributionMapPrompt;
     bool m_turnEnded = false;
     // Held by this overlay alone: the callbacks it binds on the scene's
     // objects hold it weakly and do nothing once the overlay is gone.
