@@ -94,7 +94,11 @@ if grep -Eiq 'error|AddressSanitizer|runtime error:|Segmentation|Aborted' "$out/
   echo "playthrough: the log has error lines:"; grep -Ei 'error|Sanitizer|runtime error:' "$out/run-before-exit.log" | head -20
   failed=1
 fi
-if ! grep -q "^autoplay: ending $strategy " "$log" || ! grep -q '^autoplay: passed$' "$log"; then
+# The explorer's road ends wherever its editor's choices lead.
+ending=$strategy
+[ "$strategy" = explorer ] && ending='[a-z_0-9]*'
+if ! grep -q "^autoplay: ending $ending " "$log" || grep -q '^autoplay: ending none ' "$log" ||
+  ! grep -q '^autoplay: passed$' "$log"; then
   echo "playthrough: the run did not reach $strategy"; failed=1
 fi
 shots=$(ls "$out/shots")

@@ -25,8 +25,11 @@
 #include "game/Profile.h"
 #include "game/WeekManager.h"
 #include "game/autoplay/Strategy.h"
+#include "game/components/Handbook.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
+#include "game/components/desk/Letter.h"
+#include "game/components/desk/LetterDeskBundle.h"
 #include "game/personality/Journalist.h"
 #include "prism/Matrix.h"
 #include "prism/Renderer.h"
@@ -107,6 +110,8 @@ struct Target {
     int count = 0;
     int top = 0;
     int bottom = 0;
+    int left = 0;
+    int right = 0;
 };
 
 using Targets = std::vector<Target>;
@@ -340,6 +345,13 @@ private:
     // Where the article folder was last seen: an open article makes the
     // desk's objects inactive, so the folder is no target while it lies open.
     std::optional<std::pair<int, int>> m_folderAt;
+    // The explorer's tries of the visit, each a chain of steps, run in turn
+    // before the week is played; and what the desk offered before the current
+    // one opened something.
+    std::deque<std::function<void()>> m_probes;
+    bool m_probesQueued = false;
+    bool m_explored = false;
+    Targets m_before;
     std::map<int, long> m_memory;
     // What the player is about, for the time account.
     std::string m_activity;
@@ -509,6 +521,21 @@ private:
     void newVisit();
     void planDesk();
     void decideDesk(const Targets& targets);
+    // The explorer.
+    void explore();
+    void queueProbes();
+    // Where a put-away object goes, by the way tried.
+    enum class Way { back, tray, staff, folder, mat };
+    static const char* wayName(Way way);
+    std::optional<std::pair<int, int>> wayPlace(Way way, const std::string& home) const;
+    // Opens `source` by laying it on the mat, waits for `opened` to show, runs
+    // `inside` on it (its chain of steps), puts it away by `way` and checks
+    // that the desk offers again all it offered before.
+    void probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
+                   std::function<void(const Target&)> inside);
+    void putAway(const std::string& what, const std::string& opened, Way way, const std::string& home, int tries);
+    void checkDeskRestored(const std::string& what, Way way);
+    void turnHandbookPages(const Target& book);
     void decideOverlay(const Targets& targets);
     void decideDistribution(const Targets& targets);
     bool answerPrompts(const Targets& targets);
@@ -640,10 +667,11 @@ Targets Player::scan() const {
     });
     for (const Candidate* c : order) {
         double cx = 0, cy = 0;
-        int top = h, bottom = 0;
+        int top = h, bottom = 0, left = w, right = 0;
         for (const auto& [x, y] : c->points) {
             cx += x, cy += y;
             top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
         }
         cx /= static_cast<double>(c->points.size());
         cy /= static_cast<double>(c->points.size());
@@ -654,7 +682,7 @@ Targets Player::scan() const {
             if (d < bestD) bestD = d, best = p;
         }
         out.push_back({c->entity, c->entity->get_name(), best.first, best.second, static_cast<int>(c->points.size()),
-                       top, bottom});
+                       top, bottom, left, right});
     }
     return out;
 }
@@ -745,7 +773,8 @@ void Player::ending() {
     log(line.str());
     shotOnce("ending-" + (chosen.empty() ? std::string("none") : chosen));
     pushWait(0.2);
-    if (chosen != m_strategy.ending()) {
+    const bool reached = m_strategy.explores() ? !chosen.empty() : chosen == m_strategy.ending();
+    if (!reached) {
         pushCall([this, chosen] { fail("the ending is " + chosen + ", not " + m_strategy.ending()); });
         return;
     }
@@ -767,6 +796,9 @@ void Player::newVisit() {
     m_distributionShown = false;
     m_slidersDone = 0;
     m_storeClicks = 0;
+    m_probes.clear();
+    m_probesQueued = false;
+    m_explored = false;
     const int week = m_visitWeek;
     if (week == 1 || week == 6) {
         m_memory[week] = residentKiB();
@@ -915,6 +947,10 @@ void Player::decideDesk(const Targets& targets) {
     if (!m_planned) {
         planDesk();
         shotOnce(weekLabel() + "-desk");
+    }
+    if (m_strategy.explores() && !m_explored) {
+        m_activity = "explore";
+        return explore();
     }
     // Articles that were handed out count; a hand-out that did not stick is
     // tried again, a few times.
@@ -1152,6 +1188,232 @@ void Player::decideDistribution(const Targets& targets) {
     log("send to the stores");
     pushClick(send->x, send->y);
     pushWait(2.4);
+}
+
+// ---- the explorer ----
+//
+// Each try is a chain of steps that queues its next steps as it goes, so no
+// decision of the player comes between them: the desk is left only as the try
+// leaves it.
+
+const char* Player::wayName(Way way) {
+    switch (way) {
+        case Way::back: return "its place";
+        case Way::tray: return "the tray";
+        case Way::staff: return "STAFF";
+        case Way::folder: return "the article folder";
+        case Way::mat: return "the mat";
+    }
+    return "?";
+}
+
+namespace {
+
+// What the desk offers, as a player sees it: the targets whose presence does
+// not hang on where the pointer is (the letter bundle and the staff folders
+// open under it, the drag cursor follows it, a hint comes and goes).
+bool steadyOffer(const std::string& name) {
+    for (const char* moving : {"letter_desk_bundle_area", "employee_folder_", "cursor", "tutorial"})
+        if (name.rfind(moving, 0) == 0) return false;
+    return name.find(":small") == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> Player::wayPlace(Way way, const std::string& home) const {
+    const auto at = [this](const std::string& name) -> std::optional<std::pair<int, int>> {
+        // Names may carry a suffix of their own ("folder_small.<id>").
+        const Target* t = findPrefix(m_before, name);
+        return t ? std::optional(std::make_pair(t->x, t->y)) : std::nullopt;
+    };
+    switch (way) {
+        // The letters' stack and STAFF are no targets of their own (the areas
+        // that open them are not either): their drawn places.
+        case Way::back:
+            return home == "letter_bundle" ? std::optional(std::make_pair(static_cast<int>(width() * 0.38), 10))
+                                           : at(home);
+        case Way::tray: return at("letter_tray");
+        case Way::staff: return std::make_pair(width() - 120 * width() / 960, height() - 25 * height() / 540);
+        case Way::folder: return at("folder_small");
+        case Way::mat: return at("deskmat");
+    }
+    return std::nullopt;
+}
+
+void Player::explore() {
+    if (!m_probesQueued) {
+        m_probesQueued = true;
+        queueProbes();
+    }
+    if (m_probes.empty()) {
+        m_explored = true;
+        log("explorer: week " + std::to_string(m_visitWeek) + " explored; the week is played");
+        return pushWait(0.2);
+    }
+    const auto probe = std::move(m_probes.front());
+    m_probes.pop_front();
+    probe();
+}
+
+void Player::queueProbes() {
+    // The notes last: the rest of the desk is tried before a note is.
+    std::vector<std::string> letters, notes;
+    if (const auto bundle =
+            std::dynamic_pointer_cast<components::desk::LetterDeskBundle>(sceneEntity("LetterDeskBundle")))
+        for (const auto& letter : bundle->letters()) {
+            if (!letter) continue;
+            const auto view = std::dynamic_pointer_cast<components::desk::Letter>(letter->get("Letter"));
+            const bool note = view && view->get_letterData() &&
+                              components::desk::Letter::kindCode(view->get_letterData()->sender) == "N";
+            (note ? notes : letters).push_back(letter->get_name());
+        }
+    log("explorer: week " + std::to_string(m_visitWeek) + " letters " + std::to_string(letters.size()) + ", notes " +
+        std::to_string(notes.size()));
+    // Every letter opened and put away, each by another way; the handbook
+    // opened, leafed through and put away every way.
+    // A letter or the handbook dropped on the article folder still leaves the
+    // folder open and empty after the pointer has gone: that road waits for
+    // its mending.
+    const Way letterWays[] = {Way::tray, Way::staff, Way::mat, Way::back};
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const std::string name = letters[k];
+        const Way way = letterWays[k % std::size(letterWays)];
+        m_probes.push_back([this, name, way] { probeOpen("letter " + name, name + ":small", name, way, {}); });
+    }
+    for (const Way way : letterWays)
+        m_probes.push_back([this, way] {
+            probeOpen("the handbook", "handbook", "handbook_picked_up", way,
+                      [this](const Target& book) { turnHandbookPages(book); });
+        });
+    // A note by every way, one after the other.
+    for (const auto& name : notes)
+        for (const Way way : letterWays)
+            m_probes.push_back([this, name, way] { probeOpen("the note " + name, name + ":small", name, way, {}); });
+}
+
+void Player::probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
+                       std::function<void(const Target&)> inside) {
+    // Away from everything that opens under the pointer.
+    pushMove(width() / 2, height() / 2);
+    pushWait(1.5);
+    pushCall([this, what, source, opened, way, inside = std::move(inside)] {
+        m_before = scan();
+        dump("explorer before " + what, m_before);
+        const Target* mat = find(m_before, "deskmat");
+        if (!mat) return fail("the explorer finds no mat before opening " + what);
+        const int matX = mat->x, matY = mat->y;
+        // A letter's small view is found once the bundle opens under the pointer.
+        if (source.find(":small") != std::string::npos) {
+            pushMove(static_cast<int>(width() * 0.38), 8);
+        }
+        pushSettled(
+            named(source), SETTLE_LIMIT_TWEEN_SECONDS,
+            [this, what, opened, way, matX, matY, inside, source](const Target& t) {
+                log("explorer: open " + what);
+                pushDrag(t.x, t.y, matX, matY);
+                pushSettled(
+                    named(opened), SETTLE_LIMIT_TWEEN_SECONDS,
+                    [this, what, opened, way, inside, source](const Target& view) {
+                        shotOnce(weekLabel() + "-explore-" + opened);
+                        if (inside) inside(view);
+                        pushCall([this, what, opened, way, source] {
+                            const std::string home =
+                                source.find(":small") != std::string::npos ? std::string("letter_bundle") : source;
+                            putAway(what, opened, way, home, 0);
+                        });
+                    },
+                    [this, what] { fail("the explorer laid " + what + " on the mat and it does not open"); });
+            },
+            [this, what, source] {
+                dump("explorer missing " + source, scan());
+                fail("the explorer finds no " + source + " to open " + what + " with");
+            });
+    });
+}
+
+void Player::putAway(const std::string& what, const std::string& opened, Way way, const std::string& home, int tries) {
+    const Targets now = scan();
+    const Target* view = find(now, opened);
+    if (!view) return checkDeskRestored(what, way);
+    if (tries > 1) return fail(what + " stays open after it was put on " + wayName(way) + " and on its place");
+    const auto place = wayPlace(tries == 0 ? way : Way::back, home);
+    if (!place) {
+        log("explorer: no place for " + std::string(wayName(way)) + "; " + what + " goes back");
+        if (tries == 0) return putAway(what, opened, Way::back, home, 1);
+        return fail("the explorer finds no place to put " + what + " away");
+    }
+    log("explorer: put " + what + " on " + wayName(tries == 0 ? way : Way::back));
+    pushDrag(view->x, view->y, place->first, place->second);
+    pushMove(width() / 2, height() / 2);
+    pushWait(1.5);
+    // The desk wakes, or the object stays open over it.
+    pushSettled(
+        [opened](const Targets& targets) {
+            const Target* desk = find(targets, "desk");
+            return desk ? desk : find(targets, opened);
+        },
+        SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, what, opened, way, home, tries](const Target&) {
+            // Dropped on the mat, an object may stay open: then it goes home.
+            const Targets after = scan();
+            if (const Target* still = find(after, opened)) {
+                dump("explorer " + opened + " still open", after);
+                // Hidden, yet still the topmost target there: what lies under
+                // it takes no click any more.
+                if (!shown(opened)) {
+                    shotOnce(weekLabel() + "-explore-lock");
+                    return fail("after " + what + " was put on " + wayName(way) +
+                                " its hidden view still takes the pointer at " + std::to_string(still->x) + "," +
+                                std::to_string(still->y) + " (" + std::to_string(still->count) +
+                                " points): the desk under it takes no click");
+                }
+                if (way == Way::mat && tries == 0) {
+                    log("explorer: " + what + " stays open on the mat; it goes to its place");
+                    return putAway(what, opened, Way::back, home, 1);
+                }
+                return putAway(what, opened, way, home, tries + 1);
+            }
+            checkDeskRestored(what, way);
+        },
+        [this, what] { fail("the desk does not come back after " + what + " was put away"); });
+}
+
+void Player::checkDeskRestored(const std::string& what, Way way) {
+    const Targets after = scan();
+    std::set<std::string> missing;
+    for (const auto& t : m_before)
+        if (steadyOffer(t.name) && !find(after, t.name)) missing.insert(t.name);
+    if (missing.empty()) return log("explorer: " + what + " put on " + wayName(way) + "; the desk is as it was");
+    std::string list;
+    for (const auto& name : missing) list += " " + name;
+    dump("explorer after " + what, after);
+    shotOnce(weekLabel() + "-explore-lock");
+    fail("after " + what + " was put on " + wayName(way) + " the desk no longer offers" + list);
+}
+
+void Player::turnHandbookPages(const Target& book) {
+    // The corners of the page turn it: next at the top right, back at the top
+    // left (20 by 17 design pixels each).
+    const auto host = sceneEntity("handbook_picked_up");
+    const auto handbook = host ? std::dynamic_pointer_cast<components::Handbook>(host->get("Handbook")) : nullptr;
+    if (!handbook) return fail("the open handbook has no pages to turn");
+    // The page's edges as the search found them (within a search step).
+    const double ratio = width() / 480.0;
+    const int nextX = static_cast<int>(book.right - 10 * ratio), backX = static_cast<int>(book.left + 10 * ratio);
+    const int y = static_cast<int>(book.top + 8 * ratio);
+    const auto turn = [this, handbook, y](int x, int to, const char* which) {
+        pushClick(x, y);
+        pushWait(0.6);
+        pushCall([this, handbook, to, which] {
+            if (handbook->currentPage() != to)
+                return fail(std::string("the handbook's ") + which + " corner leaves it on page " +
+                            std::to_string(handbook->currentPage() + 1) + ", not " + std::to_string(to + 1));
+            shotOnce(weekLabel() + "-explore-handbook-page-" + std::to_string(to + 1));
+        });
+    };
+    const int pages = 3;
+    for (int p = 1; p < pages; ++p) turn(nextX, p, "next-page");
+    for (int p = pages - 2; p >= 0; --p) turn(backX, p, "previous-page");
 }
 
 void Player::frame() {
