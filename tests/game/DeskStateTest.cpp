@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "game/WeekManager.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/ArticleDeskFolder.h"
+#include "game/components/desk/LetterDeskBundle.h"
 #include "game/components/desk/YesNoPrompt.h"
 #include "game/components/distribution/Sales.h"
 #include "game/components/opinion/OpinionWindow.h"
@@ -563,6 +567,191 @@ TEST_F(SendToPrint, AnAbsentJournalistHoldingAnArticleCountsAsAssignedOnly) {
     for (int j : {0, 2, 3}) JournalistManager::Get(j)->giveArticle(j);
     EXPECT_EQ(DeskState::availableJournalists(), 3);
     EXPECT_EQ(DeskState::assignedJournalists(), 4);
+}
+
+// ---- putting away: the desk as it was found ----------------------------------
+
+// The desk handed over in week 0, played with the real mouse router: objects
+// are opened by dragging them onto the mat and put away by dragging their
+// open view wherever the desk takes them. The desk is "as found" when every
+// point of the window leads the router to the same object as before: an
+// object left asleep, or an invisible view left lying over the window,
+// changes that map.
+struct DeskRoundTrip : DeskStateTest {
+    struct Vec {
+        double x = 0, y = 0;
+    };
+    static constexpr double kStep = 1.0 / 60;
+    // Where the pointer waits between two moves: off the corners of both
+    // folders, whose open areas keep them open, and off the letter bundle.
+    const Vec rest{520, 30};
+
+    void SetUp() override {
+        DeskStateTest::SetUp();
+        enter(true);
+        routed(12.1 + 1);
+        // The first week hands the desk over with the handbook open.
+        putAway("handbook_picked_up", Vec{120, 300});
+    }
+
+    void pointer(const Vec& p) {
+        shell.engine.core->screen->cursor->set_internal(std::make_shared<prism::Vector>(p.x, p.y));
+    }
+    // Frames as the game runs them, the router's included.
+    void routed(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kStep) {
+            frame(kStep);
+            game::MouseEventHandler::OnUpdate(kStep);
+        }
+    }
+    std::string under(const Vec& p) const {
+        const auto target = game::MouseEventHandler::Instance().getDeepestObject(prism::Vector(p.x, p.y));
+        const auto e = target ? target->get_entity() : nullptr;
+        return e ? e->get_name() : "-";
+    }
+    // A point where the router finds the named object (or one whose name
+    // begins so, with `prefix`), the middle one of those found.
+    std::optional<Vec> spot(const std::string& name, bool prefix = false) const {
+        std::vector<Vec> found;
+        for (double y = 2; y < 540; y += 6)
+            for (double x = 2; x < 960; x += 6) {
+                const std::string n = under(Vec{x, y});
+                if (prefix ? n.rfind(name, 0) == 0 : n == name) found.push_back(Vec{x, y});
+            }
+        if (found.empty()) return std::nullopt;
+        return found[found.size() / 2];
+    }
+    // A point inside the picture of the sprite whose name begins so (unique
+    // names take a suffix), whatever takes the mouse there.
+    std::optional<Vec> drawnSpot(const std::string& name) const {
+        std::shared_ptr<zoro::Sprite> s;
+        for (const auto& [n, e] : scene->entities)
+            if (n.rfind(name, 0) == 0) s = std::dynamic_pointer_cast<zoro::Sprite>(e);
+        std::vector<Vec> found;
+        for (double y = 2; s && y < 540; y += 6)
+            for (double x = 2; x < 960; x += 6)
+                if (s->point_inside(prism::Vector(x, y))) found.push_back(Vec{x, y});
+        if (found.empty()) return std::nullopt;
+        return found[found.size() / 2];
+    }
+    zoro::EngineMouseEvent mouse(const Vec& p) const {
+        zoro::EngineMouseEvent e;
+        e.button = 1;
+        e.pos = std::make_shared<prism::Vector>(p.x, p.y);
+        e.x = static_cast<int>(p.x);
+        e.y = static_cast<int>(p.y);
+        return e;
+    }
+    void drag(const Vec& from, const Vec& to) {
+        pointer(from);
+        routed(0.1);
+        game::MouseEventHandler::OnMouseDown(mouse(from));
+        for (int k = 1; k <= 12; ++k) {
+            pointer(Vec{from.x + (to.x - from.x) * k / 12, from.y + (to.y - from.y) * k / 12});
+            routed(kStep);
+        }
+        routed(0.2);
+        game::MouseEventHandler::OnMouseUp(mouse(to));
+        routed(0.2);
+        pointer(rest);
+        routed(1.5);
+    }
+    // The window as the router sees it, one point every 12 pixels.
+    std::vector<std::string> map() {
+        pointer(rest);
+        routed(1.5);
+        std::vector<std::string> out;
+        for (double y = 6; y < 540; y += 12)
+            for (double x = 6; x < 960; x += 12) out.push_back(under(Vec{x, y}));
+        return out;
+    }
+    static std::string differences(const std::vector<std::string>& was, const std::vector<std::string>& now) {
+        std::string out;
+        int n = 0;
+        for (std::size_t i = 0; i < was.size() && i < now.size(); ++i)
+            if (was[i] != now[i] && n++ < 6)
+                out += " (" + std::to_string(6 + 12 * (i % 80)) + "," + std::to_string(6 + 12 * (i / 80)) + ") " +
+                       was[i] + " -> " + now[i] + ";";
+        return n ? std::to_string(n) + " points changed:" + out : "";
+    }
+
+    // ---- the objects and the ways ----
+    struct Object {
+        std::string name;                           // what is dragged onto the mat
+        std::string openView;                       // what shows open on the mat
+        std::function<void(DeskRoundTrip&)> reach;  // brings the object within the pointer's reach
+    };
+    std::vector<Object> objects() const {
+        std::vector<Object> out;
+        const auto openBundle = [](DeskRoundTrip& t) {
+            const auto area = t.desk->m_letterDeskBundle->closedArea();
+            t.pointer(Vec{area->get_pos()->x + 10, 20});
+            t.routed(0.6);
+        };
+        for (const auto& letter : desk->m_letterDeskBundle->letters())
+            out.push_back({letter->get_name() + ":small", letter->get_name(), openBundle});
+        out.push_back({"handbook", "handbook_picked_up", [](DeskRoundTrip&) {}});
+        out.push_back({"paper_0", "article", [](DeskRoundTrip& t) {
+                           t.pointer(Vec{40, 520});
+                           t.routed(1);
+                       }});
+        return out;
+    }
+    // Where each way puts an object away, found on the desk awake: an object
+    // that lies open puts the rest of the desk to sleep.
+    std::map<std::string, Vec> ways() const {
+        std::map<std::string, Vec> out;
+        out["desk"] = Vec{120, 300};
+        const auto add = [&](const std::string& way, const std::optional<Vec>& at) {
+            if (at)
+                out[way] = *at;
+            else
+                ADD_FAILURE() << "the desk shows no " << way;
+        };
+        add("mat", spot("deskmat"));
+        add("tray", spot("letter_tray"));
+        // The journalists' folders stand open only for an article; anything
+        // else is laid on the closed stack, STAFF.
+        add("staff", drawnSpot("employees_folders/employees_closed"));
+        add("folder", spot("folder_small", true));
+        return out;
+    }
+    void putAway(const std::string& openView, const Vec& to) {
+        const auto from = spot(openView);
+        ASSERT_TRUE(from) << openView << " does not lie open";
+        drag(*from, to);
+    }
+};
+
+TEST_F(DeskRoundTrip, EveryObjectOpenedAndPutAwayEveryWayLeavesTheDeskAsItWasFound) {
+    EXPECT_EQ(under(Vec{120, 300}), "desk");
+    const auto found = map();
+    const auto targets = ways();
+    // An article's card laid on STAFF is handed out and one laid in the tray is
+    // put aside: both change the desk on purpose, so a card goes back only to
+    // the folder (itself, or by the bare desk).
+    const auto waysOf = [](const Object& o) -> std::vector<std::string> {
+        if (o.openView == "article") return {"desk", "folder"};
+        return {"desk", "tray", "staff", "folder", "mat"};
+    };
+    int trips = 0;
+    for (const Object& o : objects()) {
+        for (const std::string& way : waysOf(o)) {
+            SCOPED_TRACE(o.name + " put away on " + way);
+            o.reach(*this);
+
+            const auto at = spot(o.name);
+            ASSERT_TRUE(at) << o.name << " is out of reach";
+            drag(*at, targets.at("mat"));
+            ASSERT_TRUE(spot(o.openView)) << o.name << " did not open on the mat";
+            putAway(o.openView, targets.at(way));
+            // The mat opens it again: one more way home.
+            if (way == "mat") putAway(o.openView, targets.at("desk"));
+            EXPECT_EQ(differences(found, map()), "");
+            ++trips;
+        }
+    }
+    EXPECT_GE(trips, 12) << "the desk offered too few of the ways";
 }
 
 }  // namespace

@@ -111,6 +111,20 @@ void DropTarget::sendBack(const EntityPtr& object) {
 
 void DropTarget::sendBackDeskObject(const std::string& name) { sendBack(sceneEntity(name)); }
 
+void DropTarget::sendDeskObjectHome(const std::string& kind, const EntityPtr& dragged) {
+    if (sceneEntity(kind))
+        sendBackDeskObject(kind);
+    else
+        sendBack(dragged);
+}
+
+void DropTarget::sendLetterBack(const EntityPtr& letter) {
+    if (!letter) return;
+    const std::string& name = letter->get_name();
+    const EntityPtr small = name.find(":small") != std::string::npos ? letter : sceneEntity(name + ":small");
+    fireOn(small, "show", base::Dynamic(small));
+}
+
 std::optional<int> DropTarget::openArticleIndex() {
     const auto mat = sceneEntity("deskmat");
     const auto holder = mat ? std::dynamic_pointer_cast<OpenArticleHolder>(mat->get("DeskMat")) : nullptr;

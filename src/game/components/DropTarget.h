@@ -120,6 +120,12 @@ public:
     static void sendBack(const EntityPtr& object);
     // The same for the desk object named after its kind ("handbook", ...).
     static void sendBackDeskObject(const std::string& name);
+    // The desk object of that kind back in its place, whatever view of it was
+    // dragged; the dragged object itself where the desk has no such object.
+    static void sendDeskObjectHome(const std::string& kind, const EntityPtr& dragged);
+    // A letter, dragged by its small view or as it lies open, goes back into
+    // the letter bundle: "show" on its small view.
+    static void sendLetterBack(const EntityPtr& letter);
     // The index the desk mat keeps of the article lying open; none without
     // the mat.
     static std::optional<int> openArticleIndex();

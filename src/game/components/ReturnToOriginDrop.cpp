@@ -54,11 +54,6 @@ void ReturnToOriginDrop::onDropPaper(const EntityPtr& from, const EntityPtr&) {
     sprite->set_active(true);
 }
 
-void ReturnToOriginDrop::onDropLetter(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    const std::string& name = from->get_name();
-    const EntityPtr small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
-    fireOn(small, "show", base::Dynamic(small));
-}
+void ReturnToOriginDrop::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendLetterBack(from); }
 
 }  // namespace game::components

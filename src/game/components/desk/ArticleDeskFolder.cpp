@@ -381,12 +381,7 @@ void ArticleDeskFolder::onDropPaper(const EntityPtr& from, const EntityPtr&) {
     if (const auto card = droppedCard(from)) returnArticle(card);
 }
 
-void ArticleDeskFolder::onDropLetter(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    const std::string& name = from->get_name();
-    const auto small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
-    fireOn(small, "show", Dynamic(small));
-}
+void ArticleDeskFolder::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendLetterBack(from); }
 
 void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
     const auto holder = sceneEntity("layout_paper_picked_up");
@@ -402,8 +397,10 @@ void ArticleDeskFolder::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
     onDropPaper(sceneEntity("paper_" + std::to_string(index)), to);
 }
 
-void ArticleDeskFolder::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) {
-    sendBack(from);
+void ArticleDeskFolder::onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr&) {
+    // The object goes back to its place on the desk. Sent back as dragged,
+    // the open view would open again over the desk it had just woken.
+    sendDeskObjectHome(kind, from);
 }
 
 void ArticleDeskFolder::detachArticles() {

@@ -497,9 +497,11 @@ void JournalistFolders::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) 
     if (const auto card = articleCard(*index)) onDropPaper(card, to);
 }
 
-void JournalistFolders::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendBack(from); }
-void JournalistFolders::onDropDeskObject(const std::string&, const EntityPtr& from, const EntityPtr&) {
-    sendBack(from);
+// Both go back to their places: sent back as dragged, an open letter or an
+// open book would open again over the desk it had just woken.
+void JournalistFolders::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendLetterBack(from); }
+void JournalistFolders::onDropDeskObject(const std::string& kind, const EntityPtr& from, const EntityPtr&) {
+    sendDeskObjectHome(kind, from);
 }
 
 }  // namespace game::components::desk

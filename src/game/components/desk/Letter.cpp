@@ -120,9 +120,14 @@ std::string Letter::kindCode(const std::string& sender) {
 std::shared_ptr<zoro::Sprite> Letter::large() const { return std::dynamic_pointer_cast<zoro::Sprite>(get_entity()); }
 
 double Letter::parkedY() const {
+    // The view hangs from its origin, not from its bottom edge: a look that
+    // takes a smaller frame but keeps the plain letter's origin (the note)
+    // reaches that much higher, and parked by its height it would stick into
+    // the window, unseen but still taking every drop and click there.
     const auto view = large();
-    const double h = view && view->get_size() ? view->get_size()->y : 0;
-    return utility::Resolution::PercentageToPos(0, 100)->y + h * ratio();
+    const auto origin = view ? view->get_origin() : nullptr;
+    const double top = origin ? origin->y : view && view->get_size() ? view->get_size()->y : 0;
+    return utility::Resolution::PercentageToPos(0, 100)->y + top * ratio();
 }
 
 std::shared_ptr<zoro::Sprite> Letter::envelopePart(const std::string& name, const std::string& frameName,

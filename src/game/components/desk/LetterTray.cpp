@@ -79,12 +79,7 @@ void LetterTray::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {
     if (const auto card = takeLayoutPageCard()) onDropPaper(card, to);
 }
 
-void LetterTray::onDropLetter(const EntityPtr& from, const EntityPtr&) {
-    if (!from) return;
-    const std::string& name = from->get_name();
-    const EntityPtr small = name.find(":small") != std::string::npos ? from : sceneEntity(name + ":small");
-    fireOn(small, "show", base::Dynamic(small));
-}
+void LetterTray::onDropLetter(const EntityPtr& from, const EntityPtr&) { sendLetterBack(from); }
 
 void LetterTray::onDropDeskObject(const std::string& kind, const EntityPtr&, const EntityPtr&) { showObject(kind); }
 
