@@ -2,6 +2,7 @@
 
 #include "base/Dynamic.h"
 #include "game/Main.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"
 #include "zoro/Core.h"
@@ -51,7 +52,8 @@ int main() {
     return kiln::run_entry(
         [] {
             ZoroApp::main();
-            return 0;
+            // A scripted run that failed ends with a failure status of its own.
+            return game::autoplay::AutoPlayer::ExitStatus();
         },
         kiln::FatalReport{true, game::Main::TITLE});
 }

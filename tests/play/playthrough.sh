@@ -4,15 +4,32 @@
 # The program runs from its folder (next to its assets) with a fixed seed and
 # quick tweens, on an X server of its own; the player saves a screenshot of
 # every screen it passes and the run's log into <output folder>. The run fails
-# on an error line, a crash or sanitizer report, a plain screen or an ending
-# other than the strategy's.
+# on a failure status of the program, an error line, a crash or sanitizer
+# report, a plain screen or an ending other than the strategy's. The log's
+# first line names the build the program comes from.
 set -u
 game_dir=$1
 strategy=$2
 out=$3
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data"
+# The program runs in the game's folder.
+out=$(cd "$out" && pwd)
 log=$out/run.log
+
+# The build: its folder and its type, from the CMake cache above the game.
+build_name() {
+  local dir cache type sanitize
+  dir=$(cd "$game_dir" && pwd)
+  while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+  cache=$dir/CMakeCache.txt
+  [ -f "$cache" ] || { echo "unknown ($game_dir)"; return; }
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache")
+  sanitize=$(sed -n 's/^KESTLUND_SANITIZE:[A-Z]*=//p' "$cache")
+  case $sanitize in ON | on | TRUE | true | 1) type="$type, sanitized" ;; esac
+  echo "$(basename "$dir") (${type:-no type})"
+}
+build=$(build_name)
 
 export KESTLUND_AUTOPLAY=$strategy
 export KESTLUND_AUTOPLAY_SHOTS=$out/shots
@@ -38,7 +55,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:pri
 cd "$game_dir" || exit 2
 # KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
 if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
-timeout 840 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >"$log" 2>&1
+echo "playthrough: $strategy on the build $build" >"$log"
+timeout 840 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >>"$log" 2>&1
 status=$?
 cat "$log"
 
@@ -78,10 +96,15 @@ if grep -v '^layout: ' "$out/run-before-exit.log" | grep -Eiq 'error|AddressSani
   grep -v '^layout: ' "$out/run-before-exit.log" | grep -Ei 'error|Sanitizer|runtime error:' | head -20
   failed=1
 fi
-if ! grep -q "^autoplay: ending $strategy " "$log" || ! grep -q '^autoplay: passed$' "$log"; then
+# The explorer's road ends wherever its editor's choices lead.
+ending=$strategy
+[ "$strategy" = explorer ] && ending='[a-z_0-9]*'
+if ! grep -q "^autoplay: ending $ending " "$log" || grep -q '^autoplay: ending none ' "$log" ||
+  ! grep -q '^autoplay: passed$' "$log"; then
   echo "playthrough: the run did not reach $strategy"; failed=1
 fi
 shots=$(ls "$out/shots")
 if [ -z "$shots" ]; then echo "playthrough: no screenshots"; failed=1; fi
 echo "playthrough: screenshots in $out/shots: $(echo $shots)"
+echo "playthrough: $strategy on the build $build $([ $failed = 0 ] && echo passed || echo FAILED)"
 exit $failed

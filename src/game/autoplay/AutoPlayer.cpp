@@ -26,8 +26,11 @@
 #include "game/WeekManager.h"
 #include "game/autoplay/LayoutCheck.h"
 #include "game/autoplay/Strategy.h"
+#include "game/components/Handbook.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
+#include "game/components/desk/Letter.h"
+#include "game/components/desk/LetterDeskBundle.h"
 #include "game/personality/Journalist.h"
 #include "prism/Matrix.h"
 #include "prism/Renderer.h"
@@ -76,14 +79,23 @@ namespace game::autoplay {
 
 namespace {
 
+// The engine's clock: the sum of the frame steps the game's screens and tweens
+// are updated with, in seconds. Every wait and limit of the player is measured
+// on it, so that they mean the same on a machine of any speed.
+double engineNow() { return zoro::Zoro::current_time(); }
+
 struct Step {
     enum Kind { move, down, up, key, wait, shot, call, quit };
-    Step(Kind kind, int x = 0, int y = 0, int frames = 0, std::string label = {})
-        : kind(kind), x(x), y(y), frames(frames), label(std::move(label)) {}
+    Step(Kind kind, int x = 0, int y = 0, double seconds = 0, std::string label = {})
+        : kind(kind), x(x), y(y), seconds(seconds), label(std::move(label)) {}
     Kind kind = wait;
     int x = 0;
     int y = 0;
-    int frames = 0;
+    // A wait lasts this long on the engine's clock, and one frame at least
+    // (each input of the player then meets a frame of its own).
+    double seconds = 0;
+    // When a wait is over; set on the frame that reaches it.
+    std::optional<double> until;
     std::string label;
     SDL_Keycode keycode = 0;
     std::function<void()> then;
@@ -99,6 +111,8 @@ struct Target {
     int count = 0;
     int top = 0;
     int bottom = 0;
+    int left = 0;
+    int right = 0;
 };
 
 using Targets = std::vector<Target>;
@@ -199,13 +213,39 @@ private:
     double m_start;
 };
 
-// The screen is sampled every this many frames; so many plain samples in a row
-// are a screen that stays plain (a fade lasts a second or two).
-constexpr long PLAIN_SAMPLE_FRAMES = 60;
-constexpr int PLAIN_SAMPLES_LIMIT = 10;
+// Limits and waits. Those that wait on the game's tweens are tween seconds: at
+// the tween scale of 1, multiplied by the scale (`tweenSeconds`); the others
+// are seconds on the engine's clock as they stand.
 
-// A little more than the pause after each picture of the intro.
-constexpr Uint32 INTRO_PRESS_PAUSE_MS = 760;
+// The screen is sampled this often for being one plain colour; a screen plain
+// at every sample for the limit (a load, then a fade in or out, takes less)
+// stays plain.
+constexpr double PLAIN_SAMPLE_SECONDS = 1;
+constexpr double PLAIN_LIMIT_SECONDS = 5;
+constexpr double PLAIN_LIMIT_TWEEN_SECONDS = 8;
+// A screen that offers nothing to do (a view still opening, a target that has
+// not come) for this long has failed.
+constexpr double IDLE_LIMIT_SECONDS = 5;
+constexpr double IDLE_LIMIT_TWEEN_SECONDS = 100;
+// The whole run, menu to ending.
+constexpr double RUN_LIMIT_SECONDS = 780;
+// A target is taken where it stood for this long (and three searches), and it
+// is waited for up to the limit: its tween seconds, and as many seconds as
+// they are, for a loaded machine's frames take a quarter of a second each
+// (the engine's longest step) and a search needs frames. Nor is a target
+// given up before a few searches.
+constexpr double SETTLE_TWEEN_SECONDS = 0.3;
+constexpr double SETTLE_LIMIT_SECONDS = 4;
+constexpr double SETTLE_LIMIT_TWEEN_SECONDS = 20;
+constexpr int SETTLE_LEAST_SEARCHES = 6;
+// After a click on a screen that is clicked through (splash, intro, coffee
+// break, the start of a week), the player waits for what the click started:
+// the splash's steps fade out and in for 4 tween seconds, its last fade takes
+// 2, and a click during a fade starts it again, so a quicker click would hold
+// the screen plain. Those screens also take no press for a while after one
+// (their cooldown, unscaled), which the player reads off the screen.
+constexpr double CLICK_THROUGH_TWEEN_SECONDS = 4.4;
+constexpr double CLICK_THROUGH_LEAST_SECONDS = 0.05;
 
 // The distribution rows' slider track, in design pixels.
 constexpr double TRACK_WIDTH = 224;
@@ -229,19 +269,23 @@ public:
     // a signal that the platform turns into one) has not played to its end.
     ~Player() {
         if (m_done) return;
-        std::cout << "autoplay: error the program ended on " << m_screen << " at frame " << m_frame
-                  << " before the player was done" << std::endl;
+        std::cout << "autoplay: error the program ended " << onScreen() << " before the player was done" << std::endl;
         m_time.frame("");
         m_time.print();
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    // 0 once the run has passed; 1 for a failed run or one cut short.
+    int status() const { return m_done && !m_failed ? 0 : 1; }
     void frame();
     // Runs after the frame is drawn, before it is shown: the back buffer then
     // holds the whole frame.
     void postrender() {
-        if (m_frame % PLAIN_SAMPLE_FRAMES == 0) samplePlain();
+        if (engineNow() >= m_nextPlainSample) {
+            m_nextPlainSample = engineNow() + PLAIN_SAMPLE_SECONDS;
+            samplePlain();
+        }
         if (m_pendingShot.empty()) return;
         const std::string label = m_pendingShot;
         m_pendingShot.clear();
@@ -262,7 +306,8 @@ private:
     std::deque<Step> m_steps;
     long m_frame = 0;
     std::string m_screen;
-    long m_screenFrames = 0;
+    // When the screen was entered, on the engine's clock.
+    double m_screenSince = 0;
     int m_shotCount = 0;
     std::set<std::string> m_shotLabels;
     std::set<std::string> m_dumped;
@@ -271,8 +316,10 @@ private:
     bool m_done = false;
     bool m_failed = false;
     std::string m_pendingShot;
-    // Frames in a row on which the sampled screen was one plain colour.
-    int m_plainSamples = 0;
+    // Since when every sample of the screen was one plain colour (none: the
+    // last was not).
+    std::optional<double> m_plainSince;
+    double m_nextPlainSample = 0;
 
     // The desk visit.
     int m_visitWeek = -1;
@@ -291,12 +338,22 @@ private:
     bool m_distributionShown = false;
     int m_slidersDone = 0;
     int m_storeClicks = 0;
-    int m_idle = 0;
+    // Since when the screen offered nothing to do, and whether this decision
+    // found nothing either.
+    std::optional<double> m_idleSince;
+    bool m_idleNow = false;
+    double m_lastClickLog = -1e9;
     // Where the article folder was last seen: an open article makes the
     // desk's objects inactive, so the folder is no target while it lies open.
     std::optional<std::pair<int, int>> m_folderAt;
+    // The explorer's tries of the visit, each a chain of steps, run in turn
+    // before the week is played; and what the desk offered before the current
+    // one opened something.
+    std::deque<std::function<void()>> m_probes;
+    bool m_probesQueued = false;
+    bool m_explored = false;
+    Targets m_before;
     std::map<int, long> m_memory;
-    Uint32 m_introClickTicks = 0;
     // What the player is about, for the time account.
     std::string m_activity;
     mutable TimeAccount m_time;
@@ -313,35 +370,81 @@ private:
         return s ? static_cast<int>(s->get_h()) : 540;
     }
     void log(const std::string& line) const { std::cout << "autoplay: " << line << std::endl; }
+    double onScreenSeconds() const { return engineNow() - m_screenSince; }
+    // "on <screen> after <seconds> s there", for the error lines.
+    std::string onScreen() const {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", onScreenSeconds());
+        return "on " + (m_screen.empty() ? std::string("no screen") : m_screen) + " after " + seconds + " s there";
+    }
+    // A failed run names its screen and the time on it, saves a screenshot of
+    // its last frame (beside the others, or in the current folder when no
+    // folder was given) and ends; the program's status is then 1.
     void fail(const std::string& why) {
-        std::cout << "autoplay: error " << why << std::endl;
+        if (m_failed) return;
+        std::cout << "autoplay: error " << why << " (" << onScreen() << ")" << std::endl;
         m_failed = true;
         m_steps.clear();
         m_pendingShot.clear();
         m_steps.push_back(Step(Step::shot, 0, 0, 0, "failure"));
-        pushWait(2);
+        pushPause(0.1);
         m_steps.push_back(Step(Step::quit));
+    }
+    // For a decision that finds nothing to do yet: waits a little, and fails
+    // when the screen has offered nothing for the idle limit.
+    void idle(const std::string& why) {
+        m_idleNow = true;
+        if (!m_idleSince) m_idleSince = engineNow();
+        if (engineNow() - *m_idleSince > IDLE_LIMIT_SECONDS + tweenSeconds(IDLE_LIMIT_TWEEN_SECONDS)) return fail(why);
+        pushWait(0.6);
     }
 
     void pushMove(int x, int y) { m_steps.push_back(Step(Step::move, x, y)); }
     // Waits for a target to stand still: from the next frame on, the window is
-    // searched once a frame until `pick` finds the same place three times in a
-    // row, then `then` runs with it; after `frames` frames without, `otherwise`.
-    // What moves under the pointer (a folder fanning out its cards, a tray
-    // sliding in) is thus met where it comes to rest, as soon as it does.
+    // searched once a frame until `pick` has found the same place for the
+    // settling time and three searches in a row, then `then` runs with it;
+    // after the limit (SETTLE_LIMIT_SECONDS and `limit` tween seconds) without, `otherwise`. What moves under the
+    // pointer (a folder fanning out its cards, a tray sliding in) is thus met
+    // where it comes to rest, as soon as it does.
     using Pick = std::function<const Target*(const Targets&)>;
-    void pushSettled(Pick pick, int frames, std::function<void(const Target&)> then, std::function<void()> otherwise,
-                     std::optional<std::pair<int, int>> last = std::nullopt, int still = 0) {
-        m_steps.push_back(Step(Step::wait, 0, 0, 1));
-        pushCall([this, pick = std::move(pick), frames, then = std::move(then), otherwise = std::move(otherwise), last,
-                  still]() mutable {
+    struct Settling {
+        double until = 0;
+        std::optional<std::pair<int, int>> last;
+        double since = 0;
+        int still = 0;
+        int searches = 0;
+    };
+    void pushSettled(Pick pick, double limit, std::function<void(const Target&)> then,
+                     std::function<void()> otherwise) {
+        pushSettling(std::move(pick),
+                     Settling{engineNow() + SETTLE_LIMIT_SECONDS + tweenSeconds(limit), std::nullopt, 0, 0, 0},
+                     std::move(then), std::move(otherwise));
+    }
+    void pushSettling(Pick pick, Settling s, std::function<void(const Target&)> then, std::function<void()> otherwise) {
+        pushPause(0);
+        pushCall([this, pick = std::move(pick), s, then = std::move(then), otherwise = std::move(otherwise)]() mutable {
             const Targets now = scan();
             const Target* t = pick(now);
             const std::optional<std::pair<int, int>> at = t ? std::optional(std::make_pair(t->x, t->y)) : std::nullopt;
-            still = at && at == last ? still + 1 : 0;
-            if (still >= 2) return then(*t);
-            if (frames <= 0) return otherwise();
-            pushSettled(std::move(pick), frames - 1, std::move(then), std::move(otherwise), at, still);
+            if (at && at == s.last) {
+                ++s.still;
+            } else {
+                s.still = 0;
+                s.since = engineNow();
+            }
+            s.last = at;
+            ++s.searches;
+            if (at && s.still >= 2 && engineNow() - s.since >= tweenSeconds(SETTLE_TWEEN_SECONDS)) return then(*t);
+            if (engineNow() > s.until && s.searches >= SETTLE_LEAST_SEARCHES) {
+                std::ostringstream line;
+                line << "no target came to rest in time ("
+                     << (s.last ? "last at " + std::to_string(s.last->first) + "," + std::to_string(s.last->second)
+                                : std::string("none seen"))
+                     << ", the same on " << s.still + 1 << " searches)";
+                log(line.str());
+                return otherwise();
+            }
+            pushSettling(std::move(pick), s, std::move(then), std::move(otherwise));
         });
     }
     static Pick named(const std::string& name) {
@@ -350,14 +453,12 @@ private:
     static Pick prefixed(const std::string& prefix) {
         return [prefix](const Targets& targets) { return findPrefix(targets, prefix); };
     }
-    // The waits are frames for the game's tweens to run at the tween scale of
-    // TUNED_TWEEN_SCALE; at another scale they stretch or shrink with it.
-    static constexpr double TUNED_TWEEN_SCALE = 0.25;
-    static int paced(int frames) {
-        const double pace = std::max(0.2, GlobalVars::TWEEN_SCALE / TUNED_TWEEN_SCALE);
-        return std::max(1, static_cast<int>(std::lround(frames * pace)));
-    }
-    void pushWait(int frames) { m_steps.push_back(Step(Step::wait, 0, 0, paced(frames))); }
+    // Tween seconds as seconds on the engine's clock.
+    static double tweenSeconds(double seconds) { return seconds * GlobalVars::TWEEN_SCALE; }
+    // A wait for the game's tweens: `seconds` at the tween scale of 1.
+    void pushWait(double seconds) { pushPause(tweenSeconds(seconds)); }
+    // A wait of seconds on the engine's clock as they stand (one frame at least).
+    void pushPause(double seconds) { m_steps.push_back(Step(Step::wait, 0, 0, seconds)); }
     void pushCall(std::function<void()> then) {
         Step step(Step::call);
         step.then = std::move(then);
@@ -365,36 +466,39 @@ private:
     }
     void pushClick(int x, int y) {
         pushMove(x, y);
-        pushWait(3);
+        pushWait(0.2);
         m_steps.push_back(Step(Step::down, x, y));
-        pushWait(3);
+        pushWait(0.2);
         m_steps.push_back(Step(Step::up, x, y));
-        pushWait(3);
+        pushWait(0.2);
     }
+    // A pointer move in `steps` moves at the tween scale of 0.25 (fewer at a
+    // quicker one, four at least), a short wait after each.
     void pushGlide(int x0, int y0, int x1, int y1, int steps = 12) {
-        const int n = std::max(4, paced(steps));
+        const double fewer = std::max(0.2, GlobalVars::TWEEN_SCALE / 0.25);
+        const int n = std::max(4, static_cast<int>(std::lround(steps * fewer)));
         for (int i = 1; i <= n; ++i) {
             pushMove(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
-            pushWait(1);
+            pushWait(0.05);
         }
     }
     void pushPress(int x, int y) {
         pushMove(x, y);
-        pushWait(3);
+        pushWait(0.2);
         m_steps.push_back(Step(Step::down, x, y));
-        pushWait(3);
+        pushWait(0.2);
     }
     void pushRelease() {
-        pushWait(4);
+        pushWait(0.25);
         m_steps.push_back(Step(Step::up, m_cursorX, m_cursorY));
-        pushWait(6);
+        pushWait(0.4);
     }
     void pushDrag(int x0, int y0, int x1, int y1) {
         pushPress(x0, y0);
         pushGlide(x0, y0, x1, y1);
-        pushWait(3);
+        pushWait(0.2);
         m_steps.push_back(Step(Step::up, x1, y1));
-        pushWait(6);
+        pushWait(0.4);
     }
     // Screenshots are named after what they show; each once.
     void shotOnce(const std::string& label) {
@@ -403,6 +507,12 @@ private:
 
     void run(const Step& step);
     void decide();
+    void decideScreen();
+    // A click on a screen that is clicked through, and the wait for what it started.
+    void clickThrough(int x, int y);
+    // What is left of the current screen's press cooldown, in seconds (0 for a
+    // screen without one).
+    double pressCooldown() const;
     Targets scan() const;
     void dump(const std::string& label, const Targets& targets);
     void screenshot(const std::string& label);
@@ -412,6 +522,21 @@ private:
     void newVisit();
     void planDesk();
     void decideDesk(const Targets& targets);
+    // The explorer.
+    void explore();
+    void queueProbes();
+    // Where a put-away object goes, by the way tried.
+    enum class Way { back, tray, staff, folder, mat };
+    static const char* wayName(Way way);
+    std::optional<std::pair<int, int>> wayPlace(Way way, const std::string& home) const;
+    // Opens `source` by laying it on the mat, waits for `opened` to show, runs
+    // `inside` on it (its chain of steps), puts it away by `way` and checks
+    // that the desk offers again all it offered before.
+    void probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
+                   std::function<void(const Target&)> inside);
+    void putAway(const std::string& what, const std::string& opened, Way way, const std::string& home, int tries);
+    void checkDeskRestored(const std::string& what, Way way);
+    void turnHandbookPages(const Target& book);
     void decideOverlay(const Targets& targets);
     void decideDistribution(const Targets& targets);
     bool answerPrompts(const Targets& targets);
@@ -543,10 +668,11 @@ Targets Player::scan() const {
     });
     for (const Candidate* c : order) {
         double cx = 0, cy = 0;
-        int top = h, bottom = 0;
+        int top = h, bottom = 0, left = w, right = 0;
         for (const auto& [x, y] : c->points) {
             cx += x, cy += y;
             top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
         }
         cx /= static_cast<double>(c->points.size());
         cy /= static_cast<double>(c->points.size());
@@ -557,7 +683,7 @@ Targets Player::scan() const {
             if (d < bestD) bestD = d, best = p;
         }
         out.push_back({c->entity, c->entity->get_name(), best.first, best.second, static_cast<int>(c->points.size()),
-                       top, bottom});
+                       top, bottom, left, right});
     }
     return out;
 }
@@ -585,15 +711,23 @@ void Player::screenshot(const std::string& label) {
     ++m_shotCount;
     char name[160];
     std::snprintf(name, sizeof name, "%03d-%s.png", m_shotCount, label.c_str());
-    if (!m_shots.empty()) {
-        const std::string path = m_shots + "/" + name;
-        // One filter for every row: choosing among the five costs more than it saves.
-        stbi_write_force_png_filter = 1;
-        stbi_flip_vertically_on_write(1);
-        if (!stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3)) log("could not write " + path);
-    }
-    log(std::string("screenshot ") + name + " colours " + std::to_string(colours.size()));
+    const std::string seen = std::string(name) + " colours " + std::to_string(colours.size());
     LayoutCheck::run().shot(name, w, h);
+    // Without a folder only the failure's screenshot is written, into the
+    // current folder.
+    std::string folder = m_shots;
+    if (folder.empty() && m_failed) {
+        char cwd[4096];
+        folder = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    }
+    if (folder.empty()) return log("screen " + seen + " (not written: KESTLUND_AUTOPLAY_SHOTS is not set)");
+    const std::string path = folder + "/" + name;
+    // One filter for every row: choosing among the five costs more than it saves.
+    stbi_write_force_png_filter = 1;
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3))
+        return log("screen " + seen + " (could not write " + path + ")");
+    log("screenshot " + seen + " written to " + path);
     // A fade passes through plain frames; a screen that stays plain is caught by
     // the sampling in `postrender`.
 }
@@ -615,10 +749,17 @@ void Player::samplePlain() {
     bool plain = true;
     for (std::size_t i = 3; i < pixels.size() && plain; i += 3)
         plain = pixels[i] == pixels[0] && pixels[i + 1] == pixels[1] && pixels[i + 2] == pixels[2];
-    m_plainSamples = plain ? m_plainSamples + 1 : 0;
-    if (m_plainSamples == PLAIN_SAMPLES_LIMIT)
-        fail("the screen stays plain on " + screenName() + " for " +
-             std::to_string(PLAIN_SAMPLES_LIMIT * PLAIN_SAMPLE_FRAMES) + " frames");
+    if (!plain) {
+        m_plainSince.reset();
+        return;
+    }
+    if (!m_plainSince) m_plainSince = engineNow();
+    const double plainFor = engineNow() - *m_plainSince;
+    if (plainFor >= PLAIN_LIMIT_SECONDS + tweenSeconds(PLAIN_LIMIT_TWEEN_SECONDS)) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", plainFor);
+        fail("the screen stays plain on " + screenName() + " for " + seconds + " s");
+    }
 }
 
 void Player::ending() {
@@ -633,8 +774,9 @@ void Player::ending() {
          << p.loyalistScore << " weeks_left " << WeekManager::getWeeksLeft();
     log(line.str());
     shotOnce("ending-" + (chosen.empty() ? std::string("none") : chosen));
-    pushWait(3);
-    if (chosen != m_strategy.ending()) {
+    pushWait(0.2);
+    const bool reached = m_strategy.explores() ? !chosen.empty() : chosen == m_strategy.ending();
+    if (!reached) {
         pushCall([this, chosen] { fail("the ending is " + chosen + ", not " + m_strategy.ending()); });
         return;
     }
@@ -656,6 +798,9 @@ void Player::newVisit() {
     m_distributionShown = false;
     m_slidersDone = 0;
     m_storeClicks = 0;
+    m_probes.clear();
+    m_probesQueued = false;
+    m_explored = false;
     const int week = m_visitWeek;
     if (week == 1 || week == 6) {
         m_memory[week] = residentKiB();
@@ -702,40 +847,66 @@ bool Player::answerPrompts(const Targets& targets) {
         if (!t) continue;
         log(std::string("prompt ") + p.prompt + ": " + p.button);
         shotOnce(weekLabel() + "-" + p.prompt);
-        pushWait(3);
+        pushWait(0.2);
         pushClick(t->x, t->y);
-        pushWait(12);
+        pushWait(0.8);
         return true;
     }
     return false;
 }
 
+double Player::pressCooldown() const {
+    const auto state = m_machine ? m_machine->current_state : nullptr;
+    if (!state) return 0;
+    for (const char* field : {"m_currentMouseCooldown", "m_currentMouseTime"})
+        if (state->has_field(field)) {
+            const base::Dynamic left = state->get_field(field);
+            if (left.is_number()) return left.as_float();
+        }
+    return 0;
+}
+
 void Player::decide() {
+    m_idleNow = false;
+    decideScreen();
+    if (!m_idleNow) m_idleSince.reset();
+}
+
+void Player::clickThrough(int x, int y) {
+    pushClick(x, y);
+    pushPause(CLICK_THROUGH_LEAST_SECONDS);
+    pushWait(CLICK_THROUGH_TWEEN_SECONDS);
+}
+
+void Player::decideScreen() {
     const std::string name = screenName();
-    // The intro takes no press for 0.7 s of its own time after each picture,
-    // which no tween scale shortens.
-    if (name == "IntroState" && SDL_GetTicks() - m_introClickTicks < INTRO_PRESS_PAUSE_MS) return pushWait(1);
+    // The splash, the intro and the coffee break take no press for a while
+    // after the last one (0.7 s of the engine's clock, which no tween scale
+    // shortens): the player presses once that is over.
+    if (const double cooldown = pressCooldown(); cooldown > 0) return pushPause(cooldown);
     const auto targets = scan();
     dump(name, targets);
     const int cx = width() / 2, cy = height() / 2;
     if (name == "EndState") {
-        if (m_screenFrames < paced(40)) return pushWait(10);
+        if (onScreenSeconds() < tweenSeconds(2.7)) return pushWait(0.6);
         return ending();
     }
     if (name == "MenuState") {
         for (const auto& t : targets)
             if (t.name.find("new") != std::string::npos || t.name.find("start") != std::string::npos) {
                 shotOnce("menu");
-                return pushClick(t.x, t.y), pushWait(18);
+                return pushClick(t.x, t.y), pushWait(1.2);
             }
     }
     if (name == "DeskState") return decideDesk(targets);
     const std::string label = name == "CoffeeState" ? weekLabel() + "-coffee-break" : name;
-    shotOnce(label + "-" + std::to_string(m_screenFrames / 600));
-    if (m_screenFrames % 300 < 30) log("click through " + name + " at frame " + std::to_string(m_frame));
-    pushClick(cx, cy);
-    if (name == "IntroState") pushCall([this] { m_introClickTicks = SDL_GetTicks(); });
-    pushWait(12);
+    // A screen clicked through for long is shown again every ten seconds.
+    shotOnce(label + "-" + std::to_string(static_cast<long>(onScreenSeconds() / 10)));
+    if (engineNow() - m_lastClickLog >= 5) {
+        m_lastClickLog = engineNow();
+        log("click through " + name + " " + onScreen());
+    }
+    clickThrough(cx, cy);
 }
 
 void Player::decideDesk(const Targets& targets) {
@@ -750,7 +921,7 @@ void Player::decideDesk(const Targets& targets) {
         shotOnce(weekLabel() + "-handbook");
         log("put the handbook away");
         pushDrag(book->x, book->y, width() / 2, height() / 5);
-        pushWait(18);
+        pushWait(1.2);
         return;
     }
     if (find(targets, "article")) {
@@ -762,7 +933,7 @@ void Player::decideDesk(const Targets& targets) {
         m_activity = "start of week";
         // The start-of-week sequence: the week's title, last week's sales
         // sheet and the opinion sheet, each waiting for a click.
-        if (m_screenFrames < paced(30)) return pushWait(10);
+        if (onScreenSeconds() < tweenSeconds(2)) return pushWait(0.6);
         std::string what = "start";
         if (const auto sheet = worldPos(sceneEntity("sales_bg"));
             sheet && sheet->y <= height() + 1 && shown("sales_bg"))
@@ -771,14 +942,17 @@ void Player::decideDesk(const Targets& targets) {
             what = "opinion-window";
         shotOnce(weekLabel() + "-" + what);
         if (++m_startClicks > 60) return fail("the start of the week does not end");
-        pushWait(3);
-        pushClick(width() / 2, height() / 2);
-        pushWait(15);
+        pushWait(0.2);
+        clickThrough(width() / 2, height() / 2);
         return;
     }
     if (!m_planned) {
         planDesk();
         shotOnce(weekLabel() + "-desk");
+    }
+    if (m_strategy.explores() && !m_explored) {
+        m_activity = "explore";
+        return explore();
     }
     // Articles that were handed out count; a hand-out that did not stick is
     // tried again, a few times.
@@ -789,17 +963,16 @@ void Player::decideDesk(const Targets& targets) {
         log("send to print");
         pushMove(send->x, send->y);
         pushSettled(
-            named("send_to_print"), 30,
+            named("send_to_print"), SETTLE_LIMIT_TWEEN_SECONDS,
             [this](const Target& button) {
                 shotOnce(weekLabel() + "-send-to-print");
                 pushClick(button.x, button.y);
-                pushWait(24);
+                pushWait(1.6);
             },
             [] {});
         return;
     }
-    if (++m_idle > 200) return fail("nothing to do on the desk");
-    pushWait(10);
+    idle("nothing to do on the desk");
 }
 
 void Player::openNextArticle(const Targets& targets) {
@@ -807,10 +980,9 @@ void Player::openNextArticle(const Targets& targets) {
     const Target* folder = findPrefix(targets, "folder_small");
     const Target* mat = find(targets, "deskmat");
     if (!folder || !mat) {
-        if (++m_idle > 200) return fail("the article folder or the mat is not on the desk");
         // The folder stays open under the pointer.
         pushMove(width() / 2, height() / 3);
-        return pushWait(10);
+        return idle("the article folder or the mat is not on the desk");
     }
     if (++a.attempts > 4)
         return fail("article " + std::to_string(a.article) + " does not reach journalist " +
@@ -821,18 +993,18 @@ void Player::openNextArticle(const Targets& targets) {
     log("open article " + std::to_string(article));
     pushMove(folder->x, folder->y);
     pushSettled(
-        named("paper_" + std::to_string(article)), 60,
+        named("paper_" + std::to_string(article)), SETTLE_LIMIT_TWEEN_SECONDS,
         [this, article, matX, matY](const Target& card) {
             shotOnce(weekLabel() + "-article-folder");
             m_openArticle = article;
             m_lineClicks = 0;
             pushDrag(card.x, card.y, matX, matY);
-            pushWait(18);
+            pushWait(1.2);
         },
         [this, article] {
             log("no card paper_" + std::to_string(article) + " in the open folder");
             pushMove(width() / 2, height() / 3);
-            pushWait(12);
+            pushWait(0.8);
         });
 }
 
@@ -840,7 +1012,7 @@ void Player::workOpenArticle(const Targets& targets) {
     const Target* card = find(targets, "article");
     const auto host = sceneEntity("article");
     const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
-    if (!view || !view->get_articleData()) return pushWait(6);
+    if (!view || !view->get_articleData()) return pushWait(0.4);
     // The card under the pointer may have been another than the one aimed
     // at (the folder's cards move as it opens): the open one is worked on
     // when the plan has it, else it goes back to the folder.
@@ -853,11 +1025,10 @@ void Player::workOpenArticle(const Targets& targets) {
     if (planned == m_plan.size()) {
         const Target* folder = findPrefix(targets, "folder_small");
         if (folder) m_folderAt = std::make_pair(folder->x, folder->y);
-        if (!card || !m_folderAt || ++m_idle > 200)
-            return fail("article " + std::to_string(index) + " lies open, not one of the plan");
+        if (!card || !m_folderAt) return idle("article " + std::to_string(index) + " lies open, not one of the plan");
         log("article " + std::to_string(index) + " goes back to the folder");
         pushDrag(card->x, card->y, m_folderAt->first, m_folderAt->second);
-        pushWait(18);
+        pushWait(1.2);
         return;
     }
     if (planned != m_next) std::swap(m_plan[planned].article, m_plan[m_next].article);
@@ -872,7 +1043,7 @@ void Player::workOpenArticle(const Targets& targets) {
                 " does not change under the pointer; it stays as it is");
             m_unstruck.insert({m_openArticle, toggle.front()});
             m_lineClicks = 0;
-            return pushWait(2);
+            return pushWait(0.1);
         }
         // Content line k of the article is the card's text "content_<k>".
         int k = 0;
@@ -887,7 +1058,7 @@ void Player::workOpenArticle(const Targets& targets) {
         const int y = static_cast<int>(at->y + 4 * (ratio ? ratio->y : 2));
         log("strike/restore line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_openArticle));
         pushClick(x, y);
-        pushWait(6);
+        pushWait(0.4);
         return;
     }
     shotOnce(weekLabel() + "-article-" + std::to_string(m_openArticle));
@@ -903,10 +1074,10 @@ void Player::handToJournalist(const Target& article, int journalist) {
         shotOnce(weekLabel() + "-staff-folders");
         log("folder of journalist " + std::to_string(journalist) + " not found; the article goes back");
         pushRelease();
-        pushWait(12);
+        pushWait(0.8);
     };
     pushSettled(
-        named("employee_folder_front_" + std::to_string(journalist)), 60,
+        named("employee_folder_front_" + std::to_string(journalist)), SETTLE_LIMIT_TWEEN_SECONDS,
         [this, journalist](const Target& folder) {
             shotOnce(weekLabel() + "-staff-folders");
             // Up the right edge and onto the folder's upper strip: the cards
@@ -914,9 +1085,9 @@ void Player::handToJournalist(const Target& article, int journalist) {
             // and would take the drop.
             const int x = width() - 24, y = folder.top + 10;
             pushGlide(m_cursorX, m_cursorY, x, y, 8);
-            pushWait(10);
+            pushWait(0.6);
             pushRelease();
-            pushWait(12);
+            pushWait(0.8);
             pushCall([this, journalist] {
                 log("journalist " + std::to_string(journalist) + " holds article " +
                     std::to_string(heldArticle(journalist)) + (shown("refuse_prompt") ? ", refuses" : "") +
@@ -926,7 +1097,7 @@ void Player::handToJournalist(const Target& article, int journalist) {
             });
             // Away from the folders, which close behind the pointer.
             pushGlide(x, y, width() / 2, height() / 3, 6);
-            pushWait(18);
+            pushWait(1.2);
         },
         missing);
 }
@@ -938,7 +1109,7 @@ void Player::decideOverlay(const Targets& targets) {
             log(std::string("notice ") + notice);
             shotOnce(weekLabel() + "-" + notice);
             pushClick(width() / 2, height() / 2);
-            pushWait(12);
+            pushWait(0.8);
             return;
         }
     if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
@@ -950,14 +1121,13 @@ void Player::decideOverlay(const Targets& targets) {
         const Target* tray = find(targets, "ArticleTray");
         const Target* paper = find(targets, "layout_paper_picked_up");
         if (!tray || !paper) {
-            if (++m_idle > 200) return fail("the layout view has no tray or paper");
-            return pushWait(10);
+            return idle("the layout view has no tray or paper");
         }
         if (m_placed > 20) return fail("the articles do not go onto the paper");
         const int px = paper->x, py = paper->y;
         pushMove(tray->x, tray->y);
         pushSettled(
-            prefixed("article_small"), 60,
+            prefixed("article_small"), SETTLE_LIMIT_TWEEN_SECONDS,
             [this, px, py](const Target& small) {
                 shotOnce(weekLabel() + "-article-tray");
                 log("lay out " + small.name + " on page " + std::to_string(m_placed));
@@ -965,10 +1135,10 @@ void Player::decideOverlay(const Targets& targets) {
                 ++m_placed;
                 // On to the next, empty page.
                 pushSettled(
-                    prefixed("next_page"), 30,
+                    prefixed("next_page"), SETTLE_LIMIT_TWEEN_SECONDS,
                     [this](const Target& next) {
                         pushClick(next.x, next.y);
-                        pushWait(18);
+                        pushWait(1.2);
                     },
                     [] {});
             },
@@ -977,14 +1147,13 @@ void Player::decideOverlay(const Targets& targets) {
     }
     const Target* button = find(targets, "distribution_button");
     if (!button) {
-        if (++m_idle > 200) return fail("the layout view has no distribution button");
-        return pushWait(10);
+        return idle("the layout view has no distribution button");
     }
     shotOnce(weekLabel() + "-overlay-layout-done");
     log("to the distribution view");
     // The tray overlaps the button's upper part.
     pushClick(button->x, button->bottom - 2);
-    pushWait(24);
+    pushWait(1.6);
     m_distributionShown = true;
 }
 
@@ -998,8 +1167,7 @@ void Player::decideDistribution(const Targets& targets) {
     const auto shares = Strategy::shares();
     if (m_slidersDone < 4) {
         if (knobs.size() < 4) {
-            if (++m_idle > 200) return fail("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
-            return pushWait(10);
+            return idle("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
         }
         const Target& knob = *knobs[static_cast<std::size_t>(m_slidersDone)];
         const int x = knob.x, y = knob.y;
@@ -1021,7 +1189,233 @@ void Player::decideDistribution(const Targets& targets) {
     shotOnce(weekLabel() + "-overlay-distribution-shared");
     log("send to the stores");
     pushClick(send->x, send->y);
-    pushWait(36);
+    pushWait(2.4);
+}
+
+// ---- the explorer ----
+//
+// Each try is a chain of steps that queues its next steps as it goes, so no
+// decision of the player comes between them: the desk is left only as the try
+// leaves it.
+
+const char* Player::wayName(Way way) {
+    switch (way) {
+        case Way::back: return "its place";
+        case Way::tray: return "the tray";
+        case Way::staff: return "STAFF";
+        case Way::folder: return "the article folder";
+        case Way::mat: return "the mat";
+    }
+    return "?";
+}
+
+namespace {
+
+// What the desk offers, as a player sees it: the targets whose presence does
+// not hang on where the pointer is (the letter bundle and the staff folders
+// open under it, the drag cursor follows it, a hint comes and goes).
+bool steadyOffer(const std::string& name) {
+    for (const char* moving : {"letter_desk_bundle_area", "employee_folder_", "cursor", "tutorial"})
+        if (name.rfind(moving, 0) == 0) return false;
+    return name.find(":small") == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> Player::wayPlace(Way way, const std::string& home) const {
+    const auto at = [this](const std::string& name) -> std::optional<std::pair<int, int>> {
+        // Names may carry a suffix of their own ("folder_small.<id>").
+        const Target* t = findPrefix(m_before, name);
+        return t ? std::optional(std::make_pair(t->x, t->y)) : std::nullopt;
+    };
+    switch (way) {
+        // The letters' stack and STAFF are no targets of their own (the areas
+        // that open them are not either): their drawn places.
+        case Way::back:
+            return home == "letter_bundle" ? std::optional(std::make_pair(static_cast<int>(width() * 0.38), 10))
+                                           : at(home);
+        case Way::tray: return at("letter_tray");
+        case Way::staff: return std::make_pair(width() - 120 * width() / 960, height() - 25 * height() / 540);
+        case Way::folder: return at("folder_small");
+        case Way::mat: return at("deskmat");
+    }
+    return std::nullopt;
+}
+
+void Player::explore() {
+    if (!m_probesQueued) {
+        m_probesQueued = true;
+        queueProbes();
+    }
+    if (m_probes.empty()) {
+        m_explored = true;
+        log("explorer: week " + std::to_string(m_visitWeek) + " explored; the week is played");
+        return pushWait(0.2);
+    }
+    const auto probe = std::move(m_probes.front());
+    m_probes.pop_front();
+    probe();
+}
+
+void Player::queueProbes() {
+    // The notes last: the rest of the desk is tried before a note is.
+    std::vector<std::string> letters, notes;
+    if (const auto bundle =
+            std::dynamic_pointer_cast<components::desk::LetterDeskBundle>(sceneEntity("LetterDeskBundle")))
+        for (const auto& letter : bundle->letters()) {
+            if (!letter) continue;
+            const auto view = std::dynamic_pointer_cast<components::desk::Letter>(letter->get("Letter"));
+            const bool note = view && view->get_letterData() &&
+                              components::desk::Letter::kindCode(view->get_letterData()->sender) == "N";
+            (note ? notes : letters).push_back(letter->get_name());
+        }
+    log("explorer: week " + std::to_string(m_visitWeek) + " letters " + std::to_string(letters.size()) + ", notes " +
+        std::to_string(notes.size()));
+    // Every letter opened and put away, each by another way; the handbook
+    // opened, leafed through and put away every way.
+    // A letter or the handbook dropped on the article folder still leaves the
+    // folder open and empty after the pointer has gone: that road waits for
+    // its mending.
+    const Way letterWays[] = {Way::tray, Way::staff, Way::mat, Way::back};
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const std::string name = letters[k];
+        const Way way = letterWays[k % std::size(letterWays)];
+        m_probes.push_back([this, name, way] { probeOpen("letter " + name, name + ":small", name, way, {}); });
+    }
+    for (const Way way : letterWays)
+        m_probes.push_back([this, way] {
+            probeOpen("the handbook", "handbook", "handbook_picked_up", way,
+                      [this](const Target& book) { turnHandbookPages(book); });
+        });
+    // A note by every way, one after the other.
+    for (const auto& name : notes)
+        for (const Way way : letterWays)
+            m_probes.push_back([this, name, way] { probeOpen("the note " + name, name + ":small", name, way, {}); });
+}
+
+void Player::probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
+                       std::function<void(const Target&)> inside) {
+    // Away from everything that opens under the pointer.
+    pushMove(width() / 2, height() / 2);
+    pushWait(1.5);
+    pushCall([this, what, source, opened, way, inside = std::move(inside)] {
+        m_before = scan();
+        dump("explorer before " + what, m_before);
+        const Target* mat = find(m_before, "deskmat");
+        if (!mat) return fail("the explorer finds no mat before opening " + what);
+        const int matX = mat->x, matY = mat->y;
+        // A letter's small view is found once the bundle opens under the pointer.
+        if (source.find(":small") != std::string::npos) {
+            pushMove(static_cast<int>(width() * 0.38), 8);
+        }
+        pushSettled(
+            named(source), SETTLE_LIMIT_TWEEN_SECONDS,
+            [this, what, opened, way, matX, matY, inside, source](const Target& t) {
+                log("explorer: open " + what);
+                pushDrag(t.x, t.y, matX, matY);
+                pushSettled(
+                    named(opened), SETTLE_LIMIT_TWEEN_SECONDS,
+                    [this, what, opened, way, inside, source](const Target& view) {
+                        shotOnce(weekLabel() + "-explore-" + opened);
+                        if (inside) inside(view);
+                        pushCall([this, what, opened, way, source] {
+                            const std::string home =
+                                source.find(":small") != std::string::npos ? std::string("letter_bundle") : source;
+                            putAway(what, opened, way, home, 0);
+                        });
+                    },
+                    [this, what] { fail("the explorer laid " + what + " on the mat and it does not open"); });
+            },
+            [this, what, source] {
+                dump("explorer missing " + source, scan());
+                fail("the explorer finds no " + source + " to open " + what + " with");
+            });
+    });
+}
+
+void Player::putAway(const std::string& what, const std::string& opened, Way way, const std::string& home, int tries) {
+    const Targets now = scan();
+    const Target* view = find(now, opened);
+    if (!view) return checkDeskRestored(what, way);
+    if (tries > 1) return fail(what + " stays open after it was put on " + wayName(way) + " and on its place");
+    const auto place = wayPlace(tries == 0 ? way : Way::back, home);
+    if (!place) {
+        log("explorer: no place for " + std::string(wayName(way)) + "; " + what + " goes back");
+        if (tries == 0) return putAway(what, opened, Way::back, home, 1);
+        return fail("the explorer finds no place to put " + what + " away");
+    }
+    log("explorer: put " + what + " on " + wayName(tries == 0 ? way : Way::back));
+    pushDrag(view->x, view->y, place->first, place->second);
+    pushMove(width() / 2, height() / 2);
+    pushWait(1.5);
+    // The desk wakes, or the object stays open over it.
+    pushSettled(
+        [opened](const Targets& targets) {
+            const Target* desk = find(targets, "desk");
+            return desk ? desk : find(targets, opened);
+        },
+        SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, what, opened, way, home, tries](const Target&) {
+            // Dropped on the mat, an object may stay open: then it goes home.
+            const Targets after = scan();
+            if (const Target* still = find(after, opened)) {
+                dump("explorer " + opened + " still open", after);
+                // Hidden, yet still the topmost target there: what lies under
+                // it takes no click any more.
+                if (!shown(opened)) {
+                    shotOnce(weekLabel() + "-explore-lock");
+                    return fail("after " + what + " was put on " + wayName(way) +
+                                " its hidden view still takes the pointer at " + std::to_string(still->x) + "," +
+                                std::to_string(still->y) + " (" + std::to_string(still->count) +
+                                " points): the desk under it takes no click");
+                }
+                if (way == Way::mat && tries == 0) {
+                    log("explorer: " + what + " stays open on the mat; it goes to its place");
+                    return putAway(what, opened, Way::back, home, 1);
+                }
+                return putAway(what, opened, way, home, tries + 1);
+            }
+            checkDeskRestored(what, way);
+        },
+        [this, what] { fail("the desk does not come back after " + what + " was put away"); });
+}
+
+void Player::checkDeskRestored(const std::string& what, Way way) {
+    const Targets after = scan();
+    std::set<std::string> missing;
+    for (const auto& t : m_before)
+        if (steadyOffer(t.name) && !find(after, t.name)) missing.insert(t.name);
+    if (missing.empty()) return log("explorer: " + what + " put on " + wayName(way) + "; the desk is as it was");
+    std::string list;
+    for (const auto& name : missing) list += " " + name;
+    dump("explorer after " + what, after);
+    shotOnce(weekLabel() + "-explore-lock");
+    fail("after " + what + " was put on " + wayName(way) + " the desk no longer offers" + list);
+}
+
+void Player::turnHandbookPages(const Target& book) {
+    // The corners of the page turn it: next at the top right, back at the top
+    // left (20 by 17 design pixels each).
+    const auto host = sceneEntity("handbook_picked_up");
+    const auto handbook = host ? std::dynamic_pointer_cast<components::Handbook>(host->get("Handbook")) : nullptr;
+    if (!handbook) return fail("the open handbook has no pages to turn");
+    // The page's edges as the search found them (within a search step).
+    const double ratio = width() / 480.0;
+    const int nextX = static_cast<int>(book.right - 10 * ratio), backX = static_cast<int>(book.left + 10 * ratio);
+    const int y = static_cast<int>(book.top + 8 * ratio);
+    const auto turn = [this, handbook, y](int x, int to, const char* which) {
+        pushClick(x, y);
+        pushWait(0.6);
+        pushCall([this, handbook, to, which] {
+            if (handbook->currentPage() != to)
+                return fail(std::string("the handbook's ") + which + " corner leaves it on page " +
+                            std::to_string(handbook->currentPage() + 1) + ", not " + std::to_string(to + 1));
+            shotOnce(weekLabel() + "-explore-handbook-page-" + std::to_string(to + 1));
+        });
+    };
+    const int pages = 3;
+    for (int p = 1; p < pages; ++p) turn(nextX, p, "next-page");
+    for (int p = pages - 2; p >= 0; --p) turn(backX, p, "previous-page");
 }
 
 void Player::frame() {
@@ -1029,18 +1423,18 @@ void Player::frame() {
     ++m_frame;
     const std::string name = screenName();
     if (name != m_screen) {
-        log("screen " + name + " at frame " + std::to_string(m_frame) + ", " + std::to_string(SDL_GetTicks() / 1000) +
-            " s");
+        char at[64];
+        std::snprintf(at, sizeof at, " at frame %ld, %.1f s", m_frame, engineNow());
+        log("screen " + name + at);
         m_screen = name;
-        m_screenFrames = 0;
-        m_idle = 0;
+        m_screenSince = engineNow();
+        m_idleSince.reset();
         m_activity.clear();
         if (!m_failed) m_steps.clear();
-        pushWait(45);
+        pushWait(3);
     }
-    ++m_screenFrames;
     m_time.frame(name + (m_activity.empty() ? "" : "/" + m_activity));
-    if (m_frame > 400000) return fail("the run takes too long");
+    if (engineNow() > RUN_LIMIT_SECONDS) return fail("the run takes too long");
     if (m_steps.empty()) {
         if (m_failed) return run(Step(Step::quit));
         decide();
@@ -1048,7 +1442,11 @@ void Player::frame() {
     while (!m_steps.empty()) {
         Step& step = m_steps.front();
         if (step.kind == Step::wait) {
-            if (step.frames-- > 0) return;
+            if (!step.until) {
+                step.until = engineNow() + step.seconds;
+                return;
+            }
+            if (engineNow() < *step.until) return;
             m_steps.pop_front();
             continue;
         }
@@ -1072,6 +1470,12 @@ std::unique_ptr<Player>& player() {
     return p;
 }
 
+// A strategy that is none of the known ones.
+bool& unknownStrategy() {
+    static bool unknown = false;
+    return unknown;
+}
+
 }  // namespace
 
 void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& machine) {
@@ -1079,7 +1483,10 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
     if (!name || !*name) return;
     const auto strategy = Strategy::named(name);
     if (!strategy) {
+        // Without a player the game would wait for a player's input forever.
         std::cout << "autoplay: error no strategy " << name << std::endl;
+        unknownStrategy() = true;
+        zoro::Zoro::shutdown();
         return;
     }
     const char* shots = std::getenv("KESTLUND_AUTOPLAY_SHOTS");
@@ -1095,6 +1502,11 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
 
 void AutoPlayer::Frame() {
     if (player()) player()->frame();
+}
+
+int AutoPlayer::ExitStatus() {
+    if (unknownStrategy()) return 1;
+    return player() ? player()->status() : 0;
 }
 
 }  // namespace game::autoplay

@@ -7,8 +7,11 @@
 // would meet a player's. It never calls the game's own functions.
 //
 // It writes a screenshot of every screen it passes into KESTLUND_AUTOPLAY_SHOTS
-// (a folder; none when unset), logs its steps on stdout with the prefix
-// "autoplay:", and ends the program once an ending is on screen.
+// (a folder; when unset, only a failed run's last screen is written, into the
+// current folder), logs its steps on stdout with the prefix "autoplay:", and
+// ends the program once an ending is on screen, or on its first error line.
+// Its waits and limits are seconds of the engine's clock, those for the
+// game's tweens scaled by KESTLUND_TWEEN_SCALE, so they hold at any speed.
 
 #include <memory>
 #include <string>
@@ -25,6 +28,9 @@ public:
     static void InstallFromEnvironment(const std::shared_ptr<zoro::States>& machine);
     // The frame hook; nothing without an installed player.
     static void Frame();
+    // The program's exit status as the player sees it: 0 without a player or
+    // once it has passed, 1 when it failed, was cut short or had no strategy.
+    static int ExitStatus();
 };
 
 }  // namespace game::autoplay

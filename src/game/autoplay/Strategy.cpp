@@ -23,6 +23,7 @@ std::optional<Strategy> Strategy::named(const std::string& ending) {
     for (const std::string& known :
          {WeekFlow::GOOD_WEEKS_OUT, WeekFlow::BAD_WEEKS_OUT, WeekFlow::GOOD_EARLY, WeekFlow::BAD_EARLY})
         if (ending == known) return Strategy(ending);
+    if (ending == EXPLORER) return Strategy(ending);
     return std::nullopt;
 }
 
@@ -30,6 +31,8 @@ Leaning Strategy::leaning(int /*rebelScore*/, int /*loyalistScore*/, int /*weeks
     if (m_ending == WeekFlow::GOOD_WEEKS_OUT) return {1, -1};
     if (m_ending == WeekFlow::BAD_WEEKS_OUT) return {-1, -1};
     if (m_ending == WeekFlow::BAD_EARLY) return {-1, 1};
+    // The explorer hands out what the first good ending's editor would.
+    if (m_ending == EXPLORER) return {1, -1};
     return {1, 1};
 }
 

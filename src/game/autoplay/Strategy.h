@@ -2,7 +2,9 @@
 // What the scripted player decides, apart from how it clicks: for each of the
 // four endings an editor who leans one way, who strikes the lines that pull
 // the other way, hands out the articles that pull hardest his way, and splits
-// the print run. It reads the week's articles and the run's scores only; the
+// the print run. The explorer, a fifth, first opens and tries everything the
+// desk offers each week, then plays the week as the first good ending's
+// editor; any ending ends its run. It reads the week's articles and the run's scores only; the
 // player turns its answers into input.
 
 #include <array>
@@ -22,10 +24,14 @@ struct Leaning {
 
 class Strategy {
 public:
-    // Null for a name that is none of the four endings.
+    static constexpr const char* EXPLORER = "explorer";
+
+    // Null for a name that is none of the four endings nor the explorer.
     static std::optional<Strategy> named(const std::string& ending);
 
+    // The ending the run must reach; the explorer's name for the explorer.
     const std::string& ending() const { return m_ending; }
+    bool explores() const { return m_ending == EXPLORER; }
 
     // The editor's leaning this week, from the run's scores and the weeks left.
     Leaning leaning(int rebelScore, int loyalistScore, int weeksLeft) const;

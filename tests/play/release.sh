@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The four play-throughs on the build that players run: the release build that
+# tools/play.sh makes (build/release, the scripted player compiled in as in
+# every build), side by side, each on an X server of its own.
+#   release.sh [build folder]    (default build/release, built beforehand)
+# Each run's log and screenshots go to <build>/playthrough/<ending>/; a failed
+# run's whole log is printed, the others' last lines. Fails when any run does.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build/release}
+game_dir=$build/game
+[ -d "$game_dir" ] || game_dir=$build
+if [ ! -x "$game_dir/kestlund" ]; then
+  echo "play release: no program in $game_dir (build it with KESTLUND_BUILD_ONLY=1 bash tools/play.sh)"
+  exit 2
+fi
+
+strategies=(good_ending_1 bad_ending_1 good_ending_2 bad_ending_2)
+pids=()
+for strategy in "${strategies[@]}"; do
+  bash tests/play/playthrough.sh "$game_dir" "$strategy" "$build/playthrough/$strategy" \
+    >"$build/playthrough-$strategy.out" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for k in "${!strategies[@]}"; do
+  strategy=${strategies[$k]}
+  out=$build/playthrough-$strategy.out
+  if wait "${pids[$k]}"; then
+    tail -n 1 "$out"
+  else
+    echo "play release: $strategy FAILED; its output:"
+    cat "$out"
+    failed=1
+  fi
+done
+exit "$failed"
