@@ -192,16 +192,29 @@ private:
         double dx, dy;
     };
 
-    // Ten lines of changing numbers, the same text the anchors print, built
-    // into one buffer that keeps its room: the bench's own text costs no
-    // allocation, so what the count shows is the engine's.
+    // The same text the anchors print, built into one buffer that keeps its
+    // room: the bench's own text costs no allocation, so what the count shows
+    // is the engine's. Count 1: ten lines of changing numbers; a larger
+    // count: lines of exactly 100 characters (99 and the line break) up to
+    // that many characters, every line's numbers changing every frame.
     const std::string& text_for(int frame) {
         text_buffer_.clear();
-        char line[96];
-        for (int i = 0; i < 10; ++i) {
-            std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
-                          frame * 7 + i * 13);
-            text_buffer_ += line;
+        char line[128];
+        if (count_ <= 1) {
+            for (int i = 0; i < 10; ++i) {
+                std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
+                              frame * 7 + i * 13);
+                text_buffer_ += line;
+            }
+            return text_buffer_;
+        }
+        for (int i = 0; static_cast<int>(text_buffer_.size()) + 100 <= count_; ++i) {
+            const int n =
+                std::snprintf(line, sizeof line, "Frame %6d line %4d: the presses turn %9d copies of the evening paper",
+                              frame, i, frame * 7 + i * 13);
+            text_buffer_.append(line, static_cast<std::size_t>(std::min(n, 99)));
+            text_buffer_.append(static_cast<std::size_t>(99 - std::min(n, 99)), '.');
+            text_buffer_ += '\n';
         }
         return text_buffer_;
     }
@@ -224,7 +237,9 @@ private:
     std::vector<std::shared_ptr<zoro::Sprite>> sprites_;
     std::vector<Velocity> velocity_;
     std::shared_ptr<zoro::Text> text_;
-    std::string text_buffer_ = std::string(1024, ' ');
+    // Room for the largest text up front (the first frame's text is built
+    // before the counting starts either way).
+    std::string text_buffer_ = std::string(16384, ' ');
 };
 
 }  // namespace

@@ -6,11 +6,23 @@
 # machine's load falls on all of them alike. Read the ratios, not the times.
 #
 #   bash bench/render/run.sh [--rounds N] [--frames N] [--warmup N] [--only REGEX]
+#                            [--cores LIST]
+#
+# --cores LIST pins the display server and all three programs to those cores
+# (taskset's list, e.g. 0,1), so that they meet the same few cores as a
+# player's machine gives them; without it they run where the system puts them.
 #
 # BENCH_ENGINE=<program> runs a given build of the engine's program instead
 # of building one (to set a change against the program from before it).
 # BENCH_GAME=<folder> measures the game built in that folder (its kestlund
 # and assets) instead of building it.
+#
+# The engine's sprite workloads are zoro::Sprite entities in the default scene,
+# moved every frame through get_pos()->set_xy as the game moves things, and
+# drawn by the renderer's own pass; the anchors move plain records and draw
+# them their usual way. "text" is a small text whose numbers change every
+# frame; "text 10000" a text of 10 000 characters (100 lines of 100) whose
+# every line changes every frame.
 #
 # Prints a table of the median milliseconds per frame, the GL draw calls per
 # frame (counted by a preloaded counter of glDraw* calls, drawcount.c) and the
@@ -34,12 +46,14 @@ rounds=3
 frames=120
 warmup=20
 only=""
+cores=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --warmup) warmup="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
+    --cores) cores="$2"; shift 2 ;;
     *) echo "render bench: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -51,6 +65,7 @@ command -v love > /dev/null || missing+=(love)
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 [ -f "$font" ] || missing+=(fonts-dejavu-core)
 command -v Xvfb > /dev/null || missing+=(xvfb)
+[ -z "$cores" ] || command -v taskset > /dev/null || missing+=(util-linux)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "render bench: installing ${missing[*]}" >&2
   as_root=()
@@ -86,6 +101,11 @@ c++ -O2 -std=c++17 -Wall -o "$work/bench_render_sfml" bench/render/sfml.cpp \
   -lsfml-graphics -lsfml-window -lsfml-system
 
 # ---- the display ----
+pin=()
+if [ -n "$cores" ]; then
+  taskset -c "$cores" true || { echo "render bench: --cores $cores is not a usable core list" >&2; exit 2; }
+  pin=(taskset -c "$cores")
+fi
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2> /dev/null || true; wait "$xvfb_pid" 2> /dev/null || true; fi
@@ -93,13 +113,13 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -n "${BENCH_DISPLAY:-}" ]; then
-  Xvfb "$BENCH_DISPLAY" -screen 0 1280x800x24 2> "$work/xvfb.log" &
+  "${pin[@]}" Xvfb "$BENCH_DISPLAY" -screen 0 1280x800x24 2> "$work/xvfb.log" &
   xvfb_pid=$!
   export DISPLAY="$BENCH_DISPLAY"
   sleep 1
 else
   # A display number of the server's own choosing, so parallel runs do not meet.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
+  "${pin[@]}" Xvfb -displayfd 3 -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "render bench: Xvfb did not start" >&2; exit 2; }
@@ -116,7 +136,7 @@ export BENCH_WARMUP="$warmup" BENCH_FONT="$font"
 # ---- the runs ----
 workloads=(
   "sprites4 10000" "sprites4 50000" "sprites32 10000" "sprites32 50000"
-  "static 50000" "alternate 50000" "text 1" "startup 1"
+  "static 50000" "alternate 50000" "text 1" "text 10000" "startup 1"
 )
 programs=(engine love sfml)
 command_of() {
@@ -143,7 +163,7 @@ for ((round = 1; round <= rounds; ++round)); do
       # The clock starts right before the program does.
       BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_FRAMES="$n" \
         BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
-        timeout 600 $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
+        timeout 600 "${pin[@]}" $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
       if [ ! -s "$work/out" ]; then
         echo "render bench: $program failed on $name:" >&2
         tail -n 5 "$work/log" >&2
@@ -198,9 +218,9 @@ PY
 # ---- the desk ----
 if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
   echo "desk: the scripted player plays to the desk" >&2
-  python3 - "$game_dir" "$work" "${BENCH_DESK_SECONDS:-12}" <<'PY'
+  python3 - "$game_dir" "$work" "${BENCH_DESK_SECONDS:-12}" "$cores" <<'PY'
 import os, queue, statistics, subprocess, sys, threading, time
-game_dir, work, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+game_dir, work, seconds, cores = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 cpu_path = os.path.join(work, "desk-cpu")
 # The scripted player's own settings of its play-through test: its clicks
 # keep pace with tweens at a quarter of their time.
@@ -208,7 +228,8 @@ env = dict(os.environ, KESTLUND_AUTOPLAY="good_ending_1", KESTLUND_SEED="27", KE
            BENCH_CPU_OUT=cpu_path, BENCH_FRAMES="100000000",
            LD_PRELOAD=os.path.join(work, "drawcount.so"), XDG_DATA_HOME=os.path.join(work, "prefs"))
 env.pop("BENCH_OUT", None)
-game = subprocess.Popen(["./kestlund"], cwd=game_dir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+pin = ["taskset", "-c", cores] if cores else []
+game = subprocess.Popen(pin + ["./kestlund"], cwd=game_dir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                         text=True)
 lines = queue.Queue()
 def read_lines():

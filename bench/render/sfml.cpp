@@ -40,13 +40,27 @@ sf::Texture make_texture(unsigned n, sf::Uint8 r, sf::Uint8 g, sf::Uint8 b) {
     return t;
 }
 
-std::string text_for(int frame) {
+// The small text (glyphs 1): ten lines of changing numbers. A larger count:
+// lines of exactly 100 characters (99 and the line break) up to that many
+// characters, every line's numbers changing every frame.
+std::string text_for(int frame, int glyphs) {
     std::string s;
-    char line[96];
-    for (int i = 0; i < 10; ++i) {
-        std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
-                      frame * 7 + i * 13);
-        s += line;
+    char line[128];
+    if (glyphs <= 1) {
+        for (int i = 0; i < 10; ++i) {
+            std::snprintf(line, sizeof line, "Frame %d line %d: the presses turn %d copies\n", frame, i,
+                          frame * 7 + i * 13);
+            s += line;
+        }
+        return s;
+    }
+    for (int i = 0; static_cast<int>(s.size()) + 100 <= glyphs; ++i) {
+        std::snprintf(line, sizeof line, "Frame %6d line %4d: the presses turn %9d copies of the evening paper", frame,
+                      i, frame * 7 + i * 13);
+        std::string l(line);
+        l.resize(99, '.');
+        s += l;
+        s += '\n';
     }
     return s;
 }
@@ -131,7 +145,7 @@ int main(int argc, char** argv) {
         }
         window.clear(sf::Color::Black);
         if (workload == "text") {
-            text.setString(text_for(frame));
+            text.setString(text_for(frame, count));
             window.draw(text);
         } else if (workload == "static") {
             window.draw(buffer, &atlas);

@@ -106,6 +106,10 @@ const std::shared_ptr<Matrix>& Spatial::set_matrix(std::shared_ptr<Matrix> m) {
     return matrix_;
 }
 
+void Spatial::refresh_floats() {
+    if (matrix_) floats_ = matrix_->float32array();
+}
+
 void Spatial::propagate_pos(const std::shared_ptr<Vector>& v) const { report(pos_changed, ignore_listeners, v); }
 void Spatial::propagate_rotation(const std::shared_ptr<Quaternion>& q) const {
     report(rotation_changed, ignore_listeners, q);

@@ -91,6 +91,13 @@ public:
     void destroy();
 
 private:
+    // The world computation writes its matrix in place and swaps in the
+    // matrix objects it keeps, without a counted copy of either (below).
+    friend class Transform;
+    // `set_matrix(get_matrix())` without taking a second hold of the matrix:
+    // a new single-precision copy of the held matrix.
+    void refresh_floats();
+
     void pos_change();
     void rotation_change();
     void scale_change();

@@ -28,8 +28,10 @@ bool take_out(const std::shared_ptr<List>& list, const Handler& h) {
 }
 
 // Runs a list through a reference of its own: a handler may drop the list.
+// An empty list calls nothing and is not held.
 template <class List, class Arg>
 void run(const std::shared_ptr<List>& list, Arg&& arg) {
+    if (!list || list->empty()) return;
     if (const std::shared_ptr<List> keep = list) keep->run(std::forward<Arg>(arg));
 }
 
@@ -99,13 +101,13 @@ const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s)
     set_dirty(true);
     const std::weak_ptr<Transform*> weak = self_;
     s->pos_changed = [weak, self = this](const std::shared_ptr<Vector>& v) {
-        if (!weak.expired()) self->on_local_pos_change(v);
+        if (!weak.expired()) self->local_pos_changed(v);
     };
     s->rotation_changed = [weak, self = this](const std::shared_ptr<Quaternion>& q) {
-        if (!weak.expired()) self->on_local_rotation_change(q);
+        if (!weak.expired()) self->local_rotation_changed(q);
     };
     s->scale_changed = [weak, self = this](const std::shared_ptr<Vector>& v) {
-        if (!weak.expired()) self->on_local_scale_change(v);
+        if (!weak.expired()) self->local_scale_changed(v);
     };
     local_ = std::move(s);
     return local_;
@@ -136,6 +138,7 @@ Transform::Ptr Transform::set_parent(Ptr p) {
     set_dirty(true);
     if (const Ptr old = parent_.lock()) take_out(old->_clean_handlers, parent_entry_);
     parent_ = p;
+    parent_at_ = p.get();
     propagate_parent(p);
     if (p) p->listen(parent_entry_);
     return p;
@@ -157,10 +160,18 @@ const std::shared_ptr<Vector>& Transform::set_scale(std::shared_ptr<Vector> v) {
     return local_ ? local_->set_scale(std::move(v)) : none<Vector>();
 }
 
+bool Transform::idle_above() const {
+    for (const Transform* t = live_parent(); t; t = t->live_parent())
+        if (t->dirty_ && !t->cleaning_) return false;
+    return true;
+}
+
 void Transform::clean_check() {
     // The whole chain, top down: an ancestor's recomputation makes its
-    // children dirty through their clean entries, level by level.
-    if (const Ptr parent = parent_.lock()) parent->clean_check();
+    // children dirty through their clean entries, level by level. A chain
+    // with nothing to do is only read (its walk would find nothing either).
+    if (live_parent() && !idle_above())
+        if (const Ptr parent = parent_.lock()) parent->clean_check();
     if (dirty_ && !cleaning_) clean();
 }
 
@@ -171,8 +182,14 @@ void Transform::clean() {
         const Lowered lower{cleaning_};
 
         // The parent first: its recomputation may run handlers that change this
-        // transform, and those changes belong in the result.
-        const Ptr parent = parent_.lock();
+        // transform, and those changes belong in the result. It is held for
+        // that; a parent with nothing to bring up to date runs nothing.
+        Transform* parent = live_parent();
+        Ptr held_parent;
+        if (parent && !idle_above()) {
+            held_parent = parent_.lock();
+            parent = held_parent.get();
+        }
         const Matrix* parent_matrix = nullptr;
         if (parent) {
             if (const auto& world = parent->get_world()) parent_matrix = world->get_matrix().get();
@@ -181,8 +198,9 @@ void Transform::clean() {
 
         // Plain pointers up to the stores below: the computation runs no
         // handler, so nothing can replace these objects while it reads them.
-        // (The world frame is held: its stores come after.)
-        const std::shared_ptr<Spatial> world = world_;
+        // (A world frame that decomposes is held: its setters report.)
+        Spatial* world = world_.get();
+        const std::shared_ptr<Spatial> held_world = world && world->auto_decompose ? world_ : nullptr;
         const Spatial* local = local_.get();
         const Vector* origin = origin_.get();
         if (!local || !world || !origin) return;
@@ -216,21 +234,23 @@ void Transform::clean() {
         }
 
         if (parent_matrix) {
-            // Written in place: the world matrix object stays the same.
-            std::shared_ptr<Matrix> w = world->get_matrix();
-            if (!w) w = std::make_shared<Matrix>();
-            w->multiplyMatrices(*parent_matrix, *matrix);
-            world->set_matrix(std::move(w));
+            // Written in place: the world matrix object stays the same (its
+            // single-precision copy is made again, as assigning it would).
+            if (!world->matrix_) world->matrix_ = std::make_shared<Matrix>();
+            world->matrix_->multiplyMatrices(*parent_matrix, *matrix);
+            world->refresh_floats();
         } else {
             // A new world matrix object, a copy of the local one. The one it
             // replaces is kept and, once nobody else holds it, is the next
             // computation's new object: a holder of a replaced matrix still
             // sees it unchanged, and a steady recomputation allocates nothing.
+            // The two change places by swapping, which counts no holder.
             std::shared_ptr<Matrix> next = std::move(spare_world_);
             if (!next || next.use_count() != 1 || next.get() == matrix) next = std::make_shared<Matrix>();
             *next = *matrix;
-            spare_world_ = world->get_matrix();
-            world->set_matrix(std::move(next));
+            world->matrix_.swap(next);
+            spare_world_ = std::move(next);
+            world->refresh_floats();
         }
         world->decompose(false);  // only when the world frame asks for it
         dirty_ = false;
@@ -251,6 +271,21 @@ void Transform::on_local_scale_change(const std::shared_ptr<Vector>& v) {
     propagate_scale(v);
 }
 void Transform::on_parent_cleaned(Transform&) { mark_dirty(false); }
+
+// As the three above, with the frame's own copy handed on (propagate_* would
+// copy it again).
+void Transform::local_pos_changed(const std::shared_ptr<Vector>& v) {
+    set_dirty(true);
+    run(_pos_handlers, v);
+}
+void Transform::local_rotation_changed(const std::shared_ptr<Quaternion>& q) {
+    set_dirty(true);
+    run(_rotation_handlers, q);
+}
+void Transform::local_scale_changed(const std::shared_ptr<Vector>& v) {
+    set_dirty(true);
+    run(_scale_handlers, v);
+}
 
 void Transform::propagate_clean() { run(_clean_handlers, *this); }
 void Transform::propagate_dirty() { run(_dirty_handlers, *this); }

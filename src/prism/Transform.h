@@ -248,6 +248,9 @@ private:
     TransformHandler parent_entry_;
 
     std::weak_ptr<Transform> parent_;
+    // The parent's address, valid while `parent_` has not expired: reading
+    // the chain's flags through it takes no counted hold (see `idle_above`).
+    Transform* parent_at_ = nullptr;
     std::shared_ptr<Spatial> local_;
     std::shared_ptr<Spatial> world_;
     std::shared_ptr<Vector> origin_;
@@ -258,6 +261,17 @@ private:
     // Makes the transform dirty and runs the dirty handlers (outside
     // construction); `local_changed` false when only the parent moved.
     void mark_dirty(bool local_changed);
+    // The parent while it lives, without a hold on it.
+    Transform* live_parent() const { return parent_at_ && !parent_.expired() ? parent_at_ : nullptr; }
+    // Whether bringing the parent chain up to date would do nothing: no
+    // ancestor is dirty outside its own computation. Then the chain runs no
+    // handler, and nothing can drop it while it is read.
+    bool idle_above() const;
+    // The local frame's reactions: the frame reports a held copy of its
+    // object, so the handlers get that one without a further copy.
+    void local_pos_changed(const std::shared_ptr<Vector>& v);
+    void local_rotation_changed(const std::shared_ptr<Quaternion>& q);
+    void local_scale_changed(const std::shared_ptr<Vector>& v);
 
     bool dirty_ = true;
     // The local matrix holds the local frame as it was last reported: false

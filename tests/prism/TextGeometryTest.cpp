@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "FontRig.h"
 #include "RenderRig.h"
 #include "prism/Rectangle.h"
@@ -306,4 +309,34 @@ TEST(TextGeometry, TakesEachGlyphsCoordinatesFromItsOwnPage) {
     expect_quad(*t, 0, 0, 0, 6, 8, 8.0 / 256, 4.0 / 128, 14.0 / 256, 12.0 / 128);
     expect_quad(*t, 1, 5, 0, 6, 8, 8.0 / 32, 4.0 / 16, 14.0 / 32, 12.0 / 16);
     expect_quad(*t, 3, 15, 0, 6, 8, 8.0 / 256, 4.0 / 128, 14.0 / 256, 12.0 / 128);
+}
+
+// A text that grows a glyph at a time takes its new glyphs' vertices from
+// batches made ahead: each vertex still has its own position, coordinates and
+// normal, takes the geometry's colour, sits where the layout puts it, and
+// what a holder took from it outlives the text.
+TEST(TextGeometry, GlyphVerticesMadeAheadAreEachTheirOwnObjects) {
+    TextRig rig;
+    auto t = rig.make(Dynamic::map({{"text", "A"}}));
+    for (std::size_t n = 2; n <= 40; ++n) t->set_text(std::string(n, 'A'));
+    ASSERT_EQ(t->vertices.size(), 240u);
+    std::set<const void*> parts;
+    for (const auto& v : t->vertices) {
+        EXPECT_EQ(v->color, t->color);
+        for (const void* p : {static_cast<const void*>(v.get()), static_cast<const void*>(v->pos.get()),
+                              static_cast<const void*>(v->uv.get()), static_cast<const void*>(v->uv->uv0.get()),
+                              static_cast<const void*>(v->normal.get())})
+            EXPECT_TRUE(parts.insert(p).second) << "a part shared between vertices";
+        EXPECT_EQ(v->normal->x, 0);
+        EXPECT_EQ(v->pos->z, 0);
+    }
+    for (std::size_t k = 0; k < 40; ++k) expect_quad(*t, k, 5.0 * k + 1, 2, 6, 8, 0, 0, 6.0 / 64, 8.0 / 32);
+    EXPECT_EQ(t->stats(), "letters:40 / cache:40");
+
+    const std::shared_ptr<prism::Vector> kept = t->vertices[98]->pos;
+    const std::shared_ptr<prism::geometry::TextureCoord> coordinate = t->vertices[7]->uv->uv0;
+    t->drop();
+    t.reset();
+    EXPECT_EQ(kept->y, 10);
+    EXPECT_EQ(coordinate->u, 6.0 / 64);
 }

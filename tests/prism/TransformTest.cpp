@@ -607,3 +607,54 @@ TEST(TransformLifetime, ATransformThatGoesLeavesItsParentsList) {
     parent->get_world();
     frame->get_pos()->set_x(1);  // the frame outlived its transform: nothing to tell
 }
+
+// The reactions to a local change hand the frame's held object to every
+// handler: a handler that puts a new position in place (which lets the old
+// one go) leaves the later handlers with the object that changed, alive.
+TEST(TransformHandlers, LaterHandlersSeeTheChangedObjectAfterAnEarlierOneReplacedIt) {
+    auto t = std::make_shared<Transform>();
+    const std::shared_ptr<Vector> old = t->get_pos();
+    std::vector<std::pair<const Vector*, double>> seen;
+    bool replaced = false;
+    t->listen_pos([&](const std::shared_ptr<Vector>& v) {
+        seen.emplace_back(v.get(), v->x);
+        if (!replaced) {
+            replaced = true;
+            t->set_pos(std::make_shared<Vector>(50));
+        }
+    });
+    t->listen_pos([&](const std::shared_ptr<Vector>& v) { seen.emplace_back(v.get(), v->x); });
+    old->set_x(7);
+    ASSERT_EQ(seen.size(), 4u);
+    // The first handler's replacement reports the new object to both handlers
+    // inside the first call; the second handler then still gets the old one.
+    EXPECT_EQ(seen[0], std::make_pair(static_cast<const Vector*>(old.get()), 7.0));
+    EXPECT_EQ(seen[1].second, 50);
+    EXPECT_EQ(seen[2].second, 50);
+    EXPECT_EQ(seen[3], std::make_pair(static_cast<const Vector*>(old.get()), 7.0));
+    EXPECT_NE(t->get_pos(), old);
+    EXPECT_EQ(world_matrix(*t).elements[12], 50);
+}
+
+// The chain is read without holding its members when it has nothing to do;
+// a parent that has gone leaves its child computing as a root, and a dirty
+// ancestor anywhere above is still found and computed first.
+TEST(TransformHierarchy, ReadsFindADirtyAncestorAtAnyHeightAndSkipAParentThatWent) {
+    auto top = std::make_shared<Transform>(), mid = std::make_shared<Transform>(), leaf = std::make_shared<Transform>();
+    mid->set_parent(top);
+    leaf->set_parent(mid);
+    Computations t(*top), m(*mid), l(*leaf);
+    world_matrix(*leaf);
+    top->get_pos()->set_x(3);
+    world_matrix(*leaf);  // the top is found two levels up, and all three computed in turn
+    EXPECT_EQ((std::array<int, 3>{t.count, m.count, l.count}), (std::array<int, 3>{2, 2, 2}));
+    EXPECT_EQ(world_matrix(*leaf).elements[12], 3);
+    world_matrix(*leaf);
+    EXPECT_EQ(l.count, 2);
+
+    leaf->get_pos()->set_x(1);
+    mid.reset();
+    EXPECT_EQ(world_matrix(*leaf).elements[12], 1);
+    EXPECT_EQ(world_matrix(*leaf).elements[13], 0);
+    EXPECT_EQ(l.count, 3);
+}

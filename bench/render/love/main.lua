@@ -32,10 +32,21 @@ local function texture(n, r, g, b)
     return image
 end
 
+-- The small text (count 1): ten lines of changing numbers. A larger count:
+-- lines of exactly 100 characters (99 and the line break) up to that many
+-- characters, every line's numbers changing every frame.
 local function text_for(f)
     local lines = {}
-    for i = 0, 9 do
-        lines[#lines + 1] = string.format("Frame %d line %d: the presses turn %d copies\n", f, i, f * 7 + i * 13)
+    if count <= 1 then
+        for i = 0, 9 do
+            lines[#lines + 1] = string.format("Frame %d line %d: the presses turn %d copies\n", f, i, f * 7 + i * 13)
+        end
+        return table.concat(lines)
+    end
+    for i = 0, math.floor(count / 100) - 1 do
+        local l = string.format("Frame %6d line %4d: the presses turn %9d copies of the evening paper", f, i,
+            f * 7 + i * 13)
+        lines[#lines + 1] = l .. string.rep(".", 99 - #l) .. "\n"
     end
     return table.concat(lines)
 end

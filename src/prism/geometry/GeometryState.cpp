@@ -90,8 +90,11 @@ const std::shared_ptr<Rectangle>& GeometryState::set_clip_rect(std::shared_ptr<R
 
 void GeometryState::clone_onto(GeometryState& other) const {
     other.dirty = dirty;
-    other.set_texture(texture);
-    other.set_shader(shader);
+    // The batch state's copy runs once a geometry a frame: a texture or
+    // shader it already holds is not taken again (each take is a counted
+    // hold). The setters below raise `dirty` on the copy all the same.
+    if (other.texture != texture) other.set_texture(texture);
+    if (other.shader != shader) other.set_shader(shader);
     other.set_group(group);
     other.set_depth(depth);
     other.set_primitive_type(primitive_type);

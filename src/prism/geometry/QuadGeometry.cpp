@@ -1,6 +1,7 @@
 #include "prism/geometry/QuadGeometry.h"
 
 #include <utility>
+#include <vector>
 
 #include "kiln/gl/GL_FFI.h"
 #include "prism/Texture.h"
@@ -92,7 +93,16 @@ void QuadGeometry::set(const Rectangle& quad) {
     const double w = quad.w, h = quad.h;
     const double px[6] = {0, w, w, 0, 0, w};
     const double py[6] = {0, 0, h, h, 0, h};
-    for (int i = 0; i < 6; ++i) add(std::make_shared<Vertex>(std::make_shared<Vector>(px[i], py[i]), color));
+    // The six vertices are made together: one allocation of a few parts for
+    // all of them instead of five each, and a quad's vertices lie side by
+    // side when the batcher reads them every frame.
+    std::vector<std::shared_ptr<Vertex>> made;
+    Vertex::make_many(6, color, made);
+    for (int i = 0; i < 6; ++i) {
+        made[i]->pos->x = px[i];
+        made[i]->pos->y = py[i];
+        add(made[i]);
+    }
     set_primitive_type(GL::TRIANGLES);
     immediate = false;
     if (transform) transform->set_pos(std::make_shared<Vector>(quad.x, quad.y));

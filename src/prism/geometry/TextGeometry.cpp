@@ -129,6 +129,26 @@ std::string TextGeometry::stats() const {
 void TextGeometry::tidy() {
     const std::size_t n = vertices.size() / 6;
     if (cache.size() > n) cache.resize(n);
+    spare_vertices_.clear();
+    spare_vertices_.shrink_to_fit();
+    vertices_made_ = vertices.size();
+}
+
+std::shared_ptr<Vertex> TextGeometry::new_vertex(double x, double y, const std::shared_ptr<Color>& c) {
+    if (spare_vertices_.empty()) {
+        const std::size_t batch = std::max<std::size_t>(6, vertices_made_);
+        Vertex::make_many(batch, c, spare_vertices_);
+        // Taken from the back: the glyphs then lie in the order they are made.
+        std::reverse(spare_vertices_.begin(), spare_vertices_.end());
+        vertices_made_ += batch;
+    }
+    std::shared_ptr<Vertex> v = std::move(spare_vertices_.back());
+    spare_vertices_.pop_back();
+    // As a vertex made for it: at the place, in the colour given.
+    v->pos->x = x;
+    v->pos->y = y;
+    v->color = c ? c : std::make_shared<Color>();
+    return v;
 }
 
 bool TextGeometry::set_dirty_sizing(bool b) {
@@ -250,7 +270,7 @@ void TextGeometry::update_char(int index, const std::shared_ptr<Color>& c, doubl
         for (int i = 0; i < 6; ++i) cache[slot][i]->pos->set_xy(px[i], py[i]);
     } else {
         std::array<std::shared_ptr<Vertex>, 6> quad;
-        for (int i = 0; i < 6; ++i) quad[i] = std::make_shared<Vertex>(std::make_shared<Vector>(px[i], py[i]), c);
+        for (int i = 0; i < 6; ++i) quad[i] = new_vertex(px[i], py[i], c);
         if (cache.size() < slot) cache.resize(slot);
         cache.push_back(std::move(quad));
     }

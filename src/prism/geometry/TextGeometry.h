@@ -117,6 +117,12 @@ protected:
 private:
     // The code points of the line being laid out, kept from layout to layout.
     base::SnapshotRoom<int> codes_room_;
+    // Glyph vertices made ahead, taken from the back as the text first
+    // reaches a longer length: made in batches as large as all made before,
+    // so a text that grows a glyph at a time allocates at a few lengths only.
+    std::vector<std::shared_ptr<Vertex>> spare_vertices_;
+    std::size_t vertices_made_ = 0;
+    std::shared_ptr<Vertex> new_vertex(double x, double y, const std::shared_ptr<Color>& c);
     // The page texture of the glyph, or null; valid within one layout.
     const Texture* page_of(const zoro::importers::bitmapfont::BitmapFontGlyph& g);
     const Texture* last_page_ = nullptr;

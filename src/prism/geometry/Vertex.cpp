@@ -1,5 +1,7 @@
 #include "prism/geometry/Vertex.h"
 
+#include <type_traits>
+
 #include "base/Numbers.h"
 
 namespace prism::geometry {
@@ -30,12 +32,13 @@ std::string TextureCoord::toString() const {
     return "{ u:" + base::format_number(u) + ", v:" + base::format_number(v) + " }";
 }
 
-TextureCoordSet::TextureCoordSet() {
+TextureCoordSet::TextureCoordSet() : TextureCoordSet(std::make_shared<std::array<TextureCoord, 8>>()) {}
+
+TextureCoordSet::TextureCoordSet(const std::shared_ptr<std::array<TextureCoord, 8>>& block) {
     // The eight coordinates share one allocation: a quad makes six vertices,
     // and eight objects each made the coordinates most of a sprite's heap.
     // Each pointer still owns the block, so a coordinate handed out lives on
     // as any other would; replacing one leaves the other seven as they are.
-    const auto block = std::make_shared<std::array<TextureCoord, 8>>();
     std::size_t i = 0;
     for (auto* c : all()) *c = std::shared_ptr<TextureCoord>(block, &(*block)[i++]);
 }
@@ -60,6 +63,45 @@ Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_
       color(c ? std::move(c) : std::make_shared<Color>()),
       uv(std::make_shared<TextureCoordSet>()),
       normal(n ? std::move(n) : std::make_shared<Vector>()) {}
+
+Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_ptr<Vector> n,
+               std::shared_ptr<TextureCoordSet> set)
+    : pos(std::move(p)), color(std::move(c)), uv(std::move(set)), normal(std::move(n)) {}
+
+namespace {
+
+// A pointer to element i of a list that owns the whole list.
+template <class List>
+auto element(const std::shared_ptr<List>& list, std::size_t i) {
+    using T = std::remove_reference_t<decltype((*list)[i])>;
+    return std::shared_ptr<T>(list, &(*list)[i]);
+}
+
+}  // namespace
+
+void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
+                       std::vector<std::shared_ptr<Vertex>>& out) {
+    if (count == 0) return;
+    // One list per kind of part; the vertices' list owns the others through
+    // its vertices, and nothing owns the vertices' list but the pointers
+    // handed out (and those taken from them), so the parts go when the last
+    // of them does. The lists are filled once, to the room reserved: nothing
+    // in them ever moves.
+    const auto positions = std::make_shared<std::vector<Vector>>(count);
+    const auto normals = std::make_shared<std::vector<Vector>>(count);
+    const auto coordinates = std::make_shared<std::vector<std::array<TextureCoord, 8>>>(count);
+    const auto sets = std::make_shared<std::vector<TextureCoordSet>>();
+    const auto vertices = std::make_shared<std::vector<Vertex>>();
+    sets->reserve(count);
+    vertices->reserve(count);
+    out.reserve(out.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        sets->emplace_back(element(coordinates, i));
+        vertices->emplace_back(element(positions, i), color ? color : std::make_shared<Color>(), element(normals, i),
+                               element(sets, i));
+        out.push_back(element(vertices, i));
+    }
+}
 
 std::shared_ptr<Vertex> Vertex::clone() const {
     auto copy = std::make_shared<Vertex>(std::make_shared<Vector>(pos->x, pos->y, pos->z, pos->w),

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Object.h"
 #include "prism/Color.h"
@@ -36,6 +37,9 @@ class TextureCoordSet final : public base::Object {
     BASE_REFLECTED(TextureCoordSet)
 public:
     TextureCoordSet();
+    // The eight coordinates are those of the given block (which the pointers
+    // then own with it), instead of a block of the set's own.
+    explicit TextureCoordSet(const std::shared_ptr<std::array<TextureCoord, 8>>& block);
     std::shared_ptr<TextureCoord> uv0, uv1, uv2, uv3, uv4, uv5, uv6, uv7;
 
     std::array<std::shared_ptr<TextureCoord>*, 8> all();
@@ -49,6 +53,17 @@ public:
     // white, the normal to a new zero vector.
     explicit Vertex(std::shared_ptr<Vector> pos, std::shared_ptr<Color> color = nullptr,
                     std::shared_ptr<Vector> normal = nullptr);
+    // With the given coordinate set (not null) instead of a new one.
+    Vertex(std::shared_ptr<Vector> pos, std::shared_ptr<Color> color, std::shared_ptr<Vector> normal,
+           std::shared_ptr<TextureCoordSet> uv);
+
+    // Makes `count` vertices at once into `out`, each as the first
+    // constructor makes it (its own position (0, 0, 0, 0), the given colour,
+    // its own coordinate set and zero normal), all of them in one allocation
+    // of a few parts: the objects are as separate as any others (a vertex
+    // handed out lives on with the block), only made together.
+    static void make_many(std::size_t count, const std::shared_ptr<Color>& color,
+                          std::vector<std::shared_ptr<Vertex>>& out);
 
     std::shared_ptr<Vector> pos;
     std::shared_ptr<Color> color;

@@ -43,6 +43,16 @@ protected:
         return zoro::resource::Resource::make<prism::BitmapFont>(Dynamic::map(
             {{"id", "measure.fnt"}, {"font_data", text.str()}, {"pages", Dynamic::array({Dynamic(page)})}}));
     }
+    // "A" at size 40 (4 times the font's), red, at (2, 2) in the renderer's batcher.
+    std::shared_ptr<prism::geometry::TextGeometry> red_a() {
+        return Geometry::create<prism::geometry::TextGeometry>(
+            Dynamic::map({{"font", Dynamic(font())},
+                          {"text", "A"},
+                          {"point_size", 40},
+                          {"pos", Dynamic(std::make_shared<prism::Vector>(2, 2))},
+                          {"color", Dynamic(std::make_shared<prism::Color>(1, 0, 0, 1))},
+                          {"batcher", Dynamic(renderer->batcher)}}));
+    }
 };
 
 using Pixel = RendererGLRig::Pixel;
@@ -56,13 +66,7 @@ const Pixel TEXT_BLACK = {0, 0, 0, 255};
 TEST_F(ShapeGL, TextAndACircleShowWhereTheyWereLaidOut) {
     // "A" at size 40 (4 times the font's): its box starts 4 right and 8 down
     // from the position and is 24 by 32.
-    auto text = Geometry::create<prism::geometry::TextGeometry>(
-        Dynamic::map({{"font", Dynamic(font())},
-                      {"text", "A"},
-                      {"point_size", 40},
-                      {"pos", Dynamic(std::make_shared<prism::Vector>(2, 2))},
-                      {"color", Dynamic(std::make_shared<prism::Color>(1, 0, 0, 1))},
-                      {"batcher", Dynamic(renderer->batcher)}}));
+    auto text = red_a();
     ASSERT_EQ(text->vertices.size(), 6u);
     Geometry::create<prism::geometry::CircleGeometry>(
         Dynamic::map({{"x", 48},
@@ -82,4 +86,27 @@ TEST_F(ShapeGL, TextAndACircleShowWhereTheyWereLaidOut) {
     EXPECT_EQ(pixel(42, 48), BLUE) << "inside the rim, left of the centre";
     EXPECT_EQ(pixel(55, 55), TEXT_BLACK) << "outside the rim";
     EXPECT_EQ(renderer->stats->draw_calls, 2);
+}
+
+// Glyphs a text grows by take vertices made ahead; a colour given to one
+// glyph's vertices, and then written in place, shows at the next draw.
+TEST_F(ShapeGL, AColourWrittenIntoAGlyphsVerticesShowsAtTheNextDraw) {
+    auto text = red_a();
+    renderer->process();
+    // The second "A" lies 32 to the right (the advances of "A" and the space).
+    text->set_text("A A");
+    ASSERT_EQ(text->vertices.size(), 12u);
+    const auto green = std::make_shared<prism::Color>(0, 1, 0, 1);
+    for (std::size_t i = 6; i < 12; ++i) text->vertices[i]->color = green;
+    renderer->process();
+    glFinish();
+    EXPECT_EQ(pixel(18, 26), TEXT_RED) << "the first glyph";
+    EXPECT_EQ(pixel(50, 26), (Pixel{0, 255, 0, 255})) << "the second glyph, in its own colour";
+
+    green->g = 0;
+    green->b = 1;
+    renderer->process();
+    glFinish();
+    EXPECT_EQ(pixel(50, 26), BLUE) << "the colour's components written in place";
+    EXPECT_EQ(pixel(18, 26), TEXT_RED);
 }
