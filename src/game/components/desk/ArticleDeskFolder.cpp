@@ -283,6 +283,10 @@ void ArticleDeskFolder::closeFolder() {
     const auto cards = m_articles;
     for (std::size_t k = 0; k < cards.size(); ++k) {
         fireOn(cards[k], "inactivate");
+        // Sliding in, a card drops its headline: the headlines would pass
+        // over each other on the way.
+        for (const auto& child : cards[k]->children)
+            if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_visible(false);
         const auto tween = tweenTo(cards[k]->get_pos(), "y", 0, 2 * TWEEN_TIME);
         if (k + 1 == cards.size()) {
             if (tween)
