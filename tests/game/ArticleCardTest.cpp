@@ -226,4 +226,33 @@ TEST_F(ArticleCard, SlidesInAndOutAndAShowDuringTheSlideOutKeepsItEmptyAndOpen) 
     EXPECT_DOUBLE_EQ(sprite->get_pos()->y, 540);
 }
 
+// A text longer than the paper's shown upper half lifts the paper until its
+// last paragraph is inside the window, never so far that the headline leaves
+// it; a short one leaves the paper's middle on the window's bottom edge.
+TEST_F(ArticleCard, ShownALongTextLiftsThePaperUntilItsLastParagraphIsInside) {
+    card->fillArticle(article);
+    sprite->events->fire("show");
+    step(0.5);
+    EXPECT_DOUBLE_EQ(sprite->get_pos()->y, 540) << "a short text";
+
+    sprite->events->fire("hide");
+    step(0.5);
+    auto longer = std::make_shared<ArticleData>();
+    longer->content = {line("headline", "aaa")};
+    for (int k = 0; k < 12; ++k) longer->content.push_back(line("content", "A B A B A B A B A B A B A B"));
+    sprite->set_active(true);
+    sprite->set_visible(true);
+    sprite->events->fire("show");
+    card->fillArticle(longer);
+    step(0.5);
+    double bottom = 0;
+    for (const auto& [name, text] : card->fields())
+        if (name.rfind("content_", 0) == 0)
+            bottom = std::max(bottom, text->get_pos()->y + text->get_font()->height_of(text->get_text(), 16));
+    const double y = sprite->get_pos()->y;
+    EXPECT_LT(y, 540) << "lifted";
+    EXPECT_GE(y, (120 - Article::TEXT_MARGIN) * 2) << "the headline's edge stays inside";
+    if (bottom + Article::TEXT_MARGIN - 120 < 120) EXPECT_DOUBLE_EQ(y, 540 - (bottom + Article::TEXT_MARGIN - 120) * 2);
+}
+
 }  // namespace

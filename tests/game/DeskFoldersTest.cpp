@@ -46,8 +46,8 @@ struct ArticleFolderDesk : paperdesk::PaperDesk {
     std::shared_ptr<zoro::Sprite> own;
     std::shared_ptr<ArticleDeskFolder> folder;
 
-    void build(int articles) {
-        week(articles, {{"headline", "aaa"}, {"content", "a"}});
+    void build(int articles, const std::string& headline = "aaa") {
+        week(articles, {{"headline", headline}, {"content", "a"}});
         own =
             zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "article_folder"},
                                                              {"scale", Dynamic(std::make_shared<prism::Vector>(2, 2))},
@@ -126,6 +126,46 @@ TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) 
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i)) << "shown as it starts to rise";
     settle();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i));
+}
+
+// However many stories a week brings and however long their headlines, the
+// open fan keeps every card inside the window, each at a place of its own,
+// and steps far enough for a headline that has the room.
+TEST_F(ArticleFolderDesk, TheOpenFanKeepsEveryCardAndHeadlineInsideTheWindow) {
+    const std::string longHeadline = "The harbour board meets the strikers at the old custom house tonight";
+    struct Case {
+        int cards;
+        std::string headline;
+        bool headlinesClear;  // the folder has the room to show each headline whole
+    };
+    for (const Case& c : {Case{2, longHeadline, true}, Case{7, "aaa", false}, Case{7, longHeadline, false}}) {
+        SCOPED_TRACE(c.cards);
+        TearDown();
+        SetUp();
+        build(c.cards, c.headline);
+        open();
+        ASSERT_TRUE(folder->isOpen);
+        std::vector<std::pair<double, double>> places;
+        for (int i = 0; i < c.cards; ++i) {
+            const auto card_ = card(i);
+            const double top = own->get_pos()->y + card_->get_pos()->y * 2;
+            EXPECT_GE(top, 0) << "card " << i << " inside the window's top";
+            EXPECT_LE(top, 540) << "card " << i;
+            const auto at = std::make_pair(card_->get_pos()->x, card_->get_pos()->y);
+            EXPECT_EQ(std::count(places.begin(), places.end(), at), 0) << "card " << i << " on another";
+            places.push_back(at);
+            const auto label = std::dynamic_pointer_cast<zoro::Text>(card_->children.at(0));
+            ASSERT_TRUE(label);
+            if (c.headlinesClear && i > 0) {
+                const double height = label->get_font()->height_of(label->get_text(), label->get_point_size());
+                EXPECT_GE(card(i - 1)->get_pos()->y - card_->get_pos()->y, height) << "headline " << i << " whole";
+            }
+        }
+        double highest = 0;
+        for (const auto& at : places) highest = std::min(highest, at.second);
+        EXPECT_GE(folder->folderOpenArea()->get_size()->y, 540 - (own->get_pos()->y + highest * 2))
+            << "the open area reaches over the fan";
+    }
 }
 
 TEST_F(ArticleFolderDesk, OnlyCarriedArticlesOpenItAndInactivateFreezesIt) {

@@ -2,6 +2,7 @@
 
 #include "game/components/desk/DeskMat.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "game/components/desk/ArticleDeskFolder.h"
@@ -221,8 +222,25 @@ void Article::fillArticle(const ArticleRef& article) {
         m_data[name] = line;
         m_inside[name] = false;
         if (line->type == "content" && line->scratched) drawStrikeLines(name);
+        if (line->type == "content") m_textBottom = text->get_pos()->y + hitH;
     }
     calculatePoints();
+    // The paper is filled as it slides in: it slides on to where its whole
+    // text is inside the window.
+    if (m_riseTween) slideIn(fittedY());
+}
+
+double Article::fittedY() const {
+    // Shown, the paper's middle stands on the window's bottom edge; a text
+    // longer than the upper half lifts the paper until its last paragraph is
+    // inside the window, though never so far that the headline leaves it.
+    const auto sprite = card();
+    const double half = sprite->get_size()->y * 0.5;
+    const double r = ratioY();
+    const double B = bottomEdge();
+    const double lift = std::max(0.0, m_textBottom + TEXT_MARGIN - half) * r;
+    const double highest = (half - TEXT_MARGIN) * r;
+    return std::max(std::min(B, B - lift), std::min(B, highest));
 }
 
 void Article::drawStrikeLines(const std::string& name) {
@@ -357,14 +375,17 @@ void Article::show() {
         clear();
         m_showTween.reset();
     }
-    const auto sprite = card();
+    slideIn(bottomEdge());
+}
+
+void Article::slideIn(double y) {
     const std::weak_ptr<Article> weak = std::static_pointer_cast<Article>(shared_from_this());
-    const auto tween =
-        zoro::tween::Animate::tween(Dynamic(sprite->get_pos()), SLIDE_TIME, Dynamic::map({{"y", bottomEdge()}}), true);
-    if (!tween) return;
-    tween->onComplete([weak] {
+    m_riseTween = zoro::tween::Animate::tween(Dynamic(card()->get_pos()), SLIDE_TIME, Dynamic::map({{"y", y}}), true);
+    if (!m_riseTween) return;
+    m_riseTween->onComplete([weak] {
         const auto me = weak.lock();
         if (!me) return;
+        me->m_riseTween.reset();
         SoundPlayer::Current().play("paper_sound");
         me->m_headlineSprite->set_visible(true);
         for (const auto& [name, text] : me->m_fields) text->set_visible(true);
@@ -407,6 +428,7 @@ void Article::clear() {
     const auto lines = std::move(m_lines);
     m_fields = {};
     m_lines = {};
+    m_textBottom = 0;
     m_geoms = {};
     m_data = {};
     m_inside = {};

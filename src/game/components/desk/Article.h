@@ -55,6 +55,9 @@ public:
     static constexpr int SCRATCHED_OFFSET = -6;
     static constexpr int POINT_SIZE = 16;
     static constexpr double SLIDE_TIME = 0.2;
+    // Paper kept below the last paragraph and above the headline when the
+    // shown paper is lifted to fit the window (design units).
+    static constexpr double TEXT_MARGIN = 8;
 
     explicit Article(Atlas atlas);
 
@@ -86,6 +89,10 @@ public:
 
 private:
     std::shared_ptr<zoro::Sprite> card() const;
+    // The height the shown paper stands at so that its text is inside the
+    // window (window pixels).
+    double fittedY() const;
+    void slideIn(double y);
     void drawStrikeLines(const std::string& name);
     void removeStrikeLines(const std::string& name);
     bool hits(const std::string& name, const prism::Vector& pos) const;
@@ -105,7 +112,11 @@ private:
     bool m_insideHeadline = false;
     int m_cardIndex = -1;  // the article's card, "paper_" + index, as the fill named it
     int m_singleLineHeight = 0;
+    // Where the laid text ends, from the paper's top edge (design units).
+    double m_textBottom = 0;
     zoro::tween::Animate::Handle m_showTween;
+    // The slide in while it runs.
+    zoro::tween::Animate::Handle m_riseTween;
     std::shared_ptr<prism::BitmapFont> m_font;
     // The bindings to the entity's engine mouse events, kept to unbind them.
     zoro::EventHandler m_down, m_up, m_move;

@@ -1,6 +1,7 @@
 #include "game/components/desk/ArticleDeskFolder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/ArticleManager.h"
 #include "game/MouseEventHandler.h"
@@ -38,6 +39,20 @@ using utility::Resolution;
 const std::string WHO_FOLDER = "ArticleDeskFolder";
 
 double bottom() { return Resolution::PercentageToPos(0, 100)->y; }
+
+// A card's headline starts this far below the card's top edge; the open fan
+// keeps this far from the window's top (design units).
+constexpr double LABEL_TOP = 6;
+constexpr double FAN_MARGIN = 4;
+// A card under the pointer rises, and one the pointer left sinks, by a few
+// units: the step between rows leaves room for both.
+constexpr double HOVER_ROOM = 12;
+
+// The open folder's top edge in window pixels.
+double openTop() {
+    const double Hf = requireFrame(*crispDeskAtlas()->packData, "folder_front", WHO_FOLDER)->size.y;
+    return bottom() + (32 - 0.5 * Hf) * resolutionRatio().y;
+}
 
 void setTextChildrenDepth(const zoro::Sprite& card) {
     for (const auto& child : card.children)
@@ -134,7 +149,8 @@ void ArticleDeskFolder::createArticles() {
     const auto bundle = crispDeskAtlas();
     const auto cardFrame = requireFrame(*bundle->packData, "article", WHO_FOLDER);
     m_cardHeight = cardFrame->size.y;
-    const double Wc = cardFrame->size.x;
+    m_cardWidth = cardFrame->size.x;
+    const double Wc = m_cardWidth;
     const auto own = front();
     const double d = own->get_depth();
     const auto font = requireFont("pagenumber", WHO_FOLDER);
@@ -169,7 +185,7 @@ void ArticleDeskFolder::createArticles() {
                           {"align", 2},
                           {"align_vertical", 3},
                           {"color", rgba(0, 0, 0, 1)},
-                          {"pos", vec(Wc * 0.5, 6)},
+                          {"pos", vec(Wc * 0.5, LABEL_TOP)},
                           {"depth", card->get_depth() + 0.01}}));
         hangFrom(*label, *card);
     }
@@ -288,6 +304,10 @@ void ArticleDeskFolder::closeFolder() {
     const auto cards = m_articles;
     for (std::size_t k = 0; k < cards.size(); ++k) {
         fireOn(cards[k], "inactivate");
+        // Sliding in, a card drops its headline: the headlines would pass
+        // over each other on the way.
+        for (const auto& child : cards[k]->children)
+            if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_visible(false);
         const auto tween = tweenTo(cards[k]->get_pos(), "y", 0, 2 * TWEEN_TIME);
         if (k + 1 == cards.size()) {
             if (tween)
@@ -298,27 +318,74 @@ void ArticleDeskFolder::closeFolder() {
     }
 }
 
+void ArticleDeskFolder::planFan() {
+    const prism::Vector r = resolutionRatio();
+    const double folderWidth = requireFrame(*crispDeskAtlas()->packData, "folder_front", WHO_FOLDER)->size.x;
+    // Half a card shows of each card behind another: more when the tallest
+    // headline needs it, so that no headline runs under the card in front
+    // even while a card is lifted under the pointer.
+    double tallest = 0;
+    for (const auto& card : m_articles)
+        for (const auto& child : card->children)
+            if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child); text && text->get_font())
+                tallest = std::max(tallest, text->get_font()->height_of(text->get_text(), text->get_point_size()));
+    double step = std::clamp(LABEL_TOP + tallest + HOVER_ROOM, 0.5 * m_cardHeight, m_cardHeight);
+    // The open folder's top may lie below the window's bottom edge: the
+    // lowest row then stands higher, so that its headline ends inside.
+    const double below = (openTop() - bottom()) / r.y;
+    m_fanBase = std::max(0.0, below + LABEL_TOP + tallest + HOVER_ROOM - step);
+    const double room = std::max(0.0, (openTop() - FAN_MARGIN * r.y) / r.y - m_fanBase);
+    const std::size_t n = std::max<std::size_t>(1, m_articles.size());
+    const double width = m_cardWidth + 1;
+    const auto columnsFit =
+        static_cast<std::size_t>(std::max(1.0, std::floor((folderWidth - ARTICLE_INDENTATION + 1) / width)));
+    auto rowsFit = static_cast<std::size_t>(std::max(1.0, std::floor(room / step)));
+    if ((n + rowsFit - 1) / rowsFit > columnsFit) {
+        // More stories than the folder's columns hold at that step: the rows
+        // close up so that every card stays inside the window.
+        rowsFit = (n + columnsFit - 1) / columnsFit;
+        step = room / static_cast<double>(rowsFit);
+    }
+    const std::size_t columns = (n + rowsFit - 1) / rowsFit;
+    m_fanRows = (n + columns - 1) / columns;
+    m_fanStep = step;
+}
+
+prism::Vector ArticleDeskFolder::fanPlace(std::size_t place) const {
+    const std::size_t column = place / m_fanRows;
+    const std::size_t row = place % m_fanRows + 1;
+    return prism::Vector(ARTICLE_INDENTATION + static_cast<double>(column) * (m_cardWidth + 1),
+                         -(m_fanBase + static_cast<double>(row) * m_fanStep));
+}
+
 void ArticleDeskFolder::layoutOpenArticles() {
     const auto own = front();
     const double d = own->get_depth();
+    planFan();
+    double highest = 0;
     for (std::size_t i = 0; i < m_articles.size(); ++i) {
         const auto& card = m_articles[i];
         const double k = static_cast<double>(i + 1);
         hangFrom(*card, *own);
         card->set_depth(d - 1 - 0.1 * k);
         setTextChildrenDepth(*card);
-        if (const auto tween = tweenTo(card->get_pos(), "y", -0.5 * k * m_cardHeight, 2 * TWEEN_TIME))
+        const prism::Vector place = fanPlace(i);
+        highest = std::min(highest, place.y);
+        card->get_pos()->set_x(place.x);
+        if (const auto tween = tweenTo(card->get_pos(), "y", place.y, 2 * TWEEN_TIME))
             tween->ease(zoro::tween::easing::Linear::get_easeNone());
         activateArticle(card);
     }
+    const prism::Vector r = resolutionRatio();
     const double areaHeight = m_folderArea->get_size() ? m_folderArea->get_size()->y : 0;
-    setOpenAreaHeight(std::max((40 + 30 * static_cast<double>(m_articles.size())) * resolutionRatio().y, areaHeight));
+    // The open area reaches over the fan's top card, however high it stands.
+    const double fanHeight = (bottom() - (openTop() + highest * r.y)) + 10 * r.y;
+    setOpenAreaHeight(std::max({(40 + 30 * static_cast<double>(m_articles.size())) * r.y, areaHeight, fanHeight}));
 }
 
 void ArticleDeskFolder::cardTween(std::size_t place, double offset, bool overwrite) {
     const auto& card = m_articles[place];
-    tweenTo(card->get_pos(), "y", static_cast<double>(place + 1) * (-0.5 * m_cardHeight) + offset * resolutionRatio().y,
-            TWEEN_TIME, overwrite);
+    tweenTo(card->get_pos(), "y", fanPlace(place).y + offset * resolutionRatio().y, TWEEN_TIME, overwrite);
 }
 
 void ArticleDeskFolder::onEnterArticle(const Dynamic& payload) {

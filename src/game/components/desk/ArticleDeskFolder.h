@@ -82,6 +82,11 @@ private:
     std::shared_ptr<zoro::Sprite> front() const;
     void setOpenAreaHeight(double height);
     void cardTween(std::size_t place, double y, bool overwrite);
+    // Where the card at `place` (counted from 0) lies in the open fan: the
+    // fan keeps to the window's height and steps far enough for every
+    // headline, in more than one column when a week brings many stories.
+    prism::Vector fanPlace(std::size_t place) const;
+    void planFan();
     // Shut, the folder lies below the window's bottom edge: the cards shown
     // in it are hidden until it starts to rise again, so that no frame
     // draws them meanwhile.
@@ -95,6 +100,10 @@ private:
     std::vector<std::shared_ptr<zoro::Sprite>> m_articles;
     bool m_isInTween = false;
     double m_cardHeight = 0;  // Hc
+    double m_cardWidth = 0;   // Wc
+    double m_fanStep = 0;     // rows' distance in the open fan, design units
+    double m_fanBase = 0;     // how much higher the lowest row stands
+    std::size_t m_fanRows = 1;
     std::vector<std::weak_ptr<zoro::Sprite>> m_tucked;
 };
 
