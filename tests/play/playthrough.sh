@@ -40,6 +40,9 @@ export KESTLUND_TWEEN_SCALE=${KESTLUND_TWEEN_SCALE:-0.05}
 # renderer's, and one run keeps to one core (the runs go side by side).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export XDG_DATA_HOME=$out/data
+# A fatal error's message box is written to a file: on the X server of the
+# run nobody would click it away.
+export KILN_FATAL_MESSAGE_LOG=$out/message-box.log
 export HOME=$out/data
 export ALSOFT_CONF=$out/alsoft.conf
 printf '[general]\ndrivers=wave\n[wave]\nfile=%s/sound.wav\n' "$out" >"$ALSOFT_CONF"

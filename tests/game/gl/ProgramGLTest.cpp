@@ -69,6 +69,9 @@ struct Program {
             {"XDG_DATA_HOME", dir + "/prefs"},
             {"ALSOFT_CONF", dir + "/alsoft.conf"},
             {"ALSOFT_DRIVERS", "wave"},  // the test runner picks the silent output for itself
+            // A fatal error's message box goes to a file instead of waiting
+            // on the display for a click that never comes.
+            {"KILN_FATAL_MESSAGE_LOG", dir + "/message-box.log"},
             // Leaks are checked in-process by the unit tests; the GL driver's
             // own, kept until the window system closes, cannot be named.
             {"ASAN_OPTIONS",
