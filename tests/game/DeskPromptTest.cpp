@@ -9,6 +9,7 @@
 #include "game/components/MessagePrompt.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
+#include "game/components/desk/DeskParts.h"
 #include "game/components/desk/NoContentPrompt.h"
 #include "game/components/desk/RefusePrompt.h"
 #include "game/components/desk/YesNoPrompt.h"
@@ -141,6 +142,26 @@ TEST_F(DeskPrompts, AYesNoPromptClosesBeforeItsCallbackRuns) {
     release(prompt->yesButton());  // no onYes: only closes
     EXPECT_FALSE(prompt->get_visible());
     EXPECT_TRUE(takesInput(desk));
+}
+
+// The desk wakes every entity whenever an object is put away: a hidden
+// prompt's buttons must stay out of the router's reach all the same.
+TEST_F(DeskPrompts, AHiddenYesNoPromptTakesNoClickAfterTheDeskWakes) {
+    auto prompt = zoro::Entity::create<NotEveryEmployeePrompt>();
+    scene->init();
+    prompt->hide();
+    bool answered = false;
+    prompt->onYes = [&] { answered = true; };
+    fireOnEveryEntity("activate");
+    for (const auto& button : {prompt->noButton(), prompt->yesButton()}) EXPECT_FALSE(button->get_active());
+    release(prompt->yesButton());
+    EXPECT_FALSE(answered);
+
+    prompt->show();
+    EXPECT_TRUE(prompt->yesButton()->get_active());
+    release(prompt->yesButton());
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(prompt->yesButton()->get_active());
 }
 
 TEST_F(DeskPrompts, TheLayoutPromptIsBuiltHiddenWithoutTouchingTheScene) {

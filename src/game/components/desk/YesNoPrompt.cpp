@@ -56,6 +56,7 @@ void YesNoPrompt::build() {
     if (!m_layout.hiddenWhenBuilt) return;
     // Hidden without waking or blocking anything else.
     setAllVisible(false, std::static_pointer_cast<zoro::Sprite>(shared_from_this()), m_noBtn, m_yesBtn);
+    setButtonsActive(false);
     fireOn(m_noBtn, "inactivate");
     fireOn(m_yesBtn, "inactivate");
 }
@@ -66,15 +67,24 @@ void YesNoPrompt::answer(std::function<void()> YesNoPrompt::*callback) {
     if (const auto run = this->*callback) run();
 }
 
+// The desk wakes every entity whenever an object is put away, the hidden
+// buttons among them: only an inactive button stays out of the router's reach.
+void YesNoPrompt::setButtonsActive(bool active) {
+    if (m_noBtn) m_noBtn->set_active(active);
+    if (m_yesBtn) m_yesBtn->set_active(active);
+}
+
 void YesNoPrompt::show() {
     set_visible(true);
     setAllVisible(true, m_noBtn, m_yesBtn);
+    setButtonsActive(true);
     openModal({m_noBtn, m_yesBtn});
 }
 
 void YesNoPrompt::hide() {
     set_visible(false);
     setAllVisible(false, m_noBtn, m_yesBtn);
+    setButtonsActive(false);
     closeModal({m_noBtn, m_yesBtn});
 }
 

@@ -43,6 +43,7 @@ protected:
 
 private:
     void answer(std::function<void()> YesNoPrompt::*callback);
+    void setButtonsActive(bool active);
 
     Layout m_layout;
     std::shared_ptr<ui::SpriteButton> m_noBtn;
