@@ -9,7 +9,8 @@ build=build/release
 # about half, which CI's release play-throughs need to keep its time.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12
-cmake --build "$build" -j "$(nproc)"
+# KESTLUND_JOBS caps the compile jobs on a machine shared with other builds.
+cmake --build "$build" -j "${KESTLUND_JOBS:-$(nproc)}"
 # KESTLUND_BUILD_ONLY=1 stops here: CI's release play-throughs run this build.
 [[ -n ${KESTLUND_BUILD_ONLY:-} ]] && exit 0
 game_dir="$build/game"

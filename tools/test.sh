@@ -9,7 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/test
-jobs=$(nproc)
+# KESTLUND_JOBS caps the compile and test jobs on a machine shared with other
+# builds.
+jobs=${KESTLUND_JOBS:-$(nproc)}
 
 source tools/phase.sh
 run_ctest() {
