@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "DeskObjectsSupport.h"
 #include "game/ParcelManager.h"
@@ -129,15 +130,22 @@ TEST_F(HandbookTest, TheFirstWeeksHintShowsTwoSecondsAfterTheSlideWhileStillOpen
     run(0.2);
     EXPECT_TRUE(hintShown());
 
-    // The pointer bobs 7 pixels left and back.
+    // The pointer bobs 7 pixels left and back, in whole page pixels: most
+    // frames find it where the last one left it.
     double least = book->pointer()->get_pos()->x;
     double most = least;
+    int moves = 0;
     for (int i = 0; i < 60; ++i) {
+        const double was = book->pointer()->get_pos()->x;
         run(1.0 / 60);
-        least = std::min(least, book->pointer()->get_pos()->x);
-        most = std::max(most, book->pointer()->get_pos()->x);
+        const double x = book->pointer()->get_pos()->x;
+        EXPECT_EQ(x, std::round(x)) << "frame " << i;
+        if (x != was) ++moves;
+        least = std::min(least, x);
+        most = std::max(most, x);
     }
-    EXPECT_NEAR(most - least, 7, 0.5);
+    EXPECT_EQ(most - least, 7);
+    EXPECT_LE(moves, 20) << "a move a pixel, 7 in each 0.4 s leg, not one a frame";
 
     close();
     EXPECT_FALSE(hintShown());

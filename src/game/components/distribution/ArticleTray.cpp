@@ -117,7 +117,8 @@ void ArticleTray::build() {
         zoro::tween::Animate::tween(base::Dynamic(pos), GlobalVars::TWEEN_SCALE * 0.4,
                                     base::Dynamic::map({{"x", pos->x - 7}}))
             ->repeat()
-            .reflect();
+            .reflect()
+            .snapping(true);  // whole pixels: no redraw between two steps
     }
 
     const std::weak_ptr<ArticleTray> weak = std::static_pointer_cast<ArticleTray>(shared_from_this());

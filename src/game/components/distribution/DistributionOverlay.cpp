@@ -76,13 +76,16 @@ std::shared_ptr<zoro::Sprite> hint(const Atlas& desk, const std::string& name, c
     return sprite;
 }
 
-// The pointers of the hints swing 7 pixels and back, for ever.
+// The pointers of the hints swing 7 pixels and back, for ever, a whole pixel
+// at a time: the frames between two steps draw the same picture and the
+// renderer need not draw them again.
 void bob(const std::shared_ptr<zoro::Sprite>& pointer, const char* axis) {
     const auto pos = pointer->get_pos();
     const double from = axis[0] == 'x' ? pos->x : pos->y;
     zoro::tween::Animate::tween(Dynamic(pos), GlobalVars::TWEEN_SCALE * 0.4, Dynamic::map({{axis, from - 7}}))
         ->repeat()
-        .reflect();
+        .reflect()
+        .snapping(true);
 }
 
 void setShown(const std::shared_ptr<zoro::Sprite>& sprite, bool visible) {
