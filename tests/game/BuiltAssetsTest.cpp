@@ -199,16 +199,34 @@ TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
     }
 }
 
-// A propaganda letter shows the poster its text names.
-TEST(BuiltAtlases, EveryPropagandaLetterHasItsPoster) {
+// A propaganda letter shows the poster its text names, and belongs to one
+// week. Every poster hangs in the post as the one icon "letters/propaganda":
+// each wears the icon's colours, its ground and its white emblem, so what the
+// player opens is what the icon showed.
+TEST(BuiltAtlases, EveryPropagandaLetterHasItsPosterInTheIconsColours) {
     const auto desk = atlas("desk");
+    const Page page = decode("desk", required(kPacks + "desk.png"));
+    // The colour at (x, y) of a frame's picture.
+    const auto colour = [&](const std::string& frame, int x, int y) {
+        const auto f = desk->frame(frame);
+        if (!f) return std::string("none");
+        const auto at = static_cast<std::size_t>(((static_cast<int>(f->uv.y) + y) * page.width +
+                                                  static_cast<int>(f->uv.x) + x) * 4);
+        return page.pixels.substr(at, 3);
+    };
+    const std::string ground = colour("letters/propaganda", 4, 4), emblem = colour("letters/propaganda", 10, 16);
+    ASSERT_NE(ground, emblem);
     int posters = 0;
     for (importers::TableRow row : importers::splitTable(required("assets/documents/letters_eng.csv"))) {
         row.trim();
         if (row.text(importers::LetterCSVImporter::SENDER) != "PROP") continue;
         ++posters;
         const std::string frame = "letters/propaganda/" + row.text(importers::LetterCSVImporter::TEXT);
+        SCOPED_TRACE(frame);
         EXPECT_TRUE(desk->frame(frame)) << "the desk atlas has no " << frame;
+        EXPECT_EQ(colour(frame, 8, 8), ground) << "the poster's ground is not the icon's";
+        EXPECT_EQ(colour(frame, 50, 80), emblem) << "the poster's emblem is not the icon's";
+        EXPECT_NE(row.integer(importers::LetterCSVImporter::WEEK_CHECK, -1), -1) << "a poster of no week";
     }
     EXPECT_GT(posters, 0);
 }
