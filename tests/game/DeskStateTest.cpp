@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/Pack.h"
 #include "game/WeekManager.h"
 #include "game/components/MouseEvents.h"
+#include "game/components/ReturnToOriginDrop.h"
 #include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/LetterDeskBundle.h"
 #include "game/components/desk/YesNoPrompt.h"
@@ -606,10 +608,20 @@ struct DeskRoundTrip : DeskStateTest {
 
     void SetUp() override {
         DeskStateTest::SetUp();
+        // Buttons are router targets, as the program makes them.
+        ui::SpriteButton::attach_router_components = [](ui::SpriteButton& b) {
+            b.add(std::make_shared<game::components::MouseEvents>());
+            b.add(std::make_shared<game::components::ReturnToOriginDrop>());
+        };
         enter(true);
         routed(12.1 + 1);
         // The first week hands the desk over with the handbook open.
         putAway("handbook_picked_up", Vec{120, 300});
+    }
+
+    void TearDown() override {
+        ui::SpriteButton::attach_router_components = nullptr;
+        DeskStateTest::TearDown();
     }
 
     void pointer(const Vec& p) {
@@ -770,6 +782,62 @@ TEST_F(DeskRoundTrip, EveryObjectOpenedAndPutAwayEveryWayLeavesTheDeskAsItWasFou
         }
     }
     EXPECT_GE(trips, 12) << "the desk offered too few of the ways";
+}
+
+// SEND TO PRINT while something lies open on the mat: the rest of the desk
+// sleeps, the button alone stays awake, and a press puts the object away and
+// goes on: with nobody holding a story it asks, and "no" leaves the desk as
+// it was found.
+TEST_F(DeskRoundTrip, SendToPrintPutsAwayWhatLiesOpenAndGoesOn) {
+    const auto found = map();
+    const auto prompt = std::dynamic_pointer_cast<zoro::Sprite>(scene->get("not_every_employee_prompt"));
+    ASSERT_TRUE(prompt);
+    const auto mat = spot("deskmat");
+    ASSERT_TRUE(mat);
+    const auto click = [&](const Vec& at) {
+        pointer(at);
+        routed(0.1);
+        game::MouseEventHandler::OnMouseDown(mouse(at));
+        routed(kStep);
+        game::MouseEventHandler::OnMouseUp(mouse(at));
+        routed(0.3);
+    };
+    for (const Object& o : objects()) {
+        SCOPED_TRACE(o.name);
+        o.reach(*this);
+        const auto at = spot(o.name);
+        ASSERT_TRUE(at) << o.name << " is out of reach";
+        drag(*at, *mat);
+        std::set<std::string> awake;
+        for (const auto& name : map()) awake.insert(name);
+        EXPECT_EQ(awake, (std::set<std::string>{o.openView, "send_to_print", "-"}))
+            << "only the open object and the button take the pointer";
+
+        const auto button = spot("send_to_print");
+        ASSERT_TRUE(button);
+        click(*button);
+        EXPECT_FALSE(desk->m_sendPressed);
+        ASSERT_TRUE(prompt->get_visible()) << "the press went on to the question";
+        const auto no = spot("no_btn", true);
+        ASSERT_TRUE(no);
+        click(*no);
+        EXPECT_FALSE(prompt->get_visible());
+        EXPECT_EQ(differences(found, map()), "");
+    }
+
+    // With every story handed out the same press sends the paper.
+    for (int j = 0; j < 4; ++j) JournalistManager::Get(j)->giveArticle(j);
+    const auto at = spot("handbook");
+    ASSERT_TRUE(at);
+    drag(*at, *mat);
+    const auto button = spot("send_to_print");
+    ASSERT_TRUE(button);
+    try {
+        click(*button);
+    } catch (const std::runtime_error&) {
+        // The overlay may refuse to be built here; the send has happened all the same.
+    }
+    EXPECT_TRUE(desk->m_sendPressed);
 }
 
 }  // namespace

@@ -431,6 +431,27 @@ void DeskState::bindSendToPrint(const std::shared_ptr<ui::SpriteButton>& button,
     });
     m_sendPressed = false;
     button->set_onUp([this](ui::SpriteButton&) { onSendToPrint(); });
+    // An object opened on the mat puts the rest of the desk to sleep, but the
+    // button stays awake through it: a press puts the object away and goes on
+    // (onSendToPrint). Any other sleep, a prompt's, holds it too. These
+    // listeners switch the button's input themselves, in place of its router
+    // part's own switch, so the order of the listeners does not matter.
+    const std::weak_ptr<ui::SpriteButton> weak = button;
+    const auto input = [weak](bool awake) {
+        const auto b = weak.lock();
+        const auto mouse = b ? std::dynamic_pointer_cast<components::MouseEvents>(b->get("MouseEvents")) : nullptr;
+        if (!mouse) return;
+        mouse->inactivable = false;
+        mouse->set_allowInput(awake);
+    };
+    button->events->listen("inactivate", [input](const Dynamic&) { input(openOnMat() != nullptr); });
+    button->events->listen("activate", [input](const Dynamic&) { input(true); });
+}
+
+std::shared_ptr<zoro::Entity> DeskState::openOnMat() {
+    const auto mat = components::sceneEntity("deskmat");
+    const auto component = mat ? std::dynamic_pointer_cast<components::desk::DeskMat>(mat->get("DeskMat")) : nullptr;
+    return component ? component->openObject() : nullptr;
 }
 
 int DeskState::availableJournalists() {
@@ -443,6 +464,10 @@ int DeskState::assignedJournalists() {
 }
 
 void DeskState::onSendToPrint() {
+    // Whatever lies open on the mat goes home first, as if the player had
+    // dragged it back onto the bare desk, and wakes the desk; then the press
+    // goes on as on a desk with nothing open.
+    if (const auto open = openOnMat()) MouseEventHandler::DropFromTo(open, components::sceneEntity("desk"));
     const int available = availableJournalists();
     const int assigned = assignedJournalists();
     if (assigned < available) {

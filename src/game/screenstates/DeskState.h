@@ -174,6 +174,8 @@ private:
     void buildDesk(const TexturePackerBundle& pack);
     void buildTexts();
     void bindSendToPrint(const std::shared_ptr<ui::SpriteButton>& button, const prism::Vector& rest);
+    // The object lying open on the desk mat, or null.
+    static std::shared_ptr<zoro::Entity> openOnMat();
     // A function that runs `step` only while the visit it was made in lasts.
     std::function<void()> guarded(std::function<void()> step) const;
     // A tween of the visit: `then` (guarded) runs when it ends.

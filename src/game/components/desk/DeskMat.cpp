@@ -57,7 +57,10 @@ DeskMat::DeskMat() : DropTarget("DeskMat") {}
 void DeskMat::init() {
     DropTarget::init();
     m_lastArticleIndex = -1;
+    listenOn(get_entity(), "activate", *this, &DeskMat::onDeskAwake);
 }
+
+void DeskMat::onDeskAwake(const base::Dynamic&) { m_open.reset(); }
 
 bool DeskMat::handles(const std::string& kind) const { return kind != "paper_page"; }
 
@@ -104,6 +107,9 @@ void DeskMat::onDropDeskObject(const std::string& kind, const EntityPtr&, const 
     pickUp((kind == "report" ? std::string("reportbook") : kind) + "_picked_up");
 }
 
-void DeskMat::disableAllBut(const EntityPtr& except) { fireOnEveryEntity("inactivate", except.get()); }
+void DeskMat::disableAllBut(const EntityPtr& except) {
+    m_open = except;
+    fireOnEveryEntity("inactivate", except.get());
+}
 
 }  // namespace game::components::desk

@@ -54,6 +54,10 @@ public:
 
     // Fires "inactivate" on every entity of the scene but `except`.
     void disableAllBut(const EntityPtr& except);
+    // What lies open on the mat: the object the mat last kept awake, until
+    // the desk wakes again ("activate" on the mat) as it is put away. None
+    // when nothing lies open.
+    EntityPtr openObject() const { return m_open.lock(); }
 
 protected:
     // Every kind but "paper_page".
@@ -62,10 +66,13 @@ protected:
     void afterDrop(const std::string& kind, const EntityPtr& from, const EntityPtr& to) override;
 
 private:
+    // The opened object has been put away and woke the desk.
+    void onDeskAwake(const base::Dynamic& payload);
     // Shows the picked-up view of that name and puts the rest to sleep.
     void pickUp(const std::string& name);
 
     int m_lastArticleIndex = -1;
+    std::weak_ptr<zoro::Entity> m_open;
 };
 
 }  // namespace game::components::desk
