@@ -210,8 +210,9 @@ TEST(BuiltAtlases, EveryPropagandaLetterHasItsPosterInTheIconsColours) {
     const auto colour = [&](const std::string& frame, int x, int y) {
         const auto f = desk->frame(frame);
         if (!f) return std::string("none");
-        const auto at = static_cast<std::size_t>(((static_cast<int>(f->uv.y) + y) * page.width +
-                                                  static_cast<int>(f->uv.x) + x) * 4);
+        const std::size_t px = static_cast<std::size_t>(f->uv.x) + static_cast<std::size_t>(x);
+        const std::size_t py = static_cast<std::size_t>(f->uv.y) + static_cast<std::size_t>(y);
+        const std::size_t at = (py * static_cast<std::size_t>(page.width) + px) * 4;
         return page.pixels.substr(at, 3);
     };
     const std::string ground = colour("letters/propaganda", 4, 4), emblem = colour("letters/propaganda", 10, 16);
