@@ -343,6 +343,28 @@ TEST_F(Block, ShowsTheFirstStandingLineOverParagraphsOfFillerLines) {
     EXPECT_EQ(page->headline()->get_text(), "a b");
 }
 
+// The name tag is text on the card: the filler lines stop above it, and a tag
+// that lies elsewhere (here up by the headline) leaves them as they were.
+TEST_F(Block, KeepsTheFillerLinesOffTheNameTag) {
+    week(1, {{"headline", "aaa"}});
+    struct Case {
+        double tagY;
+        double lowestEnd;  // no line ends below this
+    };
+    for (const Case& c : {Case{40, 40}, Case{30, 30}, Case{0, 60}}) {
+        SCOPED_TRACE(c.tagY);
+        GameRandom::setSource([k = 7u]() mutable { return k = k * 1103515245u + 12345u; });
+        make(0);
+        tag->set_size(std::make_shared<prism::Vector>(32, 10));
+        tag->set_pos(std::make_shared<prism::Vector>(-1, c.tagY));
+        card->_init();
+        ASSERT_FALSE(page->fakeTexts().empty());
+        for (const auto& filler : page->fakeTexts())
+            EXPECT_LE(filler->get_pos()->y + filler->get_size()->y, c.lowestEnd);
+        card->destroy();
+    }
+}
+
 TEST_F(Block, HidesWhileCarriedAndOnRequestAndComesBackWhole) {
     week(1, {{"headline", "aaa"}});
     make(0);

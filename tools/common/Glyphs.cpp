@@ -45,7 +45,10 @@ bool Face::has(std::uint32_t code) const { return FT_Get_Char_Index(m_impl->face
 
 Glyph Face::glyph(std::uint32_t code) const {
     const FT_UInt index = FT_Get_Char_Index(m_impl->face, code);
-    const FT_Int32 flags = FT_LOAD_RENDER | (m_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    // Light hinting fits the outlines to the pixel rows only: the face's own
+    // full hinting drops thin strokes at the smallest sizes (the arm of a
+    // seven-pixel serif "r" vanished, leaving a dotless "i").
+    const FT_Int32 flags = FT_LOAD_RENDER | (m_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
     check(FT_Load_Glyph(m_impl->face, index, flags), "render U+" + std::to_string(code));
     const FT_GlyphSlot slot = m_impl->face->glyph;
     const FT_Bitmap& bm = slot->bitmap;

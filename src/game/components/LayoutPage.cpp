@@ -1,5 +1,8 @@
 #include "game/components/LayoutPage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "base/Numbers.h"
@@ -73,10 +76,11 @@ void LayoutPage::init() {
     }
 
     const int slots = base::to_int((size.y - fillerTop) / 6);
+    const int lastSlot = std::min(slots - 2, lastSlotAboveTag(fillerTop));
     const auto texture = ParcelManager::findTexture("assets/textures/packs/desk.png");
     int inParagraph = 0;
-    for (int k = 0; k <= slots - 2; ++k) {
-        const bool last = k == slots - 2;
+    for (int k = 0; k <= lastSlot; ++k) {
+        const bool last = k == lastSlot;
         if (inParagraph >= 2 && random(2) == 1) {
             inParagraph = 0;
             continue;
@@ -100,6 +104,15 @@ void LayoutPage::init() {
         m_fakeTexts.push_back(filler);
         ++inParagraph;
     }
+}
+
+int LayoutPage::lastSlotAboveTag(double fillerTop) const {
+    // The name tag is real text on the card: no filler line runs under it.
+    if (!m_tag || !m_data.fake_text) return std::numeric_limits<int>::max();
+    const double tagTop = m_tag->get_pos()->y;
+    const double barHeight = m_data.fake_text->size.y;
+    if (m_tag->get_size()->y <= 0 || tagTop <= fillerTop) return std::numeric_limits<int>::max();
+    return static_cast<int>(std::floor((tagTop - barHeight - fillerTop - 6) / 6));
 }
 
 void LayoutPage::onDrag(const Dynamic&) {

@@ -46,6 +46,9 @@ public:
 
 private:
     void setShown(bool shown);
+    // The last filler slot whose line stays above the name tag (no limit
+    // without a tag below the headline).
+    int lastSlotAboveTag(double fillerTop) const;
 
     Data m_data;
     std::shared_ptr<zoro::Sprite> m_tag;
