@@ -505,9 +505,9 @@ TEST(CardLabel, ACutLabelKeepsItsFirstLinesAndSaysItGoesOn) {
         std::size_t lines;
         const char* shown;
     };
-    for (const Case& c : {Case{"", 2, ""}, Case{"one", 2, "one"}, Case{"one\ntwo", 2, "one\ntwo"},
-                          Case{"one\ntwo\n", 2, "one\ntwo"}, Case{"one\ntwo\nthree\nfour", 2, "one\ntwo..."},
-                          Case{"one\ntwo", 1, "one..."}, Case{"one", 0, ""}})
+    for (const Case& c :
+         {Case{"", 2, ""}, Case{"one", 2, "one"}, Case{"one\ntwo", 2, "one\ntwo"}, Case{"one\ntwo\n", 2, "one\ntwo"},
+          Case{"one\ntwo\nthree\nfour", 2, "one\ntwo..."}, Case{"one\ntwo", 1, "one..."}, Case{"one", 0, ""}})
         EXPECT_EQ(ArticleDeskFolder::shortLabel(c.wrapped, c.lines), c.shown) << c.wrapped << " in " << c.lines;
 }
 
@@ -563,7 +563,9 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
 }
 
 TEST_F(HandOver, ForcingGivesTheAcceptedStateAndGivingInSendsTheCardBack) {
-    const auto labelOf = [this](int i) { return std::dynamic_pointer_cast<zoro::Text>(card(i)->children.at(0))->get_text(); };
+    const auto labelOf = [this](int i) {
+        return std::dynamic_pointer_cast<zoro::Text>(card(i)->children.at(0))->get_text();
+    };
     const std::string whole = labelOf(3);
     differBy(1, 40);
     drag(3);

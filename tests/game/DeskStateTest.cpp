@@ -257,17 +257,17 @@ TEST(DeskRelayout, AWindowCoordinateKeepsItsShareInsideAndItsDistanceBeyondAnEdg
     struct Case {
         double v, from, to, r0, r1, expected;
     };
-    for (const Case& c : {Case{0, 960, 1280, 2, 2, 0}, Case{480, 960, 1280, 2, 2, 640}, Case{960, 960, 1280, 2, 2, 1280},
-                          Case{1000, 960, 1280, 2, 2, 1320}, Case{-30, 960, 1280, 2, 2, -30},
-                          Case{720, 960, 1440, 2, 3, 1080}, Case{1000, 960, 1440, 2, 3, 1500},
-                          Case{-30, 960, 1440, 2, 3, -45}, Case{1320, 1280, 960, 2, 2, 1000}})
+    for (const Case& c :
+         {Case{0, 960, 1280, 2, 2, 0}, Case{480, 960, 1280, 2, 2, 640}, Case{960, 960, 1280, 2, 2, 1280},
+          Case{1000, 960, 1280, 2, 2, 1320}, Case{-30, 960, 1280, 2, 2, -30}, Case{720, 960, 1440, 2, 3, 1080},
+          Case{1000, 960, 1440, 2, 3, 1500}, Case{-30, 960, 1440, 2, 3, -45}, Case{1320, 1280, 960, 2, 2, 1000}})
         EXPECT_DOUBLE_EQ(DeskState::relaidCoordinate(c.v, c.from, c.to, c.r0, c.r1), c.expected)
             << c.v << " of " << c.from << " to " << c.to << ", scale " << c.r0 << " to " << c.r1;
 }
 
 TEST_F(DeskStateTest, ANewWindowSizeLaysTheDeskOutAsABuildAtThatSizeWould) {
-    const char* const objects[] = {"desk",         "deskmat",      "lamp",       "ash_tray",      "letter_tray",
-                                   "handbook",     "send_to_print", "opinion_small", "article", "handbook_picked_up",
+    const char* const objects[] = {"desk",          "deskmat",       "lamp",          "ash_tray", "letter_tray",
+                                   "handbook",      "send_to_print", "opinion_small", "article",  "handbook_picked_up",
                                    "refuse_prompt", "fade_sprite"};
     struct Size {
         int w, h;

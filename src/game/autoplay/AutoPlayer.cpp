@@ -1027,8 +1027,8 @@ void Player::decideDesk(const Targets& targets) {
 
 void Player::sizeWindow(int w, int h) {
     if (m_windowAsked) {
-        if (onScreenSeconds() > 10) return fail("the window does not take the size " + std::to_string(w) + "x" +
-                                                std::to_string(h));
+        if (onScreenSeconds() > 10)
+            return fail("the window does not take the size " + std::to_string(w) + "x" + std::to_string(h));
     } else {
         m_windowAsked = true;
         log("size the window " + std::to_string(w) + "x" + std::to_string(h));
@@ -1070,8 +1070,8 @@ void Player::awaitResize(int w0, int h0, bool into, const std::set<std::string>&
         for (const auto& name : before)
             if (!now.count(name)) missing += " " + name;
         if (!missing.empty())
-            fail(std::string("the desk no longer offers after ") + (into ? "going full screen:" : "leaving full screen:") +
-                 missing);
+            fail(std::string("the desk no longer offers after ") +
+                 (into ? "going full screen:" : "leaving full screen:") + missing);
     });
 }
 
