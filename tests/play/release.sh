@@ -19,6 +19,9 @@ fi
 # The release runs play at a second window size that the menu offers (the
 # sanitized runs keep the configured one); KESTLUND_WINDOW= plays them at that.
 export KESTLUND_WINDOW=${KESTLUND_WINDOW-1440x810}
+# A larger window costs the software renderer more a frame: the runs get
+# longer to end in.
+export KESTLUND_PLAY_TIMEOUT=${KESTLUND_PLAY_TIMEOUT:-1500}
 strategies=(good_ending_1 bad_ending_1 good_ending_2 bad_ending_2)
 pids=()
 for strategy in "${strategies[@]}"; do
