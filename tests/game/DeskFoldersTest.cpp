@@ -492,8 +492,8 @@ struct HandOver : EmployeeBook {
         const auto label = std::dynamic_pointer_cast<zoro::Visual>(c->children.at(0));
         EXPECT_TRUE(label->get_visible() && label->get_active());
         EXPECT_DOUBLE_EQ(label->get_depth(), c->get_depth() + 0.001);
-        const auto text = std::dynamic_pointer_cast<zoro::Text>(c->children.at(0));
-        EXPECT_LE(std::count(text->get_text().begin(), text->get_text().end(), '\n'), 1)
+        const std::string shown = std::dynamic_pointer_cast<zoro::Text>(c->children.at(0))->get_text();
+        EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 1)
             << "two lines show above the folder in front";
         EXPECT_FALSE(inArticleFolder(i));
     }

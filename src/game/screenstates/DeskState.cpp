@@ -75,6 +75,7 @@ constexpr int DESK_LEFT_BUTTON = 1;
 constexpr double SEND_HOVER_SECONDS = 0.2;  // not scaled with the other tweens
 constexpr double SEND_HOVER_SHIFT = 20;     // design pixels
 constexpr double READABLE_DEPTH = 20;
+constexpr double SEND_TOP = 51;  // the send button's distance below the top, design pixels
 constexpr double READABLE_SHAPE_DEPTH = 110;
 
 using game::utility::vec;
@@ -367,6 +368,12 @@ void DeskState::onWindowSized(const Dynamic& event) {
             if (const auto scale = entity->get_scale()) scale->set_xy(scale->x * k, scale->y * k);
     }
     if (m_sendRest) move(*m_sendRest);
+    // The button and the gauge hang a design distance below the top edge.
+    if (const auto send = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get("send_to_print"))) {
+        if (m_sendRest) m_sendRest->y = at(100, 0).y + SEND_TOP * r1;
+        send->get_pos()->y = at(100, 0).y + SEND_TOP * r1;
+    }
+    if (const auto gauge = zoro::Zoro::scene->get("opinion_small")) gauge->get_pos()->y = at(100, 2).y;
     if (const auto desk = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get("desk")))
         coverWindow(*desk, W, H);
     if (m_deskShape) {
@@ -472,7 +479,7 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
 
     // 15. The send-to-print button, parked just beyond the right edge.
     const auto sendFrame = frame(atlas, "send_to_print");
-    const prism::Vector rest(at(100, 0).x + 30 * r.x, at(100, 0).y + 51 * r.y);
+    const prism::Vector rest(at(100, 0).x + 30 * r.x, at(100, 0).y + SEND_TOP * r.y);
     const auto send = zoro::Entity::create<ui::SpriteButton>(
         frameOptions(pack, "send_to_print",
                      Dynamic::map({{"name", "send_to_print"},

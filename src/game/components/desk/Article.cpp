@@ -375,7 +375,7 @@ void Article::show() {
         clear();
         m_showTween.reset();
     }
-    slideIn(fittedY());
+    slideIn(bottomEdge());
 }
 
 void Article::slideIn(double y) {
