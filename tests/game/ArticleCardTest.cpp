@@ -253,6 +253,17 @@ TEST_F(ArticleCard, ShownALongTextLiftsThePaperUntilItsLastParagraphIsInside) {
     EXPECT_LT(y, 540) << "lifted";
     EXPECT_GE(y, (120 - Article::TEXT_MARGIN) * 2) << "the headline's edge stays inside";
     if (bottom + Article::TEXT_MARGIN - 120 < 120) EXPECT_DOUBLE_EQ(y, 540 - (bottom + Article::TEXT_MARGIN - 120) * 2);
+
+    // Filled only once its slide has ended (quick tweens), it lifts as well.
+    sprite->events->fire("hide");
+    step(0.5);
+    sprite->set_active(true);
+    sprite->set_visible(true);
+    sprite->events->fire("show");
+    step(0.5);
+    card->fillArticle(longer);
+    step(0.5);
+    EXPECT_DOUBLE_EQ(sprite->get_pos()->y, y) << "filled after the slide";
 }
 
 }  // namespace

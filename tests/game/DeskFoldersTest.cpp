@@ -492,9 +492,24 @@ struct HandOver : EmployeeBook {
         const auto label = std::dynamic_pointer_cast<zoro::Visual>(c->children.at(0));
         EXPECT_TRUE(label->get_visible() && label->get_active());
         EXPECT_DOUBLE_EQ(label->get_depth(), c->get_depth() + 0.001);
+        const std::string shown = std::dynamic_pointer_cast<zoro::Text>(c->children.at(0))->get_text();
+        EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 1)
+            << "two lines show above the folder in front";
         EXPECT_FALSE(inArticleFolder(i));
     }
 };
+
+TEST(CardLabel, ACutLabelKeepsItsFirstLinesAndSaysItGoesOn) {
+    struct Case {
+        const char* wrapped;
+        std::size_t lines;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"", 2, ""}, Case{"one", 2, "one"}, Case{"one\ntwo", 2, "one\ntwo"}, Case{"one\ntwo\n", 2, "one\ntwo"},
+          Case{"one\ntwo\nthree\nfour", 2, "one\ntwo..."}, Case{"one\ntwo", 1, "one..."}, Case{"one", 0, ""}})
+        EXPECT_EQ(ArticleDeskFolder::shortLabel(c.wrapped, c.lines), c.shown) << c.wrapped << " in " << c.lines;
+}
 
 TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
     struct Case {
@@ -548,6 +563,10 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
 }
 
 TEST_F(HandOver, ForcingGivesTheAcceptedStateAndGivingInSendsTheCardBack) {
+    const auto labelOf = [this](int i) {
+        return std::dynamic_pointer_cast<zoro::Text>(card(i)->children.at(0))->get_text();
+    };
+    const std::string whole = labelOf(3);
     differBy(1, 40);
     drag(3);
     drop(card(3), front(1));
@@ -561,6 +580,9 @@ TEST_F(HandOver, ForcingGivesTheAcceptedStateAndGivingInSendsTheCardBack) {
     drop(card(4), back(3));
     refuse->onGiveIn();
     EXPECT_TRUE(inArticleFolder(4));
+    // Back in the article folder, a card shows its whole headline again.
+    articleFolder->returnArticle(card(3));
+    EXPECT_EQ(labelOf(3), whole);
     EXPECT_EQ(heldBy(3), -1);
     EXPECT_FALSE(book->articles()[3]);
 }

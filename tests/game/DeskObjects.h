@@ -54,7 +54,7 @@ inline const std::vector<FrameSize>& deskFrames() {
         {"letters/loyalist_letter_open", 200, 240},
         {"letters/rebel_letter_open", 200, 240},
         {"letters/industry_letter_open", 200, 240},
-        {"letters/note_open", 150, 150},
+        {"letters/note_open", 150, 170},
         {"letters/propaganda/unity", 170, 230},
         {"letters/back", 210, 110},
         {"letters/front", 210, 90},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -252,6 +253,56 @@ TEST_F(DeskStateTest, ANewGameSetsUpTheRunAndBuildsTheDeskUnderItsCover) {
     }
     for (const char* object : {"desk", "deskmat", "letter_tray", "handbook", "send_to_print"})
         EXPECT_FALSE(takesInput(object)) << object << " sleeps while the sequence runs";
+}
+
+TEST(DeskRelayout, AWindowCoordinateKeepsItsShareInsideAndItsDistanceBeyondAnEdge) {
+    struct Case {
+        double v, from, to, r0, r1, expected;
+    };
+    for (const Case& c :
+         {Case{0, 960, 1280, 2, 2, 0}, Case{480, 960, 1280, 2, 2, 640}, Case{960, 960, 1280, 2, 2, 1280},
+          Case{1000, 960, 1280, 2, 2, 1320}, Case{-30, 960, 1280, 2, 2, -30}, Case{720, 960, 1440, 2, 3, 1080},
+          Case{1000, 960, 1440, 2, 3, 1500}, Case{-30, 960, 1440, 2, 3, -45}, Case{1320, 1280, 960, 2, 2, 1000}})
+        EXPECT_DOUBLE_EQ(DeskState::relaidCoordinate(c.v, c.from, c.to, c.r0, c.r1), c.expected)
+            << c.v << " of " << c.from << " to " << c.to << ", scale " << c.r0 << " to " << c.r1;
+}
+
+TEST_F(DeskStateTest, ANewWindowSizeLaysTheDeskOutAsABuildAtThatSizeWould) {
+    const char* const objects[] = {"desk",          "deskmat",       "lamp",          "ash_tray", "letter_tray",
+                                   "handbook",      "send_to_print", "opinion_small", "article",  "handbook_picked_up",
+                                   "refuse_prompt", "fade_sprite"};
+    struct Size {
+        int w, h;
+    };
+    for (const Size& size : {Size{1280, 800}, Size{1440, 810}, Size{960, 640}}) {
+        const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h);
+        // Built at that size...
+        resize(size.w, size.h);
+        enter(true);
+        std::map<std::string, std::array<double, 4>> built;
+        for (const char* name : objects) {
+            const auto s = sprite(name);
+            ASSERT_TRUE(s) << name;
+            built[name] = {s->get_pos()->x, s->get_pos()->y, s->get_scale()->x, s->get_size()->x * s->get_scale()->x};
+        }
+        machine->set("LoadingState");
+        leaveScene();
+        // ...and built at 960 x 540, then sized.
+        resize(960, 540);
+        enter(true);
+        resize(size.w, size.h);
+        desk->onWindowSized(sized(size.w, size.h));
+        for (const char* name : objects) {
+            const auto s = sprite(name);
+            const auto& b = built[name];
+            EXPECT_NEAR(s->get_pos()->x, b[0], 1) << name << " at " << at;
+            EXPECT_NEAR(s->get_pos()->y, b[1], 1) << name << " at " << at;
+            EXPECT_EQ(s->get_scale()->x, b[2]) << name << " at " << at;
+            EXPECT_EQ(s->get_size()->x * s->get_scale()->x, b[3]) << name << " at " << at;
+        }
+        machine->set("LoadingState");
+        leaveScene();
+    }
 }
 
 TEST_F(DeskStateTest, TheFirstWeekRunsLogoThenTitleThenHandsTheDeskOverWithTheHandbookOpen) {

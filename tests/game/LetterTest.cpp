@@ -94,6 +94,11 @@ TEST_F(DeskLetters, TheSenderPicksTheLookTheKindAndTheAbsence) {
         }
         EXPECT_EQ(letter->get_openPosition().x, 480);
         EXPECT_EQ(letter->get_openPosition().y, c.openY);
+        if (c.openY == 270) {
+            // Opened in the middle, a sheet is held by its middle: the whole of it is inside.
+            EXPECT_EQ(view->get_origin()->x, view->get_size()->x / 2);
+            EXPECT_EQ(view->get_origin()->y, view->get_size()->y / 2);
+        }
         // Both views hang from their top-left corner and top-centre respectively.
         EXPECT_EQ(small->get_origin()->x, 0);
         EXPECT_EQ(small->get_origin()->y, 0);

@@ -342,6 +342,11 @@ TEST_F(MenuTest, AResizeLaysTheMenuOutAgainAndSetsTheViewport) {
     EXPECT_EQ(menu->m_paper->get_pos()->y, 1080);
     EXPECT_EQ(menu->m_options->get_scale()->x, 4);
     EXPECT_TRUE(camera->get_viewport()->equal(prism::Rectangle(0, 0, 1920, 1080)));
+    // The label names the window's size, also one no step gives (full screen).
+    EXPECT_EQ(resolutionText(), "Resolution: 1920x1080 (4x)");
+    resize(1280, 800);
+    menu->onWindowSized(sized(1280, 800));
+    EXPECT_EQ(resolutionText(), "Resolution: 1280x800 (2x)");
     zoro::Zoro::camera.reset();
 }
 

@@ -57,9 +57,17 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:pri
 
 cd "$game_dir" || exit 2
 # KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
+# KESTLUND_PLAY_TIMEOUT bounds the run in seconds (840 by default).
 if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
 echo "playthrough: $strategy on the build $build" >"$log"
-timeout 840 xvfb-run "${server[@]}" -s "-screen 0 1280x800x24" ./kestlund >>"$log" 2>&1
+# The display: 1280x800, or 1920x1080 for a window asked for that does not
+# fit it (KESTLUND_WINDOW=<width>x<height>, which the player sizes the window to).
+screen=1280x800
+if [[ ${KESTLUND_WINDOW:-} =~ ^([0-9]+)x([0-9]+)$ ]] && { [ "${BASH_REMATCH[1]}" -gt 1280 ] || [ "${BASH_REMATCH[2]}" -gt 800 ]; }; then
+  screen=1920x1080
+fi
+echo "playthrough: display $screen, window ${KESTLUND_WINDOW:-as configured}" >>"$log"
+timeout "${KESTLUND_PLAY_TIMEOUT:-840}" xvfb-run "${server[@]}" -s "-screen 0 ${screen}x24" ./kestlund >>"$log" 2>&1
 status=$?
 cat "$log"
 

@@ -5,6 +5,7 @@
 #   release.sh [build folder]    (default build/release, built beforehand)
 # Each run's log and screenshots go to <build>/playthrough/<ending>/; a failed
 # run's whole log is printed, the others' last lines. Fails when any run does.
+# They play in a 1440x810 window.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -15,6 +16,12 @@ if [ ! -x "$game_dir/kestlund" ]; then
   exit 2
 fi
 
+# The release runs play at a second window size that the menu offers (the
+# sanitized runs keep the configured one); KESTLUND_WINDOW= plays them at that.
+export KESTLUND_WINDOW=${KESTLUND_WINDOW-1440x810}
+# A larger window costs the software renderer more a frame: the runs get
+# longer to end in.
+export KESTLUND_PLAY_TIMEOUT=${KESTLUND_PLAY_TIMEOUT:-1500}
 strategies=(good_ending_1 bad_ending_1 good_ending_2 bad_ending_2)
 pids=()
 for strategy in "${strategies[@]}"; do

@@ -543,12 +543,51 @@ private:
     void workOpenArticle(const Targets& targets);
     void openNextArticle(const Targets& targets);
     void handToJournalist(const Target& article, int journalist);
+    // The window steps: the size the run asks for, and full screen on a desk.
+    void sizeWindow(int w, int h);
+    void toggleFullScreen(const Targets& targets);
+    void awaitResize(int w0, int h0, bool into, const std::set<std::string>& before, int tries);
+    bool m_windowAsked = false;
+    // 0 before the full-screen desk, 1 in full screen, 2 back in the window.
+    int m_fullScreen = 0;
     std::string weekLabel() const { return "week" + std::to_string(WeekManager::getWeek()); }
 };
 
 Uint32 windowId() {
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     return w ? SDL_GetWindowID(w) : 0;
+}
+
+// The window size a run asks for, KESTLUND_WINDOW=<width>x<height>.
+std::optional<std::pair<int, int>> requestedWindow() {
+    const char* v = std::getenv("KESTLUND_WINDOW");
+    int w = 0, h = 0;
+    char rest = 0;
+    if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+// The week whose desk is played in full screen, KESTLUND_FULLSCREEN_WEEK=<week>.
+std::optional<int> fullScreenWeek() {
+    const char* v = std::getenv("KESTLUND_FULLSCREEN_WEEK");
+    int week = 0;
+    char rest = 0;
+    if (!v || std::sscanf(v, "%d%c", &week, &rest) != 1 || week < 0) return std::nullopt;
+    return week;
+}
+
+// Alt+Enter, as a player toggles full screen.
+void pushAltEnter() {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event k{};
+        k.type = type;
+        k.key.windowID = windowId();
+        k.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        k.key.keysym.sym = SDLK_RETURN;
+        k.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        k.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&k);
+    }
 }
 
 void Player::run(const Step& step) {
@@ -780,7 +819,11 @@ void Player::ending() {
         pushCall([this, chosen] { fail("the ending is " + chosen + ", not " + m_strategy.ending()); });
         return;
     }
-    pushCall([this] { log("passed"); });
+    pushCall([this] {
+        if (FAULTS_FAIL_RUN && !LayoutCheck::run().total().clean())
+            return fail("the text check found faults (" + LayoutCheck::run().summary() + ")");
+        log("passed");
+    });
     m_steps.push_back(Step(Step::quit));
 }
 
@@ -892,8 +935,12 @@ void Player::decideScreen() {
         return ending();
     }
     if (name == "MenuState") {
+        if (const auto size = requestedWindow(); size && (width() != size->first || height() != size->second))
+            return sizeWindow(size->first, size->second);
         for (const auto& t : targets)
             if (t.name.find("new") != std::string::npos || t.name.find("start") != std::string::npos) {
+                if (!m_shotLabels.count("menu"))
+                    log("window " + std::to_string(width()) + "x" + std::to_string(height()));
                 shotOnce("menu");
                 return pushClick(t.x, t.y), pushWait(1.2);
             }
@@ -950,6 +997,8 @@ void Player::decideDesk(const Targets& targets) {
         planDesk();
         shotOnce(weekLabel() + "-desk");
     }
+    if (const auto week = fullScreenWeek(); week && *week == m_visitWeek && m_fullScreen == 0)
+        return toggleFullScreen(targets);
     if (m_strategy.explores() && !m_explored) {
         m_activity = "explore";
         return explore();
@@ -958,6 +1007,7 @@ void Player::decideDesk(const Targets& targets) {
     // tried again, a few times.
     while (m_next < m_plan.size() && heldArticle(m_plan[m_next].journalist) == m_plan[m_next].article) ++m_next;
     if (m_next < m_plan.size()) return openNextArticle(targets);
+    if (m_fullScreen == 1) return toggleFullScreen(targets);
     if (const Target* send = find(targets, "send_to_print")) {
         if (++m_sendClicks > 5) return fail("the paper does not go to print");
         log("send to print");
@@ -973,6 +1023,56 @@ void Player::decideDesk(const Targets& targets) {
         return;
     }
     idle("nothing to do on the desk");
+}
+
+void Player::sizeWindow(int w, int h) {
+    if (m_windowAsked) {
+        if (onScreenSeconds() > 10)
+            return fail("the window does not take the size " + std::to_string(w) + "x" + std::to_string(h));
+    } else {
+        m_windowAsked = true;
+        log("size the window " + std::to_string(w) + "x" + std::to_string(h));
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), w, h);
+    }
+    pushPause(0.2);
+}
+
+// Alt+Enter on the desk, and again once the week's stories are handed out:
+// the desk is laid out for each size the window takes, and every object it
+// offered before a change is offered after it.
+void Player::toggleFullScreen(const Targets& targets) {
+    const bool into = m_fullScreen == 0;
+    m_fullScreen = into ? 1 : 2;
+    std::set<std::string> before;
+    for (const auto& t : targets) before.insert(t.name);
+    const int w0 = width(), h0 = height();
+    log(std::string(into ? "full screen" : "back to the window") + " from " + std::to_string(w0) + "x" +
+        std::to_string(h0));
+    pushCall(pushAltEnter);
+    pushPause(0.1);
+    pushCall([this, before = std::move(before), w0, h0, into] { awaitResize(w0, h0, into, before, 0); });
+}
+
+void Player::awaitResize(int w0, int h0, bool into, const std::set<std::string>& before, int tries) {
+    if (width() == w0 && height() == h0) {
+        if (tries > 50) return fail(std::string("the window does not go ") + (into ? "full screen" : "back"));
+        pushPause(0.1);
+        pushCall([this, w0, h0, into, before, tries] { awaitResize(w0, h0, into, before, tries + 1); });
+        return;
+    }
+    log("window " + std::to_string(width()) + "x" + std::to_string(height()));
+    pushWait(1.2);
+    pushCall([this, before, into] {
+        shotOnce(weekLabel() + (into ? "-desk-fullscreen" : "-desk-windowed"));
+        std::set<std::string> now;
+        for (const auto& t : scan()) now.insert(t.name);
+        std::string missing;
+        for (const auto& name : before)
+            if (!now.count(name)) missing += " " + name;
+        if (!missing.empty())
+            fail(std::string("the desk no longer offers after ") +
+                 (into ? "going full screen:" : "leaving full screen:") + missing);
+    });
 }
 
 void Player::openNextArticle(const Targets& targets) {
@@ -1498,6 +1598,10 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
                        if (player()) player()->postrender();
                    }));
     std::cout << "autoplay: strategy " << name << std::endl;
+    if (const char* v = std::getenv("KESTLUND_WINDOW"); v && *v && !requestedWindow())
+        std::cout << "autoplay: KESTLUND_WINDOW is no <width>x<height>: " << v << "; ignored" << std::endl;
+    if (const char* v = std::getenv("KESTLUND_FULLSCREEN_WEEK"); v && *v && !fullScreenWeek())
+        std::cout << "autoplay: KESTLUND_FULLSCREEN_WEEK is no week number: " << v << "; ignored" << std::endl;
 }
 
 void AutoPlayer::Frame() {

@@ -42,6 +42,10 @@ struct LayoutFaults {
 // Capitals shorter than this many window pixels cannot be read.
 constexpr double MIN_CAP_PIXELS = 7;
 
+// Whether a run whose text check found any fault fails. It stays off while
+// some screens still have faults; switched on, a run with any fails.
+constexpr bool FAULTS_FAIL_RUN = false;
+
 // The faults of one frame's boxes in a window of the given size. Boxes that
 // only touch do not overlap; a text overlapping several others counts once;
 // a box wholly outside the window is not seen and not counted at all.

@@ -1,5 +1,6 @@
 #include "game/screenstates/DeskState.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -74,6 +75,7 @@ constexpr int DESK_LEFT_BUTTON = 1;
 constexpr double SEND_HOVER_SECONDS = 0.2;  // not scaled with the other tweens
 constexpr double SEND_HOVER_SHIFT = 20;     // design pixels
 constexpr double READABLE_DEPTH = 20;
+constexpr double SEND_TOP = 51;  // the send button's distance below the top, design pixels
 constexpr double READABLE_SHAPE_DEPTH = 110;
 
 using game::utility::vec;
@@ -319,6 +321,75 @@ void DeskState::onCompleteLoad() {
     initReputationBar(pack->texture, pack->packData);
     buildTexts();
     m_fadeSprite = fadeSprite();
+    m_laidOutW = windowW();
+    m_laidOutH = windowH();
+    m_laidOutRatio = ratio().x;
+}
+
+void DeskState::coverWindow(zoro::Sprite& desk, double W, double H) {
+    // The wood reaches every edge of a window of any shape: the objects the
+    // window's edges hold never stand on bare black.
+    const auto size = desk.get_size();
+    if (!size || size->x <= 0 || size->y <= 0) return;
+    const double k = std::max({ratio().x, W / size->x, H / size->y});
+    desk.set_scale(vec(k, k));
+}
+
+double DeskState::relaidCoordinate(double v, double from, double to, double r0, double r1) {
+    const double k = r0 > 0 ? r1 / r0 : 1;
+    if (v < 0) return v * k;
+    if (v > from) return to + (v - from) * k;
+    return from > 0 ? v * to / from : v;
+}
+
+void DeskState::onWindowSized(const Dynamic& event) {
+    ScreenState::onWindowSized(event);
+    const Dynamic size = event.get("event");
+    const double W = size.get_float("x", 0), H = size.get_float("y", 0);
+    // Only the desk's own scene: the overlay, once sent to print, lays out its own.
+    if (m_laidOutW <= 0 || m_distributionOverlay || W <= 0 || H <= 0 || !zoro::Zoro::scene) return;
+    if (!m_machine || m_machine->current_state.get() != this) return;
+    const prism::Vector from(m_laidOutW, m_laidOutH);
+    const double r0 = m_laidOutRatio, r1 = ratio().x;
+    if (from.x == W && from.y == H && r0 == r1) return;
+    const double k = r0 > 0 ? r1 / r0 : 1;
+    const auto move = [&](prism::Vector& p) {
+        p.set_xy(relaidCoordinate(p.x, from.x, W, r0, r1), relaidCoordinate(p.y, from.y, H, r0, r1));
+    };
+    // Each object the scene holds in window pixels, that is, hung from no
+    // other object, moves as a whole: what hangs from it moves along.
+    std::vector<std::shared_ptr<zoro::Entity>> free;
+    for (const auto& [name, entity] : zoro::Zoro::scene->entities)
+        if (entity && !entity->get_parent() && !(entity->get_transform() && entity->get_transform()->get_parent()))
+            free.push_back(entity);
+    for (const auto& entity : free) {
+        if (const auto pos = entity->get_pos()) move(*pos);
+        if (k != 1)
+            if (const auto scale = entity->get_scale()) scale->set_xy(scale->x * k, scale->y * k);
+    }
+    if (m_sendRest) move(*m_sendRest);
+    // The button and the gauge hang a design distance below the top edge.
+    if (const auto send = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get("send_to_print"))) {
+        if (m_sendRest) m_sendRest->y = at(100, 0).y + SEND_TOP * r1;
+        send->get_pos()->y = at(100, 0).y + SEND_TOP * r1;
+    }
+    if (const auto gauge = zoro::Zoro::scene->get("opinion_small")) gauge->get_pos()->y = at(100, 2).y;
+    if (const auto desk = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get("desk")))
+        coverWindow(*desk, W, H);
+    if (m_deskShape) {
+        m_deskShape->vertices.clear();
+        utility::PolygonImporter::polygonsToGeometry(
+            *m_deskShape, {prism::Vector(0, 0), prism::Vector(W, 0), prism::Vector(W, H), prism::Vector(0, H)},
+            prism::Vector(1, 1));
+    }
+    // The cover, centred on the window's corner, stays twice the window.
+    if (m_fadeSprite) {
+        m_fadeSprite->set_scale(vec(1, 1));
+        m_fadeSprite->set_size(vec(W * (r1 == 1 ? 2 : r1), H * (r1 == 1 ? 2 : r1)));
+    }
+    m_laidOutW = W;
+    m_laidOutH = H;
+    m_laidOutRatio = r1;
 }
 
 void DeskState::buildDesk(const TexturePackerBundle& pack) {
@@ -330,7 +401,9 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
 
     // 1. The desk itself: the whole window is its shape.
     const auto desk = deskSprite(pack, "desk", "desk", at(50, 50), -10);
+    coverWindow(*desk, W, H);
     const auto deskShape = hitShape(0);
+    m_deskShape = deskShape;
     utility::PolygonImporter::polygonsToGeometry(
         *deskShape, {prism::Vector(0, 0), prism::Vector(W, 0), prism::Vector(W, H), prism::Vector(0, H)},
         prism::Vector(1, 1));
@@ -406,7 +479,7 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
 
     // 15. The send-to-print button, parked just beyond the right edge.
     const auto sendFrame = frame(atlas, "send_to_print");
-    const prism::Vector rest(at(100, 0).x + 30 * r.x, at(100, 0).y + 51 * r.y);
+    const prism::Vector rest(at(100, 0).x + 30 * r.x, at(100, 0).y + SEND_TOP * r.y);
     const auto send = zoro::Entity::create<ui::SpriteButton>(
         frameOptions(pack, "send_to_print",
                      Dynamic::map({{"name", "send_to_print"},
@@ -421,6 +494,7 @@ void DeskState::buildDesk(const TexturePackerBundle& pack) {
 void DeskState::bindSendToPrint(const std::shared_ptr<ui::SpriteButton>& button, const prism::Vector& restPos) {
     // The rest position is a vector of its own: moving the button leaves it be.
     const auto rest = std::make_shared<prism::Vector>(restPos);
+    m_sendRest = rest;
     const double shift = SEND_HOVER_SHIFT * ratio().x;
     button->set_onEnter([this, rest, shift](ui::SpriteButton& b) {
         tween(Dynamic(b.get_pos()), SEND_HOVER_SECONDS, Dynamic::map({{"x", rest->x - shift}}));
@@ -584,7 +658,7 @@ void DeskState::buildTexts() {
         text("weeks_left_text", m_weekSubFont, "- " + std::to_string(WeekManager::getWeeksLeft()) + " WEEKS LEFT -",
              H / 2 + 25 * r.y, 2, 16, true);
     m_weekSubSubFont = font(BILL_FONT);
-    m_weekSubSubText = text("bill_text", m_weekSubSubFont, BILL_TEXT, H / 2 + 32 * r.y, 3, 4, false);
+    m_weekSubSubText = text("bill_text", m_weekSubSubFont, BILL_TEXT, H / 2 + 32 * r.y, 3, BILL_POINT_SIZE, false);
 }
 
 }  // namespace game::screenstates

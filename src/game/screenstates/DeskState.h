@@ -28,6 +28,9 @@ namespace prism {
 class BitmapFont;
 class Texture;
 class Vector;
+namespace geometry {
+class Geometry;
+}
 }  // namespace prism
 namespace ui {
 class SpriteButton;
@@ -77,6 +80,9 @@ public:
     static inline const char* const WEEKS_LEFT_FONT = "vs26weeksleft";
     static inline const char* const BILL_FONT = "kestlundarticle";
     static inline const char* const BILL_TEXT = "until the public culture bill\ncomes into force";
+    // The bill line's size: at 4 points its capitals stand 6 window pixels
+    // tall in a window of twice the design size, too small to read.
+    static constexpr int BILL_POINT_SIZE = 5;
 
     // The play flags, rebuilt on every entry.
     struct PlayOptions {
@@ -159,6 +165,18 @@ public:
     // The journalists present this week, and those who hold an article.
     static int availableJournalists();
     static int assignedJournalists();
+
+    // Where a window coordinate of a desk laid out for a window `from` pixels
+    // long goes in a window `to` pixels long, the scale going from `r0` to
+    // `r1`: a place inside moves with the window (a share of it stays that
+    // share), one beyond an edge keeps its design distance from that edge,
+    // so what was parked outside the window stays outside.
+    static double relaidCoordinate(double v, double from, double to, double r0, double r1);
+    // Lays the built desk out again for the window's new size (full screen
+    // and back, or a window resized while the desk is shown).
+    void onWindowSized(const base::Dynamic& event) override;
+    // Scales the desk's wood to cover a window of W by H pixels.
+    static void coverWindow(zoro::Sprite& desk, double W, double H);
     // The send-to-print button's release.
     void onSendToPrint();
     // Replaces the desk by the distribution overlay, once a visit.
@@ -196,6 +214,14 @@ private:
     std::shared_ptr<const int> m_visit;
     std::vector<std::weak_ptr<zoro::tween::animators::IGenericAnimator>> m_tweens;  // running ones stay alive
     std::shared_ptr<components::desk::ArticleDeskFolder> m_articleFolder;
+    // The window size and scale the desk scene stands laid out for (none
+    // before it is built), its whole-window hit shape and the send button's
+    // rest place.
+    double m_laidOutW = 0;
+    double m_laidOutH = 0;
+    double m_laidOutRatio = 0;
+    std::shared_ptr<prism::geometry::Geometry> m_deskShape;
+    std::shared_ptr<prism::Vector> m_sendRest;
 };
 
 }  // namespace game::screenstates

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "base/Numbers.h"
 #include "game/GlobalVars.h"
 #include "game/Jukebox.h"
 #include "game/MouseEventHandler.h"
@@ -263,6 +264,16 @@ void MenuState::onWindowSized(const Dynamic& event) {
     }
     if (const auto& camera = zoro::Zoro::camera)
         camera->set_viewport(std::make_shared<prism::Rectangle>(0, 0, size.get_float("x", 0), size.get_float("y", 0)));
+    // The label names the size the window has taken (in full screen the
+    // display's, which no step of the list gives); a press goes on from the
+    // step shown last.
+    const Dynamic height = size.get("y");
+    if (m_resolutionBtn && m_resolutionBtn->text && width.is_number() && height.is_number()) {
+        const auto r = utility::Resolution::get_ratio();
+        m_resolutionBtn->text->set_text("Resolution: " + std::to_string(base::to_int(width.as_float())) + "x" +
+                                        std::to_string(base::to_int(height.as_float())) + " (" +
+                                        std::to_string(r ? base::to_int(r->x) : 0) + "x)");
+    }
     onResolutionChange();
     ScreenState::onWindowSized(event);
 }

@@ -225,9 +225,9 @@ void Article::fillArticle(const ArticleRef& article) {
         if (line->type == "content") m_textBottom = text->get_pos()->y + hitH;
     }
     calculatePoints();
-    // The paper is filled as it slides in: it slides on to where its whole
-    // text is inside the window.
-    if (m_riseTween) slideIn(fittedY());
+    // The paper is filled as it slides in, or once it is in when the slide
+    // was quicker: it slides on to where its whole text is inside the window.
+    if (m_riseTween || (card()->get_visible() && !m_showTween)) slideIn(fittedY());
 }
 
 double Article::fittedY() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/ArticleManager.h"
 #include "game/MouseEventHandler.h"
@@ -207,6 +208,27 @@ void ArticleDeskFolder::relabelCard(zoro::Sprite& card, const ArticleData& artic
         if (text->get_text() != shown) text->set_text(shown);
         return;
     }
+}
+
+std::string ArticleDeskFolder::shortLabel(const std::string& wrapped, std::size_t lines) {
+    if (lines == 0) return std::string();
+    std::size_t end = 0, from = 0;
+    for (std::size_t kept = 0; kept < lines; ++kept) {
+        end = wrapped.find('\n', from);
+        if (end == std::string::npos) return wrapped;
+        from = end + 1;
+    }
+    if (from >= wrapped.size()) return wrapped.substr(0, end);
+    return wrapped.substr(0, end) + "...";
+}
+
+void ArticleDeskFolder::shortenLabel(zoro::Sprite& card, std::size_t lines) {
+    for (const auto& child : card.children)
+        if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) {
+            const std::string shown = shortLabel(text->get_text(), lines);
+            if (shown != text->get_text()) text->set_text(shown);
+            return;
+        }
 }
 
 void ArticleDeskFolder::setOpenAreaHeight(double height) {
@@ -458,6 +480,13 @@ void ArticleDeskFolder::returnArticle(const std::shared_ptr<zoro::Entity>& entit
     const auto card = std::dynamic_pointer_cast<zoro::Sprite>(entity);
     if (!card) return;
     card->set_pos(std::make_shared<prism::Vector>(ARTICLE_INDENTATION, 0));
+    // Back from a staff folder, the card shows its whole headline again.
+    const std::string name = card->get_name();
+    if (name.rfind("paper_", 0) == 0) {
+        const auto& week = ArticleManager::getActiveArticleArray();
+        const std::size_t index = std::strtoul(name.c_str() + 6, nullptr, 10);
+        if (index < week.size() && week[index]) relabelCard(*card, *week[index]);
+    }
     const auto at = std::find(m_articles.begin(), m_articles.end(), card);
     if (at != m_articles.end()) m_articles.erase(at);
     m_articles.push_back(card);

@@ -64,6 +64,12 @@ public:
     static std::string cardHeadline(const ArticleData& article);
     // Writes the article's headline, as chosen, on the card's text.
     static void relabelCard(zoro::Sprite& card, const ArticleData& article);
+    // A wrapped label cut to its first `lines` lines, the last of them ending
+    // in "..." when lines were cut.
+    static std::string shortLabel(const std::string& wrapped, std::size_t lines);
+    // Cuts the card's label so: a card lying in a staff folder shows only
+    // that much above the folder in front of it.
+    static void shortenLabel(zoro::Sprite& card, std::size_t lines);
 
     bool isOpen = false;
     bool isInTween() const { return m_isInTween; }

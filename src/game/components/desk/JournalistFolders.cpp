@@ -13,6 +13,7 @@
 #include "game/components/DeskEvents.h"
 #include "game/components/DeskPieces.h"
 #include "game/components/MouseEvents.h"
+#include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/DeskParts.h"
 #include "game/components/desk/NoContentPrompt.h"
 #include "game/components/desk/RefusePrompt.h"
@@ -84,6 +85,8 @@ constexpr double ARTICLE_X = 10;
 constexpr double ARTICLE_Y = -28;
 // How far it rises under the pointer.
 constexpr double ARTICLE_RISE = 10;
+// The lines of a card's headline shown above the folder in front of it.
+constexpr std::size_t SHOWN_LABEL_LINES = 2;
 
 }  // namespace
 
@@ -439,6 +442,8 @@ void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& 
         }
     }
     card->set_pos(std::make_shared<prism::Vector>(ARTICLE_X, ARTICLE_Y));
+    // The folder in front leaves two lines of the headline to be seen.
+    ArticleDeskFolder::shortenLabel(*card, SHOWN_LABEL_LINES);
     bindArticle(card);
     // The card stands up over the folder behind this one; a drop aimed there
     // passes through it.

@@ -219,6 +219,9 @@ void Letter::switchLetterSprites(const std::string& sender) {
         if (look->middle) {
             const auto screen = zoro::Zoro::screen();
             m_openPosition.y = (screen ? screen->height : 0) * 0.5;
+            // Held by its middle, as the poster is: hung from the plain
+            // letter's lower edge, a smaller sheet would open above the window.
+            if (const auto size = view->get_size()) view->set_origin(vec(size->x / 2, size->y / 2));
         }
         setKind(view, look->kind);
         setKind(m_smallLetter, look->kind);
