@@ -154,6 +154,22 @@ TEST_F(ArticleFolderDesk, ItsSlidesFollowTheGamesTweenFactor) {
     EXPECT_FALSE(folder->isOpen);
     EXPECT_FALSE(folder->isInTween()) << "shut again";
     EXPECT_DOUBLE_EQ(own->get_pos()->y, 540 + 110 * 2);
+
+    // A card passing under the pointer while the folder shuts (a story laid
+    // in it slides up past the pointer) stops no slide: the folder still
+    // sinks, and opens again.
+    moveTo(50, 500);
+    slides();
+    moveTo(900, 100);
+    folder->update(0.016);
+    const std::shared_ptr<zoro::Entity> last = folder->articles().back();
+    last->events->fire("mouse.on_enter", Dynamic(std::make_shared<game::DragDropPackage>(nullptr, last)));
+    slides();
+    EXPECT_FALSE(folder->isOpen);
+    EXPECT_FALSE(folder->isInTween()) << "shut, not held risen";
+    moveTo(50, 500);
+    slides();
+    EXPECT_TRUE(folder->isOpen);
 }
 
 // However many stories a week brings and however long their headlines, the

@@ -1333,7 +1333,8 @@ void Player::queueProbes() {
     const int drops = journalists.empty() ? stories : std::max(stories, static_cast<int>(journalists.size()));
     for (int k = 0; stories > 0 && k < drops; ++k) {
         const int article = k % stories;
-        const int journalist = static_cast<std::size_t>(k) < journalists.size() ? journalists[static_cast<std::size_t>(k)] : -1;
+        const int journalist =
+            static_cast<std::size_t>(k) < journalists.size() ? journalists[static_cast<std::size_t>(k)] : -1;
         m_probes.push_back([this, article, journalist] { probeStory(article, journalist); });
     }
     // A note by every way, one after the other.
@@ -1603,8 +1604,8 @@ void Player::swapHeadline(int article) {
             pushCall([this, article, data, before] {
                 const std::string chosen = components::desk::ArticleDeskFolder::cardHeadline(*data);
                 if (chosen == before)
-                    return fail("a click on the headline of the open story " + std::to_string(article) +
-                                " keeps \"" + before + "\"");
+                    return fail("a click on the headline of the open story " + std::to_string(article) + " keeps \"" +
+                                before + "\"");
                 const std::string card = words(cardText("paper_" + std::to_string(article)));
                 if (card != words(chosen))
                     return fail("the card of story " + std::to_string(article) + " shows \"" + card +
@@ -1644,9 +1645,8 @@ void Player::dropOnLabel(int article, int journalist) {
             pushCall([under, x, y] { *under = nameUnder(x, y); });
             pushRelease();
             pushWait(0.8);
-            pushCall([this, article, journalist, refuses, under] {
-                checkLabelDrop(article, journalist, refuses, *under);
-            });
+            pushCall(
+                [this, article, journalist, refuses, under] { checkLabelDrop(article, journalist, refuses, *under); });
         },
         [this, article, journalist] {
             pushRelease();
@@ -1660,15 +1660,16 @@ void Player::checkLabelDrop(int article, int journalist, bool refuses, const std
     const std::string label = std::string(JOURNALIST_NAMES[journalist]) + "'s label";
     for (int k = 0; k < 4; ++k)
         if (k != journalist && heldArticle(k) == article)
-            return fail(story + " dropped on " + label + " went to " + JOURNALIST_NAMES[k] + " (under the pointer: " +
-                        underPointer + ")");
+            return fail(story + " dropped on " + label + " went to " + JOURNALIST_NAMES[k] +
+                        " (under the pointer: " + underPointer + ")");
     if (shown("no_content_prompt")) {
         log("explorer: " + story + " has no content to hand out");
         return returnStory(article, label);
     }
     if (refuses != shown("refuse_prompt"))
-        return fail(story + " dropped on " + label + (refuses ? " is not refused, though she leans away from it"
-                                                             : " is refused, though she does not lean away from it") +
+        return fail(story + " dropped on " + label +
+                    (refuses ? " is not refused, though she leans away from it"
+                             : " is refused, though she does not lean away from it") +
                     " (under the pointer: " + underPointer + ")");
     if (refuses) {
         // Given in the first time, forced the next: both answers are met.
@@ -1750,7 +1751,7 @@ void Player::returnStory(int article, const std::string& from) {
         pushWait(0.8);
         pushRelease();
         pushRest();
-            pushWait(1.5);
+        pushWait(1.5);
         pushCall([this, article, story] {
             if (!inStoriesFolder(article) || openStory() >= 0)
                 return fail(story + " laid on the stories folder does not go into it");
@@ -1832,8 +1833,9 @@ bool Player::exploreOverlay(const Targets& targets) {
         for (const auto& [button, to] : turns)
             pushCall([this, button = button, to = to, paper] {
                 const Target* t = findPrefix(scan(), button);
-                if (!t) return fail("the layout view shows no " + button + " turn on page " +
-                                    std::to_string(paper->get_currentPage()));
+                if (!t)
+                    return fail("the layout view shows no " + button + " turn on page " +
+                                std::to_string(paper->get_currentPage()));
                 pressExpecting(*t, "the " + button + " turn of page " + std::to_string(paper->get_currentPage()),
                                [paper, to] {
                                    return paper->get_currentPage() == to
@@ -1867,7 +1869,8 @@ bool Player::exploreDistribution(const Targets& targets) {
         }
         m_overlayTour = 4;
         pressExpecting(*layout, "the layout tab of the distribution view", [this] {
-            if (!find(scan(), "distribution_button")) return std::string("the layout view with its MAP does not come back");
+            if (!find(scan(), "distribution_button"))
+                return std::string("the layout view with its MAP does not come back");
             // The regular road presses MAP again.
             m_distributionShown = false;
             return std::string();

@@ -396,7 +396,11 @@ void ArticleDeskFolder::cardTween(std::size_t place, double offset, bool overwri
 
 void ArticleDeskFolder::onEnterArticle(const Dynamic& payload) {
     const auto package = DragDropPackage::of(payload);
-    if (!package) return;
+    // Only a card of the open fan rises: while the folder slides, a card
+    // passing under the pointer would stop the card's own slide, and the
+    // closing folder waits for the last card's slide before it sinks (it
+    // would stay risen and shut to the pointer for good).
+    if (!package || !isOpen || m_isInTween) return;
     const auto card = findArticle(package->to);
     if (!card) return;
     const auto at = std::find(m_articles.begin(), m_articles.end(), card);
@@ -405,7 +409,7 @@ void ArticleDeskFolder::onEnterArticle(const Dynamic& payload) {
 
 void ArticleDeskFolder::onExitArticle(const Dynamic& payload) {
     const auto package = DragDropPackage::of(payload);
-    if (!package) return;
+    if (!package || !isOpen || m_isInTween) return;
     const auto card = findArticle(package->to);
     if (!card) return;
     const auto at = std::find(m_articles.begin(), m_articles.end(), card);
