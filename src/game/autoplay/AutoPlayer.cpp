@@ -546,7 +546,7 @@ private:
     // which keep a folder open while the pointer is anywhere in them (they
     // reach past the window's middle), and right of the letters.
     void pushRest() { pushMove(width() * 520 / 960, height() * 30 / 540); }
-    void checkDeskRestored(const std::string& what, Way way);
+    void checkDeskRestored(const std::string& what, Way way, std::optional<double> since = std::nullopt);
     void turnHandbookPages(const Target& book);
     // The explorer's stories: each opened from the stories folder, its
     // headline swapped both ways, dropped on a journalist's label, taken out
@@ -1430,12 +1430,19 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
         [this, what] { fail("the desk does not come back after " + what + " was put away"); });
 }
 
-void Player::checkDeskRestored(const std::string& what, Way way) {
+void Player::checkDeskRestored(const std::string& what, Way way, std::optional<double> since) {
     const Targets after = scan();
     std::set<std::string> missing;
     for (const auto& t : m_before)
         if (steadyOffer(t.name) && !find(after, t.name)) missing.insert(t.name);
     if (missing.empty()) return log("explorer: " + what + " put on " + wayName(way) + "; the desk is as it was");
+    // What still slides is given the time a target has to come to rest; a
+    // desk that stays changed for longer has lost what it offered.
+    if (!since) since = engineNow();
+    if (engineNow() - *since < SETTLE_LIMIT_SECONDS + tweenSeconds(SETTLE_LIMIT_TWEEN_SECONDS)) {
+        pushPause(0.05);
+        return pushCall([this, what, way, since] { checkDeskRestored(what, way, since); });
+    }
     std::string list;
     for (const auto& name : missing) list += " " + name;
     dump("explorer after " + what, after);
