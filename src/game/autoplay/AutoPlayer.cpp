@@ -1623,7 +1623,8 @@ void Player::swapHeadline(int article) {
 }
 
 void Player::dropOnLabel(int article, int journalist) {
-    const Target* open = find(scan(), "article");
+    const Targets seen = scan();
+    const Target* open = find(seen, "article");
     if (!open) return fail("story " + std::to_string(article) + " lies open, yet the mat offers it to no drag");
     const auto who = JournalistManager::Get(journalist);
     const bool refuses = who && who->calculateOpinionDifference(article) >
@@ -1681,7 +1682,8 @@ void Player::checkLabelDrop(int article, int journalist, bool refuses, const std
     if (refuses) {
         // Given in the first time, forced the next: both answers are met.
         const bool force = m_refusals++ % 2 == 1;
-        const Target* button = findPrefix(scan(), force ? "force_btn" : "give_in_btn");
+        const Targets seen = scan();
+        const Target* button = findPrefix(seen, force ? "force_btn" : "give_in_btn");
         if (!button) return fail("the refusal of " + story + " offers no " + (force ? "Force" : "Give in"));
         shotOnce(weekLabel() + "-explore-refusal-" + std::to_string(article));
         log(std::string("explorer: ") + (force ? "force " : "give in on ") + story);
@@ -1748,7 +1750,8 @@ void Player::returnStory(int article, const std::string& from) {
             pushWait(1.5);
             return pushCall([this, story] { checkDeskRestored(story, Way::folder); });
         }
-        const Target* open = find(scan(), "article");
+        const Targets seen = scan();
+        const Target* open = find(seen, "article");
         if (!open || !m_folderAt) return fail(story + " from " + from + " is neither open nor in the stories folder");
         log("explorer: lay " + story + " in the stories folder");
         // Carried there, the folder rises and fans out under the pointer; the
@@ -1839,7 +1842,8 @@ bool Player::exploreOverlay(const Targets& targets) {
         for (int p = 2; p <= count; ++p) turns.emplace_back("next_page", p);
         for (const auto& [button, to] : turns)
             pushCall([this, button = button, to = to, paper] {
-                const Target* t = findPrefix(scan(), button);
+                const Targets seen = scan();
+                const Target* t = findPrefix(seen, button);
                 if (!t)
                     return fail("the layout view shows no " + button + " turn on page " +
                                 std::to_string(paper->get_currentPage()));
