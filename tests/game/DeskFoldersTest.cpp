@@ -5,6 +5,7 @@
 
 #include "DropSupport.h"
 #include "PaperDeskSupport.h"
+#include "game/GlobalVars.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/components/desk/ArticleDeskFolder.h"
@@ -126,6 +127,49 @@ TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) 
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i)) << "shown as it starts to rise";
     settle();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i));
+}
+
+// The game's tween factor quickens the folder's slides as it does every
+// other slide of the desk: a quick run that waits for the desk's slides finds
+// the folder at rest too, not half risen over the desk.
+TEST_F(ArticleFolderDesk, ItsSlidesFollowTheGamesTweenFactor) {
+    build(3);
+    struct Quick {
+        double was = ::GlobalVars::TWEEN_SCALE;
+        Quick() { ::GlobalVars::TWEEN_SCALE = 0.05; }
+        ~Quick() { ::GlobalVars::TWEEN_SCALE = was; }
+    } quick;
+    // Each movement is two slides of 0.2 s at the factor 1: 0.01 s each here.
+    const auto slides = [&] {
+        folder->update(0.016);
+        for (int k = 0; k < 3; ++k) step(0.0125);
+    };
+    moveTo(50, 500);
+    slides();
+    EXPECT_TRUE(folder->isOpen);
+    EXPECT_FALSE(folder->isInTween()) << "risen and fanned out";
+    EXPECT_DOUBLE_EQ(card(0)->get_pos()->y, -0.5 * 80);
+    moveTo(900, 100);
+    slides();
+    EXPECT_FALSE(folder->isOpen);
+    EXPECT_FALSE(folder->isInTween()) << "shut again";
+    EXPECT_DOUBLE_EQ(own->get_pos()->y, 540 + 110 * 2);
+
+    // A card passing under the pointer while the folder shuts (a story laid
+    // in it slides up past the pointer) stops no slide: the folder still
+    // sinks, and opens again.
+    moveTo(50, 500);
+    slides();
+    moveTo(900, 100);
+    folder->update(0.016);
+    const std::shared_ptr<zoro::Entity> last = folder->articles().back();
+    last->events->fire("mouse.on_enter", Dynamic(std::make_shared<game::DragDropPackage>(nullptr, last)));
+    slides();
+    EXPECT_FALSE(folder->isOpen);
+    EXPECT_FALSE(folder->isInTween()) << "shut, not held risen";
+    moveTo(50, 500);
+    slides();
+    EXPECT_TRUE(folder->isOpen);
 }
 
 // However many stories a week brings and however long their headlines, the

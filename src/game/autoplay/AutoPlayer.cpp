@@ -27,8 +27,10 @@
 #include "game/autoplay/LayoutCheck.h"
 #include "game/autoplay/Strategy.h"
 #include "game/components/Handbook.h"
+#include "game/components/LayoutPaper.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
+#include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/Letter.h"
 #include "game/components/desk/LetterDeskBundle.h"
 #include "game/personality/Journalist.h"
@@ -353,6 +355,11 @@ private:
     bool m_probesQueued = false;
     bool m_explored = false;
     Targets m_before;
+    // Refusals met this visit: the first is given in to, the next forced.
+    int m_refusals = 0;
+    bool m_printDeclined = false;
+    // How far the explorer's tour of the overlay has come this visit.
+    int m_overlayTour = 0;
     std::map<int, long> m_memory;
     // What the player is about, for the time account.
     std::string m_activity;
@@ -535,8 +542,31 @@ private:
     void probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
                    std::function<void(const Target&)> inside);
     void putAway(const std::string& what, const std::string& opened, Way way, const std::string& home, int tries);
-    void checkDeskRestored(const std::string& what, Way way);
+    // The pointer to where it opens nothing: above both folders' open areas,
+    // which keep a folder open while the pointer is anywhere in them (they
+    // reach past the window's middle), and right of the letters.
+    void pushRest() { pushMove(width() * 520 / 960, height() * 30 / 540); }
+    void checkDeskRestored(const std::string& what, Way way, std::optional<double> since = std::nullopt);
     void turnHandbookPages(const Target& book);
+    // The explorer's stories: each opened from the stories folder, its
+    // headline swapped both ways, dropped on a journalist's label, taken out
+    // of her folder onto the mat and laid in the stories folder again.
+    void probeStory(int article, int journalist);
+    void swapHeadline(int article);
+    void dropOnLabel(int article, int journalist);
+    void checkLabelDrop(int article, int journalist, bool refuses, const std::string& underPointer);
+    void takeBackFromFolder(int article, int journalist);
+    void returnStory(int article, const std::string& from);
+    // The story the mat shows open (-1: none), and whether the stories folder
+    // holds its card.
+    int openStory() const;
+    bool inStoriesFolder(int article) const;
+    // The explorer's prompts and overlay: true when it has queued steps.
+    bool explorePrompt(const Targets& targets);
+    bool exploreOverlay(const Targets& targets);
+    bool exploreDistribution(const Targets& targets);
+    // Presses a button and fails unless `changed` holds after the wait.
+    void pressExpecting(const Target& button, const std::string& what, std::function<std::string()> changed);
     void decideOverlay(const Targets& targets);
     void decideDistribution(const Targets& targets);
     bool answerPrompts(const Targets& targets);
@@ -844,6 +874,9 @@ void Player::newVisit() {
     m_probes.clear();
     m_probesQueued = false;
     m_explored = false;
+    m_refusals = 0;
+    m_printDeclined = false;
+    m_overlayTour = 0;
     const int week = m_visitWeek;
     if (week == 1 || week == 6) {
         m_memory[week] = residentKiB();
@@ -883,6 +916,7 @@ bool Player::answerPrompts(const Targets& targets) {
         const char* prompt;
         const char* button;
     };
+    if (m_strategy.explores() && explorePrompt(targets)) return true;
     for (const Prompt p : {Prompt{"refuse_prompt", "force_btn"}, Prompt{"no_content_prompt", "ok_btn"},
                            Prompt{"not_every_employee_prompt", "yes_btn"}}) {
         if (!shown(p.prompt)) continue;
@@ -1212,6 +1246,7 @@ void Player::decideOverlay(const Targets& targets) {
             pushWait(0.8);
             return;
         }
+    if (m_strategy.explores() && exploreOverlay(targets)) return;
     if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
     std::vector<int> held;
     for (int j = 0; j < 4; ++j)
@@ -1259,6 +1294,7 @@ void Player::decideOverlay(const Targets& targets) {
 
 void Player::decideDistribution(const Targets& targets) {
     shotOnce(weekLabel() + "-overlay-distribution");
+    if (m_strategy.explores() && exploreDistribution(targets)) return;
     // The district rows' knobs, top to bottom.
     std::vector<const Target*> knobs;
     for (const auto& t : targets)
@@ -1373,20 +1409,34 @@ void Player::queueProbes() {
         std::to_string(notes.size()));
     // Every letter opened and put away, each by another way; the handbook
     // opened, leafed through and put away every way.
-    // A letter or the handbook dropped on the article folder still leaves the
-    // folder open and empty after the pointer has gone: that road waits for
-    // its mending.
-    const Way letterWays[] = {Way::tray, Way::staff, Way::mat, Way::back};
+    const Way letterWays[] = {Way::tray, Way::staff, Way::folder, Way::mat, Way::back};
     for (std::size_t k = 0; k < letters.size(); ++k) {
         const std::string name = letters[k];
         const Way way = letterWays[k % std::size(letterWays)];
         m_probes.push_back([this, name, way] { probeOpen("letter " + name, name + ":small", name, way, {}); });
     }
+    // The handbook is leafed through once; it is put away every way.
     for (const Way way : letterWays)
-        m_probes.push_back([this, way] {
+        m_probes.push_back([this, way, leaf = way == letterWays[0]] {
             probeOpen("the handbook", "handbook", "handbook_picked_up", way,
-                      [this](const Target& book) { turnHandbookPages(book); });
+                      leaf ? std::function<void(const Target&)>([this](const Target& book) { turnHandbookPages(book); })
+                           : std::function<void(const Target&)>());
         });
+    // Every story opened and laid back; the first ones each dropped on
+    // another journalist's label on the way, so that every folder of the
+    // week takes a drop (a story twice where there are more journalists than
+    // stories).
+    std::vector<int> journalists;
+    for (int j = 0; j < 4; ++j)
+        if (available(j)) journalists.push_back(j);
+    const int stories = static_cast<int>(ArticleManager::getActiveArticleArray().size());
+    const int drops = journalists.empty() ? stories : std::max(stories, static_cast<int>(journalists.size()));
+    for (int k = 0; stories > 0 && k < drops; ++k) {
+        const int article = k % stories;
+        const int journalist =
+            static_cast<std::size_t>(k) < journalists.size() ? journalists[static_cast<std::size_t>(k)] : -1;
+        m_probes.push_back([this, article, journalist] { probeStory(article, journalist); });
+    }
     // A note by every way, one after the other.
     for (const auto& name : notes)
         for (const Way way : letterWays)
@@ -1396,7 +1446,7 @@ void Player::queueProbes() {
 void Player::probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
                        std::function<void(const Target&)> inside) {
     // Away from everything that opens under the pointer.
-    pushMove(width() / 2, height() / 2);
+    pushRest();
     pushWait(1.5);
     pushCall([this, what, source, opened, way, inside = std::move(inside)] {
         m_before = scan();
@@ -1446,7 +1496,7 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
     }
     log("explorer: put " + what + " on " + wayName(tries == 0 ? way : Way::back));
     pushDrag(view->x, view->y, place->first, place->second);
-    pushMove(width() / 2, height() / 2);
+    pushRest();
     pushWait(1.5);
     // The desk wakes, or the object stays open over it.
     pushSettled(
@@ -1480,12 +1530,19 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
         [this, what] { fail("the desk does not come back after " + what + " was put away"); });
 }
 
-void Player::checkDeskRestored(const std::string& what, Way way) {
+void Player::checkDeskRestored(const std::string& what, Way way, std::optional<double> since) {
     const Targets after = scan();
     std::set<std::string> missing;
     for (const auto& t : m_before)
         if (steadyOffer(t.name) && !find(after, t.name)) missing.insert(t.name);
     if (missing.empty()) return log("explorer: " + what + " put on " + wayName(way) + "; the desk is as it was");
+    // What still slides is given the time a target has to come to rest; a
+    // desk that stays changed for longer has lost what it offered.
+    if (!since) since = engineNow();
+    if (engineNow() - *since < SETTLE_LIMIT_SECONDS + tweenSeconds(SETTLE_LIMIT_TWEEN_SECONDS)) {
+        pushPause(0.05);
+        return pushCall([this, what, way, since] { checkDeskRestored(what, way, since); });
+    }
     std::string list;
     for (const auto& name : missing) list += " " + name;
     dump("explorer after " + what, after);
@@ -1516,6 +1573,422 @@ void Player::turnHandbookPages(const Target& book) {
     const int pages = 3;
     for (int p = 1; p < pages; ++p) turn(nextX, p, "next-page");
     for (int p = pages - 2; p >= 0; --p) turn(backX, p, "previous-page");
+}
+
+// Text as read, whatever lines it was wrapped into.
+std::string words(const std::string& text) {
+    std::string out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string cardText(const std::string& card) {
+    const auto entity = sceneEntity(card);
+    if (!entity) return {};
+    for (const auto& child : entity->children)
+        if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) return text->get_text();
+    return {};
+}
+
+// The middle of a sprite's picture in the window.
+std::optional<std::pair<int, int>> middleOf(const std::shared_ptr<zoro::Sprite>& sprite) {
+    const auto shape = sprite ? sprite->get_geometry() : nullptr;
+    if (!shape || shape->vertices.empty()) return std::nullopt;
+    const prism::Matrix* world = nullptr;
+    if (shape->transform)
+        if (const auto& frame = shape->transform->get_world()) world = frame->get_matrix().get();
+    double x = 0, y = 0;
+    for (const auto& vertex : shape->vertices) {
+        prism::Vector p(vertex->pos->x, vertex->pos->y, vertex->pos->z);
+        if (world) p.transform(*world);
+        x += p.x, y += p.y;
+    }
+    const auto n = static_cast<double>(shape->vertices.size());
+    return std::make_pair(static_cast<int>(x / n), static_cast<int>(y / n));
+}
+
+std::string nameUnder(int x, int y) {
+    const auto target = MouseEventHandler::Instance().getDeepestObject(prism::Vector(x, y));
+    const auto entity = target ? target->get_entity() : nullptr;
+    return entity ? entity->get_name() : "nothing";
+}
+
+std::shared_ptr<components::desk::ArticleDeskFolder> storiesFolder() {
+    const auto host = sceneEntity("article_folder");
+    return host ? std::dynamic_pointer_cast<components::desk::ArticleDeskFolder>(host->get("ArticleDeskFolder"))
+                : nullptr;
+}
+
+std::shared_ptr<components::LayoutPaper> layoutPaper() {
+    const auto host = sceneEntity("layout_paper_picked_up");
+    return host ? std::dynamic_pointer_cast<components::LayoutPaper>(host->get("LayoutPaper")) : nullptr;
+}
+
+const char* const JOURNALIST_NAMES[] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
+
+int Player::openStory() const {
+    const auto host = sceneEntity("article");
+    const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+    if (!view || !view->get_articleData() || !shown("article")) return -1;
+    const ArticleList& active = ArticleManager::getActiveArticleArray();
+    const auto at = std::find(active.begin(), active.end(), view->get_articleData());
+    return at == active.end() ? -1 : static_cast<int>(at - active.begin());
+}
+
+bool Player::inStoriesFolder(int article) const {
+    const auto folder = storiesFolder();
+    return folder && folder->findArticle(sceneEntity("paper_" + std::to_string(article)));
+}
+
+void Player::probeStory(int article, int journalist) {
+    const std::string what = "story " + std::to_string(article);
+    const std::string card = "paper_" + std::to_string(article);
+    pushRest();
+    pushWait(1.5);
+    pushCall([this, article, journalist, what, card] {
+        m_before = scan();
+        const Target* mat = find(m_before, "deskmat");
+        const Target* folder = findPrefix(m_before, "folder_small");
+        if (!mat || !folder) return fail("the explorer finds no mat or stories folder before opening " + what);
+        if (!inStoriesFolder(article)) return fail("the stories folder does not hold " + what + " at the week's start");
+        m_folderAt = std::make_pair(folder->x, folder->y);
+        const int matX = mat->x, matY = mat->y;
+        log("explorer: open " + what + " from the stories folder");
+        pushMove(folder->x, folder->y);
+        pushSettled(
+            named(card), SETTLE_LIMIT_TWEEN_SECONDS,
+            [this, article, journalist, what, matX, matY](const Target& t) {
+                pushDrag(t.x, t.y, matX, matY);
+                pushWait(0.8);
+                pushSettled(
+                    named("article"), SETTLE_LIMIT_TWEEN_SECONDS,
+                    [this, article, journalist, what](const Target&) {
+                        if (openStory() != article)
+                            return fail("the card of " + what + " laid on the mat opened story " +
+                                        std::to_string(openStory()));
+                        shotOnce(weekLabel() + "-explore-story-" + std::to_string(article));
+                        swapHeadline(article);
+                        pushCall([this, article, journalist] {
+                            if (journalist < 0) return returnStory(article, "the mat");
+                            dropOnLabel(article, journalist);
+                        });
+                    },
+                    [this, what] { fail(what + " laid on the mat does not open"); });
+            },
+            [this, what, card] {
+                dump("explorer missing " + card, scan());
+                fail("the open stories folder shows no card of " + what);
+            });
+    });
+}
+
+void Player::swapHeadline(int article) {
+    const auto& data = ArticleManager::getActiveArticleArray()[static_cast<std::size_t>(article)];
+    const auto headlines = std::count_if(data->content.begin(), data->content.end(),
+                                         [](const auto& line) { return line && line->type == "headline"; });
+    if (headlines < 2) return;
+    // The other headline, then the first again: the card shows each as chosen.
+    for (int turn = 0; turn < 2; ++turn)
+        pushCall([this, article, data] {
+            const auto host = sceneEntity("article");
+            const auto view =
+                host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+            const auto at = view ? middleOf(view->headlineStrip()) : std::nullopt;
+            if (!at) return fail("the open story " + std::to_string(article) + " shows no headline to click");
+            const std::string before = components::desk::ArticleDeskFolder::cardHeadline(*data);
+            log("explorer: choose the other headline of story " + std::to_string(article));
+            pushClick(at->first, at->second);
+            pushWait(0.4);
+            pushCall([this, article, data, before] {
+                const std::string chosen = components::desk::ArticleDeskFolder::cardHeadline(*data);
+                if (chosen == before)
+                    return fail("a click on the headline of the open story " + std::to_string(article) + " keeps \"" +
+                                before + "\"");
+                const std::string card = words(cardText("paper_" + std::to_string(article)));
+                if (card != words(chosen))
+                    return fail("the card of story " + std::to_string(article) + " shows \"" + card +
+                                "\" after the headline \"" + chosen + "\" was chosen");
+                shotOnce(weekLabel() + "-explore-headline-" + std::to_string(article));
+            });
+        });
+}
+
+void Player::dropOnLabel(int article, int journalist) {
+    const Targets seen = scan();
+    const Target* open = find(seen, "article");
+    if (!open) return fail("story " + std::to_string(article) + " lies open, yet the mat offers it to no drag");
+    const auto who = JournalistManager::Get(journalist);
+    const bool refuses = who && who->calculateOpinionDifference(article) >
+                                    static_cast<double>(personality::Journalist::REFUSAL_THRESHOLD);
+    const std::string folderName = "employee_folder_front_" + std::to_string(journalist);
+    log("explorer: drop story " + std::to_string(article) + " on " + JOURNALIST_NAMES[journalist] + "'s label" +
+        (refuses ? " (she leans away from it)" : ""));
+    const int w = width(), h = height();
+    pushPress(open->x, open->y);
+    pushGlide(open->x, open->y, w - 24, h - 40, 16);
+    pushSettled(
+        named(folderName), SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, article, journalist, refuses, folderName](const Target& folder) {
+            // The label: the name on the folder's tab.
+            int x = folder.x, y = folder.top + 10;
+            if (const auto entity = sceneEntity(folderName))
+                for (const auto& child : entity->children)
+                    if (child->get_name().rfind("name_label", 0) == 0)
+                        if (const auto at = worldPos(child)) x = static_cast<int>(at->x), y = static_cast<int>(at->y);
+            shotOnce(weekLabel() + "-explore-staff-folders");
+            // Up the right edge, then along the tab to the name.
+            pushGlide(m_cursorX, m_cursorY, width() - 24, y, 8);
+            pushGlide(width() - 24, y, x, y, 6);
+            pushWait(0.6);
+            auto under = std::make_shared<std::string>();
+            pushCall([under, x, y] { *under = nameUnder(x, y); });
+            pushRelease();
+            pushWait(0.8);
+            pushCall(
+                [this, article, journalist, refuses, under] { checkLabelDrop(article, journalist, refuses, *under); });
+        },
+        [this, article, journalist] {
+            pushRelease();
+            fail("story " + std::to_string(article) + " carried to STAFF opens no folder of " +
+                 JOURNALIST_NAMES[journalist]);
+        });
+}
+
+void Player::checkLabelDrop(int article, int journalist, bool refuses, const std::string& underPointer) {
+    const std::string story = "story " + std::to_string(article);
+    const std::string label = std::string(JOURNALIST_NAMES[journalist]) + "'s label";
+    for (int k = 0; k < 4; ++k)
+        if (k != journalist && heldArticle(k) == article)
+            return fail(story + " dropped on " + label + " went to " + JOURNALIST_NAMES[k] +
+                        " (under the pointer: " + underPointer + ")");
+    if (shown("no_content_prompt")) {
+        log("explorer: " + story + " has no content to hand out");
+        return returnStory(article, label);
+    }
+    if (refuses != shown("refuse_prompt"))
+        return fail(story + " dropped on " + label +
+                    (refuses ? " is not refused, though she leans away from it"
+                             : " is refused, though she does not lean away from it") +
+                    " (under the pointer: " + underPointer + ")");
+    if (refuses) {
+        // Given in the first time, forced the next: both answers are met.
+        const bool force = m_refusals++ % 2 == 1;
+        const Targets seen = scan();
+        const Target* button = findPrefix(seen, force ? "force_btn" : "give_in_btn");
+        if (!button) return fail("the refusal of " + story + " offers no " + (force ? "Force" : "Give in"));
+        shotOnce(weekLabel() + "-explore-refusal-" + std::to_string(article));
+        log(std::string("explorer: ") + (force ? "force " : "give in on ") + story);
+        pushClick(button->x, button->y);
+        pushWait(0.8);
+        return pushCall([this, article, journalist, force, story] {
+            if (shown("refuse_prompt")) return fail(story + "'s refusal stays after its answer");
+            if (force) {
+                if (heldArticle(journalist) != article)
+                    return fail(story + " forced on " + JOURNALIST_NAMES[journalist] + " is not hers");
+                return takeBackFromFolder(article, journalist);
+            }
+            if (heldArticle(journalist) == article || !inStoriesFolder(article))
+                return fail("given in on " + story + ", the story is not back in the stories folder");
+            returnStory(article, "the refusal");
+        });
+    }
+    if (heldArticle(journalist) != article)
+        return fail(story + " dropped on " + label + " is not taken (under the pointer: " + underPointer + ")");
+    takeBackFromFolder(article, journalist);
+}
+
+void Player::takeBackFromFolder(int article, int journalist) {
+    // Out of her folder onto the mat: the journalist holds it no more, and
+    // the story lies open again.
+    const std::string card = "paper_" + std::to_string(article);
+    const Target* mat = find(m_before, "deskmat");
+    if (!mat) return fail("the explorer lost the mat");
+    const int matX = mat->x, matY = mat->y;
+    pushGlide(m_cursorX, m_cursorY, width() - 24, height() - 40, 6);
+    pushSettled(
+        named(card), SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, article, journalist, matX, matY](const Target& t) {
+            log("explorer: take story " + std::to_string(article) + " out of " + JOURNALIST_NAMES[journalist] +
+                "'s folder onto the mat");
+            pushDrag(t.x, t.y, matX, matY);
+            pushWait(0.8);
+            pushSettled(
+                named("article"), SETTLE_LIMIT_TWEEN_SECONDS,
+                [this, article, journalist](const Target&) {
+                    if (heldArticle(journalist) == article)
+                        return fail("story " + std::to_string(article) + " taken out of " +
+                                    JOURNALIST_NAMES[journalist] + "'s folder is still hers");
+                    if (openStory() != article)
+                        return fail("story " + std::to_string(article) + " taken out of a folder opens story " +
+                                    std::to_string(openStory()));
+                    returnStory(article, std::string(JOURNALIST_NAMES[journalist]) + "'s folder");
+                },
+                [this, article] {
+                    fail("story " + std::to_string(article) + " taken out of a folder onto the mat does not open");
+                });
+        },
+        [this, article, journalist] {
+            fail("the folder of " + std::string(JOURNALIST_NAMES[journalist]) + " shows no card of story " +
+                 std::to_string(article) + " it holds");
+        });
+}
+
+void Player::returnStory(int article, const std::string& from) {
+    const std::string story = "story " + std::to_string(article);
+    pushCall([this, article, story, from] {
+        if (inStoriesFolder(article) && openStory() < 0) {
+            pushRest();
+            pushWait(1.5);
+            return pushCall([this, story] { checkDeskRestored(story, Way::folder); });
+        }
+        const Targets seen = scan();
+        const Target* open = find(seen, "article");
+        if (!open || !m_folderAt) return fail(story + " from " + from + " is neither open nor in the stories folder");
+        log("explorer: lay " + story + " in the stories folder");
+        // Carried there, the folder rises and fans out under the pointer; the
+        // story is let go once it is open, as a player's hand would.
+        pushPress(open->x, open->y);
+        pushGlide(open->x, open->y, m_folderAt->first, m_folderAt->second);
+        pushWait(0.8);
+        pushRelease();
+        pushRest();
+        pushWait(1.5);
+        pushCall([this, article, story] {
+            if (!inStoriesFolder(article) || openStory() >= 0)
+                return fail(story + " laid on the stories folder does not go into it");
+            checkDeskRestored(story, Way::folder);
+        });
+    });
+}
+
+bool Player::explorePrompt(const Targets& targets) {
+    // "Print anyway?" is declined once; the next SEND TO PRINT brings it again.
+    if (m_printDeclined || !shown("not_every_employee_prompt")) return false;
+    const Target* no = findPrefix(targets, "no_btn");
+    if (!no) return false;
+    m_printDeclined = true;
+    shotOnce(weekLabel() + "-explore-print-anyway");
+    log("explorer: prompt not_every_employee_prompt: no_btn");
+    pushClick(no->x, no->y);
+    pushWait(0.8);
+    pushCall([this] {
+        if (shown("not_every_employee_prompt")) return fail("No on \"Print anyway?\" leaves the prompt open");
+        if (!find(scan(), "desk")) fail("No on \"Print anyway?\" does not give the desk back");
+        // The regular road presses SEND TO PRINT again.
+        m_sendClicks = 0;
+    });
+    return true;
+}
+
+void Player::pressExpecting(const Target& button, const std::string& what, std::function<std::string()> changed) {
+    log("explorer: press " + what);
+    pushClick(button.x, button.bottom - 2);
+    pushWait(1.2);
+    pushCall([this, what, changed = std::move(changed)] {
+        const std::string fault = changed();
+        if (!fault.empty()) fail("a click on " + what + " changes nothing: " + fault);
+    });
+}
+
+bool Player::exploreOverlay(const Targets& targets) {
+    if (find(targets, "send_to_stores") && m_distributionShown) return false;
+    const Target* send = find(targets, "send_to_stores");
+    if (m_overlayTour == 0) {
+        // TO THE STORES with nothing shared yet: a notice says why.
+        if (!send) return false;
+        m_overlayTour = 1;
+        shotOnce(weekLabel() + "-explore-layout-view");
+        pressExpecting(*send, "TO THE STORES on the layout view before any share", [] {
+            for (const char* notice : {"no_map_prompt", "no_papers_prompt", "no_distribution_prompt"})
+                if (shown(notice)) return std::string();
+            return std::string("no notice says why nothing was sent");
+        });
+        return true;
+    }
+    std::vector<int> held;
+    for (int j = 0; j < 4; ++j)
+        if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
+    if (m_overlayTour == 1 && m_placed >= static_cast<int>(held.size())) {
+        // Every page holds a story, and every page turn leads there.
+        const auto paper = layoutPaper();
+        if (!paper) return false;
+        m_overlayTour = 2;
+        const Dynamic pages = paper->get_paper().get("pages");
+        const int count = pages.is_array() ? static_cast<int>(pages.size()) : 0;
+        if (count != static_cast<int>(held.size())) {
+            fail("the paper has " + std::to_string(count) + " pages for " + std::to_string(held.size()) +
+                 " stories handed out");
+            return true;
+        }
+        if (paper->get_filledPages() != count) {
+            fail("after laying " + std::to_string(held.size()) + " stories, " +
+                 std::to_string(paper->get_filledPages()) + " of " + std::to_string(count) + " pages hold one");
+            return true;
+        }
+        shotOnce(weekLabel() + "-explore-layout-full");
+        // Back to the front page, then forward to the last, a turn at a time.
+        const int from = paper->get_currentPage();
+        std::vector<std::pair<std::string, int>> turns;
+        for (int p = from - 1; p >= 1; --p) turns.emplace_back("previous_page", p);
+        for (int p = 2; p <= count; ++p) turns.emplace_back("next_page", p);
+        for (const auto& [button, to] : turns)
+            pushCall([this, button = button, to = to, paper] {
+                const Targets seen = scan();
+                const Target* t = findPrefix(seen, button);
+                if (!t)
+                    return fail("the layout view shows no " + button + " turn on page " +
+                                std::to_string(paper->get_currentPage()));
+                pressExpecting(*t, "the " + button + " turn of page " + std::to_string(paper->get_currentPage()),
+                               [paper, to] {
+                                   return paper->get_currentPage() == to
+                                              ? std::string()
+                                              : "the paper stays on page " + std::to_string(paper->get_currentPage());
+                               });
+                pushCall([this, to] { shotOnce(weekLabel() + "-explore-layout-page-" + std::to_string(to)); });
+            });
+        return true;
+    }
+    return false;
+}
+
+bool Player::exploreDistribution(const Targets& targets) {
+    if (m_overlayTour == 2 && m_slidersDone == 0) {
+        // In the districts' view, before any share: TO THE STORES says why not.
+        const Target* send = find(targets, "send_to_stores");
+        if (!send) return false;
+        m_overlayTour = 3;
+        pressExpecting(*send, "TO THE STORES on the distribution view before any share", [] {
+            return shown("no_distribution_prompt") ? std::string() : std::string("no notice says why nothing was sent");
+        });
+        return true;
+    }
+    if (m_overlayTour == 3 && m_slidersDone == 0) {
+        // The layout tab leads back to the paper, and MAP to the districts again.
+        const Target* layout = find(targets, "layout_button");
+        if (!layout) {
+            fail("the distribution view shows no layout tab");
+            return true;
+        }
+        m_overlayTour = 4;
+        pressExpecting(*layout, "the layout tab of the distribution view", [this] {
+            if (!find(scan(), "distribution_button"))
+                return std::string("the layout view with its MAP does not come back");
+            // The regular road presses MAP again.
+            m_distributionShown = false;
+            return std::string();
+        });
+        return true;
+    }
+    return false;
 }
 
 void Player::frame() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/ArticleManager.h"
+#include "game/GlobalVars.h"
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
@@ -48,6 +49,11 @@ constexpr double FAN_MARGIN = 4;
 // A card under the pointer rises, and one the pointer left sinks, by a few
 // units: the step between rows leaves room for both.
 constexpr double HOVER_ROOM = 12;
+
+// One slide of the folder or its cards, in seconds: the game's tween factor
+// applies to it as to every other slide of the desk, so that the folder has
+// come to rest when the rest of the desk has.
+double slideTime() { return ArticleDeskFolder::TWEEN_TIME * GlobalVars::TWEEN_SCALE; }
 
 // The open folder's top edge in window pixels.
 double openTop() {
@@ -274,8 +280,8 @@ void ArticleDeskFolder::openFolder() {
     const auto bundle = crispDeskAtlas();
     const double Hs = requireFrame(*bundle->packData, "article_folder", WHO_FOLDER)->size.y;
     const double Hf = requireFrame(*bundle->packData, "folder_front", WHO_FOLDER)->size.y;
-    tweenTo(m_smallFolder->get_pos(), "y", B + Hs * r.y, TWEEN_TIME);
-    const auto rise = tweenTo(front()->get_pos(), "y", B + (32 - 0.5 * Hf) * r.y, 2 * TWEEN_TIME);
+    tweenTo(m_smallFolder->get_pos(), "y", B + Hs * r.y, slideTime());
+    const auto rise = tweenTo(front()->get_pos(), "y", B + (32 - 0.5 * Hf) * r.y, 2 * slideTime());
     untuckCards();
     const std::weak_ptr<ArticleDeskFolder> weak = std::static_pointer_cast<ArticleDeskFolder>(shared_from_this());
     auto done = [weak, withCards = articlesLeft() > 0] {
@@ -306,8 +312,8 @@ void ArticleDeskFolder::closeFolder() {
         const prism::Vector r = resolutionRatio();
         const double B = bottom();
         const double Hb = requireFrame(*crispDeskAtlas()->packData, "folder_back", WHO_FOLDER)->size.y;
-        const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * TWEEN_TIME);
-        tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, TWEEN_TIME);
+        const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * slideTime());
+        tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, slideTime());
         auto settled = [weak] {
             const auto self = weak.lock();
             if (!self) return;
@@ -330,7 +336,7 @@ void ArticleDeskFolder::closeFolder() {
         // over each other on the way.
         for (const auto& child : cards[k]->children)
             if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_visible(false);
-        const auto tween = tweenTo(cards[k]->get_pos(), "y", 0, 2 * TWEEN_TIME);
+        const auto tween = tweenTo(cards[k]->get_pos(), "y", 0, 2 * slideTime());
         if (k + 1 == cards.size()) {
             if (tween)
                 tween->onComplete(descend);
@@ -394,7 +400,7 @@ void ArticleDeskFolder::layoutOpenArticles() {
         const prism::Vector place = fanPlace(i);
         highest = std::min(highest, place.y);
         card->get_pos()->set_x(place.x);
-        if (const auto tween = tweenTo(card->get_pos(), "y", place.y, 2 * TWEEN_TIME))
+        if (const auto tween = tweenTo(card->get_pos(), "y", place.y, 2 * slideTime()))
             tween->ease(zoro::tween::easing::Linear::get_easeNone());
         activateArticle(card);
     }
@@ -407,12 +413,16 @@ void ArticleDeskFolder::layoutOpenArticles() {
 
 void ArticleDeskFolder::cardTween(std::size_t place, double offset, bool overwrite) {
     const auto& card = m_articles[place];
-    tweenTo(card->get_pos(), "y", fanPlace(place).y + offset * resolutionRatio().y, TWEEN_TIME, overwrite);
+    tweenTo(card->get_pos(), "y", fanPlace(place).y + offset * resolutionRatio().y, slideTime(), overwrite);
 }
 
 void ArticleDeskFolder::onEnterArticle(const Dynamic& payload) {
     const auto package = DragDropPackage::of(payload);
-    if (!package) return;
+    // Only a card of the open fan rises: while the folder slides, a card
+    // passing under the pointer would stop the card's own slide, and the
+    // closing folder waits for the last card's slide before it sinks (it
+    // would stay risen and shut to the pointer for good).
+    if (!package || !isOpen || m_isInTween) return;
     const auto card = findArticle(package->to);
     if (!card) return;
     const auto at = std::find(m_articles.begin(), m_articles.end(), card);
@@ -421,7 +431,7 @@ void ArticleDeskFolder::onEnterArticle(const Dynamic& payload) {
 
 void ArticleDeskFolder::onExitArticle(const Dynamic& payload) {
     const auto package = DragDropPackage::of(payload);
-    if (!package) return;
+    if (!package || !isOpen || m_isInTween) return;
     const auto card = findArticle(package->to);
     if (!card) return;
     const auto at = std::find(m_articles.begin(), m_articles.end(), card);
