@@ -156,9 +156,14 @@ int kiln_runtime_init() {
         SDL_free(base);
     }
     const int status = kiln_sdl_init();
+    if (status != 0) return status;
     // The game-controller, joystick and haptic subsystems start after the
-    // loop's first pass (kiln_run_loop).
-    return status;
+    // loop's first pass (kiln_run_loop). The event queue they used to bring
+    // up, and with it SDL's turning of a terminate signal into its quit
+    // event, is wanted from here on.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        kiln_log(1, "/ kiln / Could not initialize events for SDL : %s\n", SDL_GetError());
+    return 0;
 }
 
 int kiln_sdl_init() {
