@@ -121,11 +121,21 @@ void kiln_run_loop(bool has_loop) {
     deliver_type(2);
     NativeState& s = state();
     if (has_loop) {
+        bool controllers_started = false;
         while (!s.shutdown) {
             kiln_event_pump();
             kiln_filewatch_update();
             kiln_platform_update();
             deliver_type(3);
+            if (!controllers_started) {
+                // Started here rather than before the ready record: their
+                // device scan is not needed for the first frame, while the
+                // first pass has set the engine's start-up going. The devices
+                // they find are reported by the next pass's pump, well before
+                // the game is ready to hear of them.
+                controllers_started = true;
+                kiln_input_init();
+            }
             kiln_idle();
         }
         // A notice raised outside the pump (while SDL queued an event for the
@@ -147,7 +157,12 @@ int kiln_runtime_init() {
     }
     const int status = kiln_sdl_init();
     if (status != 0) return status;
-    kiln_input_init();
+    // The game-controller, joystick and haptic subsystems start after the
+    // loop's first pass (kiln_run_loop). The event queue they used to bring
+    // up, and with it SDL's turning of a terminate signal into its quit
+    // event, is wanted from here on.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        kiln_log(1, "/ kiln / Could not initialize events for SDL : %s\n", SDL_GetError());
     return 0;
 }
 

@@ -57,6 +57,19 @@ TEST(NativeLoop, AQuitEventEndsTheLoopAfterTheRestOfItsPass) {
     EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 7, 3, 4}));
 }
 
+// The controller subsystems start once the first pass is over: out of the way
+// of the start-up, and in time for the second pass to report their devices.
+TEST(NativeLoop, TheControllerSubsystemsRunFromTheSecondPassOn) {
+    constexpr Uint32 controllers = SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
+    std::vector<bool> running;  // at the ready record and the first two updates
+    run_native(looping(), [&](int type, int updates) {
+        if (type == 2 || type == 3) running.push_back(SDL_WasInit(controllers) == controllers);
+        if (type == 3 && updates == 2) kiln_shutdown();
+    });
+    EXPECT_EQ(running, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(SDL_WasInit(controllers), 0u);  // and stop with the runtime
+}
+
 TEST(NativeLoop, ATerminatingNoticeIsDeliveredAsItIsRaised) {
     std::vector<int> order;
     const auto types = run_native(looping(), [&](int type, int updates) {

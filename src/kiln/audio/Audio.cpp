@@ -38,13 +38,19 @@ std::vector<SoundPtr> snapshot(const std::map<std::string, SoundPtr>& list) {
 
 Audio::Audio(Kiln* owner) : active(false), app(owner) {
     module = std::make_shared<modules::openal::Audio>(this);
-    module->init();
     active = true;
+}
+
+void Audio::open() {
+    if (opened_ || destroyed_) return;
+    opened_ = true;
+    module->init();
 }
 
 PromisePtr Audio::create(const std::string& id, std::string name, bool is_stream) {
     if (name.empty()) name = app->make_uniqueid(nullptr);
     return Promise::create([this, id, name, is_stream](const Reaction& resolve, const Reaction& reject) {
+        open();
         PromisePtr made;
         // A file that cannot be read or decoded is the caller's failure to
         // handle, not the process's: it rejects this promise.
@@ -77,6 +83,7 @@ PromisePtr Audio::create(const std::string& id, std::string name, bool is_stream
 SoundPtr Audio::create_from_bytes(std::string name, const api::buffers::ArrayBufferViewPtr& bytes,
                                   std::optional<int> format) {
     if (name.empty()) name = app->make_uniqueid(nullptr);
+    open();
     SoundPtr sound = module->create_sound_from_bytes(name, bytes, format);
     api::assert_not_null(sound, "sound");
     sound_list[name] = sound;
@@ -206,6 +213,7 @@ void Audio::kill(const SoundPtr& sound) {
 void Audio::suspend() {
     if (!active) return;
     active = false;
+    open();
     for (const SoundPtr& s : snapshot(stream_list)) s->internal_pause();
     module->suspend();
 }
@@ -213,6 +221,7 @@ void Audio::suspend() {
 void Audio::resume() {
     if (active || destroyed_) return;
     active = true;
+    open();
     module->resume();
     for (const SoundPtr& s : snapshot(stream_list)) s->internal_play();
 }
@@ -228,6 +237,7 @@ void Audio::on_event(const Dynamic& event) {
 
 void Audio::update() {
     if (!active) return;
+    open();
     for (const SoundPtr& s : snapshot(sound_list))
         if (s->get_playing()) s->internal_update();
     module->update();
@@ -238,7 +248,8 @@ void Audio::destroy() {
     destroyed_ = true;
     active = false;
     for (const SoundPtr& s : snapshot(sound_list)) s->destroy();
-    module->destroy();
+    // A device that was never opened has nothing to close.
+    if (opened_) module->destroy();
 }
 
 void Audio::sound_event(const SoundPtr& sound, const std::string& event) {

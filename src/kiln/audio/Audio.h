@@ -48,6 +48,12 @@ public:
     virtual SoundPtr create_from_bytes(std::string name, const api::buffers::ArrayBufferViewPtr& bytes,
                                        std::optional<int> format);
     virtual void uncreate(const std::string& name);
+    // Opens the audio device now, unless it is open already. The device is
+    // opened on first need: the first frame update, or any earlier call that
+    // reaches the module; opening it costs the start-up tens of
+    // milliseconds that the first frame does not need.
+    void open();
+    bool is_open() const { return opened_; }
     virtual void add(const SoundPtr& sound);
     // Throws "Audio on event adding the same handler twice".
     virtual void on(const std::string& name, const std::string& event, const SoundHandler& handler);
@@ -76,6 +82,7 @@ public:
 
 private:
     bool destroyed_ = false;
+    bool opened_ = false;
 };
 
 }  // namespace kiln::system::audio
