@@ -1,5 +1,6 @@
 #include "prism/Transform.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "prism/Quaternion.h"
@@ -217,8 +218,11 @@ void Transform::clean() {
         if (!local_current_ || matrix != local_matrix_) {
             // L = T(pos) x S(scale) x R x T(-origin), element by element,
             // summed in the order the matrix products would sum.
-            rotation_matrix_.makeRotationFromQuaternion(*rotation);
-            const auto& r = rotation_matrix_.elements;
+            // Most things never turn: the unit rotation's matrix is known.
+            static const std::array<double, 16> unturned = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            const bool turned = !(rotation->x == 0 && rotation->y == 0 && rotation->z == 0 && rotation->w == 1);
+            if (turned) rotation_matrix_.makeRotationFromQuaternion(*rotation);
+            const auto& r = turned ? rotation_matrix_.elements : unturned;
             auto& l = matrix->elements;
             const double s[3] = {scale->x, scale->y, scale->z};
             const double o[3] = {-origin->x, -origin->y, -origin->z};
@@ -262,8 +266,8 @@ void Transform::clean() {
 
 bool Transform::adds_nothing() const {
     return !destroying_ && !cleaning_ && local_current_ && local_identity_ && local_ &&
-           local_->get_matrix().get() == local_matrix_ && (!_clean_handlers || _clean_handlers->empty()) &&
-           world_ && !world_->auto_decompose;
+           local_->get_matrix().get() == local_matrix_ && (!_clean_handlers || _clean_handlers->empty()) && world_ &&
+           !world_->auto_decompose;
 }
 
 const Matrix* Transform::drawn_matrix() {
