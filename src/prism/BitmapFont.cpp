@@ -1,7 +1,10 @@
 #include "prism/BitmapFont.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -26,6 +29,10 @@ namespace ResourceState = zoro::resource::ResourceState;
 namespace ResourceType = zoro::resource::ResourceType;
 
 namespace {
+
+// Bumped by every new description: glyphs found in an older one are not
+// handed out again, even where the new one lies at the same address.
+std::atomic<std::uint64_t> description_generation{0};
 
 // A maximum that lets a NaN operand through, whichever side it is on.
 double nan_max(double a, double b) {
@@ -81,6 +88,7 @@ std::string BitmapFont::toString() const { return "BitmapFont(" + id + ")"; }
 
 const std::optional<BitmapFontInfo>& BitmapFont::set_info(std::optional<BitmapFontInfo> value) {
     info = std::move(value);
+    description_generation.fetch_add(1, std::memory_order_relaxed);
     if (info) {
         const auto it = info->chars.find(32);
         space_char = it == info->chars.end() ? std::nullopt : std::optional<BitmapFontGlyph>(it->second);
@@ -111,11 +119,55 @@ std::shared_ptr<Texture> BitmapFont::page(int index) const {
     return it == pages.end() ? nullptr : it->second;
 }
 
-const BitmapFontGlyph* BitmapFont::glyph_or_space(int code) const {
-    if (info) {
-        const auto it = info->chars.find(code);
-        if (it != info->chars.end()) return &it->second;
+namespace {
+
+// The glyphs of the first 128 code points of a few descriptions, found once:
+// a laid-out text looks each of its characters up twice (measure, then
+// place), and a tree search each time is most of the layout's work.
+struct AsciiGlyphs {
+    static constexpr int SIZE = 128;
+    const void* chars = nullptr;
+    std::uint64_t generation = 0;
+    std::size_t count = 0;
+    std::array<const BitmapFontGlyph*, SIZE> glyph{};
+    std::array<bool, SIZE> known{};
+};
+
+const BitmapFontGlyph* find_glyph(const BitmapFontInfo& info, int code) {
+    const auto search = [&info](int c) -> const BitmapFontGlyph* {
+        const auto it = info.chars.find(c);
+        return it == info.chars.end() ? nullptr : &it->second;
+    };
+    if (code < 0 || code >= AsciiGlyphs::SIZE) return search(code);
+    static thread_local std::array<AsciiGlyphs, 4> cache;
+    static thread_local std::size_t next = 0;
+    const std::uint64_t generation = description_generation.load(std::memory_order_relaxed);
+    AsciiGlyphs* entry = nullptr;
+    for (AsciiGlyphs& e : cache) {
+        if (e.chars == &info.chars && e.generation == generation && e.count == info.chars.size()) {
+            entry = &e;
+            break;
+        }
     }
+    if (!entry) {
+        entry = &cache[next++ % cache.size()];
+        entry->chars = &info.chars;
+        entry->generation = generation;
+        entry->count = info.chars.size();
+        entry->known.fill(false);
+    }
+    if (!entry->known[code]) {
+        entry->glyph[code] = search(code);
+        entry->known[code] = true;
+    }
+    return entry->glyph[code];
+}
+
+}  // namespace
+
+const BitmapFontGlyph* BitmapFont::glyph_or_space(int code) const {
+    if (info)
+        if (const BitmapFontGlyph* g = find_glyph(*info, code)) return g;
     return space_char ? &*space_char : nullptr;
 }
 

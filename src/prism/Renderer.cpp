@@ -61,9 +61,13 @@ const std::string& source(const char* name) {
 // in any bit of any input changes the result with near certainty.
 struct Digest {
     std::uint64_t h = 0x243F6A8885A308D3ull;
-    // The same digest of all but what was fed while `fine` was set.
+    // The same digest of all but the small geometries' parts.
     std::uint64_t coarse = 0x243F6A8885A308D3ull;
-    bool fine = false;
+    // A geometry's own digest while it is read (`begin` to `end`): whether
+    // it is small is known only once its vertices were read, so its words
+    // are gathered apart and then mixed into one digest or both.
+    std::uint64_t part = 0;
+    bool in_part = false;
     static void mix(std::uint64_t& h, std::uint64_t v) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h ^= h >> 31;
@@ -71,8 +75,18 @@ struct Digest {
         h ^= h >> 29;
     }
     void word(std::uint64_t v) {
+        if (in_part) return mix(part, v);
         mix(h, v);
-        if (!fine) mix(coarse, v);
+        mix(coarse, v);
+    }
+    void begin() {
+        part = 0x452821E638D01377ull;
+        in_part = true;
+    }
+    void end(bool small) {
+        in_part = false;
+        mix(h, part);
+        if (!small) mix(coarse, part);
     }
     void num(double v) { word(std::bit_cast<std::uint64_t>(v)); }
     void ptr(const void* p) { word(reinterpret_cast<std::uintptr_t>(p)); }
@@ -347,26 +361,6 @@ namespace {
 // The share of the window a geometry covers at most to count as small.
 constexpr double kSmallShare = 0.01;
 
-// Whether the geometry covers at most `limit` square pixels as the world
-// places it: its vertices' box, scaled by the world matrix's area factor.
-bool coversLittle(const geometry::Geometry& g, const Matrix& world, double limit) {
-    if (g.vertices.empty()) return true;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool first = true;
-    for (const auto& v : g.vertices) {
-        if (!v || !v->pos) return false;
-        const double x = v->pos->x, y = v->pos->y;
-        if (first || x < x0) x0 = x;
-        if (first || x > x1) x1 = x;
-        if (first || y < y0) y0 = y;
-        if (first || y > y1) y1 = y;
-        first = false;
-    }
-    const auto& m = world.elements;
-    const double scale = std::abs(m[0] * m[5] - m[1] * m[4]);
-    return (x1 - x0) * (y1 - y0) * scale <= limit;
-}
-
 }  // namespace
 
 std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
@@ -424,9 +418,8 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
             // Drawn once and dropped: the frame is not the same without it.
             if (g->immediate) return std::nullopt;
             const geometry::GeometryState& st = *g->state;
-            const auto& placed = g->transform ? g->transform->get_world() : nullptr;
-            d.fine = !g->get_locked() && placed && placed->get_matrix() &&
-                     coversLittle(*g, *placed->get_matrix(), smallArea);
+            const Matrix* matrix = g->transform ? g->transform->drawn_matrix() : nullptr;
+            d.begin();
             d.ptr(g.get());
             d.word(static_cast<std::uint64_t>(st.primitive_type));
             d.num(st.depth);
@@ -439,21 +432,41 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
                 // Drawn from its own buffers as last uploaded.
                 if (!g->submitted || g->get_dirty()) return std::nullopt;
                 d.word(g->vertices.size());
+                d.end(false);
                 continue;
             }
-            if (!g->transform || g->vertices.empty()) continue;
-            const auto& world = g->transform->get_world();
-            if (!world || !world->get_matrix()) continue;
-            for (double e : world->get_matrix()->elements) d.num(e);
+            if (!matrix || g->vertices.empty()) {
+                // Nothing of it is drawn; an empty geometry covers nothing.
+                d.end(matrix != nullptr);
+                continue;
+            }
+            for (double e : matrix->elements) d.num(e);
             d.word(g->vertices.size());
+            // One walk: the words, and the vertices' box, which scaled by the
+            // world matrix's area factor tells whether the geometry is small.
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            bool boxed = true, first = true;
             for (const auto& v : g->vertices) {
-                d.vector(v->pos.get());
+                const Vector* pos = v->pos.get();
+                d.vector(pos);
                 const geometry::TextureCoord& uv = *v->uv->uv0;
                 d.num(uv.u), d.num(uv.v), d.num(uv.w), d.num(uv.t);
                 d.color(v->color.get());
+                if (!pos) {
+                    boxed = false;
+                    continue;
+                }
+                const double x = pos->x, y = pos->y;
+                if (first || x < x0) x0 = x;
+                if (first || x > x1) x1 = x;
+                if (first || y < y0) y0 = y;
+                if (first || y > y1) y1 = y;
+                first = false;
             }
+            const auto& m = matrix->elements;
+            const double scale = std::abs(m[0] * m[5] - m[1] * m[4]);
+            d.end(boxed && (x1 - x0) * (y1 - y0) * scale <= smallArea);
         }
-        d.fine = false;
     }
     return FrameSignature{d.h, d.coarse};
 }

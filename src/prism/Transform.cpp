@@ -1,5 +1,6 @@
 #include "prism/Transform.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "prism/Quaternion.h"
@@ -217,8 +218,11 @@ void Transform::clean() {
         if (!local_current_ || matrix != local_matrix_) {
             // L = T(pos) x S(scale) x R x T(-origin), element by element,
             // summed in the order the matrix products would sum.
-            rotation_matrix_.makeRotationFromQuaternion(*rotation);
-            const auto& r = rotation_matrix_.elements;
+            // Most things never turn: the unit rotation's matrix is known.
+            static const std::array<double, 16> unturned = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            const bool turned = !(rotation->x == 0 && rotation->y == 0 && rotation->z == 0 && rotation->w == 1);
+            if (turned) rotation_matrix_.makeRotationFromQuaternion(*rotation);
+            const auto& r = turned ? rotation_matrix_.elements : unturned;
             auto& l = matrix->elements;
             const double s[3] = {scale->x, scale->y, scale->z};
             const double o[3] = {-origin->x, -origin->y, -origin->z};
@@ -229,6 +233,8 @@ void Transform::clean() {
                 l[12 + row] = l[row] * o[0] + l[4 + row] * o[1] + l[8 + row] * o[2] + p[row];
             l[3] = l[7] = l[11] = 0;
             l[15] = 1;
+            local_identity_ = true;
+            for (int k = 0; k < 16; ++k) local_identity_ = local_identity_ && l[k] == (k % 5 == 0 ? 1.0 : 0.0);
             local_matrix_ = matrix;
             local_current_ = true;
         }
@@ -256,6 +262,28 @@ void Transform::clean() {
         dirty_ = false;
     }
     propagate_clean();
+}
+
+bool Transform::adds_nothing() const {
+    return !destroying_ && !cleaning_ && local_current_ && local_identity_ && local_ &&
+           local_->get_matrix().get() == local_matrix_ && (!_clean_handlers || _clean_handlers->empty()) && world_ &&
+           !world_->auto_decompose;
+}
+
+const Matrix* Transform::drawn_matrix() {
+    if (adds_nothing()) {
+        if (Transform* parent = live_parent()) {
+            // The parent's computation may run handlers that change this
+            // transform or drop the parent: it is held for that, and the
+            // test is made again after it.
+            const Ptr held = idle_above() ? nullptr : parent_.lock();
+            const auto& world = parent->get_world();
+            if (world && world->get_matrix() && adds_nothing() && live_parent() == parent)
+                return world->get_matrix().get();
+        }
+    }
+    const auto& world = get_world();
+    return world && world->get_matrix() ? world->get_matrix().get() : nullptr;
 }
 
 void Transform::on_local_pos_change(const std::shared_ptr<Vector>& v) {

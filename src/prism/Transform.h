@@ -189,6 +189,14 @@ public:
     const std::shared_ptr<Quaternion>& set_rotation(std::shared_ptr<Quaternion> q);
     const std::shared_ptr<Vector>& set_scale(std::shared_ptr<Vector> v);
 
+    // The world matrix to draw with (null when there is none to draw at). A
+    // transform whose local frame adds nothing to its parent's (a sprite's
+    // geometry under its entity) hands out the parent's world matrix and is
+    // not computed itself, as long as nobody waits for its computation: no
+    // clean handler (children included) and no decomposing world frame. Its
+    // own world frame is then brought up to date at the next `get_world`.
+    const Matrix* drawn_matrix();
+
     // Brings the parent chain up to date, then this transform when it is dirty
     // and not already being computed.
     void clean_check();
@@ -279,6 +287,10 @@ private:
     // origin. `local_matrix_` is the matrix object it was written into.
     bool local_current_ = false;
     const Matrix* local_matrix_ = nullptr;
+    // The local matrix last made is the identity (valid with `local_current_`).
+    bool local_identity_ = false;
+    // Whether `drawn_matrix` may hand out the parent's world matrix.
+    bool adds_nothing() const;
     bool setup_ = true;
     bool cleaning_ = false;
     bool destroying_ = false;

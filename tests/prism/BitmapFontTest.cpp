@@ -271,3 +271,22 @@ TEST(DefaultFont, HasItsMetricsAndEveryCharacterItOffers) {
     }
     EXPECT_FALSE(info.chars.contains(128)) << "no control characters beyond DEL";
 }
+
+// Glyphs are found once per description: a new description given to the same
+// font measures by its own glyphs at once, also one with as many glyphs as the
+// old, and a glyph written into the description is seen at the next measure.
+TEST(BitmapFont, MeasuresByTheDescriptionItHasNow) {
+    RenderRig rig;
+    auto font = measure_font("fonts/redescribed.fnt");
+    ASSERT_DOUBLE_EQ(font->width_of_line("A", 10), 8) << "x offset 1, twice, and the box of 6";
+    std::string wider = measure_fnt();
+    const std::string a = "char id=65 x=0 y=0 width=6 height=8 xoffset=1";
+    ASSERT_NE(wider.find(a), std::string::npos);
+    wider.replace(wider.find(a), a.size(), "char id=65 x=0 y=0 width=9 height=8 xoffset=1");
+    font->set_info(zoro::importers::bitmapfont::BitmapFontParser::parse(wider));
+    EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 11);
+    font->info->chars.at(65).width = 12;
+    EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 14);
+    font->set_info(std::nullopt);
+    EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 0);
+}

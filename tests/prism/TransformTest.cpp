@@ -658,3 +658,49 @@ TEST(TransformHierarchy, ReadsFindADirtyAncestorAtAnyHeightAndSkipAParentThatWen
     EXPECT_EQ(world_matrix(*leaf).elements[13], 0);
     EXPECT_EQ(l.count, 3);
 }
+
+// What a child whose local frame adds nothing is drawn with: its parent's
+// world matrix while nobody waits for its own computation, its own otherwise;
+// a handler registered on it sees every dirtying and computation it saw
+// before.
+TEST(TransformDrawnMatrix, ChildAddingNothingIsDrawnWithItsParentsMatrix) {
+    auto parent = std::make_shared<Transform>();
+    auto child = std::make_shared<Transform>();
+    child->set_parent(parent);
+    parent->get_pos()->set_xy(5, 6);
+    child->get_world();  // the local matrix is made once
+    parent->get_pos()->set_xy(7, 8);
+    EXPECT_EQ(child->drawn_matrix(), parent->get_world()->get_matrix().get());
+    EXPECT_TRUE(child->get_dirty()) << "not computed for the draw";
+    EXPECT_EQ(child->get_world()->get_matrix()->elements[12], 7) << "computed when read";
+
+    // With a local offset it is drawn with its own world matrix.
+    child->get_pos()->set_x(1);
+    const Matrix* own = child->drawn_matrix();
+    EXPECT_EQ(own, child->get_world()->get_matrix().get());
+    EXPECT_EQ(own->elements[12], 8);
+    child->get_pos()->set_x(0);
+    child->get_world();
+
+    // Registered handlers: dirtying and computation as before.
+    int dirtied = 0, cleaned = 0;
+    child->listen_dirty([&](Transform&) { ++dirtied; });
+    child->listen([&](Transform&) { ++cleaned; });
+    for (int k = 1; k <= 3; ++k) {
+        parent->get_pos()->set_x(10 + k);
+        const Matrix* m = child->drawn_matrix();
+        EXPECT_EQ(m, child->get_world()->get_matrix().get());
+        EXPECT_EQ(m->elements[12], 10 + k);
+        EXPECT_EQ(dirtied, k);
+        EXPECT_EQ(cleaned, k);
+    }
+    child->drawn_matrix();
+    EXPECT_EQ(cleaned, 3) << "nothing moved";
+
+    // A grandchild in the child's clean list needs the child computed.
+    auto grandchild = std::make_shared<Transform>();
+    grandchild->set_parent(child);
+    parent->get_pos()->set_x(20);
+    EXPECT_EQ(grandchild->drawn_matrix()->elements[12], 20);
+    EXPECT_FALSE(child->get_dirty());
+}

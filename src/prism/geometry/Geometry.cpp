@@ -325,58 +325,60 @@ void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList&
 
 namespace {
 
-// Two vertices that come out the same: position, first coordinate's u and v,
-// colour. (Shared objects are the same without reading them.)
-bool same_output(const Vertex& a, const Vertex& b) {
-    const Vector &p = *a.pos, &q = *b.pos;
-    if (&p != &q && !(p.x == q.x && p.y == q.y && p.z == q.z)) return false;
-    const TextureCoord &s = *a.uv->uv0, &t = *b.uv->uv0;
-    if (!(s.u == t.u && s.v == t.v)) return false;
-    const Color &c = *a.color, &d = *b.color;
-    return &c == &d || (c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a);
+// Two vertices that come out the same on the screen.
+bool same_output(const PackedVertex& a, const PackedVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g &&
+           a.b == b.b && a.a == b.a;
 }
 
 }  // namespace
 
 int Geometry::batch_packed(std::uint8_t* out, bool triangles) {
     if (!transform || vertices.empty()) return 0;
-    const auto& world = transform->get_world();
-    if (!world || !world->get_matrix()) return 0;
-    const std::array<double, 16> e = world->get_matrix()->elements;
-    const auto put = [&](int slot, const Vertex& v) {
+    const Matrix* matrix = transform->drawn_matrix();
+    if (!matrix) return 0;
+    const std::array<double, 16> e = matrix->elements;
+    const auto pack = [&e](const Vertex& v) {
         const Vector& p = *v.pos;
         const TextureCoord& uv = *v.uv->uv0;
         const Color& c = *v.color;
-        const PackedVertex packed{static_cast<float>(e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12]),
-                                  static_cast<float>(e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13]),
-                                  static_cast<float>(e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14]),
-                                  static_cast<float>(uv.u),
-                                  static_cast<float>(uv.v),
-                                  static_cast<float>(c.r),
-                                  static_cast<float>(c.g),
-                                  static_cast<float>(c.b),
-                                  static_cast<float>(c.a)};
+        return PackedVertex{static_cast<float>(e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12]),
+                            static_cast<float>(e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13]),
+                            static_cast<float>(e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14]),
+                            static_cast<float>(uv.u),
+                            static_cast<float>(uv.v),
+                            static_cast<float>(c.r),
+                            static_cast<float>(c.g),
+                            static_cast<float>(c.b),
+                            static_cast<float>(c.a)};
+    };
+    const auto put = [out](int slot, const PackedVertex& packed) {
         std::memcpy(out + static_cast<std::size_t>(slot) * sizeof(PackedVertex), &packed, sizeof packed);
     };
     // Reading the vertices runs no listener: the count stays as it is.
     const std::size_t n = vertices.size();
     if (!triangles) {
-        for (std::size_t k = 0; k < n; ++k) put(static_cast<int>(k), *vertices[k]);
+        for (std::size_t k = 0; k < n; ++k) put(static_cast<int>(k), pack(*vertices[k]));
         return static_cast<int>(n);
     }
     int slot = 0;
     for (std::size_t k = 0; k + 3 <= n; slot += 4) {
-        const Vertex &a = *vertices[k], &b = *vertices[k + 1], &c = *vertices[k + 2];
+        // Each vertex is read once: a quad's repeated corners are found
+        // among the packed vertices, which are what the screen gets.
+        const PackedVertex a = pack(*vertices[k]), b = pack(*vertices[k + 1]), c = pack(*vertices[k + 2]);
         put(slot, a);
         put(slot + 1, b);
         put(slot + 2, c);
-        if (k + 6 <= n && same_output(*vertices[k + 4], a) && same_output(*vertices[k + 5], c)) {
-            put(slot + 3, *vertices[k + 3]);
-            k += 6;
-        } else {
-            put(slot + 3, c);
-            k += 3;
+        if (k + 6 <= n) {
+            const PackedVertex d = pack(*vertices[k + 3]);
+            if (same_output(pack(*vertices[k + 4]), a) && same_output(pack(*vertices[k + 5]), c)) {
+                put(slot + 3, d);
+                k += 6;
+                continue;
+            }
         }
+        put(slot + 3, c);
+        k += 3;
     }
     return slot;
 }

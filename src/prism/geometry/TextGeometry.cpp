@@ -218,10 +218,10 @@ void TextGeometry::update_text() {
         const std::vector<int>& codes = *kept;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const int c = codes[i];
-            const auto own = info.chars.find(c);
-            const BitmapFontGlyph* g = nullptr;
-            if (own != info.chars.end() && c > 32) {
-                g = &own->second;
+            // The font's own glyph, or its space (which is a copy of its own).
+            const BitmapFontGlyph* g = font->glyph_or_space(c);
+            const bool own = g && (!font->space_char || g != &*font->space_char);
+            if (own && c > 32) {
                 // A glyph whose page has no texture takes its place but draws nothing.
                 if (const Texture* page = page_of(*g)) {
                     const double W = page->width_actual, H = page->height_actual;

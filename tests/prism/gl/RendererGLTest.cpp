@@ -215,3 +215,47 @@ TEST_F(RendererGL, FramesThatCannotBeVouchedForAreAlwaysDrawn) {
     renderer->process();
     EXPECT_FALSE(renderer->frame_kept);
 }
+
+// A geometry under a parent transform, as a sprite's quad sits under its
+// entity: drawn with the parent's world matrix while its own local frame adds
+// nothing, and with its own as soon as it does; a clean handler on it sees a
+// computation at every draw after the parent moved, as before.
+TEST_F(RendererGL, AGeometryUnderAParentIsDrawnWhereTheParentPlacesIt) {
+    auto parent = std::make_shared<prism::Transform>();
+    auto g = quad(0, 0, 8, 8, std::make_shared<prism::Color>(1, 0, 0, 1));
+    g->transform->set_parent(parent);
+    const auto drawnAt = [&](int x, int y) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->process();
+        glFinish();
+        return pixel(x, y);
+    };
+    parent->get_pos()->set_xy(10, 10);
+    EXPECT_EQ(drawnAt(12, 12), RED);
+    parent->get_pos()->set_xy(30, 20);
+    EXPECT_EQ(drawnAt(32, 22), RED) << "moved with the parent";
+    EXPECT_EQ(pixel(12, 12), BLACK);
+    // The geometry's own world frame is current when it is read.
+    EXPECT_EQ(g->transform->get_world()->get_matrix()->elements[12], 30);
+
+    g->transform->get_pos()->set_x(20);
+    EXPECT_EQ(drawnAt(52, 22), RED) << "its own offset on top of the parent's";
+    g->transform->get_pos()->set_x(0);
+    EXPECT_EQ(drawnAt(32, 22), RED) << "back on the parent's place";
+
+    // A vertex colour written in place reaches the next frame.
+    g->vertices[0]->color->g = 1;
+    EXPECT_EQ(drawnAt(32, 22), (Pixel{255, 255, 0, 255}));
+
+    int cleaned = 0;
+    g->transform->listen([&](prism::Transform&) { ++cleaned; });
+    for (int k = 1; k <= 3; ++k) {
+        parent->get_pos()->set_x(30 + k);
+        drawnAt(40, 40);
+        EXPECT_EQ(cleaned, k) << "one computation a draw after the parent moved";
+    }
+    drawnAt(40, 40);
+    EXPECT_EQ(cleaned, 3) << "none while nothing moved";
+    EXPECT_EQ(pixel(34, 22), (Pixel{255, 255, 0, 255}));
+}
