@@ -80,9 +80,9 @@ public:
     static inline const char* const WEEKS_LEFT_FONT = "vs26weeksleft";
     static inline const char* const BILL_FONT = "kestlundarticle";
     static inline const char* const BILL_TEXT = "until the public culture bill\ncomes into force";
-    // The bill line's size: at 4 points its capitals stand 6 window pixels
-    // tall in a window of twice the design size, too small to read.
-    static constexpr int BILL_POINT_SIZE = 5;
+    // The bill line's size: with the glyph pages hinted lightly, its capitals
+    // stand 7 window pixels tall in a window of twice the design size.
+    static constexpr int BILL_POINT_SIZE = 4;
 
     // The play flags, rebuilt on every entry.
     struct PlayOptions {
