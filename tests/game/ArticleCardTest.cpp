@@ -252,7 +252,9 @@ TEST_F(ArticleCard, ShownALongTextLiftsThePaperUntilItsLastParagraphIsInside) {
     const double y = sprite->get_pos()->y;
     EXPECT_LT(y, 540) << "lifted";
     EXPECT_GE(y, (120 - Article::TEXT_MARGIN) * 2) << "the headline's edge stays inside";
-    if (bottom + Article::TEXT_MARGIN - 120 < 120) EXPECT_DOUBLE_EQ(y, 540 - (bottom + Article::TEXT_MARGIN - 120) * 2);
+    if (bottom + Article::TEXT_MARGIN - 120 < 120) {
+        EXPECT_DOUBLE_EQ(y, 540 - (bottom + Article::TEXT_MARGIN - 120) * 2);
+    }
 
     // Filled only once its slide has ended (quick tweens), it lifts as well.
     sprite->events->fire("hide");

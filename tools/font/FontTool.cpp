@@ -32,6 +32,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -235,7 +236,11 @@ void build_font(const FontSpec& spec, const fs::path& out_dir) {
             if (listed(code)) glyphs.push_back(coverage_glyph(face, code, ascender));
     }
     for (Placed& p : glyphs) {
-        if (p.code != ' ' && !face.has(p.code)) p = Placed{p.code};  // an empty glyph, not the face's box
+        if (p.code != ' ' && !face.has(p.code)) {  // an empty glyph, not the face's box
+            Placed empty;
+            empty.code = p.code;
+            p = std::move(empty);
+        }
         if (p.code == ' ' && spec.space_given) {
             p.advance = spec.space_advance;
             p.xoffset = spec.space_xoffset;
