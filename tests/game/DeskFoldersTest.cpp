@@ -537,8 +537,7 @@ struct HandOver : EmployeeBook {
         EXPECT_TRUE(label->get_visible() && label->get_active());
         EXPECT_DOUBLE_EQ(label->get_depth(), c->get_depth() + 0.001);
         const std::string shown = std::dynamic_pointer_cast<zoro::Text>(c->children.at(0))->get_text();
-        EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 1)
-            << "two lines show above the folder in front";
+        EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 1) << "two lines show above the folder in front";
         EXPECT_FALSE(inArticleFolder(i));
     }
 };

@@ -1714,9 +1714,12 @@ void Player::swapHeadline(int article) {
                     return fail("a click on the headline of the open story " + std::to_string(article) + " keeps \"" +
                                 before + "\"");
                 const std::string card = words(cardText("paper_" + std::to_string(article)));
-                if (card != words(chosen))
-                    return fail("the card of story " + std::to_string(article) + " shows \"" + card +
-                                "\" after the headline \"" + chosen + "\" was chosen");
+                if (card != words(chosen)) {
+                    std::string why = "the card of story " + std::to_string(article);
+                    why += " shows \"" + card + "\"";
+                    why += " after the headline \"" + chosen + "\" was chosen";
+                    return fail(why);
+                }
                 shotOnce(weekLabel() + "-explore-headline-" + std::to_string(article));
             });
         });
@@ -1767,9 +1770,14 @@ void Player::checkLabelDrop(int article, int journalist, bool refuses, const std
     const std::string story = "story " + std::to_string(article);
     const std::string label = std::string(JOURNALIST_NAMES[journalist]) + "'s label";
     for (int k = 0; k < 4; ++k)
-        if (k != journalist && heldArticle(k) == article)
-            return fail(story + " dropped on " + label + " went to " + JOURNALIST_NAMES[k] +
-                        " (under the pointer: " + underPointer + ")");
+        if (k != journalist && heldArticle(k) == article) {
+            std::string why = story;
+            for (const std::string& part :
+                 {std::string(" dropped on "), label, std::string(" went to "), std::string(JOURNALIST_NAMES[k]),
+                  std::string(" (under the pointer: "), underPointer, std::string(")")})
+                why += part;
+            return fail(why);
+        }
     if (shown("no_content_prompt")) {
         log("explorer: " + story + " has no content to hand out");
         return returnStory(article, label);
@@ -1922,7 +1930,7 @@ bool Player::exploreOverlay(const Targets& targets) {
         const auto paper = layoutPaper();
         if (!paper) return false;
         m_overlayTour = 2;
-        const Dynamic pages = paper->get_paper().get("pages");
+        const base::Dynamic pages = paper->get_paper().get("pages");
         const int count = pages.is_array() ? static_cast<int>(pages.size()) : 0;
         if (count != static_cast<int>(held.size())) {
             fail("the paper has " + std::to_string(count) + " pages for " + std::to_string(held.size()) +
