@@ -258,6 +258,15 @@ bool available(int j) {
     return journalist && !journalist->get_resigned() && journalist->get_weekAbsence() == 0;
 }
 
+const char* const JOURNALIST_NAMES[] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
+
+// Whether journalist `j` refuses story `article` as it stands.
+bool leansAway(int article, int j) {
+    const auto journalist = JournalistManager::Get(j);
+    return journalist && journalist->calculateOpinionDifference(article) >
+                             static_cast<double>(personality::Journalist::REFUSAL_THRESHOLD);
+}
+
 int heldArticle(int j) {
     const auto journalist = JournalistManager::Get(j);
     return journalist ? journalist->get_articleIndex() : -1;
@@ -355,9 +364,18 @@ private:
     bool m_probesQueued = false;
     bool m_explored = false;
     Targets m_before;
-    // Refusals met this visit: the first is given in to, the next forced.
-    int m_refusals = 0;
-    bool m_printDeclined = false;
+    // The prompts that come again, each answered both ways over the run:
+    // refusals given in to and forced (in turn, the first given in to).
+    int m_gaveIn = 0;
+    int m_forced = 0;
+    // "Print anyway?": 0 not asked yet; 1 declined with no story handed out;
+    // 2 accepted with no story handed out, which says why it cannot print;
+    // 3 accepted with a journalist left out, which prints.
+    int m_printTour = 0;
+    // The journalist the plan leaves without a story this visit, to be asked.
+    std::optional<int> m_leftOut;
+    // The layout's "not full" prompt: 0 not met, 1 declined, 2 accepted.
+    int m_layoutPromptTour = 0;
     // How far the explorer's tour of the overlay has come this visit.
     int m_overlayTour = 0;
     std::map<int, long> m_memory;
@@ -546,7 +564,10 @@ private:
     // which keep a folder open while the pointer is anywhere in them (they
     // reach past the window's middle), and right of the letters.
     void pushRest() { pushMove(width() * 520 / 960, height() * 30 / 540); }
-    void checkDeskRestored(const std::string& what, Way way, std::optional<double> since = std::nullopt);
+    void checkDeskRestored(const std::string& what, Way way);
+    // Fails unless the desk offers again, within the time a target has to
+    // come to rest, every steady target it offered before (`m_before`).
+    void checkDeskAsBefore(const std::string& after, std::optional<double> since = std::nullopt);
     void turnHandbookPages(const Target& book);
     // The explorer's stories: each opened from the stories folder, its
     // headline swapped both ways, dropped on a journalist's label, taken out
@@ -556,6 +577,9 @@ private:
     void dropOnLabel(int article, int journalist);
     void checkLabelDrop(int article, int journalist, bool refuses, const std::string& underPointer);
     void takeBackFromFolder(int article, int journalist);
+    // Empty when the card of `article` lies in the folder of `journalist` as
+    // a taken story does; else what is wrong.
+    std::string cardInFolder(int article, int journalist) const;
     void returnStory(int article, const std::string& from);
     // The story the mat shows open (-1: none), and whether the stories folder
     // holds its card.
@@ -563,6 +587,13 @@ private:
     bool inStoriesFolder(int article) const;
     // The explorer's prompts and overlay: true when it has queued steps.
     bool explorePrompt(const Targets& targets);
+    // SEND TO PRINT with no story handed out, answered by the tour's stage.
+    void askToPrint(const Target& send);
+    // The buttons named `prefix...` of the prompt entity `prompt`.
+    static Pick promptButton(const std::string& prompt, const std::string& prefix);
+    bool overlayOpen() const;
+    // The layout's "not full" prompt at MAP, declined first, later accepted.
+    void answerLayoutNotFull(const Target& map);
     bool exploreOverlay(const Targets& targets);
     bool exploreDistribution(const Targets& targets);
     // Presses a button and fails unless `changed` holds after the wait.
@@ -850,6 +881,17 @@ void Player::ending() {
         return;
     }
     pushCall([this] {
+        if (m_strategy.explores()) {
+            // Every prompt that can come again was answered both ways.
+            std::string unmet;
+            if (m_gaveIn == 0) unmet += " gave in to a refusal,";
+            if (m_forced == 0) unmet += " forced a refused story,";
+            if (m_printTour < 2) unmet += " answered \"Print anyway?\" both ways with no story out,";
+            if (m_printTour < 3) unmet += " printed after \"Print anyway?\",";
+            if (m_layoutPromptTour < 2) unmet += " answered the layout's \"not full\" prompt both ways,";
+            if (!unmet.empty())
+                return fail("over the whole run the explorer never" + unmet.substr(0, unmet.size() - 1));
+        }
         if (FAULTS_FAIL_RUN && !LayoutCheck::run().total().clean())
             return fail("the text check found faults (" + LayoutCheck::run().summary() + ")");
         log("passed");
@@ -874,8 +916,7 @@ void Player::newVisit() {
     m_probes.clear();
     m_probesQueued = false;
     m_explored = false;
-    m_refusals = 0;
-    m_printDeclined = false;
+    m_leftOut.reset();
     m_overlayTour = 0;
     const int week = m_visitWeek;
     if (week == 1 || week == 6) {
@@ -1036,6 +1077,17 @@ void Player::decideDesk(const Targets& targets) {
     if (m_strategy.explores() && !m_explored) {
         m_activity = "explore";
         return explore();
+    }
+    if (m_strategy.explores() && m_printTour < 2 && m_next == 0) {
+        bool handedOut = false;
+        for (int j = 0; j < 4; ++j) handedOut = handedOut || heldArticle(j) >= 0;
+        if (const Target* send = find(targets, "send_to_print"); send && !handedOut) return askToPrint(*send);
+    }
+    if (m_strategy.explores() && m_printTour == 2 && !m_leftOut && m_next == 0 && m_plan.size() >= 2) {
+        // One journalist goes without a story, so that SEND TO PRINT asks.
+        m_leftOut = m_plan.back().journalist;
+        m_plan.pop_back();
+        log(std::string("explorer: ") + JOURNALIST_NAMES[*m_leftOut] + " is left without a story this week");
     }
     // Articles that were handed out count; a hand-out that did not stick is
     // tried again, a few times.
@@ -1431,12 +1483,25 @@ void Player::queueProbes() {
         if (available(j)) journalists.push_back(j);
     const int stories = static_cast<int>(ArticleManager::getActiveArticleArray().size());
     const int drops = journalists.empty() ? stories : std::max(stories, static_cast<int>(journalists.size()));
+    // Until a refusal has been given in to and one forced, the week's refusals
+    // are sought out: a story dropped on whoever leans away from it.
+    int refusalsWanted = (m_gaveIn == 0 ? 1 : 0) + (m_forced == 0 ? 1 : 0);
+    std::set<std::pair<int, int>> dropped;
     for (int k = 0; stories > 0 && k < drops; ++k) {
         const int article = k % stories;
         const int journalist =
             static_cast<std::size_t>(k) < journalists.size() ? journalists[static_cast<std::size_t>(k)] : -1;
+        if (journalist >= 0 && leansAway(article, journalist)) --refusalsWanted;
+        dropped.insert({article, journalist});
         m_probes.push_back([this, article, journalist] { probeStory(article, journalist); });
     }
+    for (int article = 0; article < stories && refusalsWanted > 0; ++article)
+        for (const int journalist : journalists)
+            if (refusalsWanted > 0 && !dropped.count({article, journalist}) && leansAway(article, journalist)) {
+                --refusalsWanted;
+                dropped.insert({article, journalist});
+                m_probes.push_back([this, article, journalist] { probeStory(article, journalist); });
+            }
     // A note by every way, one after the other.
     for (const auto& name : notes)
         for (const Way way : letterWays)
@@ -1487,7 +1552,6 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
     const Targets now = scan();
     const Target* view = find(now, opened);
     if (!view) return checkDeskRestored(what, way);
-    if (tries > 1) return fail(what + " stays open after it was put on " + wayName(way) + " and on its place");
     const auto place = wayPlace(tries == 0 ? way : Way::back, home);
     if (!place) {
         log("explorer: no place for " + std::string(wayName(way)) + "; " + what + " goes back");
@@ -1523,31 +1587,38 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
                     log("explorer: " + what + " stays open on the mat; it goes to its place");
                     return putAway(what, opened, Way::back, home, 1);
                 }
-                return putAway(what, opened, way, home, tries + 1);
+                // Anywhere but on the mat, putting away closes it: open again,
+                // it hides the desk the player meant to go back to.
+                shotOnce(weekLabel() + "-explore-stays-open");
+                return fail(what + " put on " + wayName(tries == 0 ? way : Way::back) + " stays open over the desk");
             }
             checkDeskRestored(what, way);
         },
         [this, what] { fail("the desk does not come back after " + what + " was put away"); });
 }
 
-void Player::checkDeskRestored(const std::string& what, Way way, std::optional<double> since) {
-    const Targets after = scan();
+void Player::checkDeskRestored(const std::string& what, Way way) {
+    checkDeskAsBefore(what + " was put on " + wayName(way));
+}
+
+void Player::checkDeskAsBefore(const std::string& after, std::optional<double> since) {
+    const Targets now = scan();
     std::set<std::string> missing;
     for (const auto& t : m_before)
-        if (steadyOffer(t.name) && !find(after, t.name)) missing.insert(t.name);
-    if (missing.empty()) return log("explorer: " + what + " put on " + wayName(way) + "; the desk is as it was");
+        if (steadyOffer(t.name) && !find(now, t.name)) missing.insert(t.name);
+    if (missing.empty()) return log("explorer: " + after + "; the desk is as it was");
     // What still slides is given the time a target has to come to rest; a
     // desk that stays changed for longer has lost what it offered.
     if (!since) since = engineNow();
     if (engineNow() - *since < SETTLE_LIMIT_SECONDS + tweenSeconds(SETTLE_LIMIT_TWEEN_SECONDS)) {
         pushPause(0.05);
-        return pushCall([this, what, way, since] { checkDeskRestored(what, way, since); });
+        return pushCall([this, after, since] { checkDeskAsBefore(after, since); });
     }
     std::string list;
     for (const auto& name : missing) list += " " + name;
-    dump("explorer after " + what, after);
+    dump("explorer after " + after, now);
     shotOnce(weekLabel() + "-explore-lock");
-    fail("after " + what + " was put on " + wayName(way) + " the desk no longer offers" + list);
+    fail("after " + after + " the desk no longer offers" + list);
 }
 
 void Player::turnHandbookPages(const Target& book) {
@@ -1632,8 +1703,6 @@ std::shared_ptr<components::LayoutPaper> layoutPaper() {
     const auto host = sceneEntity("layout_paper_picked_up");
     return host ? std::dynamic_pointer_cast<components::LayoutPaper>(host->get("LayoutPaper")) : nullptr;
 }
-
-const char* const JOURNALIST_NAMES[] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
 
 int Player::openStory() const {
     const auto host = sceneEntity("article");
@@ -1729,9 +1798,7 @@ void Player::dropOnLabel(int article, int journalist) {
     const Targets seen = scan();
     const Target* open = find(seen, "article");
     if (!open) return fail("story " + std::to_string(article) + " lies open, yet the mat offers it to no drag");
-    const auto who = JournalistManager::Get(journalist);
-    const bool refuses = who && who->calculateOpinionDifference(article) >
-                                    static_cast<double>(personality::Journalist::REFUSAL_THRESHOLD);
+    const bool refuses = leansAway(article, journalist);
     const std::string folderName = "employee_folder_front_" + std::to_string(journalist);
     log("explorer: drop story " + std::to_string(article) + " on " + JOURNALIST_NAMES[journalist] + "'s label" +
         (refuses ? " (she leans away from it)" : ""));
@@ -1788,8 +1855,9 @@ void Player::checkLabelDrop(int article, int journalist, bool refuses, const std
                              : " is refused, though she does not lean away from it") +
                     " (under the pointer: " + underPointer + ")");
     if (refuses) {
-        // Given in the first time, forced the next: both answers are met.
-        const bool force = m_refusals++ % 2 == 1;
+        // Given in to and forced in turn over the run, the first given in to:
+        // both answers are met.
+        const bool force = m_gaveIn > m_forced;
         const Targets seen = scan();
         const Target* button = findPrefix(seen, force ? "force_btn" : "give_in_btn");
         if (!button) return fail("the refusal of " + story + " offers no " + (force ? "Force" : "Give in"));
@@ -1799,19 +1867,39 @@ void Player::checkLabelDrop(int article, int journalist, bool refuses, const std
         pushWait(0.8);
         return pushCall([this, article, journalist, force, story] {
             if (shown("refuse_prompt")) return fail(story + "'s refusal stays after its answer");
+            const std::string name = JOURNALIST_NAMES[journalist];
             if (force) {
-                if (heldArticle(journalist) != article)
-                    return fail(story + " forced on " + JOURNALIST_NAMES[journalist] + " is not hers");
+                // Forced, she holds it as if she had taken it.
+                if (heldArticle(journalist) != article) return fail(story + " forced on " + name + " is not hers");
+                if (const std::string fault = cardInFolder(article, journalist); !fault.empty())
+                    return fail(story + " forced on " + name + ": " + fault);
+                ++m_forced;
                 return takeBackFromFolder(article, journalist);
             }
-            if (heldArticle(journalist) == article || !inStoriesFolder(article))
+            if (heldArticle(journalist) != -1)
+                return fail("given in on " + story + ", " + name + " holds story " +
+                            std::to_string(heldArticle(journalist)));
+            if (!inStoriesFolder(article))
                 return fail("given in on " + story + ", the story is not back in the stories folder");
+            ++m_gaveIn;
             returnStory(article, "the refusal");
         });
     }
     if (heldArticle(journalist) != article)
         return fail(story + " dropped on " + label + " is not taken (under the pointer: " + underPointer + ")");
     takeBackFromFolder(article, journalist);
+}
+
+std::string Player::cardInFolder(int article, int journalist) const {
+    const auto card = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("paper_" + std::to_string(article)));
+    const auto front =
+        std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("employee_folder_front_" + std::to_string(journalist)));
+    if (!card || !front) return "the desk has no card or no folder for it";
+    if (!card->get_transform() || card->get_transform()->get_parent() != front->get_transform())
+        return "its card does not lie in her folder";
+    if (!card->get_visible() || !card->get_active()) return "its card in her folder is hidden";
+    if (card->get_depth() >= front->get_depth()) return "its card lies in front of her folder, not in it";
+    return {};
 }
 
 void Player::takeBackFromFolder(int article, int journalist) {
@@ -1878,22 +1966,98 @@ void Player::returnStory(int article, const std::string& from) {
     });
 }
 
-bool Player::explorePrompt(const Targets& targets) {
-    // "Print anyway?" is declined once; the next SEND TO PRINT brings it again.
-    if (m_printDeclined || !shown("not_every_employee_prompt")) return false;
-    const Target* no = findPrefix(targets, "no_btn");
-    if (!no) return false;
-    m_printDeclined = true;
-    shotOnce(weekLabel() + "-explore-print-anyway");
-    log("explorer: prompt not_every_employee_prompt: no_btn");
-    pushClick(no->x, no->y);
-    pushWait(0.8);
-    pushCall([this] {
-        if (shown("not_every_employee_prompt")) return fail("No on \"Print anyway?\" leaves the prompt open");
-        if (!find(scan(), "desk")) fail("No on \"Print anyway?\" does not give the desk back");
-        // The regular road presses SEND TO PRINT again.
-        m_sendClicks = 0;
-    });
+Player::Pick Player::promptButton(const std::string& prompt, const std::string& prefix) {
+    // The prompts' buttons share their names; a prompt's own hang from it.
+    return [prompt, prefix](const Targets& targets) -> const Target* {
+        const auto host = sceneEntity(prompt);
+        if (!host || !host->get_transform()) return nullptr;
+        for (const auto& t : targets)
+            if (t.name.rfind(prefix, 0) == 0 && t.entity && t.entity->get_transform() &&
+                t.entity->get_transform()->get_parent() == host->get_transform())
+                return &t;
+        return nullptr;
+    };
+}
+
+bool Player::overlayOpen() const {
+    const Targets now = scan();
+    return find(now, "distribution_button") || find(now, "send_to_stores") || find(now, "layout_paper_picked_up");
+}
+
+void Player::askToPrint(const Target& send) {
+    // With no story handed out: No first, which leaves the desk as it was;
+    // then Yes, which cannot print and says why.
+    const bool accept = m_printTour == 1;
+    const std::string answer = accept ? "Yes" : "No";
+    const std::string what = answer + " on \"Print anyway?\" with no story handed out";
+    m_before = scan();
+    log("explorer: send to print with no story handed out");
+    pushMove(send.x, send.y);
+    pushSettled(
+        named("send_to_print"), SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, accept, what](const Target& button) {
+            pushClick(button.x, button.y);
+            pushSettled(
+                promptButton("not_every_employee_prompt", accept ? "yes_btn" : "no_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
+                [this, accept, what](const Target& t) {
+                    shotOnce(weekLabel() + "-explore-print-anyway");
+                    log("explorer: " + what);
+                    pushClick(t.x, t.y);
+                    pushWait(0.8);
+                    pushCall([this, accept, what] {
+                        if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
+                        if (overlayOpen()) return fail(what + " sends a paper without stories to print");
+                        for (int j = 0; j < 4; ++j)
+                            if (heldArticle(j) >= 0)
+                                return fail(what + " hands story " + std::to_string(heldArticle(j)) + " to " +
+                                            JOURNALIST_NAMES[j]);
+                        if (!accept) {
+                            m_printTour = 1;
+                            return checkDeskAsBefore(what);
+                        }
+                        if (!shown("no_story_prompt")) return fail(what + " says nothing");
+                        shotOnce(weekLabel() + "-explore-no-story");
+                        // The notice goes at the next press, wherever it falls.
+                        pushRest();
+                        pushClick(m_cursorX, m_cursorY);
+                        pushWait(0.8);
+                        pushCall([this, what] {
+                            if (shown("no_story_prompt")) return fail("the notice after " + what + " stays at a click");
+                            m_printTour = 2;
+                            checkDeskAsBefore(what + " and its notice");
+                        });
+                    });
+                },
+                [this] { fail("SEND TO PRINT with no story handed out does not ask \"Print anyway?\""); });
+        },
+        [this] { fail("the explorer loses SEND TO PRINT under the pointer"); });
+}
+
+bool Player::explorePrompt(const Targets&) {
+    // "Print anyway?" with one journalist left out on purpose: Yes prints.
+    if (!m_leftOut || m_printTour != 2 || !shown("not_every_employee_prompt")) return false;
+    const int left = *m_leftOut;
+    const std::string what = std::string("Yes on \"Print anyway?\" with ") + JOURNALIST_NAMES[left] + " left out";
+    m_printTour = 3;
+    pushSettled(
+        promptButton("not_every_employee_prompt", "yes_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, what, left](const Target& yes) {
+            shotOnce(weekLabel() + "-explore-print-anyway-yes");
+            log("explorer: " + what);
+            pushClick(yes.x, yes.y);
+            pushSettled(
+                [](const Targets& targets) {
+                    const Target* t = find(targets, "distribution_button");
+                    return t ? t : find(targets, "layout_paper_picked_up");
+                },
+                SETTLE_LIMIT_TWEEN_SECONDS,
+                [this, what, left](const Target&) {
+                    if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
+                    if (heldArticle(left) >= 0) return fail(what + ": she holds a story after all");
+                },
+                [this, what] { fail(what + " does not send the paper to print"); });
+        },
+        [this, what] { fail(what + ": the prompt offers no Yes"); });
     return true;
 }
 
@@ -1925,6 +2089,13 @@ bool Player::exploreOverlay(const Targets& targets) {
     std::vector<int> held;
     for (int j = 0; j < 4; ++j)
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
+    if (m_overlayTour == 1 && m_layoutPromptTour < 2 && m_placed == 0 && !held.empty()) {
+        // MAP before the paper is full asks whether to go on all the same.
+        const Target* map = find(targets, "distribution_button");
+        if (!map) return false;
+        answerLayoutNotFull(*map);
+        return true;
+    }
     if (m_overlayTour == 1 && m_placed >= static_cast<int>(held.size())) {
         // Every page holds a story, and every page turn leads there.
         const auto paper = layoutPaper();
@@ -1966,6 +2137,48 @@ bool Player::exploreOverlay(const Targets& targets) {
         return true;
     }
     return false;
+}
+
+void Player::answerLayoutNotFull(const Target& map) {
+    const bool accept = m_layoutPromptTour == 1;
+    const auto paper = layoutPaper();
+    if (!paper) return fail("the layout view has no paper");
+    const int filled = paper->get_filledPages();
+    const std::string what = std::string(accept ? "Yes" : "No") + " on the layout's \"not full\" prompt";
+    log("explorer: press MAP with " + std::to_string(filled) + " pages laid out");
+    pushClick(map.x, map.bottom - 2);
+    pushSettled(
+        promptButton("layout_not_full_prompt", accept ? "yes_btn" : "no_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
+        [this, accept, what, paper, filled](const Target& t) {
+            shotOnce(weekLabel() + "-explore-layout-not-full");
+            log("explorer: " + what);
+            pushClick(t.x, t.y);
+            pushWait(1.2);
+            pushCall([this, accept, what, paper, filled] {
+                if (shown("layout_not_full_prompt")) return fail(what + " leaves the prompt open");
+                if (paper->get_filledPages() != filled)
+                    return fail(what + " changes the pages laid out from " + std::to_string(filled) + " to " +
+                                std::to_string(paper->get_filledPages()));
+                const Targets now = scan();
+                if (!accept) {
+                    // Declined: the layout view stays, MAP and all.
+                    if (findPrefix(now, "knob")) return fail(what + " opens the districts' view");
+                    if (!find(now, "distribution_button")) return fail(what + " takes MAP away");
+                    m_layoutPromptTour = 1;
+                    return;
+                }
+                // Accepted: the districts' view; its layout tab leads back.
+                const Target* layout = find(now, "layout_button");
+                if (!findPrefix(now, "knob") || !layout) return fail(what + " does not open the districts' view");
+                shotOnce(weekLabel() + "-explore-layout-not-full-accepted");
+                m_layoutPromptTour = 2;
+                pressExpecting(*layout, "the layout tab after " + what, [this] {
+                    return find(scan(), "distribution_button") ? std::string()
+                                                               : std::string("the layout view does not come back");
+                });
+            });
+        },
+        [this] { fail("MAP before the paper is full asks nothing"); });
 }
 
 bool Player::exploreDistribution(const Targets& targets) {
