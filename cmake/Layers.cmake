@@ -1,12 +1,16 @@
-# kestlund_layer(NAME DIRS dir... DEPS target...)
-# Builds one layer from every .cpp below its folders. A layer without sources yet
-# is an interface library, so the layers above can already name it.
+# kestlund_layer(NAME DIRS dir... [EXCEPT dir...] DEPS target...)
+# Builds one layer from every .cpp below its folders, leaving out those below
+# the EXCEPT folders (a library of their own). A layer without sources yet is
+# an interface library, so the layers above can already name it.
 function(kestlund_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;EXCEPT;DEPS" ${ARGN})
   set(sources)
   foreach(dir ${L_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(dir ${L_EXCEPT})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
   endforeach()
   # Registration tables of native functions (*.natives.cpp) are linked into each
   # program as objects: nothing refers to them by symbol, so from an archive the
@@ -36,7 +40,7 @@ endfunction()
 
 # Links a program against every layer and the native registration tables.
 function(kestlund_link_program target)
-  target_link_libraries(${target} PRIVATE kiln_natives game ui engine kiln base)
+  target_link_libraries(${target} PRIVATE kiln_natives autoplay game ui engine kiln base)
   kestlund_link_allocator(${target})
 endfunction()
 

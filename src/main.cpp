@@ -3,11 +3,22 @@
 #include "base/Dynamic.h"
 #include "game/Main.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/Seams.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"
 #include "zoro/Core.h"
 
 namespace {
+
+// The scripted player of test runs: it does nothing unless the environment
+// asks for it (game/autoplay/AutoPlayer.h, game/autoplay/Seams.h).
+struct ScriptedRun final : game::Main::Driver {
+    void configured() override { game::autoplay::ApplySeamsFromEnvironment(); }
+    void started(const std::shared_ptr<zoro::States>& screens) override {
+        game::autoplay::AutoPlayer::InstallFromEnvironment(screens);
+    }
+    void frame() override { game::autoplay::AutoPlayer::Frame(); }
+};
 
 // The application's statics, set in start-up order.
 struct ZoroApp {
@@ -29,8 +40,10 @@ struct ZoroApp {
                 _core.reset();
                 _game.reset();
                 _kiln.reset();
+                game::Main::driver.reset();
             }
         } release;
+        game::Main::driver = std::make_shared<ScriptedRun>();
         _kiln = std::make_shared<kiln::Kiln>();
         _game = std::make_shared<game::Main>();
         _core = std::make_shared<zoro::Core>(_game, _conf);

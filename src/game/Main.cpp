@@ -16,8 +16,6 @@
 #include "game/ParcelManager.h"
 #include "game/SoundPlayer.h"
 #include "game/Sounds.h"
-#include "game/autoplay/AutoPlayer.h"
-#include "game/autoplay/Seams.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
 #include "game/importers/ArticleCSVImporter.h"
@@ -157,7 +155,7 @@ Dynamic Main::config(Dynamic config) {
         // Only the member's presence counts; tween durations keep their scale.
         if (window.has("tween_scale")) GlobalVars::TWEEN_SCALE = 1.0;
     }
-    autoplay::ApplySeamsFromEnvironment();
+    if (driver) driver->configured();
     const Dynamic opengl = runtime.get("opengl");
     if (opengl.is_map()) {
         Dynamic target = config.get("render").get("opengl");
@@ -221,13 +219,13 @@ void Main::ready() {
     m_screenStates->set("LoadingState", Dynamic::map({{"to_load", "SplashState"},
                                                       {"bundle", Dynamic(ParcelManager::SPLASH_BUNDLE)},
                                                       {"show_load", false}}));
-    autoplay::AutoPlayer::InstallFromEnvironment(m_screenStates);
+    if (driver) driver->started(m_screenStates);
 }
 
-// The mouse router receives the frame update and the mouse hooks.
+// The mouse router receives the frame update and the mouse hooks; a driver sees the frame after it.
 void Main::update(double dt) {
     MouseEventHandler::OnUpdate(dt);
-    autoplay::AutoPlayer::Frame();
+    if (driver) driver->frame();
 }
 void Main::onmousedown(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseDown(event); }
 void Main::onmouseup(const zoro::EngineMouseEvent& event) { MouseEventHandler::OnMouseUp(event); }

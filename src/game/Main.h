@@ -34,6 +34,20 @@ public:
     static inline const std::string TITLE = "The Kestlund Clarion";
     static inline const std::string CONTAINER = "assets/data.parcel";
 
+    // What the program may attach to a run from outside the game (the
+    // scripted player of test runs, a library of its own that the game does
+    // not link): told when the configuration has been amended, when the
+    // screens exist and the first is requested, and once a frame after the
+    // mouse router. Without one the game runs as it always does.
+    class Driver {
+    public:
+        virtual ~Driver() = default;
+        virtual void configured() {}
+        virtual void started(const std::shared_ptr<zoro::States>& /*screens*/) {}
+        virtual void frame() {}
+    };
+    static inline std::shared_ptr<Driver> driver;
+
     std::shared_ptr<base::Object> delta_time_text;  // never created
     std::shared_ptr<zoro::States> m_screenStates;
 

@@ -12,6 +12,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "kiln/EventCallback.h"
 
 namespace kiln {
 class Kiln;
@@ -19,7 +20,7 @@ class Kiln;
 
 namespace kiln::core::native {
 
-using EventCallback = std::function<void(const base::Dynamic&)>;
+using EventCallback = kiln::native::EventCallback;
 
 class Core : public base::Object {
     BASE_REFLECTED(Core)

@@ -2,24 +2,26 @@
 
 #include <cstdint>
 
-#include "kiln/Runtime.h"
 #include "kiln/common/Log.h"
 #include "kiln/input/native/Input.h"
 
 namespace {
 
 using base::Dynamic;
+using kiln::native::AxisInput;
+using kiln::native::BallInput;
+using kiln::native::ButtonInput;
+using kiln::native::DeviceInput;
+using kiln::native::FingerInput;
+using kiln::native::HatInput;
+using kiln::native::InputRecord;
+using kiln::native::KeyInput;
+using kiln::native::MouseButtonInput;
+using kiln::native::MouseMotionInput;
+using kiln::native::MouseWheelInput;
+using kiln::native::TextInput;
 
 bool g_input_inited = false;
-
-// Input kinds.
-enum : int { kind_unknown = 0, kind_key = 1, kind_mouse = 2, kind_touch = 3, kind_joystick = 4, kind_controller = 5 };
-
-struct Pending {
-    int kind = kind_unknown;
-    int window_id = 1;
-    double timestamp = 0;
-};
 
 double seconds(Uint32 ms) { return static_cast<double>(ms) / 1000.0; }
 
@@ -31,200 +33,144 @@ std::int64_t low32(std::int64_t id) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) & 0xFFFFFFFFu));
 }
 
-void stamp(Pending& p, Uint32 ms, Uint32 window_id) {
-    p.timestamp = seconds(ms);
-    p.window_id = static_cast<int>(window_id);
+// Each converter fills its kind's payload and the record's window id and time stamp.
+
+void stamp(InputRecord& r, Uint32 ms, Uint32 window_id) {
+    r.timestamp = seconds(ms);
+    r.window_id = static_cast<int>(window_id);
 }
 
-// Each converter builds its kind's event record and sets the input record's
-// window id and time stamp.
-
-Dynamic kiln_input_key_to_value(const SDL_Event& e, Pending& p) {
-    stamp(p, e.key.timestamp, e.key.windowID);
-    return Dynamic::map({{"type", static_cast<std::int64_t>(e.type)},
-                         {"timestamp", p.timestamp},
-                         {"window_id", p.window_id},
-                         {"state", e.key.state},
-                         {"repeat", e.key.repeat},
-                         {"keysym", Dynamic::map({{"mod", e.key.keysym.mod},
-                                                  {"sym", static_cast<std::int64_t>(e.key.keysym.sym)},
-                                                  {"scancode", static_cast<std::int64_t>(e.key.keysym.scancode)}})}});
+void kiln_input_key_to_value(const SDL_Event& e, InputRecord& r) {
+    stamp(r, e.key.timestamp, e.key.windowID);
+    r.event = KeyInput{e.key.state, e.key.repeat, e.key.keysym.mod, e.key.keysym.sym,
+                       static_cast<int>(e.key.keysym.scancode)};
 }
 
-Dynamic kiln_input_text_to_value(const SDL_Event& e, Pending& p) {
+void kiln_input_text_to_value(const SDL_Event& e, InputRecord& r) {
     if (e.type == SDL_TEXTEDITING) {
-        stamp(p, e.edit.timestamp, e.edit.windowID);
-        return Dynamic::map({{"type", static_cast<std::int64_t>(e.type)},
-                             {"timestamp", p.timestamp},
-                             {"window_id", p.window_id},
-                             {"text", std::string(e.edit.text)},
-                             {"start", e.edit.start},
-                             {"length", e.edit.length}});
+        stamp(r, e.edit.timestamp, e.edit.windowID);
+        r.event = TextInput{std::string(e.edit.text), e.edit.start, e.edit.length};
+        return;
     }
-    stamp(p, e.text.timestamp, e.text.windowID);
-    return Dynamic::map({{"type", static_cast<std::int64_t>(e.type)},
-                         {"timestamp", p.timestamp},
-                         {"window_id", p.window_id},
-                         {"text", std::string(e.text.text)}});
+    stamp(r, e.text.timestamp, e.text.windowID);
+    r.event = TextInput{std::string(e.text.text), 0, 0};
 }
 
-Dynamic kiln_input_mouse_to_value(const SDL_Event& e, Pending& p) {
-    const std::int64_t type = e.type;
+void kiln_input_mouse_to_value(const SDL_Event& e, InputRecord& r) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            stamp(p, e.motion.timestamp, e.motion.windowID);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"window_id", p.window_id},
-                                 {"which", static_cast<std::int64_t>(e.motion.which)},
-                                 {"state", static_cast<std::int64_t>(e.motion.state)},
-                                 {"x", e.motion.x},
-                                 {"y", e.motion.y},
-                                 {"xrel", e.motion.xrel},
-                                 {"yrel", e.motion.yrel}});
+            stamp(r, e.motion.timestamp, e.motion.windowID);
+            r.event =
+                MouseMotionInput{e.motion.which, e.motion.state, e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel};
+            return;
         case SDL_MOUSEWHEEL:
-            stamp(p, e.wheel.timestamp, e.wheel.windowID);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"window_id", p.window_id},
-                                 {"which", static_cast<std::int64_t>(e.wheel.which)},
-                                 {"x", e.wheel.x},
-                                 {"y", e.wheel.y}});
+            stamp(r, e.wheel.timestamp, e.wheel.windowID);
+            r.event = MouseWheelInput{e.wheel.which, e.wheel.x, e.wheel.y};
+            return;
         default:
-            stamp(p, e.button.timestamp, e.button.windowID);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"window_id", p.window_id},
-                                 {"which", static_cast<std::int64_t>(e.button.which)},
-                                 {"state", e.button.state},
-                                 {"x", e.button.x},
-                                 {"y", e.button.y},
-                                 {"button", e.button.button}});
+            stamp(r, e.button.timestamp, e.button.windowID);
+            r.event = MouseButtonInput{e.button.which, e.button.state, e.button.x, e.button.y, e.button.button};
+            return;
     }
 }
 
-Dynamic kiln_input_touch_to_value(const SDL_Event& e, Pending& p) {
-    p.timestamp = seconds(e.tfinger.timestamp);
-    p.window_id = 1;
-    return Dynamic::map({{"type", static_cast<std::int64_t>(e.type)},
-                         {"touch_id", low32(e.tfinger.touchId)},
-                         {"finger_id", low32(e.tfinger.fingerId)},
-                         {"x", static_cast<double>(e.tfinger.x)},
-                         {"y", static_cast<double>(e.tfinger.y)},
-                         {"dx", static_cast<double>(e.tfinger.dx)},
-                         {"dy", static_cast<double>(e.tfinger.dy)},
-                         {"pressure", static_cast<double>(e.tfinger.pressure)}});
+void kiln_input_touch_to_value(const SDL_Event& e, InputRecord& r) {
+    r.timestamp = seconds(e.tfinger.timestamp);
+    r.window_id = 1;
+    r.event = FingerInput{low32(e.tfinger.touchId),
+                          low32(e.tfinger.fingerId),
+                          static_cast<double>(e.tfinger.x),
+                          static_cast<double>(e.tfinger.y),
+                          static_cast<double>(e.tfinger.dx),
+                          static_cast<double>(e.tfinger.dy),
+                          static_cast<double>(e.tfinger.pressure)};
 }
 
-Dynamic kiln_input_joystick_to_value(const SDL_Event& e, Pending& p) {
-    p.window_id = 0;
-    const std::int64_t type = e.type;
+void kiln_input_joystick_to_value(const SDL_Event& e, InputRecord& r) {
+    r.window_id = 0;
     switch (e.type) {
         case SDL_JOYAXISMOTION:
-            p.timestamp = seconds(e.jaxis.timestamp);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"which", e.jaxis.which},
-                                 {"axis", e.jaxis.axis},
-                                 {"value", scaled_axis(e.jaxis.value)}});
+            r.timestamp = seconds(e.jaxis.timestamp);
+            r.event = AxisInput{e.jaxis.which, e.jaxis.axis, scaled_axis(e.jaxis.value)};
+            return;
         case SDL_JOYBALLMOTION:
-            p.timestamp = seconds(e.jball.timestamp);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"which", e.jball.which},
-                                 {"ball", e.jball.ball},
-                                 {"xrel", e.jball.xrel},
-                                 {"yrel", e.jball.yrel}});
+            r.timestamp = seconds(e.jball.timestamp);
+            r.event = BallInput{e.jball.which, e.jball.ball, e.jball.xrel, e.jball.yrel};
+            return;
         case SDL_JOYHATMOTION:
-            p.timestamp = seconds(e.jhat.timestamp);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"which", e.jhat.which},
-                                 {"hat", e.jhat.hat},
-                                 {"value", e.jhat.value}});
+            r.timestamp = seconds(e.jhat.timestamp);
+            r.event = HatInput{e.jhat.which, e.jhat.hat, e.jhat.value};
+            return;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            p.timestamp = seconds(e.jbutton.timestamp);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"which", e.jbutton.which},
-                                 {"button", e.jbutton.button},
-                                 {"state", e.jbutton.state}});
+            r.timestamp = seconds(e.jbutton.timestamp);
+            r.event = ButtonInput{e.jbutton.which, e.jbutton.button, e.jbutton.state};
+            return;
         default:
-            p.timestamp = seconds(e.jdevice.timestamp);
-            return Dynamic::map({{"type", type}, {"timestamp", p.timestamp}, {"which", e.jdevice.which}});
+            r.timestamp = seconds(e.jdevice.timestamp);
+            r.event = DeviceInput{e.jdevice.which};
+            return;
     }
 }
 
-Dynamic kiln_input_controller_to_value(const SDL_Event& e, Pending& p) {
-    p.window_id = 0;
-    const std::int64_t type = e.type;
+void kiln_input_controller_to_value(const SDL_Event& e, InputRecord& r) {
+    r.window_id = 0;
     switch (e.type) {
         case SDL_CONTROLLERAXISMOTION:
-            p.timestamp = seconds(e.caxis.timestamp);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"which", e.caxis.which},
-                                 {"axis", e.caxis.axis},
-                                 {"value", scaled_axis(e.caxis.value)}});
+            r.timestamp = seconds(e.caxis.timestamp);
+            r.event = AxisInput{e.caxis.which, e.caxis.axis, scaled_axis(e.caxis.value)};
+            return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            p.timestamp = seconds(e.cbutton.timestamp);
-            return Dynamic::map({{"type", type},
-                                 {"timestamp", p.timestamp},
-                                 {"which", e.cbutton.which},
-                                 {"button", e.cbutton.button},
-                                 {"state", e.cbutton.state}});
+            r.timestamp = seconds(e.cbutton.timestamp);
+            r.event = ButtonInput{e.cbutton.which, e.cbutton.button, e.cbutton.state};
+            return;
         default: {
-            p.timestamp = seconds(e.cdevice.timestamp);
+            r.timestamp = seconds(e.cdevice.timestamp);
             // SDL names a new controller by its device index and every later
             // event by its instance id; the instance id is the one number that
             // names the same controller from its arrival to its removal.
             std::int64_t which = e.cdevice.which;
             if (e.type == SDL_CONTROLLERDEVICEADDED) which = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
-            return Dynamic::map({{"type", type}, {"timestamp", p.timestamp}, {"which", which}});
+            r.event = DeviceInput{which};
+            return;
         }
     }
 }
 
 }  // namespace
 
-void kiln_input_event_dispatch(int kind, int window_id, double timestamp, const Dynamic& event) {
-    const Dynamic record =
-        Dynamic::map({{"type", kind}, {"window_id", window_id}, {"timestamp", timestamp}, {"event", event}});
-    kiln_deliver(Dynamic::map({{"type", 6}, {"input", record}}));
-}
-
-void kiln_event_input(const SDL_Event& event) {
-    Pending p;
-    Dynamic value;
+std::optional<kiln::native::InputRecord> kiln_event_input(const SDL_Event& event) {
+    kiln::native::InputRecord r;
+    r.type = event.type;
     const Uint32 t = event.type;
     if (t == SDL_KEYDOWN || t == SDL_KEYUP) {
-        p.kind = kind_key;
-        value = kiln_input_key_to_value(event, p);
+        r.kind = kiln::inputevent::key;
+        kiln_input_key_to_value(event, r);
     } else if (t == SDL_TEXTEDITING || t == SDL_TEXTINPUT) {
-        p.kind = kind_key;
-        value = kiln_input_text_to_value(event, p);
+        r.kind = kiln::inputevent::key;
+        kiln_input_text_to_value(event, r);
     } else if (t >= SDL_MOUSEMOTION && t <= SDL_MOUSEWHEEL) {
-        p.kind = kind_mouse;
-        value = kiln_input_mouse_to_value(event, p);
+        r.kind = kiln::inputevent::mouse;
+        kiln_input_mouse_to_value(event, r);
     } else if (t >= SDL_JOYAXISMOTION && t <= SDL_JOYDEVICEREMOVED) {
-        p.kind = kind_joystick;
-        value = kiln_input_joystick_to_value(event, p);
+        r.kind = kiln::inputevent::joystick;
+        kiln_input_joystick_to_value(event, r);
     } else if (t >= SDL_CONTROLLERAXISMOTION && t <= SDL_CONTROLLERDEVICEREMAPPED) {
-        p.kind = kind_controller;
-        value = kiln_input_controller_to_value(event, p);
+        r.kind = kiln::inputevent::controller;
+        kiln_input_controller_to_value(event, r);
     } else if (t >= SDL_FINGERDOWN && t <= SDL_FINGERMOTION) {
-        p.kind = kind_touch;
-        value = kiln_input_touch_to_value(event, p);
+        r.kind = kiln::inputevent::touch;
+        kiln_input_touch_to_value(event, r);
     } else {
-        return;
+        return std::nullopt;
     }
-    kiln_input_event_dispatch(p.kind, p.window_id, p.timestamp, value);
+    return r;
 }
 
-void kiln_event_window(const SDL_Event& event) {
-    if (event.type != SDL_WINDOWEVENT) return;
+base::Dynamic kiln_event_window(const SDL_Event& event) {
+    using base::Dynamic;
+    if (event.type != SDL_WINDOWEVENT) return Dynamic();
     const SDL_WindowEvent& w = event.window;
     const double timestamp = seconds(w.timestamp);
     const int window_id = static_cast<int>(w.windowID);
@@ -234,9 +180,8 @@ void kiln_event_window(const SDL_Event& event) {
         details.set("x", w.data1);
         details.set("y", w.data2);
     }
-    const Dynamic record =
-        Dynamic::map({{"type", w.event + 1}, {"window_id", window_id}, {"timestamp", timestamp}, {"event", details}});
-    kiln_deliver(Dynamic::map({{"type", 5}, {"window", record}}));
+    return Dynamic::map(
+        {{"type", w.event + 1}, {"window_id", window_id}, {"timestamp", timestamp}, {"event", details}});
 }
 
 void kiln_input_init() {

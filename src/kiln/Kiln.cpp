@@ -74,7 +74,8 @@ void Kiln::init(const Dynamic& start_record, std::shared_ptr<App> app_host) {
     host = std::move(app_host);
     host->app = this;
     try {
-        core->init([this](const Dynamic& event) { on_event(event); });
+        core->init(native::EventCallback([this](const Dynamic& event) { on_event(event); },
+                                         [this](const native::InputRecord& record) { on_input(record); }));
     } catch (...) {
         // The error ends the process without a shutdown: a device left open
         // makes the audio library complain at exit. Whatever goes wrong in
@@ -90,18 +91,29 @@ void Kiln::init(const Dynamic& start_record, std::shared_ptr<App> app_host) {
 
 void Kiln::dispatch_system_event(const Dynamic& event) { on_event(event); }
 
-void Kiln::on_event(const Dynamic& event) {
-    if (is_ready) {
-        // Destroyed systems hear nothing more; the host still sees the rest of
-        // the pass and the shutdown record.
-        if (!shutting_down) {
-            io->module->on_event(event);
-            audio->on_event(event);
-            windowing->on_event(event);
+void Kiln::hand_out(const Dynamic& event, const native::InputRecord* typed) {
+    if (!is_ready) return;
+    // Destroyed systems hear nothing more; the host still sees the rest of
+    // the pass and the shutdown record.
+    if (!shutting_down) {
+        io->module->on_event(event);
+        audio->on_event(event);
+        windowing->on_event(event);
+        if (typed)
+            input->on_input(*typed);
+        else
             input->on_event(event);
-        }
-        host->onevent(event);
     }
+    host->onevent(event);
+}
+
+void Kiln::on_input(const native::InputRecord& record) {
+    if (!is_ready) return;
+    hand_out(native::input_envelope(record), &record);
+}
+
+void Kiln::on_event(const Dynamic& event) {
+    hand_out(event, nullptr);
     switch (event.get_int("type", sysevent::unknown)) {
         case sysevent::init: on_kiln_init(); break;
         case sysevent::ready: on_kiln_ready(); break;

@@ -18,6 +18,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "kiln/SystemEvents.h"
 #include "kiln/common/Promise.h"
 
 namespace kiln {
@@ -33,6 +34,9 @@ class IO;
 namespace system::input {
 class Input;
 }
+namespace native {
+struct InputRecord;
+}
 namespace system::audio {
 class Audio;
 }
@@ -43,27 +47,6 @@ namespace system::window {
 class Windowing;
 class Window;
 }  // namespace system::window
-
-// System event record types (the `type` of every record from the native side).
-namespace sysevent {
-enum : int {
-    unknown = 0,
-    init = 1,
-    ready = 2,
-    update = 3,
-    shutdown = 4,
-    window = 5,
-    input = 6,
-    quit = 7,
-    app_terminating = 8,
-    app_lowmemory = 9,
-    app_willenterbackground = 10,
-    app_didenterbackground = 11,
-    app_willenterforeground = 12,
-    app_didenterforeground = 13,
-    file = 14,
-};
-}
 
 class Kiln : public base::Object {
     BASE_REFLECTED(Kiln)
@@ -115,6 +98,9 @@ public:
     // have nothing to do. Queued work runs on the next pass without a wait.
     void idle();
     void on_event(const base::Dynamic& event);
+    // An input record from the native side: the input system reads it typed,
+    // every other listener hears its system event record.
+    void on_input(const native::InputRecord& record);
     void cycle_next_queue();
     void setup_app_path();
     api::PromisePtr setup_default_assets();
@@ -139,6 +125,11 @@ public:
     static void next(std::function<void()> fn);
     // The platform clock: seconds since the native core's start (0 before one exists).
     static double get_timestamp();
+
+private:
+    // Hands a record to the systems and the host once ready; the input system
+    // takes `typed` when there is one.
+    void hand_out(const base::Dynamic& event, const native::InputRecord* typed);
 };
 
 }  // namespace kiln

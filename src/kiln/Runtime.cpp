@@ -11,6 +11,7 @@
 
 #include "base/Numbers.h"
 #include "kiln/EventConverters.h"
+#include "kiln/SystemEvents.h"
 #include "kiln/common/Error.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/Registry.h"
@@ -51,14 +52,15 @@ base::Dynamic envelope(int type) { return base::Dynamic::map({{"type", type}}); 
 
 void deliver_type(int type) {
     kiln_platform_event(type);
-    if (type != 3) {
+    if (type != kiln::sysevent::update) {
         kiln_deliver(envelope(type));
         return;
     }
     // The update record goes out every pass: one record serves pass after
     // pass, made anew only when a receiver wrote into it.
     static base::Dynamic update;
-    if (!update.is_map() || update.size() != 1 || update.get_int("type", 0) != 3) update = envelope(3);
+    if (!update.is_map() || update.size() != 1 || update.get_int("type", 0) != kiln::sysevent::update)
+        update = envelope(kiln::sysevent::update);
     kiln_deliver(update);
 }
 
@@ -75,6 +77,10 @@ struct RuntimeScope {
 }  // namespace
 
 void kiln_deliver(const base::Dynamic& record) {
+    if (kiln::native::EventCallback cb = state().callback) cb(record);
+}
+
+void kiln_deliver_input(const kiln::native::InputRecord& record) {
     if (kiln::native::EventCallback cb = state().callback) cb(record);
 }
 
@@ -117,8 +123,8 @@ void kiln_run_loop(bool has_loop) {
     RuntimeScope scope;
     kiln_filewatch_init();
     kiln_platform_init();
-    deliver_type(1);
-    deliver_type(2);
+    deliver_type(kiln::sysevent::init);
+    deliver_type(kiln::sysevent::ready);
     NativeState& s = state();
     if (has_loop) {
         bool controllers_started = false;
@@ -126,7 +132,7 @@ void kiln_run_loop(bool has_loop) {
             kiln_event_pump();
             kiln_filewatch_update();
             kiln_platform_update();
-            deliver_type(3);
+            deliver_type(kiln::sysevent::update);
             if (!controllers_started) {
                 // Started here rather than before the ready record: their
                 // device scan is not needed for the first frame, while the
@@ -141,11 +147,11 @@ void kiln_run_loop(bool has_loop) {
         // A notice raised outside the pump (while SDL queued an event for the
         // callback itself) may still hold an error.
         raise_pending();
-        deliver_type(4);
+        deliver_type(kiln::sysevent::shutdown);
     } else {
         kiln_log(2, "/ kiln / no main loop requested\n");
         kiln_log(2, "/ kiln / shutting down \n");
-        deliver_type(4);
+        deliver_type(kiln::sysevent::shutdown);
     }
 }
 
@@ -198,8 +204,10 @@ void kiln_event_pump() {
     event.type = static_cast<Uint32>(-1);
     while (SDL_PollEvent(&event)) {
         raise_pending();
-        kiln_event_input(event);
-        kiln_event_window(event);
+        if (const auto input = kiln_event_input(event)) kiln_deliver_input(*input);
+        const base::Dynamic window = kiln_event_window(event);
+        if (!window.is_absent())
+            kiln_deliver(base::Dynamic::map({{"type", kiln::sysevent::window}, {"window", window}}));
         kiln_event_drop(event);
         kiln_event_system(event);
     }
@@ -217,23 +225,25 @@ void kiln_event_display() {
             // Nothing is left to draw on: the run ends as if the player had
             // closed the window.
             kiln_log(1, "/ kiln / the window is gone (%s); ending the run\n", report.text.c_str());
-            deliver_type(7);
+            deliver_type(kiln::sysevent::quit);
             break;
         case Trouble::error: throw kiln::types::Error::windowing("the X server reported " + report.text);
     }
 }
 
-void kiln_event_system(const SDL_Event& event) { deliver_type(event.type == SDL_QUIT ? 7 : 0); }
+void kiln_event_system(const SDL_Event& event) {
+    deliver_type(event.type == SDL_QUIT ? kiln::sysevent::quit : kiln::sysevent::unknown);
+}
 
 int kiln_event_watch_lifecycle(void*, SDL_Event* event) {
-    int type = 0;
+    int type = kiln::sysevent::unknown;
     switch (event->type) {
-        case SDL_APP_TERMINATING: type = 8; break;
-        case SDL_APP_LOWMEMORY: type = 9; break;
-        case SDL_APP_WILLENTERBACKGROUND: type = 10; break;
-        case SDL_APP_DIDENTERBACKGROUND: type = 11; break;
-        case SDL_APP_WILLENTERFOREGROUND: type = 12; break;
-        case SDL_APP_DIDENTERFOREGROUND: type = 13; break;
+        case SDL_APP_TERMINATING: type = kiln::sysevent::app_terminating; break;
+        case SDL_APP_LOWMEMORY: type = kiln::sysevent::app_lowmemory; break;
+        case SDL_APP_WILLENTERBACKGROUND: type = kiln::sysevent::app_willenterbackground; break;
+        case SDL_APP_DIDENTERBACKGROUND: type = kiln::sysevent::app_didenterbackground; break;
+        case SDL_APP_WILLENTERFOREGROUND: type = kiln::sysevent::app_willenterforeground; break;
+        case SDL_APP_DIDENTERFOREGROUND: type = kiln::sysevent::app_didenterforeground; break;
         default: return 0;
     }
     try {
@@ -252,8 +262,9 @@ void kiln_event_drop(SDL_Event& event) {
     event.drop.file = nullptr;
     if (event.type != SDL_DROPFILE) return;
     kiln_log(3, "/ kiln / file drop event %s\n", path.c_str());
-    base::Dynamic file = base::Dynamic::map({{"type", 4}, {"timestamp", kiln_timestamp_now()}, {"path", path}});
-    kiln_deliver(base::Dynamic::map({{"type", 14}, {"file", file}}));
+    base::Dynamic file =
+        base::Dynamic::map({{"type", kiln::fileevent::drop}, {"timestamp", kiln_timestamp_now()}, {"path", path}});
+    kiln_deliver(base::Dynamic::map({{"type", kiln::sysevent::file}, {"file", file}}));
 }
 
 double kiln_timestamp_now() {

@@ -9,14 +9,10 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <string>
 
 #include "base/Dynamic.h"
-
-namespace kiln::native {
-using EventCallback = std::function<void(const base::Dynamic&)>;
-}
+#include "kiln/EventCallback.h"
 
 // Registered natives of the core group.
 // Keeps the callback, reads {has_loop, log_level} and runs the loop; returns
@@ -55,6 +51,8 @@ std::string kiln_app_path_get();
 std::string kiln_pref_path_get(const std::string& organisation, const std::string& application);
 // Delivers a record to the event callback (the envelope's `type` set).
 void kiln_deliver(const base::Dynamic& record);
+// Delivers an input record to the event callback, typed.
+void kiln_deliver_input(const kiln::native::InputRecord& record);
 // Platform hooks: nothing to do on the desktop.
 void kiln_platform_init();
 void kiln_platform_update();

@@ -4,7 +4,9 @@
 // platform gives them.
 
 #include "base/Numbers.h"
+#include "kiln/input/Input.h"
 #include "kiln/input/Keys.h"
+#include "kiln/window/Windowing.h"
 #include "prism/Renderer.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"
@@ -14,6 +16,9 @@
 namespace zoro {
 
 using base::Dynamic;
+namespace textevent = kiln::system::input::textevent;
+namespace deviceevent = kiln::system::input::deviceevent;
+namespace winevent = kiln::system::window::winevent;
 
 std::shared_ptr<EngineKeyEvent> Core::key_event(int keycode, int scancode, bool repeat, const Dynamic& mod,
                                                 double timestamp, int window_id, InteractState state) const {
@@ -49,12 +54,12 @@ void Core::onkeyup(int keycode, int scancode, bool repeat, const Dynamic& mod, d
 
 void Core::ontextinput(const std::string& text, int start, int length, int type, double timestamp, int window_id) {
     if (!relays_live()) return;
-    if (type != 1 && type != 2) return;
+    if (type != textevent::editing && type != textevent::committed) return;
     auto e = std::make_shared<EngineTextEvent>();
     e->text = text;
     e->start = start;
     e->length = length;
-    e->type = type == 1 ? TextEventType::edit : TextEventType::input;
+    e->type = type == textevent::editing ? TextEventType::edit : TextEventType::input;
     e->timestamp = timestamp;
     e->window_id = window_id;
     emit(EngineEvent::textinput, Dynamic(e));
@@ -193,9 +198,9 @@ void Core::ongamepadup(int gamepad, int button, double value, double timestamp) 
 void Core::ongamepaddevice(int gamepad, int type, double timestamp) {
     if (!relays_live()) return;
     GamepadEventType kind = GamepadEventType::unknown;
-    if (type == 1) kind = GamepadEventType::device_added;
-    if (type == 2) kind = GamepadEventType::device_removed;
-    if (type == 3) kind = GamepadEventType::device_remapped;
+    if (type == deviceevent::added) kind = GamepadEventType::device_added;
+    if (type == deviceevent::removed) kind = GamepadEventType::device_removed;
+    if (type == deviceevent::remapped) kind = GamepadEventType::device_remapped;
     auto e = gamepad_event(gamepad, kind, InteractState::none, -1, -1, 0, timestamp);
     game->ongamepaddevice(*e);
 }
@@ -215,25 +220,25 @@ void Core::window_event(const Dynamic& event) {
         if (renderer) renderer->internal_resized(base::to_int(x), base::to_int(y));
     };
     switch (type.is_int() ? type.as_int() : base::to_int64(type.as_float())) {
-        case 5:
+        case winevent::moved:
             emit(EngineEvent::windowmoved, event);
             game->onwindowmoved(event);
             break;
-        case 6:
+        case winevent::resized:
             resized();
             emit(EngineEvent::windowresized, event);
             game->onwindowresized(event);
             break;
-        case 7:
+        case winevent::size_changed:
             resized();
             emit(EngineEvent::windowsized, event);
             game->onwindowsized(event);
             break;
-        case 8:
+        case winevent::minimized:
             emit(EngineEvent::windowminimized, event);
             game->onwindowminimized(event);
             break;
-        case 10:
+        case winevent::restored:
             emit(EngineEvent::windowrestored, event);
             game->onwindowrestored(event);
             break;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "base/Numbers.h"
 #include "kiln/App.h"
+#include "kiln/EventCallback.h"
 #include "kiln/Kiln.h"
 #include "kiln/input/Input.h"
+#include "kiln/input/native/InputRecord.h"
 #include "kiln/input/sdl/Input.h"
 
 namespace {
@@ -37,6 +41,26 @@ struct Host : kiln::App {
     void onmousemove(int x, int y, int xr, int yr, double, int w) override {
         calls.push_back("move " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(xr) + " " +
                         std::to_string(yr) + " " + std::to_string(w));
+    }
+    // The hooks below are heard only when a test asks for every hook.
+    bool every_hook = false;
+    void onmousedown(int x, int y, int b, double ts, int w) override {
+        if (!every_hook) return;
+        calls.push_back("mousedown " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b) + " " +
+                        base::format_number(ts) + " " + std::to_string(w));
+    }
+    void ontextinput(const std::string& text, int start, int length, int type, double, int w) override {
+        if (!every_hook) return;
+        calls.push_back("text " + text + " " + std::to_string(start) + " " + std::to_string(length) + " " +
+                        std::to_string(type) + " " + std::to_string(w));
+    }
+    void ongamepadaxis(int pad, int axis, double v, double) override {
+        if (!every_hook) return;
+        calls.push_back("axis " + std::to_string(pad) + " " + std::to_string(axis) + " " + base::format_number(v));
+    }
+    void ongamepaddevice(int pad, int type, double) override {
+        if (!every_hook) return;
+        calls.push_back("device " + std::to_string(pad) + " " + std::to_string(type));
     }
 };
 
@@ -154,6 +178,59 @@ TEST_F(InputSystem, TouchesGamepadsAndMiceKeepTheirOwnState) {
     EXPECT_TRUE(input->mousepressed(1));
     EXPECT_EQ(host->calls, (std::vector<std::string>{"touchup 4", "touchup 9", "touchmove 0.25 -0.125 9",
                                                      "paddown 3 2 1", "move 5 6 -1 2 7"}));
+}
+
+// The native side hands its records over typed; a record that arrives
+// string-keyed (a test, an injected system event) is read into the same type.
+// Both must reach the same hooks with the same arguments.
+TEST_F(InputSystem, TypedAndStringKeyedRecordsReachTheSameHooks) {
+    using namespace kiln::native;
+    const auto record = [](int kind, std::uint32_t type, InputEventData data, int window = 3) {
+        InputRecord r;
+        r.kind = kind;
+        r.type = type;
+        r.window_id = window;
+        r.timestamp = 2.25;
+        r.event = std::move(data);
+        return r;
+    };
+    const std::vector<InputRecord> records = {
+        record(kiln::inputevent::key, SDL_KEYDOWN, KeyInput{1, 1, KMOD_LCTRL | KMOD_CAPS, 97, 4}),
+        record(kiln::inputevent::key, SDL_TEXTEDITING, TextInput{"ka", 1, 2}),
+        record(kiln::inputevent::key, SDL_TEXTINPUT, TextInput{"ka", 0, 0}),
+        record(kiln::inputevent::mouse, SDL_MOUSEBUTTONDOWN, MouseButtonInput{0, 1, 12, 34, 3}),
+        record(kiln::inputevent::mouse, SDL_MOUSEMOTION, MouseMotionInput{0, 1, 5, 6, -1, 2}),
+        record(kiln::inputevent::touch, SDL_FINGERMOTION, FingerInput{7, 4, 0.5, 0.25, -0.125, 0, 1}, 1),
+        record(kiln::inputevent::controller, SDL_CONTROLLERBUTTONDOWN, ButtonInput{3, 2, 1}, 0),
+        record(kiln::inputevent::controller, SDL_CONTROLLERAXISMOTION, AxisInput{3, 1, -0.5}, 0),
+        record(kiln::inputevent::controller, SDL_CONTROLLERDEVICEREMAPPED, DeviceInput{3}, 0),
+        // Dropped whichever road they take: a joystick, and a kind that does
+        // not go with its event type.
+        record(kiln::inputevent::joystick, SDL_JOYBUTTONDOWN, ButtonInput{3, 5, 1}, 0),
+        record(kiln::inputevent::mouse, SDL_KEYDOWN, KeyInput{1, 0, 0, 98, 5}),
+    };
+    const std::vector<std::string> expected = {
+        "down 97 4 1 2.25 3", "text ka 1 2 1 3",        "text ka 0 0 2 3", "mousedown 12 34 3 2.25 3",
+        "move 5 6 -1 2 3",    "touchmove 0.5 -0.125 4", "paddown 3 2 1",   "axis 3 1 -0.5",
+        "device 3 3"};
+    host->every_hook = true;
+    const auto heard = [&](const std::function<void(const InputRecord&)>& deliver) {
+        host->calls.clear();
+        std::vector<Dynamic> mods;
+        for (const InputRecord& r : records) {
+            deliver(r);
+            mods.push_back(host->last_mod);
+        }
+        return std::make_pair(host->calls, mods);
+    };
+    const auto typed = heard([&](const InputRecord& r) { input->on_input(r); });
+    EXPECT_EQ(typed.first, expected);
+    EXPECT_TRUE(typed.second[0].get_bool("lctrl", false) && typed.second[0].get_bool("caps", false));
+    // The string-keyed road: through a listener that takes every record as one.
+    const kiln::native::EventCallback plain([&](const Dynamic& e) { input->on_event(e); });
+    const auto keyed = heard([&](const InputRecord& r) { plain(r); });
+    EXPECT_EQ(keyed.first, typed.first);
+    EXPECT_EQ(keyed.second, typed.second);
 }
 
 }  // namespace

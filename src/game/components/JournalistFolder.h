@@ -1,4 +1,7 @@
 #pragma once
+// Not built by the game: no screen creates it and only tests do; the live
+// desk's envelopes are components/desk/JournalistFolders.
+//
 // One journalist's envelope on the desk: a drop target that holds at most one
 // article for the journalist its entity's name chooses. An article dropped on
 // the empty envelope is weighed against the journalist's opinion: one that

@@ -1,4 +1,7 @@
 #pragma once
+// Not built by the game: no screen creates it and only tests do; the live
+// desk sends the paper to print with the button of screenstates/DeskState.
+//
 // The folder that sends the paper to print: the laid-out paper dropped on it
 // starts the next week ("on_new_week" on the global bus); the article cards,
 // the pages of the layout and the desk's books dropped on it go back to

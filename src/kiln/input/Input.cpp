@@ -143,6 +143,7 @@ void Input::dispatch_gamepad_device_event(int gamepad, int type, double timestam
 void Input::listen(system::window::Window& window) { module->listen(window); }
 void Input::unlisten(system::window::Window& window) { module->unlisten(window); }
 void Input::on_event(const base::Dynamic& event) { module->on_event(event); }
+void Input::on_input(const native::InputRecord& record) { module->dispatch(record); }
 
 void Input::on_gamepad_added(const base::Dynamic& event) { module->gamepad_add(which_of(event)); }
 void Input::on_gamepad_removed(const base::Dynamic& event) { module->gamepad_remove(which_of(event)); }

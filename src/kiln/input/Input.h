@@ -25,11 +25,27 @@ class Kiln;
 namespace kiln::modules::sdl {
 class Input;
 }
+namespace kiln::native {
+struct InputRecord;
+}
 namespace kiln::system::window {
 class Window;
 }
 
 namespace kiln::system::input {
+
+// The `type` of a text dispatch: text being composed, or committed.
+namespace textevent {
+enum : int { unknown = 0, editing = 1, committed = 2 };
+}
+// The `type` of a controller device dispatch.
+namespace deviceevent {
+enum : int { other = 0, added = 1, removed = 2, remapped = 3 };
+}
+// The `value` of a controller button dispatch.
+namespace buttonvalue {
+enum : int { released = 0, pressed = 1 };
+}
 
 // Control -> seen flag (pressed and released maps) or true (down maps).
 using StateMap = std::map<int, bool>;
@@ -86,6 +102,8 @@ public:
     virtual void listen(system::window::Window& window);
     virtual void unlisten(system::window::Window& window);
     virtual void on_event(const base::Dynamic& event);
+    // An input record as the native side built it, with no string-keyed record in between.
+    void on_input(const native::InputRecord& record);
     // Controller records; `which` names the controller (0 when absent).
     virtual void on_gamepad_added(const base::Dynamic& event);
     virtual void on_gamepad_removed(const base::Dynamic& event);
