@@ -165,6 +165,41 @@ const BitmapFontGlyph* find_glyph(const BitmapFontInfo& info, int code) {
 
 }  // namespace
 
+const BitmapFont::AsciiLayout* BitmapFont::ascii_layout() const {
+    if (!info) return nullptr;
+    const std::uint64_t generation = description_generation.load(std::memory_order_relaxed);
+    std::size_t pair_count = 0;
+    for (const auto& entry : info->kernings) pair_count += entry.second.size();
+    if (ascii_made_ && ascii_generation_ == generation && ascii_glyphs_ == info->chars.size() &&
+        ascii_pairs_ == pair_count)
+        return &ascii_;
+    constexpr int n = AsciiLayout::SIZE;
+    for (int c = 0; c < n; ++c) {
+        const auto it = info->chars.find(c);
+        ascii_.glyph[static_cast<std::size_t>(c)] = it == info->chars.end() ? nullptr : &it->second;
+    }
+    ascii_.row.fill(-1);
+    ascii_.pairs.clear();
+    for (const auto& [first, seconds] : info->kernings) {
+        if (first < 0 || first >= n) continue;
+        int row = -1;
+        for (const auto& [second, amount] : seconds) {
+            if (second < 0 || second >= n) continue;
+            if (row < 0) {
+                row = static_cast<int>(ascii_.pairs.size() / n);
+                ascii_.pairs.resize(ascii_.pairs.size() + n, nullptr);
+            }
+            ascii_.pairs[static_cast<std::size_t>(row) * n + static_cast<std::size_t>(second)] = &amount;
+        }
+        ascii_.row[static_cast<std::size_t>(first)] = row;
+    }
+    ascii_made_ = true;
+    ascii_generation_ = generation;
+    ascii_glyphs_ = info->chars.size();
+    ascii_pairs_ = pair_count;
+    return &ascii_;
+}
+
 const BitmapFontGlyph* BitmapFont::glyph_or_space(int code) const {
     if (info)
         if (const BitmapFontGlyph* g = find_glyph(*info, code)) return g;
@@ -222,10 +257,11 @@ std::vector<int> BitmapFont::code_points(const std::string& text) {
 }
 
 double BitmapFont::width_of_line(const std::string& line, double point_size, double letter_spacing) const {
-    return measure_line(line, point_size, letter_spacing);
+    return measure_line(line, point_size, letter_spacing, ascii_layout());
 }
 
-double BitmapFont::measure_line(std::string_view line, double point_size, double letter_spacing) const {
+double BitmapFont::measure_line(std::string_view line, double point_size, double letter_spacing,
+                                const AsciiLayout* table) const {
     if (!info) return 0;
     const double r = point_size / info->point_size;
     // One list of codes serves call after call.
@@ -235,7 +271,7 @@ double BitmapFont::measure_line(std::string_view line, double point_size, double
     code_points_into(line, codes);
     double cursor = 0, widest = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        const BitmapFontGlyph* g = glyph_or_space(codes[i]);
+        const BitmapFontGlyph* g = glyph_in(table, codes[i]);
         if (!g) continue;
         // The x offset counts twice: once in the left edge, once in the box,
         // which is at least the advance wide.
@@ -244,7 +280,7 @@ double BitmapFont::measure_line(std::string_view line, double point_size, double
         double advance = g->xadvance;
         if (i + 1 < codes.size()) {
             const int next = codes[i + 1];
-            advance += kerning(codes[i], next);
+            advance += kerning_in(table, codes[i], next);
             if (next >= 32) advance += letter_spacing;
         }
         cursor += advance * r;
@@ -255,13 +291,14 @@ double BitmapFont::measure_line(std::string_view line, double point_size, double
 double BitmapFont::width_of(const std::string& text, double point_size, double letter_spacing,
                             std::vector<double>* line_widths) const {
     double widest = 0;
+    const AsciiLayout* table = ascii_layout();
     const std::string_view all(text);
     std::string_view::size_type start = 0;
     for (;;) {
         const auto end = all.find('\n', start);
         // Each line is measured where it lies in the text: no copy of it.
         const std::string_view line = all.substr(start, end == std::string_view::npos ? all.npos : end - start);
-        const double w = measure_line(line, point_size, letter_spacing);
+        const double w = measure_line(line, point_size, letter_spacing, table);
         widest = nan_max(widest, w);
         if (line_widths) line_widths->push_back(w);
         if (end == std::string_view::npos) break;

@@ -15,6 +15,8 @@
 //
 // Make it with `zoro::resource::Resource::make<BitmapFont>(options)`.
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +79,44 @@ public:
     // The texture of a page, or null.
     std::shared_ptr<Texture> page(int index) const;
 
+    // The glyphs and kerning pairs of the codes below 128, looked up once per
+    // description: a layout asks for them at every character, twice (measure,
+    // then place). Made again when the description is replaced (`set_info`)
+    // or its glyph or kerning lists change size; valid until then. It points
+    // at the description's own glyphs and amounts, so that a change made to
+    // them in place is measured at once.
+    struct AsciiLayout {
+        static constexpr int SIZE = 128;
+        // Each code's own glyph, or null (the space glyph then stands in).
+        std::array<const BitmapFontGlyph*, SIZE> glyph{};
+        // Each first code's row in `pairs`, or -1 when it kerns with no code
+        // below 128; a row holds each second code's amount, or null.
+        std::array<int, SIZE> row{};
+        std::vector<const double*> pairs;
+    };
+    // Null without a description.
+    const AsciiLayout* ascii_layout() const;
+    // The glyph drawn for a code (as `glyph_or_space`), through the table when
+    // there is one.
+    const BitmapFontGlyph* glyph_in(const AsciiLayout* table, int code) const {
+        if (table && code >= 0 && code < AsciiLayout::SIZE) {
+            const BitmapFontGlyph* g = table->glyph[static_cast<std::size_t>(code)];
+            return g ? g : (space_char ? &*space_char : nullptr);
+        }
+        return glyph_or_space(code);
+    }
+    // The kerning of a pair (as `kerning`), through the table when there is one.
+    double kerning_in(const AsciiLayout* table, int first, int second) const {
+        if (table && first >= 0 && first < AsciiLayout::SIZE && second >= 0 && second < AsciiLayout::SIZE) {
+            const int row = table->row[static_cast<std::size_t>(first)];
+            if (row < 0) return 0;
+            const double* amount =
+                table->pairs[static_cast<std::size_t>(row) * AsciiLayout::SIZE + static_cast<std::size_t>(second)];
+            return amount ? *amount : 0;
+        }
+        return kerning(first, second);
+    }
+
     // `piece` joined to `base` as a path: empty pieces skipped, backslashes
     // made "/", "." dropped, ".." removing the segment before it, runs of "/"
     // collapsed.
@@ -94,10 +134,18 @@ protected:
     void construct() override;
 
 private:
-    // The width of one line of text (no line break in it), as width_of_line.
-    double measure_line(std::string_view line, double point_size, double letter_spacing) const;
+    // The width of one line of text (no line break in it), as width_of_line,
+    // with the table of `ascii_layout` (or null).
+    double measure_line(std::string_view line, double point_size, double letter_spacing,
+                        const AsciiLayout* table) const;
 
     base::Dynamic options_;  // kept until the second phase has read it
+
+    // The table of `ascii_layout` and what it was made from.
+    mutable AsciiLayout ascii_;
+    mutable bool ascii_made_ = false;
+    mutable std::uint64_t ascii_generation_ = 0;
+    mutable std::size_t ascii_glyphs_ = 0, ascii_pairs_ = 0;
 };
 
 using BitmapFontPtr = std::shared_ptr<BitmapFont>;

@@ -287,6 +287,15 @@ TEST(BitmapFont, MeasuresByTheDescriptionItHasNow) {
     EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 11);
     font->info->chars.at(65).width = 12;
     EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 14);
+    // Kerning pairs changed or added in place count at once too.
+    EXPECT_DOUBLE_EQ(font->width_of_line("AB", 10), 14) << "A's box is the wider";
+    font->info->chars.at(65).width = 6;
+    EXPECT_DOUBLE_EQ(font->width_of_line("AB", 10), 10) << "B after the kerned advance 5 - 1";
+    font->info->kernings.at(65).at(66) = -2;
+    EXPECT_DOUBLE_EQ(font->width_of_line("AB", 10), 9);
+    EXPECT_DOUBLE_EQ(font->width_of_line("BB", 10), 12);
+    font->info->kernings[66][66] = 1;
+    EXPECT_DOUBLE_EQ(font->width_of_line("BB", 10), 13);
     font->set_info(std::nullopt);
     EXPECT_DOUBLE_EQ(font->width_of_line("A", 10), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -221,6 +222,41 @@ TEST(TextGeometry, ReusesCachedGlyphVerticesUntilTidied) {
     t->set_text("AB");
     EXPECT_EQ(t->vertices.size(), 12u);
     EXPECT_EQ(t->stats(), "letters:2 / cache:2");
+}
+
+// A changed text is laid out again over the same vertices: every glyph ends
+// up where the new text puts it, whether its slot changed, stayed, left the
+// geometry and came back, or had its vertices replaced in the cache.
+TEST(TextGeometry, LaysAChangedTextOutAgainOverTheSameVertices) {
+    TextRig rig;
+    auto t = rig.make(Dynamic::map({{"text", "AB"}}));
+    const std::vector<std::shared_ptr<prism::geometry::Vertex>> before = t->vertices;
+    const auto a_at = [&](std::size_t k, double x) { expect_quad(*t, k, x, 2, 6, 8, 0, 0, 6.0 / 64, 8.0 / 32); };
+    const auto b_at = [&](std::size_t k, double x) {
+        expect_quad(*t, k, x, 2, 4, 8, 8.0 / 64, 0, 12.0 / 64, 8.0 / 32);
+    };
+
+    t->set_text("AA");
+    a_at(0, 1);
+    a_at(1, 6);
+    EXPECT_EQ(t->vertices, before) << "the same vertex objects, rewritten in place";
+    t->set_text("BA");
+    b_at(0, 0);
+    a_at(1, 7.5);
+    t->set_text("B");
+    ASSERT_EQ(t->vertices.size(), 6u);
+    t->set_text("BA");
+    ASSERT_EQ(t->vertices.size(), 12u);
+    a_at(1, 7.5);
+    EXPECT_EQ(t->vertices[6], before[6]) << "the slot's vertices come back";
+
+    // New vertices in the first slot's cache entry: the layout places them.
+    std::array<std::shared_ptr<prism::geometry::Vertex>, 6> fresh;
+    for (auto& v : fresh) v = std::make_shared<prism::geometry::Vertex>(std::make_shared<prism::Vector>());
+    t->cache[0] = fresh;
+    t->set_text("BAB");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(fresh[i]->pos->x, i == 0 || i == 3 || i == 4 ? 0 : 4) << i;
+    b_at(2, 10.5);
 }
 
 TEST(TextGeometry, ChoosesItsFontAndShaderAndPushesOnlyToItsOwnShader) {

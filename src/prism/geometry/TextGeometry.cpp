@@ -129,6 +129,7 @@ std::string TextGeometry::stats() const {
 void TextGeometry::tidy() {
     const std::size_t n = vertices.size() / 6;
     if (cache.size() > n) cache.resize(n);
+    if (written_.size() > n) written_.resize(n);
     spare_vertices_.clear();
     spare_vertices_.shrink_to_fit();
     vertices_made_ = vertices.size();
@@ -184,6 +185,9 @@ void TextGeometry::update_text() {
     last_page_ = nullptr;
     const double pr = point_ratio;
     const BitmapFontInfo& info = *font->info;
+    // The font's table of its first 128 codes serves every character below
+    // them without a search.
+    const BitmapFont::AsciiLayout* table = font->ascii_layout();
     int n = 0;
     double line_y = 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -219,7 +223,7 @@ void TextGeometry::update_text() {
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const int c = codes[i];
             // The font's own glyph, or its space (which is a copy of its own).
-            const BitmapFontGlyph* g = font->glyph_or_space(c);
+            const BitmapFontGlyph* g = font->glyph_in(table, c);
             const bool own = g && (!font->space_char || g != &*font->space_char);
             if (own && c > 32) {
                 // A glyph whose page has no texture takes its place but draws nothing.
@@ -235,7 +239,7 @@ void TextGeometry::update_text() {
             if (!g) continue;
             double advance = g->xadvance;
             if (i + 1 < codes.size()) {
-                advance += font->kerning(c, codes[i + 1]);
+                advance += font->kerning_in(table, c, codes[i + 1]);
                 if (c >= 32) advance += letter_spacing;
             }
             cursor += advance * pr;
@@ -266,8 +270,21 @@ void TextGeometry::update_char(int index, const std::shared_ptr<Color>& c, doubl
     const double us[6] = {u_left, u_right, u_right, u_left, u_left, u_right};
     const double vs[6] = {v_top, v_top, v_bottom, v_bottom, v_top, v_bottom};
     const std::size_t slot = static_cast<std::size_t>(index);
+    const SlotRecord record{x, y, w, h, u_left, v_top, u_right, v_bottom, nullptr, nullptr};
     if (slot < cache.size()) {
-        for (int i = 0; i < 6; ++i) cache[slot][i]->pos->set_xy(px[i], py[i]);
+        auto& quad = cache[slot];
+        // Most glyphs of a changing text stay as they were: their vertices,
+        // spread over the heap, are not touched at all.
+        if (slot < written_.size()) {
+            const SlotRecord& r = written_[slot];
+            if (r.x == x && r.y == y && r.w == w && r.h == h && r.u_left == u_left && r.v_top == v_top &&
+                r.u_right == u_right && r.v_bottom == v_bottom && r.first == quad[0].get() && r.last == quad[5].get()) {
+                if (slot >= vertices.size() / 6)
+                    for (const auto& v : quad) add(v);
+                return;
+            }
+        }
+        for (int i = 0; i < 6; ++i) quad[i]->pos->set_xy(px[i], py[i]);
     } else {
         std::array<std::shared_ptr<Vertex>, 6> quad;
         for (int i = 0; i < 6; ++i) quad[i] = new_vertex(px[i], py[i], c);
@@ -276,6 +293,10 @@ void TextGeometry::update_char(int index, const std::shared_ptr<Color>& c, doubl
     }
     auto& quad = cache[slot];
     for (int i = 0; i < 6; ++i) quad[i]->uv->uv0->set_uv(us[i], vs[i]);
+    if (written_.size() <= slot) written_.resize(slot + 1, SlotRecord{});
+    written_[slot] = record;
+    written_[slot].first = quad[0].get();
+    written_[slot].last = quad[5].get();
     if (slot >= vertices.size() / 6)
         for (const auto& v : quad) add(v);
 }

@@ -16,7 +16,9 @@
 // its page's own size lands on whole pixels wherever its origin does.
 //
 // Glyph vertices are made once per glyph slot and reused: a shorter text
-// takes vertices out of the geometry but keeps them cached until `tidy`.
+// takes vertices out of the geometry but keeps them cached until `tidy`. A
+// slot whose glyph lands where it was, as it was, is left as it is: its
+// vertices are the text's own, and nothing but the layout places them.
 //
 // Make it with `Geometry::create<TextGeometry>(options)`; options are required
 // and so is a font with a description (the option, else the renderer's).
@@ -123,6 +125,16 @@ private:
     std::vector<std::shared_ptr<Vertex>> spare_vertices_;
     std::size_t vertices_made_ = 0;
     std::shared_ptr<Vertex> new_vertex(double x, double y, const std::shared_ptr<Color>& c);
+    // What each cache slot's six vertices were last given by a layout: a
+    // glyph that lands where it was, with the same page coordinates, is not
+    // written again. The record names the slot's first and last vertex, so
+    // that a slot whose vertices were replaced since is written.
+    struct SlotRecord {
+        double x, y, w, h, u_left, v_top, u_right, v_bottom;
+        const Vertex* first;
+        const Vertex* last;
+    };
+    std::vector<SlotRecord> written_;
     // The page texture of the glyph, or null; valid within one layout.
     const Texture* page_of(const zoro::importers::bitmapfont::BitmapFontGlyph& g);
     const Texture* last_page_ = nullptr;

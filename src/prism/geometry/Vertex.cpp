@@ -43,6 +43,11 @@ TextureCoordSet::TextureCoordSet(const std::shared_ptr<std::array<TextureCoord, 
     for (auto* c : all()) *c = std::shared_ptr<TextureCoord>(block, &(*block)[i++]);
 }
 
+TextureCoordSet::TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> coordinates) {
+    std::size_t i = 0;
+    for (auto* c : all()) *c = std::move(coordinates[i++]);
+}
+
 std::array<std::shared_ptr<TextureCoord>*, 8> TextureCoordSet::all() {
     return {&uv0, &uv1, &uv2, &uv3, &uv4, &uv5, &uv6, &uv7};
 }
@@ -89,14 +94,18 @@ void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
     // in them ever moves.
     const auto positions = std::make_shared<std::vector<Vector>>(count);
     const auto normals = std::make_shared<std::vector<Vector>>(count);
-    const auto coordinates = std::make_shared<std::vector<std::array<TextureCoord, 8>>>(count);
+    // Coordinate j of vertex i at j * count + i: the first coordinates, the
+    // only ones drawn, lie side by side as the positions do.
+    const auto coordinates = std::make_shared<std::vector<TextureCoord>>(count * 8);
     const auto sets = std::make_shared<std::vector<TextureCoordSet>>();
     const auto vertices = std::make_shared<std::vector<Vertex>>();
     sets->reserve(count);
     vertices->reserve(count);
     out.reserve(out.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
-        sets->emplace_back(element(coordinates, i));
+        std::array<std::shared_ptr<TextureCoord>, 8> own;
+        for (std::size_t j = 0; j < 8; ++j) own[j] = element(coordinates, j * count + i);
+        sets->emplace_back(std::move(own));
         vertices->emplace_back(element(positions, i), color ? color : std::make_shared<Color>(), element(normals, i),
                                element(sets, i));
         out.push_back(element(vertices, i));

@@ -40,6 +40,8 @@ public:
     // The eight coordinates are those of the given block (which the pointers
     // then own with it), instead of a block of the set's own.
     explicit TextureCoordSet(const std::shared_ptr<std::array<TextureCoord, 8>>& block);
+    // The eight given coordinates (not null), in order.
+    explicit TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> coordinates);
     std::shared_ptr<TextureCoord> uv0, uv1, uv2, uv3, uv4, uv5, uv6, uv7;
 
     std::array<std::shared_ptr<TextureCoord>*, 8> all();
