@@ -2,6 +2,8 @@
 // headline (and the sums they write into the shared record), hovering, and
 // the slides in and out.
 
+#include <algorithm>
+
 #include "PaperDeskSupport.h"
 #include "game/components/desk/Article.h"
 #include "game/components/desk/DeskMat.h"
@@ -227,43 +229,79 @@ TEST_F(ArticleCard, SlidesInAndOutAndAShowDuringTheSlideOutKeepsItEmptyAndOpen) 
 }
 
 // A text longer than the paper's shown upper half lifts the paper until its
-// last paragraph is inside the window, never so far that the headline leaves
-// it; a short one leaves the paper's middle on the window's bottom edge.
-TEST_F(ArticleCard, ShownALongTextLiftsThePaperUntilItsLastParagraphIsInside) {
+// last paragraph is inside the window; one too long for the window at full
+// size is laid out smaller, so that every line can be read and struck.
+TEST_F(ArticleCard, ShownALongTextIsLaidOutToEndInsideTheWindowAndItsLastLineStrikes) {
+    // The paper at the window's scale: 400 x 480 window pixels, 540 high.
+    sprite->set_scale(std::make_shared<prism::Vector>(2, 2));
     card->fillArticle(article);
     sprite->events->fire("show");
     step(0.5);
     EXPECT_DOUBLE_EQ(sprite->get_pos()->y, 540) << "a short text";
+    EXPECT_EQ(card->contentPointSize(), Article::POINT_SIZE);
 
-    sprite->events->fire("hide");
-    step(0.5);
-    auto longer = std::make_shared<ArticleData>();
-    longer->content = {line("headline", "aaa")};
-    for (int k = 0; k < 12; ++k) longer->content.push_back(line("content", "A B A B A B A B A B A B A B"));
-    sprite->set_active(true);
-    sprite->set_visible(true);
-    sprite->events->fire("show");
-    card->fillArticle(longer);
-    step(0.5);
-    double bottom = 0;
-    for (const auto& [name, text] : card->fields())
-        if (name.rfind("content_", 0) == 0)
-            bottom = std::max(bottom, text->get_pos()->y + text->get_font()->height_of(text->get_text(), 16));
-    const double y = sprite->get_pos()->y;
-    EXPECT_LT(y, 540) << "lifted";
-    EXPECT_GE(y, (120 - Article::TEXT_MARGIN) * 2) << "the headline's edge stays inside";
-    if (bottom + Article::TEXT_MARGIN - 120 < 120) {
-        EXPECT_DOUBLE_EQ(y, 540 - (bottom + Article::TEXT_MARGIN - 120) * 2);
-    }
+    const auto lines = [](int n, const std::string& words) {
+        auto a = std::make_shared<ArticleData>();
+        a->content = {line("headline", "aaa"), line("headline", "bbb", true)};
+        for (int k = 0; k < n; ++k) a->content.push_back(line("content", words));
+        return a;
+    };
+    const auto open = [&](const ArticleRef& a) {
+        sprite->events->fire("hide");
+        step(0.5);
+        sprite->set_active(true);
+        sprite->set_visible(true);
+        sprite->events->fire("show");
+        card->fillArticle(a);
+        step(0.5);
+    };
+    // Window rows of a content text: its top and bottom.
+    const auto rows = [&](const std::string& name) {
+        const auto& text = card->fields().at(name);
+        const double top = sprite->get_pos()->y - 240 + 2 * text->get_pos()->y;
+        return std::make_pair(top, top + 2 * text->get_font()->height_of(text->get_text(), text->get_point_size()));
+    };
+
+    // Longer than the upper half, short enough for the window: lifted, full size.
+    open(lines(4, "A B A B"));
+    EXPECT_LT(sprite->get_pos()->y, 540) << "lifted";
+    EXPECT_EQ(card->contentPointSize(), Article::POINT_SIZE);
+    EXPECT_LE(rows("content_3").second, 540);
+
+    // Far taller than the window at full size.
+    auto tall = lines(6, "A B A B A B A B A B A B A B A B A B A B");
+    std::string paragraph;
+    for (int k = 0; k < 50; ++k) paragraph += "A B ";
+    tall->content.push_back(line("content", paragraph));  // wraps at every size
+    open(tall);
+    const int size = card->contentPointSize();
+    EXPECT_LT(size, Article::POINT_SIZE);
+    EXPECT_GE(size, Article::MIN_POINT_SIZE);
+    EXPECT_GE(sprite->get_pos()->y - 240 + 2 * 10, 0) << "the headline strip's top stays inside";
+    const auto [top, bottom] = rows("content_6");
+    EXPECT_LE(bottom, 540) << "the last line ends inside the window";
+    const auto& last = card->fields().at("content_6");
+    EXPECT_EQ(last->get_point_size(), size);
+
+    // The last line strikes, one strike line a wrapped line, at the text's size.
+    // The paper's left edge is at window x 300 - 200; the text starts 30 further.
+    click(140, top + 2);
+    const auto strikes = card->strikeLines("content_6");
+    const std::string& wrapped = last->get_text();
+    ASSERT_EQ(strikes.size(), static_cast<std::size_t>(std::count(wrapped.begin(), wrapped.end(), '\n') + 1));
+    ASSERT_GE(strikes.size(), 2u);
+    EXPECT_DOUBLE_EQ(strikes[1]->get_pos()->y - strikes[0]->get_pos()->y, 15.0 * size / Article::POINT_SIZE);
+    EXPECT_EQ(sounds().back(), "red_line_short");
 
     // Filled only once its slide has ended (quick tweens), it lifts as well.
+    const double y = sprite->get_pos()->y;
     sprite->events->fire("hide");
     step(0.5);
     sprite->set_active(true);
     sprite->set_visible(true);
     sprite->events->fire("show");
     step(0.5);
-    card->fillArticle(longer);
+    card->fillArticle(card->get_articleData());
     step(0.5);
     EXPECT_DOUBLE_EQ(sprite->get_pos()->y, y) << "filled after the slide";
 }

@@ -1199,6 +1199,8 @@ void Player::workOpenArticle(const Targets& targets) {
     const auto host = sceneEntity("article");
     const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
     if (!view || !view->get_articleData()) return pushWait(0.4);
+    // Lines are struck and the paper is shown once it has come to rest.
+    if (view->sliding()) return pushWait(0.1);
     // The card under the pointer may have been another than the one aimed
     // at (the folder's cards move as it opens): the open one is worked on
     // when the plan has it, else it goes back to the folder.

@@ -42,9 +42,9 @@ struct LayoutFaults {
 // Capitals shorter than this many window pixels cannot be read.
 constexpr double MIN_CAP_PIXELS = 7;
 
-// Whether a run whose text check found any fault fails. It stays off while
-// some screens still have faults; switched on, a run with any fails.
-constexpr bool FAULTS_FAIL_RUN = false;
+// Whether a run whose text check found any fault fails: every screen of the
+// play-throughs reads cleanly, so one fault fails the run.
+constexpr bool FAULTS_FAIL_RUN = true;
 
 // The faults of one frame's boxes in a window of the given size. Boxes that
 // only touch do not overlap; a text overlapping several others counts once;

@@ -48,6 +48,16 @@ double ratioY() {
     return ratio ? ratio->y : 1.0;
 }
 
+// The room between paragraphs and the step between strike lines follow the
+// size the content is laid out at; both are set for Article::POINT_SIZE.
+double paragraphGap(int size) { return 10.0 * size / Article::POINT_SIZE; }
+double strikeStep(int size) { return 15.0 * size / Article::POINT_SIZE; }
+
+// The first headline line that stands is the one shown; the others take no room.
+bool shownHeadline(const ArticleLine& line, bool placed) {
+    return line.type == "headline" && !placed && !line.scratched;
+}
+
 }  // namespace
 
 Article::Article(Atlas atlas) : zoro::Component(Dynamic::map({{"name", "Article"}})), m_packdata(std::move(atlas)) {
@@ -159,6 +169,7 @@ void Article::fillArticle(const ArticleRef& article) {
     const double stripTop = requireFrame(*m_packdata.pack, "headline_container", WHO)->size.y;
     const double d = sprite->get_depth();
 
+    m_contentSize = fittingPointSize(*article);
     bool headlinePlaced = false;
     int contentCounter = 0;
     double y = 15;
@@ -171,7 +182,7 @@ void Article::fillArticle(const ArticleRef& article) {
         double hitW = 0, hitH = 0;
 
         if (line->type == "headline") {
-            if (!headlinePlaced && !line->scratched) {
+            if (shownHeadline(*line, headlinePlaced)) {
                 name = HEADLINE_KEY + std::to_string(index);
                 const std::string wrapped = DocumentUtils::wrapTextToBounds(
                     upperCased(line->text), prism::Rectangle(0, 0, stripW - 10, stripH), POINT_SIZE, m_font);
@@ -196,13 +207,12 @@ void Article::fillArticle(const ArticleRef& article) {
             }
         } else if (line->type == "content") {
             name = "content_" + std::to_string(contentCounter);
-            const std::string wrapped = DocumentUtils::wrapTextToBounds(
-                ">> " + line->text, prism::Rectangle(0, 0, W - 30, H), POINT_SIZE, m_font, std::string("  "));
+            const std::string wrapped = wrapContent(line->text, m_contentSize);
             text = zoro::Entity::create<zoro::Text>(
                 Dynamic::map({{"name", name},
                               {"text", wrapped},
                               {"font", Dynamic(m_font)},
-                              {"point_size", POINT_SIZE},
+                              {"point_size", m_contentSize},
                               {"align", 0},
                               {"align_vertical", 3},
                               {"color", rgba(NORMAL_COLOR.r, NORMAL_COLOR.g, NORMAL_COLOR.b)},
@@ -210,12 +220,12 @@ void Article::fillArticle(const ArticleRef& article) {
                               {"pos", vec(15, y)}}));
             parent = sprite;
             hitW = W - 30;
-            hitH = textHeight(wrapped, POINT_SIZE, *m_font);
+            hitH = textHeight(wrapped, m_contentSize, *m_font);
             ++contentCounter;
         }
         if (!text) continue;
 
-        y += line->type == "headline" ? stripTop : hitH + 10;
+        y += line->type == "headline" ? stripTop : hitH + paragraphGap(m_contentSize);
         hangFrom(*text, *parent);
         m_fields[name] = text;
         m_geoms[name] = hitShape(*parent, *text->get_pos(), hitW, hitH);
@@ -228,6 +238,42 @@ void Article::fillArticle(const ArticleRef& article) {
     // The paper is filled as it slides in, or once it is in when the slide
     // was quicker: it slides on to where its whole text is inside the window.
     if (m_riseTween || (card()->get_visible() && !m_showTween)) slideIn(fittedY());
+}
+
+std::string Article::wrapContent(const std::string& text, int size) const {
+    const double W = card()->get_size()->x;
+    const double H = card()->get_size()->y;
+    return DocumentUtils::wrapTextToBounds(">> " + text, prism::Rectangle(0, 0, W - 30, H), size, m_font,
+                                           std::string("  "));
+}
+
+double Article::textBottomAt(const ArticleData& article, int size) const {
+    const double stripTop = requireFrame(*m_packdata.pack, "headline_container", WHO)->size.y;
+    bool headlinePlaced = false;
+    double y = 15, bottom = 0;
+    for (const auto& line : article.content) {
+        if (!line) continue;
+        if (shownHeadline(*line, headlinePlaced)) {
+            headlinePlaced = true;
+            y += stripTop;
+        } else if (line->type == "content") {
+            const double h = textHeight(wrapContent(line->text, size), size, *m_font);
+            bottom = y + h;
+            y += h + paragraphGap(size);
+        }
+    }
+    return bottom;
+}
+
+int Article::fittingPointSize(const ArticleData& article) const {
+    // Lifted as far as it goes, the paper's top edge stands TEXT_MARGIN above
+    // the window's and its text may end TEXT_MARGIN above the bottom edge:
+    // that is a text ending no lower than the window is tall.
+    const double rows = bottomEdge() / ratioY();
+    if (rows <= 0) return POINT_SIZE;
+    int size = POINT_SIZE;
+    while (size > MIN_POINT_SIZE && textBottomAt(article, size) > rows) --size;
+    return size;
 }
 
 double Article::fittedY() const {
@@ -250,15 +296,16 @@ void Article::drawStrikeLines(const std::string& name) {
     const auto sprite = card();
     const auto frame = requireFrame(*m_packdata.pack, "red_line", WHO);
     auto& list = m_lines[name];
-    const int n = m_singleLineHeight > 0
-                      ? base::to_int(textHeight(text->get_text(), POINT_SIZE, *m_font) / m_singleLineHeight)
-                      : 0;
+    // One strike line a wrapped line, at the size the text is laid out at.
+    const double single = textHeight("", m_contentSize, *m_font);
+    const int n = single > 0 ? base::to_int(textHeight(text->get_text(), m_contentSize, *m_font) / single + 0.5) : 0;
+    const double shrink = static_cast<double>(m_contentSize) / POINT_SIZE;
     for (int j = 0; j < n; ++j) {
         auto line = frameSprite(m_packdata.texture, frame,
                                 Dynamic::map({{"name", "red_line_"},
                                               {"name_unique", true},
-                                              {"pos", vec(0, 15.0 * j)},
-                                              {"origin", vec(0, SCRATCHED_OFFSET)},
+                                              {"pos", vec(0, strikeStep(m_contentSize) * j)},
+                                              {"origin", vec(0, SCRATCHED_OFFSET * shrink)},
                                               {"scale", vec(sprite->get_size()->x - 30, 1)},
                                               {"depth", sprite->get_depth() + 2},
                                               {"color", rgba(1, 1, 1)}}));

@@ -54,6 +54,9 @@ public:
     static inline const prism::Color HOVERED_COLOR{143 / 255.0, 139 / 255.0, 117 / 255.0, 1};
     static constexpr int SCRATCHED_OFFSET = -6;
     static constexpr int POINT_SIZE = 16;
+    // A text too long for the window at POINT_SIZE is laid out smaller, down
+    // to this size, so that all of it can be read and struck at once.
+    static constexpr int MIN_POINT_SIZE = 9;
     static constexpr double SLIDE_TIME = 0.2;
     // Paper kept below the last paragraph and above the headline when the
     // shown paper is lifted to fit the window (design units).
@@ -86,12 +89,23 @@ public:
     // The strike lines of a content text; empty for an unknown name.
     std::vector<std::shared_ptr<zoro::Sprite>> strikeLines(const std::string& name) const;
     const zoro::tween::Animate::Handle& slideOut() const { return m_showTween; }
+    // Whether the paper is still sliding in or out.
+    bool sliding() const { return m_riseTween || m_showTween; }
+    // The point size the content lines of the last fill are laid out at.
+    int contentPointSize() const { return m_contentSize; }
 
 private:
     std::shared_ptr<zoro::Sprite> card() const;
     // The height the shown paper stands at so that its text is inside the
     // window (window pixels).
     double fittedY() const;
+    // Where the content of the article would end, from the paper's top edge,
+    // laid out at the given point size (design units).
+    double textBottomAt(const ArticleData& article, int size) const;
+    // The largest point size, up to POINT_SIZE, at which the whole text fits
+    // the window's height when the paper is lifted as far as it goes.
+    int fittingPointSize(const ArticleData& article) const;
+    std::string wrapContent(const std::string& text, int size) const;
     void slideIn(double y);
     void drawStrikeLines(const std::string& name);
     void removeStrikeLines(const std::string& name);
@@ -112,6 +126,7 @@ private:
     bool m_insideHeadline = false;
     int m_cardIndex = -1;  // the article's card, "paper_" + index, as the fill named it
     int m_singleLineHeight = 0;
+    int m_contentSize = POINT_SIZE;
     // Where the laid text ends, from the paper's top edge (design units).
     double m_textBottom = 0;
     zoro::tween::Animate::Handle m_showTween;
