@@ -345,7 +345,7 @@ void Transform::local_scale_changed(const std::shared_ptr<Vector>& v) {
 }
 
 template <class List, class Arg, class Tell>
-void Transform::notify(const std::shared_ptr<List>& list, const Arg& arg, Tell tell) {
+void Transform::notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell) {
     TransformOwner* const owner = owner_;
     if (!owner) return run(list, arg);
     // The pass starts before the owner is told: a list the owner's reaction

@@ -326,7 +326,7 @@ private:
     // Runs a list after telling the owner (`tell`), as a list whose first
     // entries were the owner's handlers would run.
     template <class List, class Arg, class Tell>
-    void notify(const std::shared_ptr<List>& list, const Arg& arg, Tell tell);
+    void notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell);
     // Lets go of the local frame's direct link to this transform.
     void unlink_local();
 
