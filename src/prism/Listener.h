@@ -3,15 +3,20 @@
 // callable taking the component's new value.
 //
 // Owners usually put one callable on every component (`Vector::Listen`), so the
-// callable lives behind a shared pointer: installing it on three slots costs
-// one allocation, an empty slot is a null test, and a call keeps the callable
-// alive even when it clears or replaces its own slot while it runs.
+// callable lives in one shared block: installing it on three slots costs one
+// allocation, an empty slot is a null test, and a call keeps the block alive
+// even when it clears or replaces its own slot while it runs. Copies share the
+// block and compare equal. The count is a plain integer: listeners are made,
+// copied, called and dropped on the main thread only.
+//
+// A bound listener (`bound`) calls a function of a target object until its
+// maker cuts it off (`cut`) before the target goes: an owner that installs its
+// own listener on objects that may outlive it (a frame on the vectors it
+// holds) is reached by one call, without a liveness record of its own.
 
 #include <cstddef>
 #include <type_traits>
 #include <utility>
-
-#include "base/SharedCallable.h"
 
 namespace prism {
 
@@ -21,17 +26,90 @@ public:
     Listener(std::nullptr_t) {}
     template <class F,
               class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&, double>>>
-    Listener(F&& f) : fn_(base::SharedCallable<void(double)>::of(std::forward<F>(f))) {}
+    Listener(F&& f) {
+        using Fn = std::decay_t<F>;
+        if constexpr (std::is_pointer_v<Fn> || requires(const Fn& g) { g.target_type(); }) {
+            if (!f) return;
+        }
+        block_ = new Held<Fn>(std::forward<F>(f));
+    }
+    Listener(const Listener& o) noexcept : block_(o.block_) { hold(block_); }
+    Listener(Listener&& o) noexcept : block_(std::exchange(o.block_, nullptr)) {}
+    Listener& operator=(const Listener& o) noexcept {
+        hold(o.block_);  // first: o may be this, or held only through this
+        drop(std::exchange(block_, o.block_));
+        return *this;
+    }
+    Listener& operator=(Listener&& o) noexcept {
+        if (this != &o) drop(std::exchange(block_, std::exchange(o.block_, nullptr)));
+        return *this;
+    }
+    ~Listener() { drop(block_); }
 
-    explicit operator bool() const { return static_cast<bool>(fn_); }
+    // Calls `Change(*target)` for every value until `cut`.
+    template <auto Change, class T>
+    static Listener bound(T* target) {
+        Listener l;
+        l.block_ = new Bound<T, Change>(target);
+        return l;
+    }
+    // A bound listener calls nothing from now on, in every copy; for any
+    // other listener this does nothing.
+    void cut() const {
+        if (block_) block_->target = nullptr;
+    }
 
-    void operator()(double value) const { fn_(value); }
+    explicit operator bool() const { return block_ != nullptr; }
+
+    // Through a hold of its own: the callable may drop every other holder
+    // of itself while it runs.
+    void operator()(double value) const {
+        const Block* b = block_;
+        hold(b);
+        struct Release {
+            const Block* b;
+            ~Release() { drop(b); }
+        } release{b};
+        b->call(b, value);
+    }
 
     // The same installed callable (copies of one Listener compare equal).
-    bool operator==(const Listener& o) const { return fn_.same(o.fn_); }
+    bool operator==(const Listener& o) const { return block_ == o.block_; }
 
 private:
-    base::SharedCallable<void(double)> fn_;
+    struct Block {
+        void (*call)(const Block*, double);
+        void (*destroy)(const Block*);
+        mutable long holders = 1;
+        // A bound listener's target (null once cut); unused by the others.
+        mutable void* target = nullptr;
+    };
+    template <class Fn>
+    struct Held final : Block {
+        template <class G>
+        explicit Held(G&& g) : Block{&run, &gone}, fn(std::forward<G>(g)) {}
+        static void run(const Block* b, double v) { static_cast<const Held*>(b)->fn(v); }
+        static void gone(const Block* b) { delete static_cast<const Held*>(b); }
+        // A callable's own state may change when it runs.
+        mutable Fn fn;
+    };
+    template <class T, auto Change>
+    struct Bound final : Block {
+        explicit Bound(T* t) : Block{&run, &gone, 1, t} {}
+        static void run(const Block* b, double) {
+            if (b->target) Change(*static_cast<T*>(b->target));
+        }
+        static void gone(const Block* b) { delete static_cast<const Bound*>(b); }
+    };
+
+    static void hold(const Block* b) noexcept {
+        if (b) ++b->holders;
+    }
+    static void drop(const Block* b) noexcept {
+        if (b && --b->holders == 0) b->destroy(b);
+    }
+
+    const Block* block_ = nullptr;
 };
 
 }  // namespace prism

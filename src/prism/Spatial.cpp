@@ -3,27 +3,12 @@
 #include "prism/Matrix.h"
 #include "prism/MatrixTransform.h"
 #include "prism/Quaternion.h"
+#include "prism/Transform.h"
 #include "prism/Vector.h"
 
 namespace prism {
 
 namespace {
-
-// A listener that runs `change` on the frame while the frame lives (the cell
-// is only tested: holding it would not keep the frame alive either).
-Listener change_listener(const std::shared_ptr<Spatial*>& self, void (*change)(Spatial&)) {
-    return [weak = std::weak_ptr<Spatial*>(self), frame = *self, change](double) {
-        if (!weak.expired()) change(*frame);
-    };
-}
-
-// The callback may replace itself while it runs: a handler's call holds its
-// callable for the call's length, so no copy of the handler is needed here.
-template <class Callback, class Value>
-void report(const Callback& callback, bool ignored, const Value& value) {
-    if (!callback || ignored) return;
-    callback(value);
-}
 
 // Whether every listened component of the object already calls `listener`.
 bool listened_by(const Vector& v, const Listener& listener) {
@@ -38,13 +23,42 @@ bool listened_by(const Quaternion& q, const Listener& listener) {
 // A change of the object the frame holds is reported as storing it again
 // would; the listeners are put back only when something replaced them, which
 // a steady stream of writes (a moving sprite's every frame) never does.
-template <class T, class Callback>
-void Spatial::refresh(const std::shared_ptr<T>& held, const Listener& listener, const Callback& changed,
+template <class T>
+void Spatial::refresh(const std::shared_ptr<T>& held, const Listener& listener,
+                      void (Spatial::*tell)(const std::shared_ptr<T>&) const,
                       const std::shared_ptr<T>& (Spatial::*store)(std::shared_ptr<T>)) {
     if (held && listened_by(*held, listener))
-        report(changed, ignore_listeners, std::shared_ptr<T>(held));
+        (this->*tell)(std::shared_ptr<T>(held));
     else
         (this->*store)(held);
+}
+
+// The callback may replace itself while it runs: a handler's call holds its
+// callable for the call's length, so no copy of the handler is needed here.
+// The owner's reactions are called without the handler: the owner clears
+// `owner_` before it goes, so it is alive whenever it is set.
+void Spatial::report_pos(const std::shared_ptr<Vector>& v) const {
+    if (ignore_listeners) return;
+    if (owner_ && pos_changed == owner_->local_pos_entry_)
+        owner_->local_pos_changed(v);
+    else if (pos_changed)
+        pos_changed(v);
+}
+
+void Spatial::report_rotation(const std::shared_ptr<Quaternion>& q) const {
+    if (ignore_listeners) return;
+    if (owner_ && rotation_changed == owner_->local_rotation_entry_)
+        owner_->local_rotation_changed(q);
+    else if (rotation_changed)
+        rotation_changed(q);
+}
+
+void Spatial::report_scale(const std::shared_ptr<Vector>& v) const {
+    if (ignore_listeners) return;
+    if (owner_ && scale_changed == owner_->local_scale_entry_)
+        owner_->local_scale_changed(v);
+    else if (scale_changed)
+        scale_changed(v);
 }
 
 const base::Reflection& Spatial::static_reflection() {
@@ -61,23 +75,29 @@ const base::Reflection& Spatial::static_reflection() {
     return r;
 }
 
-Spatial::Spatial() : self_(std::make_shared<Spatial*>(this)) {
-    pos_listener_ = change_listener(self_, [](Spatial& s) { s.pos_change(); });
-    rotation_listener_ = change_listener(self_, [](Spatial& s) { s.rotation_change(); });
-    scale_listener_ = change_listener(self_, [](Spatial& s) { s.scale_change(); });
+Spatial::Spatial()
+    : pos_listener_(Listener::bound<&Spatial::pos_change_of>(this)),
+      rotation_listener_(Listener::bound<&Spatial::rotation_change_of>(this)),
+      scale_listener_(Listener::bound<&Spatial::scale_change_of>(this)) {
     set_matrix(std::make_shared<Matrix>());
     set_pos(std::make_shared<Vector>());
     set_rotation(std::make_shared<Quaternion>());
     set_scale(std::make_shared<Vector>(1, 1, 1));
 }
 
-Spatial::~Spatial() = default;
+Spatial::~Spatial() {
+    // Objects that outlive the frame keep its listeners, which call nothing
+    // from now on.
+    pos_listener_.cut();
+    rotation_listener_.cut();
+    scale_listener_.cut();
+}
 
 const std::shared_ptr<Vector>& Spatial::set_pos(std::shared_ptr<Vector> v) {
     pos_ = std::move(v);
     if (pos_) {
         Vector::Listen(*pos_, pos_listener_);
-        report(pos_changed, ignore_listeners, std::shared_ptr<Vector>(pos_));
+        report_pos(std::shared_ptr<Vector>(pos_));
     }
     return pos_;
 }
@@ -86,7 +106,7 @@ const std::shared_ptr<Quaternion>& Spatial::set_rotation(std::shared_ptr<Quatern
     rotation_ = std::move(q);
     if (rotation_) {
         Quaternion::Listen(*rotation_, rotation_listener_);
-        report(rotation_changed, ignore_listeners, std::shared_ptr<Quaternion>(rotation_));
+        report_rotation(std::shared_ptr<Quaternion>(rotation_));
     }
     return rotation_;
 }
@@ -95,7 +115,7 @@ const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
     scale_ = std::move(v);
     if (scale_) {
         Vector::Listen(*scale_, scale_listener_);
-        report(scale_changed, ignore_listeners, std::shared_ptr<Vector>(scale_));
+        report_scale(std::shared_ptr<Vector>(scale_));
     }
     return scale_;
 }
@@ -110,11 +130,9 @@ void Spatial::refresh_floats() {
     if (matrix_) floats_ = matrix_->float32array();
 }
 
-void Spatial::propagate_pos(const std::shared_ptr<Vector>& v) const { report(pos_changed, ignore_listeners, v); }
-void Spatial::propagate_rotation(const std::shared_ptr<Quaternion>& q) const {
-    report(rotation_changed, ignore_listeners, q);
-}
-void Spatial::propagate_scale(const std::shared_ptr<Vector>& v) const { report(scale_changed, ignore_listeners, v); }
+void Spatial::propagate_pos(const std::shared_ptr<Vector>& v) const { report_pos(v); }
+void Spatial::propagate_rotation(const std::shared_ptr<Quaternion>& q) const { report_rotation(q); }
+void Spatial::propagate_scale(const std::shared_ptr<Vector>& v) const { report_scale(v); }
 
 Spatial& Spatial::decompose(bool force) {
     if ((force || auto_decompose) && matrix_) {
@@ -137,8 +155,10 @@ void Spatial::destroy() {
     pos_.reset();
 }
 
-void Spatial::pos_change() { refresh(pos_, pos_listener_, pos_changed, &Spatial::set_pos); }
-void Spatial::rotation_change() { refresh(rotation_, rotation_listener_, rotation_changed, &Spatial::set_rotation); }
-void Spatial::scale_change() { refresh(scale_, scale_listener_, scale_changed, &Spatial::set_scale); }
+void Spatial::pos_change() { refresh(pos_, pos_listener_, &Spatial::report_pos, &Spatial::set_pos); }
+void Spatial::rotation_change() {
+    refresh(rotation_, rotation_listener_, &Spatial::report_rotation, &Spatial::set_rotation);
+}
+void Spatial::scale_change() { refresh(scale_, scale_listener_, &Spatial::report_scale, &Spatial::set_scale); }
 
 }  // namespace prism

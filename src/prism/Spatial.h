@@ -27,6 +27,7 @@ namespace prism {
 
 class Matrix;
 class Quaternion;
+class Transform;
 class Vector;
 
 // Sixteen matrix elements in single precision, column-major: what shaders get.
@@ -103,13 +104,28 @@ private:
     void scale_change();
     // What the three above share: report the held object, or store it again
     // through `store` when its listeners are no longer this frame's.
-    template <class T, class Callback>
-    void refresh(const std::shared_ptr<T>& held, const Listener& listener, const Callback& changed,
+    template <class T>
+    void refresh(const std::shared_ptr<T>& held, const Listener& listener,
+                 void (Spatial::*tell)(const std::shared_ptr<T>&) const,
                  const std::shared_ptr<T>& (Spatial::*store)(std::shared_ptr<T>));
 
-    // The change functions hold this cell weakly, so an object that outlives
-    // the frame calls nothing.
-    std::shared_ptr<Spatial*> self_;
+    // Call the callback with the object, unless unset or ignored; a callback
+    // that is still the one `owner_` installed is its reaction, called
+    // directly.
+    void report_pos(const std::shared_ptr<Vector>& v) const;
+    void report_rotation(const std::shared_ptr<Quaternion>& q) const;
+    void report_scale(const std::shared_ptr<Vector>& v) const;
+
+    // The transform whose local frame this is, while it is (set and cleared
+    // by the transform).
+    Transform* owner_ = nullptr;
+
+    static void pos_change_of(Spatial& s) { s.pos_change(); }
+    static void rotation_change_of(Spatial& s) { s.rotation_change(); }
+    static void scale_change_of(Spatial& s) { s.scale_change(); }
+
+    // The change functions, bound to this frame; the destructor cuts them
+    // off, so an object that outlives the frame calls nothing.
     Listener pos_listener_;
     Listener rotation_listener_;
     Listener scale_listener_;

@@ -36,6 +36,10 @@ void run(const std::shared_ptr<List>& list, Arg&& arg) {
     if (const std::shared_ptr<List> keep = list) keep->run(std::forward<Arg>(arg));
 }
 
+// The key of the entry a child keeps in its parent's clean list.
+constexpr std::uint64_t child_entry_key = 0x6368696c64;  // "child"
+constexpr std::uint64_t child_entry_token = child_entry_key | (std::uint64_t(1) << 63);
+
 // Clears a flag when the scope ends, also by an exception from a handler.
 struct Lowered {
     bool& flag;
@@ -65,9 +69,18 @@ Transform::Transform() : zoro::ID("transform"), self_(std::make_shared<Transform
     // directly: holding the cell for the call would not keep the transform
     // alive either, and would cost two counts a call (every moved sprite
     // makes several of these calls a frame).
-    parent_entry_ = TransformHandler::keyed(this, 1, [weak, self = this](Transform& parent) {
+    parent_entry_ = TransformHandler::keyed(this, child_entry_key, [weak, self = this](Transform& parent) {
         if (!weak.expired()) self->on_parent_cleaned(parent);
     });
+    local_pos_entry_ = [weak, self = this](const std::shared_ptr<Vector>& v) {
+        if (!weak.expired()) self->local_pos_changed(v);
+    };
+    local_rotation_entry_ = [weak, self = this](const std::shared_ptr<Quaternion>& q) {
+        if (!weak.expired()) self->local_rotation_changed(q);
+    };
+    local_scale_entry_ = [weak, self = this](const std::shared_ptr<Vector>& v) {
+        if (!weak.expired()) self->local_scale_changed(v);
+    };
     set_local(std::make_shared<Spatial>());
     set_world(std::make_shared<Spatial>());
     set_origin(std::make_shared<Vector>());
@@ -77,6 +90,24 @@ Transform::Transform() : zoro::ID("transform"), self_(std::make_shared<Transform
 Transform::~Transform() {
     // Leave no entry behind that a later transform at this address would match.
     if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
+    unlink_local();
+}
+
+void Transform::unlink_local() {
+    if (local_ && local_->owner_ == this) local_->owner_ = nullptr;
+}
+
+bool Transform::attach_owner(TransformOwner* owner) {
+    const auto listened = [](const auto& list) { return list && !list->empty(); };
+    if (owner_ || destroying_ || listened(_pos_handlers) || listened(_rotation_handlers) || listened(_scale_handlers) ||
+        listened(_origin_handlers) || listened(_parent_handlers))
+        return false;
+    owner_ = owner;
+    return true;
+}
+
+void Transform::detach_owner(const TransformOwner* owner) {
+    if (owner_ == owner) owner_ = nullptr;
 }
 
 bool Transform::set_dirty(bool v) {
@@ -96,20 +127,18 @@ void Transform::mark_dirty(bool local_changed) {
 
 const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s) {
     if (!s) {
+        unlink_local();
         local_.reset();
         return local_;
     }
     set_dirty(true);
-    const std::weak_ptr<Transform*> weak = self_;
-    s->pos_changed = [weak, self = this](const std::shared_ptr<Vector>& v) {
-        if (!weak.expired()) self->local_pos_changed(v);
-    };
-    s->rotation_changed = [weak, self = this](const std::shared_ptr<Quaternion>& q) {
-        if (!weak.expired()) self->local_rotation_changed(q);
-    };
-    s->scale_changed = [weak, self = this](const std::shared_ptr<Vector>& v) {
-        if (!weak.expired()) self->local_scale_changed(v);
-    };
+    // The replaced frame keeps its callbacks, which reach this transform
+    // through their handlers.
+    unlink_local();
+    s->pos_changed = local_pos_entry_;
+    s->rotation_changed = local_rotation_entry_;
+    s->scale_changed = local_scale_entry_;
+    s->owner_ = this;
     local_ = std::move(s);
     return local_;
 }
@@ -304,24 +333,59 @@ void Transform::on_parent_cleaned(Transform&) { mark_dirty(false); }
 // copy it again).
 void Transform::local_pos_changed(const std::shared_ptr<Vector>& v) {
     set_dirty(true);
-    run(_pos_handlers, v);
+    notify(_pos_handlers, v, [](TransformOwner& o, const auto& a) { o.transform_pos_changed(a); });
 }
 void Transform::local_rotation_changed(const std::shared_ptr<Quaternion>& q) {
     set_dirty(true);
-    run(_rotation_handlers, q);
+    notify(_rotation_handlers, q, [](TransformOwner& o, const auto& a) { o.transform_rotation_changed(a); });
 }
 void Transform::local_scale_changed(const std::shared_ptr<Vector>& v) {
     set_dirty(true);
-    run(_scale_handlers, v);
+    notify(_scale_handlers, v, [](TransformOwner& o, const auto& a) { o.transform_scale_changed(a); });
 }
 
-void Transform::propagate_clean() { run(_clean_handlers, *this); }
+template <class List, class Arg, class Tell>
+void Transform::notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell) {
+    TransformOwner* const owner = owner_;
+    if (!owner) return run(list, arg);
+    // The pass starts before the owner is told: a list the owner's reaction
+    // drops still runs to its end, and what it appends runs in this pass.
+    const std::shared_ptr<List> keep = list && !list->empty() ? list : nullptr;
+    tell(*owner, arg);
+    if (keep)
+        keep->run(arg);
+    else
+        run(list, arg);
+}
+
+void Transform::propagate_clean() {
+    if (!_clean_handlers || _clean_handlers->empty()) return;
+    const std::shared_ptr<TransformHandlers> keep = _clean_handlers;
+    // A child's entry is its own reaction, called without its handler: a
+    // child takes its entry out before it goes, so an entry names a live one.
+    keep->run(*this, [](const TransformHandler& h, Transform& self) {
+        const base::HandlerIdentity& id = h.identity();
+        if (id.token != child_entry_token || id.member_type) return false;
+        static_cast<Transform*>(const_cast<void*>(id.object))->on_parent_cleaned(self);
+        return true;
+    });
+}
 void Transform::propagate_dirty() { run(_dirty_handlers, *this); }
-void Transform::propagate_pos(std::shared_ptr<Vector> v) { run(_pos_handlers, v); }
-void Transform::propagate_rotation(std::shared_ptr<Quaternion> q) { run(_rotation_handlers, q); }
-void Transform::propagate_scale(std::shared_ptr<Vector> v) { run(_scale_handlers, v); }
-void Transform::propagate_origin(std::shared_ptr<Vector> v) { run(_origin_handlers, v); }
-void Transform::propagate_parent(Ptr p) { run(_parent_handlers, p); }
+void Transform::propagate_pos(std::shared_ptr<Vector> v) {
+    notify(_pos_handlers, v, [](TransformOwner& o, const auto& a) { o.transform_pos_changed(a); });
+}
+void Transform::propagate_rotation(std::shared_ptr<Quaternion> q) {
+    notify(_rotation_handlers, q, [](TransformOwner& o, const auto& a) { o.transform_rotation_changed(a); });
+}
+void Transform::propagate_scale(std::shared_ptr<Vector> v) {
+    notify(_scale_handlers, v, [](TransformOwner& o, const auto& a) { o.transform_scale_changed(a); });
+}
+void Transform::propagate_origin(std::shared_ptr<Vector> v) {
+    notify(_origin_handlers, v, [](TransformOwner& o, const auto& a) { o.transform_origin_changed(a); });
+}
+void Transform::propagate_parent(Ptr p) {
+    notify(_parent_handlers, p, [](TransformOwner& o, const auto& a) { o.transform_parent_changed(a); });
+}
 
 void Transform::listen(TransformHandler h) { append(_clean_handlers, std::move(h)); }
 bool Transform::unlisten(const TransformHandler& h) { return take_out(_clean_handlers, h); }
@@ -341,6 +405,7 @@ bool Transform::unlisten_parent(const ParentHandler& h) { return take_out(_paren
 void Transform::destroy() {
     if (destroying_) return;
     destroying_ = true;
+    owner_ = nullptr;
     if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
     _parent_handlers.reset();
     _origin_handlers.reset();
@@ -352,6 +417,7 @@ void Transform::destroy() {
     if (local_) local_->destroy();
     if (world_) world_->destroy();
     world_.reset();
+    unlink_local();
     local_.reset();
     set_origin(nullptr);
 }

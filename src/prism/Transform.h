@@ -86,11 +86,17 @@ public:
     bool empty() const { return live_ == 0; }
 
     void run(A a) {
+        run(a, [](const Handler&, A) { return false; });
+    }
+    // The same pass, offering each entry to `direct` first: an entry it
+    // reports as handled (true) is not called through the handler.
+    template <class Direct>
+    void run(A a, Direct&& direct) {
         Pass pass(*this);
         // By index, the length read again each step: the vector may grow (and
         // move) while a handler runs; the handler calls a copy of itself.
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i]) entries_[i](a);
+            if (entries_[i] && !direct(entries_[i], a)) entries_[i](a);
         }
     }
 
@@ -112,6 +118,23 @@ private:
     std::size_t live_ = 0;
     int running_ = 0;
     bool holes_ = false;
+};
+
+class Transform;
+
+// The object a transform places (an entity), told of the transform's changes
+// by a direct call ahead of the registered handlers, as a first handler of
+// each list would be. Attached with `Transform::attach_owner`.
+class TransformOwner {
+public:
+    virtual void transform_pos_changed(const std::shared_ptr<Vector>& v) = 0;
+    virtual void transform_rotation_changed(const std::shared_ptr<Quaternion>& q) = 0;
+    virtual void transform_scale_changed(const std::shared_ptr<Vector>& v) = 0;
+    virtual void transform_origin_changed(const std::shared_ptr<Vector>& v) = 0;
+    virtual void transform_parent_changed(const std::shared_ptr<Transform>& p) = 0;
+
+protected:
+    ~TransformOwner() = default;
 };
 
 class Transform : public zoro::ID {
@@ -238,6 +261,17 @@ public:
     void listen_parent(ParentHandler h);
     bool unlisten_parent(const ParentHandler& h);
 
+    // Makes `owner` the one told first of every position, rotation, scale,
+    // origin and parent change (by `propagate_*`, so also by the local
+    // frame's reports), as if its handlers were the first entries of those
+    // lists. Refused (false) when there is an owner already or one of those
+    // lists has an entry, whose place before the owner would be lost; the
+    // caller then listens through the lists. `destroy` lets the owner go.
+    bool attach_owner(TransformOwner* owner);
+    // Lets the owner go when it is `owner`.
+    void detach_owner(const TransformOwner* owner);
+    const TransformOwner* get_owner() const { return owner_; }
+
     // Dismantles the transform without telling anyone: leaves the parent's
     // clean list, drops the handler lists, destroys both frames, drops the
     // origin (dirty stays true). `parent`, `id` and `name` keep their values;
@@ -254,6 +288,14 @@ private:
     // The entry this transform keeps in its parent's clean list; one identity
     // for its whole life, so it can be found again.
     TransformHandler parent_entry_;
+
+    // The local frame's three callbacks as this transform installed them: a
+    // frame whose callback is still one of these calls the reaction
+    // directly (see Spatial::report_to).
+    VectorHandler local_pos_entry_;
+    RotationHandler local_rotation_entry_;
+    VectorHandler local_scale_entry_;
+    TransformOwner* owner_ = nullptr;
 
     std::weak_ptr<Transform> parent_;
     // The parent's address, valid while `parent_` has not expired: reading
@@ -280,6 +322,13 @@ private:
     void local_pos_changed(const std::shared_ptr<Vector>& v);
     void local_rotation_changed(const std::shared_ptr<Quaternion>& q);
     void local_scale_changed(const std::shared_ptr<Vector>& v);
+    friend class Spatial;
+    // Runs a list after telling the owner (`tell`), as a list whose first
+    // entries were the owner's handlers would run.
+    template <class List, class Arg, class Tell>
+    void notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell);
+    // Lets go of the local frame's direct link to this transform.
+    void unlink_local();
 
     bool dirty_ = true;
     // The local matrix holds the local frame as it was last reported: false

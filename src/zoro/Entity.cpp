@@ -100,11 +100,17 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
     if (options.is_map()) given = options.get("transform").as<prism::Transform>();
     transform_ = given ? given : std::make_shared<prism::Transform>();
     listened_transform_ = transform_;
-    transform_->listen_pos(prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
-    transform_->listen_scale(prism::Transform::VectorHandler::method(this, &Entity::set_scale_from_transform));
-    transform_->listen_origin(prism::Transform::VectorHandler::method(this, &Entity::set_origin_from_transform));
-    transform_->listen_parent(prism::Transform::ParentHandler::method(this, &Entity::set_parent_from_transform));
-    transform_->listen_rotation(prism::Transform::RotationHandler::method(this, &Entity::set_rotation_from_transform));
+    // Told directly, ahead of the handlers, where the transform allows it: a
+    // moved entity then costs no handler call of its own.
+    owns_transform_ = transform_->attach_owner(this);
+    if (!owns_transform_) {
+        transform_->listen_pos(prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
+        transform_->listen_scale(prism::Transform::VectorHandler::method(this, &Entity::set_scale_from_transform));
+        transform_->listen_origin(prism::Transform::VectorHandler::method(this, &Entity::set_origin_from_transform));
+        transform_->listen_parent(prism::Transform::ParentHandler::method(this, &Entity::set_parent_from_transform));
+        transform_->listen_rotation(
+            prism::Transform::RotationHandler::method(this, &Entity::set_rotation_from_transform));
+    }
 
     if (!options.is_map()) return;
     if (options.get("name_unique").is_nothing()) options.set("name_unique", false);
@@ -134,7 +140,9 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
 Entity::~Entity() {
     // The transform may be shared and outlive this entity: take the handlers
     // off it. Scene bindings hold the entity weakly and need nothing.
-    if (listened_transform_) {
+    if (listened_transform_ && owns_transform_) {
+        listened_transform_->detach_owner(this);
+    } else if (listened_transform_) {
         listened_transform_->unlisten_pos(
             prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
         listened_transform_->unlisten_scale(

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "prism/Transform.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/ID.h"
 #include "zoro/InputHooks.h"
@@ -39,7 +40,6 @@ class Timer;
 }
 namespace prism {
 class Quaternion;
-class Transform;
 class Vector;
 }  // namespace prism
 
@@ -49,7 +49,7 @@ class Component;
 class Events;
 class Scene;
 
-class Entity : public Objects, public InputHooks {
+class Entity : public Objects, public InputHooks, private prism::TransformOwner {
     BASE_REFLECTED(Entity)
 public:
     // The options record (a map, or nothing) is kept as given and read:
@@ -209,6 +209,18 @@ public:
     virtual void set_parent_from_transform(const std::shared_ptr<prism::Transform>& t);
 
 private:
+    // The transform's reports, told directly (see `prism::TransformOwner`).
+    void transform_pos_changed(const std::shared_ptr<prism::Vector>& v) final { set_pos_from_transform(v); }
+    void transform_rotation_changed(const std::shared_ptr<prism::Quaternion>& q) final {
+        set_rotation_from_transform(q);
+    }
+    void transform_scale_changed(const std::shared_ptr<prism::Vector>& v) final { set_scale_from_transform(v); }
+    void transform_origin_changed(const std::shared_ptr<prism::Vector>& v) final { set_origin_from_transform(v); }
+    void transform_parent_changed(const std::shared_ptr<prism::Transform>& t) final { set_parent_from_transform(t); }
+    // Whether the entity is the transform's owner rather than a listener of
+    // its handler lists (a transform given by the options may have either).
+    bool owns_transform_ = false;
+
     // A handler on a scene's emitter that holds this entity weakly; equal
     // for the same entity and key, so it can be unbound again.
     EventHandler scene_handler(int key, void (Entity::*method)(const base::Dynamic&));

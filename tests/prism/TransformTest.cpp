@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prism/Matrix.h"
@@ -285,6 +286,86 @@ TEST(TransformHierarchy, ChildrenBecomeDirtyWhenTheirParentIsRecomputed) {
     // The parent's clean list runs in attachment order: the child's entry
     // (from set_parent) before the test's handler.
     EXPECT_EQ(calls, (Calls{"child dirty", "parent computed", "child computed"}));
+}
+
+// Children's entries and other clean handlers share one list and run in its
+// order; a child that went, or was taken out during the pass, is not told.
+TEST(TransformHierarchy, TheCleanListTellsChildrenAndHandlersInItsOrder) {
+    auto parent = std::make_shared<Transform>();
+    auto a = std::make_shared<Transform>(), gone = std::make_shared<Transform>(), b = std::make_shared<Transform>();
+    Calls calls;
+    parent->listen([&calls](Transform&) { calls.push_back("first"); });
+    a->set_parent(parent);
+    gone->set_parent(parent);
+    b->set_parent(parent);
+    parent->listen([&calls](Transform&) { calls.push_back("last"); });
+    for (const auto& t : {a, gone, b}) world_matrix(*t);
+    calls.clear();
+    gone.reset();
+    a->listen_dirty([&calls](Transform&) { calls.push_back("a dirty"); });
+    b->listen_dirty([&calls](Transform&) { calls.push_back("b dirty"); });
+
+    parent->get_pos()->set_x(1);
+    world_matrix(*parent);
+    EXPECT_EQ(calls, (Calls{"first", "a dirty", "b dirty", "last"}));
+    EXPECT_EQ(world_matrix(*b).elements[12], 1);
+
+    calls.clear();
+    a->listen_dirty([&b, once = true](Transform&) mutable {
+        if (std::exchange(once, false)) b->set_parent(nullptr);
+    });
+    parent->get_pos()->set_x(2);
+    world_matrix(*parent);
+    EXPECT_EQ(calls, (Calls{"first", "a dirty", "b dirty", "last"}));  // b's own dirty, from set_parent
+    calls.clear();
+    parent->get_pos()->set_x(3);
+    world_matrix(*parent);
+    EXPECT_EQ(calls, (Calls{"first", "a dirty", "last"}));
+}
+
+// The transform reacts to its local frame only through the callbacks it put
+// there: a callback the caller replaced is called instead, and a frame taken
+// by another transform reports to that one only, also once it went.
+TEST(TransformHandlers, ALocalFrameReportsThroughTheCallbacksItHolds) {
+    auto t = std::make_shared<Transform>();
+    Calls calls;
+    t->listen_dirty([&calls](Transform&) { calls.push_back("dirty"); });
+    t->listen_pos([&calls](const std::shared_ptr<Vector>&) { calls.push_back("pos"); });
+    const std::shared_ptr<Spatial> local = t->get_local();
+    const Spatial::VectorCallback own = local->pos_changed;
+    local->pos_changed = [&calls](const std::shared_ptr<Vector>&) { calls.push_back("replaced"); };
+    world_matrix(*t);
+    t->get_pos()->set_xy(1, 2);
+    EXPECT_EQ(calls, (Calls{"replaced", "replaced"}));
+    EXPECT_FALSE(t->get_dirty());
+
+    local->pos_changed = own;
+    calls.clear();
+    t->get_pos()->set_xy(3, 4);
+    EXPECT_EQ(calls, (Calls{"dirty", "pos", "dirty", "pos"}));
+    EXPECT_EQ(world_matrix(*t).elements[13], 4);
+
+    auto other = std::make_shared<Transform>();
+    other->listen_pos([&calls](const std::shared_ptr<Vector>&) { calls.push_back("other pos"); });
+    other->set_local(local);
+    calls.clear();
+    local->get_pos()->set_x(5);
+    EXPECT_EQ(calls, Calls{"other pos"});
+    EXPECT_FALSE(t->get_dirty());
+    other.reset();
+    local->get_pos()->set_x(6);
+    local->propagate_pos(local->get_pos());
+    EXPECT_EQ(calls, Calls{"other pos"});
+
+    // A frame the transform let go still reports to it through its callbacks.
+    auto mine = std::make_shared<Transform>();
+    mine->listen_pos([&calls](const std::shared_ptr<Vector>&) { calls.push_back("mine pos"); });
+    const std::shared_ptr<Spatial> first = mine->get_local();
+    mine->set_local(std::make_shared<Spatial>());
+    calls.clear();
+    first->get_pos()->set_x(1);
+    mine->get_pos()->set_x(1);
+    EXPECT_EQ(calls, (Calls{"mine pos", "mine pos"}));
 }
 
 TEST(TransformHierarchy, SetParentMovesTheEntryAndRefusesCycles) {

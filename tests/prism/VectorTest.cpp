@@ -108,6 +108,19 @@ TEST(Vector, ListenersSeeEveryComponentWrittenAndReadValuesAtCallTime) {
     u.listen_y = rec.on("y");
     u.set_xy(1, 2);
     EXPECT_EQ(rec.calls, (std::vector<Call>{{"y", 42}}));
+
+    // A listener that clears its own slots keeps its captures to the end of
+    // its call, and the cleared slots call nothing more.
+    Vector w;
+    std::vector<double> got;
+    auto captured = std::make_shared<double>(5);
+    Vector::Listen(w, [&w, &got, captured](double value) {
+        Vector::Listen(w, nullptr);
+        got.push_back(value + *captured);
+    });
+    captured.reset();
+    w.set_xy(1, 2);
+    EXPECT_EQ(got, std::vector<double>{6});
 }
 
 TEST(Vector, IgnoreListenersIsTestedBeforeEveryCall) {

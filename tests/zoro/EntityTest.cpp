@@ -129,6 +129,50 @@ TEST_F(EntityOptions, TransformChangesReachEveryComponentInInsertionOrder) {
     EXPECT_THROW(e->set_transform(nullptr), kiln::api::DebugError);
 }
 
+// The entity hears its transform ahead of every handler registered on it,
+// as its own handlers, the first entries of each list, once made it; the
+// registered handlers still see every change, once per component written.
+TEST_F(EntityOptions, HandlersOnTheTransformSeeEveryChangeAfterTheComponents) {
+    auto p = make("p");
+    auto e = make("e");
+    attach(e, "c");
+    const auto t = e->get_transform();
+    t->listen_pos([this](const std::shared_ptr<prism::Vector>& v) { log.push_back("pos " + v->toString()); });
+    t->listen_rotation([this](const std::shared_ptr<prism::Quaternion>&) { log.push_back("rotation"); });
+    t->listen_scale([this](const std::shared_ptr<prism::Vector>&) { log.push_back("scale"); });
+    t->listen_origin([this](const std::shared_ptr<prism::Vector>&) { log.push_back("origin"); });
+    t->listen_parent([this](const prism::Transform::Ptr& np) { log.push_back(np ? "parent" : "no parent"); });
+    take();
+    e->get_pos()->set_xy(3, 4);
+    e->get_rotation()->set_z(0);
+    e->get_scale()->set_x(2);
+    e->set_origin(std::make_shared<prism::Vector>(1, 1));
+    e->set_parent(p);
+    t->propagate_pos(e->get_pos());
+    EXPECT_EQ(take(), (Log{"e/c.pos", "pos { x:3, y:4, z:0 }", "e/c.pos", "pos { x:3, y:4, z:0 }", "e/c.rotation",
+                           "rotation", "e/c.scale", "scale", "e/c.origin", "origin", "e/c.parent", "parent", "e/c.pos",
+                           "pos { x:3, y:4, z:0 }"}));
+
+    // A transform handed in with handlers of its own keeps them first.
+    auto given = std::make_shared<prism::Transform>();
+    given->listen_pos([this](const std::shared_ptr<prism::Vector>&) { log.push_back("earlier"); });
+    auto g = make("g", Dynamic::map({{"transform", Dynamic(given)}}));
+    attach(g, "c");
+    take();
+    g->get_pos()->set_x(1);
+    EXPECT_EQ(take(), (Log{"earlier", "g/c.pos"}));
+
+    // The entity gone, the transform's handlers still run; nobody else is told.
+    e.reset();
+    g.reset();
+    p.reset();
+    scene->destroy();
+    take();
+    t->get_pos()->set_x(5);
+    given->get_pos()->set_x(5);
+    EXPECT_EQ(take(), (Log{"pos { x:5, y:4, z:0 }", "earlier"}));
+}
+
 using Components = SceneFixture;
 
 TEST_F(Components, AddReplaceRemoveAndTheHooksOfALiveEntity) {
