@@ -11,6 +11,12 @@ set -u
 game_dir=$1
 strategy=$2
 out=$3
+# Without a program there is no build to name either (the search for its
+# CMake cache would never reach the root from an empty path).
+if [ ! -x "$game_dir/kestlund" ]; then
+  echo "playthrough: no program kestlund in $game_dir" >&2
+  exit 2
+fi
 rm -rf "$out"
 mkdir -p "$out/shots" "$out/data"
 # The program runs in the game's folder.

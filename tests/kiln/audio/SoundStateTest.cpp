@@ -41,9 +41,9 @@ SoundPtr make(Rig& rig, const std::string& file, const std::string& wav, const s
 }
 
 TEST(SoundStates, BufferedSoundPlaysPausesStopsAndEnds) {
+    Events ev;  // outlives the rig, whose teardown still ends its sounds
     Rig rig;
     auto& audio = *rig.app.audio;
-    Events ev;
     ev.listen(audio, "beep");
     SoundPtr s = make(rig, "beep.wav", audiotest::wav(0.15, 440), "beep", false);
     ASSERT_TRUE(s);
@@ -153,9 +153,9 @@ struct StreamRig : Rig {
 };
 
 TEST(StreamAudioStates, PlaysToItsEndAndStaysStopped) {
+    Events ev;  // outlives the rig, whose teardown still ends its sounds
     StreamRig rig;
     auto& audio = *rig.app.audio;
-    Events ev;
     ev.listen(audio, "m");
     SoundPtr s = make(rig, "m.wav", audiotest::wav(0.4, 440), "m", true);
     ASSERT_TRUE(s);
@@ -184,9 +184,9 @@ TEST(StreamAudioStates, PlaysToItsEndAndStaysStopped) {
 }
 
 TEST(StreamAudioStates, PauseKeepsTheQueueAndResumes) {
+    Events ev;  // outlives the rig, whose teardown still ends its sounds
     StreamRig rig;
     auto& audio = *rig.app.audio;
-    Events ev;
     ev.listen(audio, "m");
     SoundPtr s = make(rig, "m.wav", audiotest::wav(0.4, 440), "m", true);
     ASSERT_TRUE(s);
@@ -213,9 +213,9 @@ TEST(StreamAudioStates, PauseKeepsTheQueueAndResumes) {
 }
 
 TEST(StreamAudioStates, LoopingReportsEachPass) {
+    Events ev;  // outlives the rig, whose teardown still ends its sounds
     StreamRig rig;
     auto& audio = *rig.app.audio;
-    Events ev;
     ev.listen(audio, "m");
     SoundPtr s = make(rig, "m.wav", audiotest::wav(0.2, 440), "m", true);
     ASSERT_TRUE(s);
@@ -227,9 +227,9 @@ TEST(StreamAudioStates, LoopingReportsEachPass) {
 }
 
 TEST(StreamAudioStates, SeekingReprimesTheQueue) {
+    Events ev;  // outlives the rig, whose teardown still ends its sounds
     StreamRig rig;
     auto& audio = *rig.app.audio;
-    Events ev;
     ev.listen(audio, "m");
     SoundPtr s = make(rig, "m.wav", audiotest::wav(0.4, 440), "m", true);
     ASSERT_TRUE(s);
@@ -257,9 +257,9 @@ TEST(StreamAudioStates, SeekingReprimesTheQueue) {
 }
 
 TEST(StreamAudioStates, AnUnrelatedOpenALErrorDoesNotEndARefill) {
+    Events ev;  // outlives the rig, whose teardown still ends its sounds
     StreamRig rig;
     auto& audio = *rig.app.audio;
-    Events ev;
     ev.listen(audio, "m");
     SoundPtr s = make(rig, "m.wav", audiotest::wav(0.3, 440), "m", true);
     ASSERT_TRUE(s);

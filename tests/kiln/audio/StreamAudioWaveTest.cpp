@@ -20,12 +20,12 @@ TEST(StreamAudioWaveChild, Play) {
     const char* mode = std::getenv("KESTLUND_WAVE_MODE");
     if (!mode) GTEST_SKIP() << "runs as the child of StreamAudioWave";
     const bool stream = std::string(mode) == "stream";
+    int ends = 0;                       // outlives the rig, whose teardown still ends its sounds
     audiotest::Rig rig(true, 8820, 4);  // 0.1 s portions
     testsupport::write_file(rig.dir + "tone.wav", audiotest::wav(tone_seconds, tone_hz));
     auto p = rig.app.audio->create("tone.wav", "tone", stream);
     rig.steps(6);
     ASSERT_EQ(p->state, kiln::api::Promise::fulfilled);
-    int ends = 0;
     rig.app.audio->on("tone", "end", kiln::system::audio::SoundHandler([&](const auto&) { ++ends; }));
     rig.app.audio->play("tone");
     ASSERT_TRUE(rig.run_until([&] { return ends > 0; }, 5));
