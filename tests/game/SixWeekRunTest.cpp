@@ -292,23 +292,29 @@ TEST_F(SixWeekRun, EveryRunReachesAnEnding) {
 namespace {
 
 // The scripted player's four editors each reach their own ending over the
-// shipped content, whatever the content chooser draws.
-TEST_F(SixWeekRun, EachStrategyReachesItsEnding) {
-    for (const std::string& ending :
-         {WeekFlow::GOOD_WEEKS_OUT, WeekFlow::BAD_WEEKS_OUT, WeekFlow::GOOD_EARLY, WeekFlow::BAD_EARLY}) {
-        int reached = 0;
-        constexpr unsigned RUNS = 30;
-        for (unsigned seed = 1; seed <= RUNS; ++seed) {
-            StrategyEditor editor(*game::autoplay::Strategy::named(ending));
-            const RunResult r = playRun(seed, editor);
-            for (const auto& p : r.problems) ADD_FAILURE() << ending << " seed " << seed << ": " << p;
-            if (r.ending == ending)
-                ++reached;
-            else
-                std::cout << ending << " seed " << seed << " ended " << r.ending << ":" << r.scores << "\n";
-        }
-        EXPECT_EQ(reached, static_cast<int>(RUNS)) << ending;
+// shipped content, whatever the content chooser draws. One case an ending, so
+// that the test program's shards share the four.
+class StrategyRun : public SixWeekRun, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(StrategyRun, ReachesItsEnding) {
+    const std::string& ending = GetParam();
+    int reached = 0;
+    constexpr unsigned RUNS = 30;
+    for (unsigned seed = 1; seed <= RUNS; ++seed) {
+        StrategyEditor editor(*game::autoplay::Strategy::named(ending));
+        const RunResult r = playRun(seed, editor);
+        for (const auto& p : r.problems) ADD_FAILURE() << ending << " seed " << seed << ": " << p;
+        if (r.ending == ending)
+            ++reached;
+        else
+            std::cout << ending << " seed " << seed << " ended " << r.ending << ":" << r.scores << "\n";
     }
+    EXPECT_EQ(reached, static_cast<int>(RUNS)) << ending;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, StrategyRun,
+                         ::testing::Values(WeekFlow::GOOD_WEEKS_OUT, WeekFlow::BAD_WEEKS_OUT, WeekFlow::GOOD_EARLY,
+                                           WeekFlow::BAD_EARLY),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
