@@ -23,7 +23,8 @@
 // local and world frames are owned. Objects of the local frame (position,
 // rotation, scale) may be shared with whoever set them.
 //
-// The handler lists are public by name: entities append to them directly.
+// The handler lists are public by name, for the listeners of others; the
+// entity that owns the transform is told first, by direct calls (attach_owner).
 // Each stays null until its first listen.
 
 #include <cstddef>
