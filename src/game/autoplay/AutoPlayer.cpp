@@ -319,6 +319,7 @@ private:
     std::string m_screen;
     // When the screen was entered, on the engine's clock.
     double m_screenSince = 0;
+    double m_lastFrameTime = 0;
     int m_shotCount = 0;
     std::set<std::string> m_shotLabels;
     std::set<std::string> m_dumped;
@@ -395,7 +396,9 @@ private:
         return s ? static_cast<int>(s->get_h()) : 540;
     }
     void log(const std::string& line) const { std::cout << "autoplay: " << line << std::endl; }
-    double onScreenSeconds() const { return engineNow() - m_screenSince; }
+    // The engine's clock reads 0 once the core is gone, as it is when a run
+    // cut short reports from the destructor: the last frame's time holds.
+    double onScreenSeconds() const { return std::max(engineNow(), m_lastFrameTime) - m_screenSince; }
     // "on <screen> after <seconds> s there", for the error lines.
     std::string onScreen() const {
         char seconds[32];
@@ -2217,6 +2220,7 @@ bool Player::exploreDistribution(const Targets& targets) {
 void Player::frame() {
     if (m_done) return;
     ++m_frame;
+    m_lastFrameTime = engineNow();
     const std::string name = screenName();
     if (name != m_screen) {
         char at[64];
