@@ -1,17 +1,11 @@
-# kestlund_layer(NAME DIRS dir... [EXCEPT dir...] DEPS target...)
-# Builds one layer from every .cpp below its folders, leaving out those below
-# the EXCEPT folders (a library of their own). A layer without sources yet is
-# an interface library, so the layers above can already name it.
+# kestlund_layer(NAME DEPS target...)
+# Builds one floor of cmake/Floors.cmake from its .cpp files (found by
+# kestlund_floor_sources). A floor without sources yet is an interface
+# library, so the floors above can already name it. Every floor waits for the
+# check that no include reaches up (the floor_check target).
 function(kestlund_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;EXCEPT;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir ${L_DIRS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
-    list(APPEND sources ${found})
-  endforeach()
-  foreach(dir ${L_EXCEPT})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
-  endforeach()
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  set(sources ${KESTLUND_SOURCES_${name}})
   # Registration tables of native functions (*.natives.cpp) are linked into each
   # program as objects: nothing refers to them by symbol, so from an archive the
   # linker would drop them and their registrations with them.
@@ -20,11 +14,22 @@ function(kestlund_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
+    add_dependencies(${name} floor_check)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${L_DEPS})
   endif()
+endfunction()
+
+# The include check of cmake/Floors.cmake, at configure time and before every
+# build, so an upward include added to a file fails the build that compiles it.
+function(kestlund_floor_check)
+  kestlund_check_floors(${CMAKE_SOURCE_DIR})
+  add_custom_target(floor_check ALL
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake
+    COMMENT "Checking that no include reaches a floor above its own"
+    VERBATIM)
 endfunction()
 
 # The object library of native registration tables; see above.

@@ -15,7 +15,7 @@
 #include "prism/Shader.h"
 #include "prism/Texture.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/utils/Utils.h"
 
 namespace prism {
@@ -27,7 +27,7 @@ using geometry::GeometryKey;
 namespace {
 
 std::string new_id() {
-    if (zoro::Zoro::utils) return zoro::Zoro::utils->uniqueid();
+    if (zoro::Shared::utils) return zoro::Shared::utils->uniqueid();
     static const zoro::utils::Utils fallback;
     return fallback.uniqueid();
 }

@@ -8,7 +8,6 @@
 #include "prism/Renderer.h"
 #include "prism/utils/Rendering.h"
 #include "zoro/Resources.h"
-#include "zoro/Zoro.h"
 
 namespace prism {
 
@@ -23,7 +22,7 @@ Dynamic with_type(Dynamic options) {
     return options;
 }
 
-int int_of(const Dynamic& v) { return v.is_number() ? base::to_int(v.as_float()) : 0; }
+int size_of_option(const Dynamic& v) { return v.is_number() ? base::to_int(v.as_float()) : 0; }
 
 std::string status_text(int status) {
     switch (status) {
@@ -44,11 +43,11 @@ const base::Reflection& RenderTexture::static_reflection() {
 
 RenderTexture::RenderTexture(Dynamic options) : Texture(with_type(options)) {
     if (!options.is_map()) options = Dynamic::map();
-    const auto& r = zoro::Zoro::renderer;
+    const auto& r = prism::Shared::renderer;
     if (options.get("width").is_nothing()) options.set("width", r ? r->screen_w() : 0.0);
     if (options.get("height").is_nothing()) options.set("height", r ? r->screen_h() : 0.0);
-    width_actual = width = int_of(options.get("width"));
-    height_actual = height = int_of(options.get("height"));
+    width_actual = width = size_of_option(options.get("width"));
+    height_actual = height = size_of_option(options.get("height"));
     submit(nullptr);
     GL::texParameteri(type, MIN_FILTER, filter_min);
     GL::texParameteri(type, MAG_FILTER, filter_mag);

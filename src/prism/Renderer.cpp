@@ -24,12 +24,9 @@
 #include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/Vertex.h"
-#include "zoro/Core.h"
-#include "zoro/Debug.h"
-#include "zoro/Log.h"
+#include "zoro/BuiltinFiles.h"
 #include "zoro/Resources.h"
-#include "zoro/Screen.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 
 namespace prism {
 
@@ -167,8 +164,8 @@ void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, R
         std::shared_ptr<Batcher> b = batchers[i];
         if (!b || !b->enabled) continue;
         const std::string& section = b->section();
-        const std::shared_ptr<zoro::Debug> debug = zoro::Zoro::debug;
-        if (debug) debug->start(section);
+        RendererHost* host = renderer ? renderer->core : nullptr;
+        if (host) host->renderer_profile_start(section);
         b->draw();
         stats.geometry_count += b->geometry_count();
         stats.dynamic_batched_count += b->dynamic_batched_count;
@@ -176,11 +173,11 @@ void RenderPath::render(const std::vector<std::shared_ptr<Batcher>>& batchers, R
         stats.visible_count += b->visible_count;
         stats.draw_calls += b->draw_calls;
         stats.vert_count += b->vert_count;
-        if (debug) debug->end(section);
+        if (host) host->renderer_profile_end(section);
     }
 }
 
-Renderer::Renderer(zoro::Core* c, Dynamic font) : core(c), font_image(std::move(font)) {
+Renderer::Renderer(RendererHost* c, Dynamic font) : core(c), font_image(std::move(font)) {
     default_fbo = std::make_shared<GLFBO>(int_answer(GL::getParameter(GL::FRAMEBUFFER_BINDING)));
     default_rbo = std::make_shared<GLRBO>(int_answer(GL::getParameter(GL::RENDERBUFFER_BINDING)));
 }
@@ -188,17 +185,18 @@ Renderer::Renderer(zoro::Core* c, Dynamic font) : core(c), font_image(std::move(
 Renderer::~Renderer() = default;
 
 bool Renderer::depth_configured() const {
-    if (!core || !core->app) return false;
-    return core->app->config.get("render").get_bool("depth", false);
+    kiln::Kiln* platform = core ? core->renderer_platform() : nullptr;
+    if (!platform) return false;
+    return platform->config.get("render").get_bool("depth", false);
 }
 
 double Renderer::screen_w() const {
-    if (core && core->screen) return core->screen->width;
+    if (const auto size = core ? core->renderer_screen_size() : std::nullopt) return size->first;
     return target_size ? target_size->x : 0;
 }
 
 double Renderer::screen_h() const {
-    if (core && core->screen) return core->screen->height;
+    if (const auto size = core ? core->renderer_screen_size() : std::nullopt) return size->second;
     return target_size ? target_size->y : 0;
 }
 
@@ -230,7 +228,7 @@ void Renderer::init() {
     });
 
     // Textures and shaders are the renderer's kinds of resource.
-    if (const auto& cache = zoro::Zoro::resources) {
+    if (const auto& cache = zoro::Shared::resources) {
         cache->makers[zoro::resource::ResourceType::texture] =
             [](const Dynamic& options) -> zoro::resource::ResourcePtr {
             return zoro::resource::Resource::make<Texture>(options);
@@ -292,7 +290,9 @@ void Renderer::create_default_font() {
                                                                          {"height", image->height_actual},
                                                                          {"pixels", Dynamic(image->pixels)}}));
     // The description is compiled in next to the page (not among the shaders).
-    const std::string* description = zoro::compiled::text("default.fnt");
+    const auto& builtin = zoro::compiled::builtin_files();
+    const auto found = builtin.find("default.fnt");
+    const std::string* description = found == builtin.end() ? nullptr : &found->second;
     if (!description || description->empty()) return;
     font = zoro::resource::Resource::make<BitmapFont>(Dynamic::map(
         {{"id", "zoro.font"}, {"font_data", *description}, {"pages", Dynamic::array({Dynamic(font_texture)})}}));
@@ -502,7 +502,8 @@ void Renderer::process() {
 }
 
 bool Renderer::set_vsync(bool on) {
-    if (core && core->app && core->app->windowing) core->app->windowing->enable_vsync(on);
+    kiln::Kiln* platform = core ? core->renderer_platform() : nullptr;
+    if (platform && platform->windowing) platform->windowing->enable_vsync(on);
     vsync = on;
     return on;
 }

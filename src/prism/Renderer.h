@@ -16,11 +16,8 @@
 #include "base/Object.h"
 #include "kiln/gl/GLObject.h"
 #include "prism/Color.h"
+#include "prism/RendererHost.h"
 #include "prism/Vector.h"
-
-namespace zoro {
-class Core;
-}
 
 namespace prism {
 
@@ -82,11 +79,12 @@ public:
     // Records the framebuffer and renderbuffer bound now as the defaults; no
     // other GL state changes. `font_image` is the decoded page of the default
     // font (an image record or asset), absent when it did not decode.
-    Renderer(zoro::Core* core, base::Dynamic font_image);
+    // `core` is the engine core that makes it (or none).
+    Renderer(RendererHost* core, base::Dynamic font_image);
     ~Renderer() override;
 
     std::vector<std::shared_ptr<Batcher>> batchers;
-    zoro::Core* core = nullptr;  // not owned
+    RendererHost* core = nullptr;  // not owned
     std::shared_ptr<RenderState> state;
     GLFramebuffer default_fbo;
     GLRenderbuffer default_rbo;

@@ -12,7 +12,6 @@
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/Zoro.h"
 #include "zoro/resource/AssetResource.h"
 
 namespace prism {
@@ -260,7 +259,7 @@ kiln::api::PromisePtr Shader::reload() {
             me->set_state(zoro::resource::ResourceState::failed);
             reject(kiln::api::error_value(kiln::types::Error::error(message)));
         };
-        if (const auto& r = zoro::Zoro::renderer) {
+        if (const auto& r = prism::Shared::renderer) {
             if (me->frag_id == "textured")
                 me->frag_source = r->shaders.textured.frag;
             else if (me->frag_id == "default")

@@ -5,7 +5,7 @@
 #include "kiln/gl/GL_FFI.h"
 #include "prism/RenderState.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/resource/AssetResource.h"
 #include "zoro/utils/Utils.h"
 
@@ -157,10 +157,10 @@ void Texture::from_asset(const kiln::core::native::assets::ImageInfoPtr& image, 
     width_actual = image->width_actual;
     height_actual = image->height_actual;
     const auto& pixels = image->pixels;
-    if (load_premultiply_alpha && pixels && pixels->buffer && zoro::Zoro::utils) {
+    if (load_premultiply_alpha && pixels && pixels->buffer && zoro::Shared::utils) {
         // Only the part of the buffer the view covers.
         std::uint8_t* data = pixels->buffer->data() + pixels->byteOffset;
-        zoro::Zoro::utils->premultiply_alpha(
+        zoro::Shared::utils->premultiply_alpha(
             std::span<std::uint8_t>(data, static_cast<std::size_t>(pixels->byteLength)));
     }
     submit(pixels);

@@ -12,6 +12,7 @@
 #include "prism/Renderer.h"
 #include "zoro/Audio.h"
 #include "zoro/Camera.h"
+#include "zoro/Compiled.h"
 #include "zoro/Debug.h"
 #include "zoro/Draw.h"
 #include "zoro/Events.h"
@@ -62,6 +63,7 @@ Core::Core(std::shared_ptr<Game> game_object, Dynamic config)
     game->app = this;
     emitter = std::make_shared<Emitter>();
     Zoro::core = this;
+    Shared::app = this;
     utils::Utils::Host host;
     host.resource_cached = [this](const std::string& id) { return resources && resources->has(id); };
     host.asset_ids = [this] { return app && app->assets ? app->assets->list : std::vector<std::string>{}; };
@@ -330,6 +332,17 @@ std::shared_ptr<Physics> Core::make_physics() { return std::make_shared<Physics>
 std::shared_ptr<Resources> Core::make_resources() { return std::make_shared<Resources>(); }
 std::shared_ptr<prism::Renderer> Core::make_renderer(const Dynamic& font_image) {
     return std::make_shared<prism::Renderer>(this, font_image);
+}
+std::optional<std::pair<double, double>> Core::renderer_screen_size() const {
+    if (!screen) return std::nullopt;
+    return std::pair<double, double>(screen->width, screen->height);
+}
+// The facade's debug system, which a test may set without a core's init.
+void Core::renderer_profile_start(const std::string& section) {
+    if (Zoro::debug) Zoro::debug->start(section);
+}
+void Core::renderer_profile_end(const std::string& section) {
+    if (Zoro::debug) Zoro::debug->end(section);
 }
 std::shared_ptr<Screen> Core::make_screen(int w, int h) {
     // The cursor reaches the platform through the core, looked up at each

@@ -17,6 +17,7 @@
 
 #include "base/Dynamic.h"
 #include "kiln/App.h"
+#include "prism/RendererHost.h"
 #include "prism/Vector.h"
 #include "zoro/Emitter.h"
 #include "zoro/EngineEvents.h"
@@ -44,7 +45,7 @@ class Screen;
 class Physics;
 class Parcel;
 
-class Core : public kiln::App {
+class Core : public kiln::App, public prism::RendererHost {
     BASE_REFLECTED(Core)
 public:
     Core(std::shared_ptr<Game> game, base::Dynamic init_config);
@@ -133,6 +134,13 @@ protected:
     virtual std::shared_ptr<Resources> make_resources();
     virtual std::shared_ptr<prism::Renderer> make_renderer(const base::Dynamic& font_image);
     virtual std::shared_ptr<Screen> make_screen(int w, int h);
+
+    // The renderer's view of its host: the platform app, the screen's size
+    // and the debug system's profiler.
+    kiln::Kiln* renderer_platform() const override { return app; }
+    std::optional<std::pair<double, double>> renderer_screen_size() const override;
+    void renderer_profile_start(const std::string& section) override;
+    void renderer_profile_end(const std::string& section) override;
 
 private:
     bool relays_live() const { return inited && !shutting_down; }

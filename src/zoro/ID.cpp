@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/utils/Utils.h"
 
 namespace zoro {
 
 std::string unique_id() {
-    if (Zoro::utils) return Zoro::utils->uniqueid();
+    if (Shared::utils) return Shared::utils->uniqueid();
     // Objects made before the engine's utilities (or without an engine, as in
     // tool code) draw from a private instance of the same generator.
     static const utils::Utils fallback;

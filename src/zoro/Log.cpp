@@ -1,32 +1,10 @@
 #include "zoro/Log.h"
 
-#include <map>
-
-#include "prism/DefaultShaders.h"
-#include "zoro/BuiltinFiles.h"
-
 namespace zoro {
 
 std::string Log::_get_spacing(const std::string& file) {
     const long n = static_cast<long>(_log_width) - 4 - static_cast<long>(file.size());
     return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string();
 }
-
-namespace compiled {
-const std::string* text(const std::string& name) {
-    static const std::map<std::string, std::string> texts = {
-        {"version", "1.0.0-alpha.1"},
-        {"build", "+0000000000"},
-    };
-    auto it = texts.find(name);
-    if (it != texts.end()) return &it->second;
-    const auto& shaders = prism::default_shader_sources();
-    auto shader = shaders.find(name);
-    if (shader != shaders.end()) return &shader->second;
-    const auto& files = builtin_files();
-    auto file = files.find(name);
-    return file == files.end() ? nullptr : &file->second;
-}
-}  // namespace compiled
 
 }  // namespace zoro

@@ -43,9 +43,4 @@ struct BuildVersion {
 };
 }  // namespace macros
 
-// The compiled-in resources read by name; nothing for a name not in the table.
-namespace compiled {
-const std::string* text(const std::string& name);
-}
-
 }  // namespace zoro

@@ -4,13 +4,14 @@
 #include <array>
 #include <stdexcept>
 
+#include "kiln/App.h"
 #include "kiln/Kiln.h"
 #include "kiln/Timer.h"
 #include "kiln/audio/Audio.h"
 #include "kiln/common/Error.h"
 #include "kiln/gl/GL_FFI.h"
 #include "zoro/Resources.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/resource/Resource.h"
 #include "zoro/utils/Utils.h"
 
@@ -68,7 +69,7 @@ PromisePtr rejected(const std::string& message) {
 }
 
 kiln::system::audio::Audio* platform_audio() {
-    kiln::Kiln* k = Zoro::kiln();
+    kiln::Kiln* k = Shared::app ? Shared::app->app : nullptr;
     return k ? k->audio.get() : nullptr;
 }
 
@@ -99,8 +100,8 @@ std::shared_ptr<Parcel> Parcel::create(Dynamic options) {
 }
 
 Parcel::Parcel(Key, Dynamic options) {
-    if (!options.has("system")) options.set("system", Zoro::resources);
-    if (!options.has("id")) options.set("id", Zoro::utils ? Zoro::utils->uniqueid() : std::string("parcel"));
+    if (!options.has("system")) options.set("system", Shared::resources);
+    if (!options.has("id")) options.set("id", Shared::utils ? Shared::utils->uniqueid() : std::string("parcel"));
 
     if (const Dynamic f = options.get("oncomplete"); f.is_callable())
         oncomplete = [f](const std::shared_ptr<Parcel>& p) { f.call({Dynamic(p)}); };

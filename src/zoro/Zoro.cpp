@@ -42,6 +42,7 @@ ZORO_TIMING(alpha, alpha)
 
 void Zoro::reset() {
     core = nullptr;
+    Shared::app = nullptr;
     debug.reset();
     io.reset();
     draw.reset();

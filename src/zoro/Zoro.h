@@ -7,16 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "prism/RendererHost.h"
 #include "zoro/Emitter.h"
+#include "zoro/Shared.h"
 
 namespace kiln {
 class Kiln;
-}
-namespace prism {
-class Renderer;
-}
-namespace zoro::utils {
-class Utils;
 }
 
 namespace zoro {
@@ -48,11 +44,13 @@ public:
     static inline std::shared_ptr<Events> events;
     static inline std::shared_ptr<Input> input;
     static inline std::shared_ptr<Scene> scene;
-    static inline std::shared_ptr<utils::Utils> utils;
+    // utils, resources and renderer are kept by the floors below (zoro::Shared,
+    // prism::Shared); the facade names the same pointers.
+    static inline std::shared_ptr<utils::Utils>& utils = Shared::utils;
     static inline std::shared_ptr<Physics> physics;
     static inline std::shared_ptr<Camera> camera;
-    static inline std::shared_ptr<Resources> resources;
-    static inline std::shared_ptr<prism::Renderer> renderer;
+    static inline std::shared_ptr<Resources>& resources = Shared::resources;
+    static inline std::shared_ptr<prism::Renderer>& renderer = prism::Shared::renderer;
     static inline std::string version = "dev";
     static inline std::string build = "+0000000000";
 

@@ -20,7 +20,7 @@
 #include "game/importers/Table.h"
 #include "kiln/assets/decoders/Audio.h"
 #include "kiln/assets/decoders/Image.h"
-#include "zoro/Log.h"
+#include "zoro/Compiled.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
 

@@ -10,7 +10,7 @@
 #include "RenderRig.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
-#include "zoro/Log.h"
+#include "zoro/Compiled.h"
 #include "zoro/ResourceRig.h"
 #include "zoro/Resources.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"

@@ -7,7 +7,7 @@
 #include "kiln/gl/GL_FFI.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/utils/Utils.h"
 
 namespace prism::geometry {
@@ -24,7 +24,7 @@ constexpr double kFullTurn = 6.28318530717958;
 
 int smooth_steps(double radius, const Dynamic& smooth) {
     static const zoro::utils::GeometryUtils fallback;
-    const zoro::utils::GeometryUtils& g = zoro::Zoro::utils ? zoro::Zoro::utils->geometry : fallback;
+    const zoro::utils::GeometryUtils& g = zoro::Shared::utils ? zoro::Shared::utils->geometry : fallback;
     return smooth.is_number() ? g.segments_for_smooth_circle(radius, smooth.as_float())
                               : g.segments_for_smooth_circle(radius);
 }

@@ -17,7 +17,7 @@
 #include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/utils/Utils.h"
 
 namespace prism::geometry {
@@ -27,13 +27,13 @@ using base::Dynamic;
 namespace {
 
 std::string new_uuid() {
-    if (zoro::Zoro::utils) return zoro::Zoro::utils->uniqueid();
+    if (zoro::Shared::utils) return zoro::Shared::utils->uniqueid();
     static const zoro::utils::Utils fallback;
     return fallback.uniqueid();
 }
 
 int default_max_verts() {
-    const auto& r = zoro::Zoro::renderer;
+    const auto& r = prism::Shared::renderer;
     return r && r->batcher ? r->batcher->max_verts : Batcher::MAX_VERTS;
 }
 

@@ -7,7 +7,7 @@
 #include "prism/Color.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 #include "zoro/utils/Utils.h"
 
 namespace prism::geometry {
@@ -19,12 +19,12 @@ using base::Dynamic;
 namespace {
 
 int fresh_id() {
-    if (zoro::Zoro::utils) return zoro::Zoro::utils->uniquehash();
+    if (zoro::Shared::utils) return zoro::Shared::utils->uniquehash();
     static const zoro::utils::Utils fallback;
     return fallback.uniquehash();
 }
 
-double num(const Dynamic& record, const char* key) {
+double quad_field(const Dynamic& record, const char* key) {
     const Dynamic v = record.get(key);
     return v.is_number() ? v.as_float() : 0;
 }
@@ -69,7 +69,9 @@ int QuadPackGeometry::quad_add(Dynamic options) {
     q.visible = options.get("visible").as_bool();
     const auto color = options.get("color").as<Color>();
     double px[6], py[6];
-    corners(Rectangle(num(options, "x"), num(options, "y"), num(options, "w"), num(options, "h")), px, py);
+    corners(Rectangle(quad_field(options, "x"), quad_field(options, "y"), quad_field(options, "w"),
+                      quad_field(options, "h")),
+            px, py);
     for (int i = 0; i < 6; ++i) q.verts[i] = std::make_shared<Vertex>(std::make_shared<Vector>(px[i], py[i]), color);
     if (q.visible)
         for (const auto& v : q.verts) add(v);

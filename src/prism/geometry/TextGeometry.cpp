@@ -14,7 +14,6 @@
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "zoro/Emitter.h"
-#include "zoro/Zoro.h"
 
 namespace prism::geometry {
 
@@ -60,7 +59,7 @@ void TextGeometry::construct(const Dynamic& opts) {
     if (!options.is_map()) throw std::runtime_error("TextGeometry: requires non-null options at the moment");
 
     if (options.get("sdf").is_bool()) sdf = options.get("sdf").as_bool();
-    const auto& renderer = zoro::Zoro::renderer;
+    const auto& renderer = prism::Shared::renderer;
     const std::shared_ptr<BitmapFont> fallback = renderer ? renderer->font : nullptr;
     font = options.get("font").as<BitmapFont>();
     if (!font) font = fallback;

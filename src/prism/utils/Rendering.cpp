@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "prism/Renderer.h"
-#include "zoro/Zoro.h"
 
 namespace prism::utils {
 
@@ -20,7 +19,7 @@ double Rendering::fovx_to_y(double fovx, double aspect) {
 }
 
 RenderState* Rendering::state() {
-    const std::shared_ptr<Renderer>& r = zoro::Zoro::renderer;
+    const std::shared_ptr<Renderer>& r = prism::Shared::renderer;
     return r ? r->state.get() : nullptr;
 }
 

@@ -1,12 +1,13 @@
 #include "zoro/resource/AssetResource.h"
 
+#include "kiln/App.h"
 #include "kiln/Kiln.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 
 namespace zoro::resource {
 
 kiln::system::assets::Assets* engine_assets() {
-    kiln::Kiln* platform = Zoro::kiln();
+    kiln::Kiln* platform = Shared::app ? Shared::app->app : nullptr;
     return platform ? platform->assets.get() : nullptr;
 }
 

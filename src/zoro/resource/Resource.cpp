@@ -1,7 +1,7 @@
 #include "zoro/resource/Resource.h"
 
 #include "zoro/Resources.h"
-#include "zoro/Zoro.h"
+#include "zoro/Shared.h"
 
 namespace zoro::resource {
 
@@ -21,7 +21,7 @@ const base::Reflection& Resource::static_reflection() {
 
 Resource::Resource(Dynamic options) {
     if (!options.is_map()) options = Dynamic::map();
-    if (!options.has("system")) options.set("system", Zoro::resources);
+    if (!options.has("system")) options.set("system", Shared::resources);
     if (!options.has("resource_type")) options.set("resource_type", ResourceType::unknown);
     id = options.get("id").is_string() ? options.get("id").as_string() : options.get("id").to_string();
     system = options.get("system").as<Resources>();

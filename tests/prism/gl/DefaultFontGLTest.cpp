@@ -12,7 +12,7 @@
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "prism/geometry/TextGeometry.h"
-#include "zoro/Log.h"
+#include "zoro/Compiled.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
 
 using base::Dynamic;
