@@ -6,6 +6,7 @@
 #include "DropSupport.h"
 #include "PaperDeskSupport.h"
 #include "game/GlobalVars.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/ObjectIdentifier.h"
 #include "game/components/desk/ArticleDeskFolder.h"
@@ -127,6 +128,26 @@ TEST_F(ArticleFolderDesk, FansOutOneCardAnArticleAndClosesWhenThePointerLeaves) 
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i)) << "shown as it starts to rise";
     settle();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn(i));
+}
+
+// Shutting, the folder waits for its cards to slide in before it sinks.
+// Another slide of a card taking the place of the folder's own on the way (a
+// card given back, a pointer passing) must not leave it risen and shut to the
+// pointer for good, as a player dragging stories out and back met it.
+TEST_F(ArticleFolderDesk, ShutsWhenACardsSlideIsTakenOverOnTheWay) {
+    build(2);
+    open();
+    moveTo(900, 100);
+    folder->update(0.016);
+    ASSERT_TRUE(folder->isInTween());
+    game::components::tweenTo(card(1)->get_pos(), "y", 0, 0.1);
+    settle();
+    EXPECT_FALSE(folder->isInTween());
+    EXPECT_FALSE(folder->isOpen);
+    EXPECT_DOUBLE_EQ(own->get_pos()->y, 540 + 110 * 2) << "sunk";
+    open();
+    EXPECT_TRUE(folder->isOpen) << "and it opens again";
+    EXPECT_TRUE(card(0)->get_active());
 }
 
 // The game's tween factor quickens the folder's slides as it does every

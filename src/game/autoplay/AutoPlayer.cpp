@@ -1270,7 +1270,6 @@ void Player::handToJournalist(const Target& article, int journalist) {
     pushSettled(
         named("employee_folder_front_" + std::to_string(journalist)), SETTLE_LIMIT_TWEEN_SECONDS,
         [this, journalist](const Target& folder) {
-            shotOnce(weekLabel() + "-staff-folders");
             // Up the right edge and onto the folder's upper strip: the cards
             // that other journalists hold rise under a pointer that crosses them
             // and would take the drop.
@@ -1280,6 +1279,10 @@ void Player::handToJournalist(const Target& article, int journalist) {
             pushRelease();
             pushWait(0.8);
             pushCall([this, journalist] {
+                // The open folders with the article let go: carried, the
+                // article hangs under the pointer, past the window's bottom
+                // edge in a window no taller than the design.
+                shotOnce(weekLabel() + "-staff-folders");
                 log("journalist " + std::to_string(journalist) + " holds article " +
                     std::to_string(heldArticle(journalist)) + (shown("refuse_prompt") ? ", refuses" : "") +
                     (shown("no_content_prompt") ? ", no content" : ""));

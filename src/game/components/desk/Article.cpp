@@ -163,7 +163,6 @@ void Article::fillArticle(const ArticleRef& article) {
     m_article = article;
 
     const double W = sprite->get_size()->x;
-    const double H = sprite->get_size()->y;
     const double stripW = m_headlineSprite->get_size()->x;
     const double stripH = m_headlineSprite->get_size()->y;
     const double stripTop = requireFrame(*m_packdata.pack, "headline_container", WHO)->size.y;

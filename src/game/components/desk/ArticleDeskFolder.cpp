@@ -312,38 +312,36 @@ void ArticleDeskFolder::closeFolder() {
         const prism::Vector r = resolutionRatio();
         const double B = bottom();
         const double Hb = requireFrame(*crispDeskAtlas()->packData, "folder_back", WHO_FOLDER)->size.y;
-        const auto fall = tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * slideTime());
+        tweenTo(me->front()->get_pos(), "y", B + Hb * r.y, 2 * slideTime());
         tweenTo(me->m_smallFolder->get_pos(), "y", B - 40 * r.y, slideTime());
-        auto settled = [weak] {
+        me->after(2 * slideTime(), [weak] {
             const auto self = weak.lock();
             if (!self) return;
             self->m_isInTween = false;
             if (!self->isOpen) self->tuckCards();
-        };
-        if (fall)
-            fall->onComplete(settled);
-        else
-            settled();
+        });
     };
-    if (m_articles.empty()) {
-        descend();
-        return;
-    }
     const auto cards = m_articles;
-    for (std::size_t k = 0; k < cards.size(); ++k) {
-        fireOn(cards[k], "inactivate");
+    for (const auto& card : cards) {
+        fireOn(card, "inactivate");
         // Sliding in, a card drops its headline: the headlines would pass
         // over each other on the way.
-        for (const auto& child : cards[k]->children)
+        for (const auto& child : card->children)
             if (const auto text = std::dynamic_pointer_cast<zoro::Text>(child)) text->set_visible(false);
-        const auto tween = tweenTo(cards[k]->get_pos(), "y", 0, 2 * slideTime());
-        if (k + 1 == cards.size()) {
-            if (tween)
-                tween->onComplete(descend);
-            else
-                descend();
-        }
+        tweenTo(card->get_pos(), "y", 0, 2 * slideTime());
     }
+    // Until the folder has settled it takes no pointer: had that wait hung on
+    // a slide that another took the place of, it would have stayed risen and
+    // shut to the pointer for good.
+    after(cards.empty() ? 0 : 2 * slideTime(), descend);
+}
+
+void ArticleDeskFolder::after(double seconds, std::function<void()> then) {
+    const auto clock = seconds > 0 ? tweenTo(m_clock, "x", m_clock->x + 1, seconds) : nullptr;
+    if (clock)
+        clock->onComplete(std::move(then));
+    else
+        then();
 }
 
 void ArticleDeskFolder::planFan() {

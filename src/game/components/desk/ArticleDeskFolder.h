@@ -8,6 +8,7 @@
 // The card of article i is the sprite "paper_" + i (object kind "paper")
 // with one text child, its headline.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,10 @@ private:
     // draws them meanwhile.
     void tuckCards();
     void untuckCards();
+    // Calls `then` once `seconds` have passed, on a clock of the folder's
+    // own: a step hung on a card's or the folder's slide would never come
+    // when another slide of the same piece takes that one's place.
+    void after(double seconds, std::function<void()> then);
 
     std::shared_ptr<zoro::Sprite> m_smallFolder;
     std::shared_ptr<zoro::Sprite> m_backFolder;
@@ -105,6 +110,7 @@ private:
     std::shared_ptr<zoro::Sprite> m_folderOpenArea;
     std::vector<std::shared_ptr<zoro::Sprite>> m_articles;
     bool m_isInTween = false;
+    std::shared_ptr<prism::Vector> m_clock = std::make_shared<prism::Vector>();
     double m_cardHeight = 0;  // Hc
     double m_cardWidth = 0;   // Wc
     double m_fanStep = 0;     // rows' distance in the open fan, design units
