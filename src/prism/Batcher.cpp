@@ -13,7 +13,10 @@
 #include "prism/RenderState.h"
 #include "prism/Renderer.h"
 #include "prism/Shader.h"
+#include "prism/Spatial.h"
 #include "prism/Texture.h"
+#include "prism/Transform.h"
+#include "prism/geometry/Vertex.h"
 #include "prism/utils/Rendering.h"
 #include "zoro/Shared.h"
 #include "zoro/utils/Utils.h"
@@ -44,6 +47,58 @@ bool is_strip(int type) { return type == 2 || type == 3 || type == 5 || type == 
 void copy_matrix(const std::shared_ptr<const MatrixFloats>& from, const Batcher::FloatList& into) {
     if (!from) return;
     std::memcpy(into.view()->buffer->data() + into.view()->byteOffset, from->data(), sizeof(float) * 16);
+}
+
+// Asks for the cache lines of an object (a hint: nothing is read).
+inline void prefetch_object(const void* p, std::size_t bytes) {
+    if (!p) return;
+    const char* at = static_cast<const char*>(p);
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k);
+}
+
+// Writing a geometry reads a chain of objects: the geometry, its state, its
+// transform and local frame, the vertex list, each vertex and the position,
+// coordinate set and colour it names. With thousands of geometries hardly any
+// of them is still cached, so each link of the chain waits on memory while
+// the next cannot be asked for. The walk asks for the links of geometries a
+// few steps ahead, one link further each step, so that those waits overlap
+// with the work on the geometries in between. Only the pointers as they are
+// at the time are followed; a change before the geometry is reached only
+// makes a hint useless.
+void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t i) {
+    // Steps ahead at which each link is asked for; each link is read at the
+    // step after the one that asked for the object holding it.
+    constexpr std::size_t geometry_step = 12, parts_step = 8, vertices_step = 4, fields_step = 2;
+    // Small meshes only: a long vertex list is read in order and streams.
+    constexpr std::size_t few = 8;
+    const std::size_t n = walk.size();
+    if (i + geometry_step < n) prefetch_object(walk[i + geometry_step].get(), sizeof(Geometry));
+    if (i + parts_step < n) {
+        if (const Geometry* g = walk[i + parts_step].get()) {
+            prefetch_object(g->transform.get(), sizeof(Transform));
+            prefetch_object(g->state.get(), sizeof(geometry::GeometryState));
+            if (g->vertices.size() <= few)
+                prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
+        }
+    }
+    if (i + vertices_step < n) {
+        if (const Geometry* g = walk[i + vertices_step].get()) {
+            if (g->transform) prefetch_object(g->transform->get_local().get(), sizeof(Spatial));
+            if (g->vertices.size() <= few)
+                for (const auto& v : g->vertices) prefetch_object(v.get(), sizeof(geometry::Vertex));
+        }
+    }
+    if (i + fields_step < n) {
+        if (const Geometry* g = walk[i + fields_step].get()) {
+            if (g->vertices.size() <= few)
+                for (const auto& v : g->vertices) {
+                    if (!v) continue;
+                    prefetch_object(v->pos.get(), sizeof(Vector));
+                    prefetch_object(v->uv.get(), sizeof(geometry::TextureCoordSet));
+                    prefetch_object(v->color.get(), sizeof(Color));
+                }
+        }
+    }
 }
 
 }  // namespace
@@ -278,7 +333,10 @@ void Batcher::batch(bool keep_immediate) {
     // The tree's ordered array as it is now, held for the walk: a change
     // during it makes a new array and leaves this one (and what it holds) be.
     const std::shared_ptr<const std::vector<GeometryPtr>> walk = geometry.values();
-    for (const GeometryPtr& g : *walk) {
+    const std::vector<GeometryPtr>& list = *walk;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        prefetch_ahead(list, i);
+        const GeometryPtr& g = list[i];
         if (!g || g->dropped) continue;
         if (bs.update(*g) && vert_floats > 0) submit_current_vertex_list(bs.last_geom_state.primitive_type);
         bs.activate(*this);
