@@ -1822,7 +1822,6 @@ void Player::dropOnLabel(int article, int journalist) {
                 for (const auto& child : entity->children)
                     if (child->get_name().rfind("name_label", 0) == 0)
                         if (const auto at = worldPos(child)) x = static_cast<int>(at->x), y = static_cast<int>(at->y);
-            shotOnce(weekLabel() + "-explore-staff-folders");
             // Up the right edge, then along the tab to the name.
             pushGlide(m_cursorX, m_cursorY, width() - 24, y, 8);
             pushGlide(width() - 24, y, x, y, 6);
@@ -1831,8 +1830,11 @@ void Player::dropOnLabel(int article, int journalist) {
             pushCall([under, x, y] { *under = nameUnder(x, y); });
             pushRelease();
             pushWait(0.8);
-            pushCall(
-                [this, article, journalist, refuses, under] { checkLabelDrop(article, journalist, refuses, *under); });
+            pushCall([this, article, journalist, refuses, under] {
+                // Once let go, as the strategies' shot of the open folders.
+                shotOnce(weekLabel() + "-explore-staff-folders");
+                checkLabelDrop(article, journalist, refuses, *under);
+            });
         },
         [this, article, journalist] {
             pushRelease();
