@@ -57,21 +57,20 @@ public:
     void clear() override;
     std::string toString() const override;
 
-    virtual double kerning(int first, int second) const;
-    virtual std::string wrap_string_to_bounds(const std::string& text, const Rectangle* bounds, double point_size = 1,
-                                              double letter_spacing = 0) const;
+    double kerning(int first, int second) const;
+    std::string wrap_string_to_bounds(const std::string& text, const Rectangle* bounds, double point_size = 1,
+                                      double letter_spacing = 0) const;
     virtual double width_of_line(const std::string& line, double point_size = 1, double letter_spacing = 0) const;
-    virtual double width_of(const std::string& text, double point_size = 1, double letter_spacing = 0,
-                            std::vector<double>* line_widths = nullptr) const;
-    virtual double height_of(const std::string& text, double point_size, double line_spacing = 0) const;
-    virtual Vector& dimensions_of(const std::string& text, double point_size, Vector& into, double letter_spacing = 0,
-                                  double line_spacing = 0) const;
-    virtual double height_of_lines(const std::vector<std::string>& lines, double point_size,
-                                   double line_spacing = 0) const;
+    double width_of(const std::string& text, double point_size = 1, double letter_spacing = 0,
+                    std::vector<double>* line_widths = nullptr) const;
+    double height_of(const std::string& text, double point_size, double line_spacing = 0) const;
+    Vector& dimensions_of(const std::string& text, double point_size, Vector& into, double letter_spacing = 0,
+                          double line_spacing = 0) const;
+    double height_of_lines(const std::vector<std::string>& lines, double point_size, double line_spacing = 0) const;
     // Each texture takes its index as slot and page number.
-    virtual void apply_pages(const std::vector<std::shared_ptr<Texture>>& textures);
+    void apply_pages(const std::vector<std::shared_ptr<Texture>>& textures);
     // Absent leaves `space_char` as it was.
-    virtual const std::optional<BitmapFontInfo>& set_info(std::optional<BitmapFontInfo> value);
+    const std::optional<BitmapFontInfo>& set_info(std::optional<BitmapFontInfo> value);
 
     // The glyph drawn for a code: its own, else the space glyph; null when
     // neither exists.

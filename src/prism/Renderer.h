@@ -54,7 +54,7 @@ class RenderPath : public base::Object {
 public:
     explicit RenderPath(Renderer* r) : renderer(r) {}
     Renderer* renderer = nullptr;  // not owned: the renderer owns its paths
-    virtual void render(const std::vector<std::shared_ptr<Batcher>>& batchers, RendererStats& stats);
+    void render(const std::vector<std::shared_ptr<Batcher>>& batchers, RendererStats& stats);
 };
 
 // One default shader with the sources it was built from.
@@ -132,29 +132,29 @@ public:
     virtual void destroy();
     // Layer ascending, then creation order; never 0.
     static int sort_batchers(const Batcher& a, const Batcher& b);
-    virtual void sort();
-    virtual void add_batch(const std::shared_ptr<Batcher>& b);
-    virtual void remove_batch(const std::shared_ptr<Batcher>& b);
+    void sort();
+    void add_batch(const std::shared_ptr<Batcher>& b);
+    void remove_batch(const std::shared_ptr<Batcher>& b);
     // Options (a map or null): `name`, `layer`, `camera`, `no_add`; missing
     // keys are written back with their defaults.
-    virtual std::shared_ptr<Batcher> create_batcher(base::Dynamic options = {});
+    std::shared_ptr<Batcher> create_batcher(base::Dynamic options = {});
     // Null: `clear_color`.
-    virtual void clear(const std::shared_ptr<Color>& color = nullptr);
+    void clear(const std::shared_ptr<Color>& color = nullptr);
     // GL's SRC_ALPHA, ONE_MINUS_SRC_ALPHA and FUNC_ADD: the default blending.
     static constexpr int SRC_ALPHA = 0x0302;
     static constexpr int ONE_MINUS_SRC_ALPHA = 0x0303;
     static constexpr int FUNC_ADD = 0x8006;
-    virtual void blend_mode(int src = SRC_ALPHA, int dst = ONE_MINUS_SRC_ALPHA);
-    virtual void blend_equation(int eq = FUNC_ADD);
+    void blend_mode(int src = SRC_ALPHA, int dst = ONE_MINUS_SRC_ALPHA);
+    void blend_equation(int eq = FUNC_ADD);
     virtual void internal_resized(int width, int height);
     virtual void process();
     virtual void onresize(const base::Dynamic&) {}
-    virtual bool set_vsync(bool on);
+    bool set_vsync(bool on);
     bool get_vsync() const { return vsync; }
     const std::shared_ptr<RenderTexture>& get_target() const { return target; }
-    virtual std::shared_ptr<RenderTexture> set_target(std::shared_ptr<RenderTexture> t);
-    virtual void create_default_shaders();
-    virtual void create_default_font();
+    std::shared_ptr<RenderTexture> set_target(std::shared_ptr<RenderTexture> t);
+    void create_default_shaders();
+    void create_default_font();
 
     // The `depth` switch of the platform configuration's `render` record,
     // read at each call; false without a platform.

@@ -82,24 +82,24 @@ public:
     // asset layer's value and leaves the texture loading.
     kiln::api::PromisePtr reload() override;
     // Reads a rectangle (default: the whole image) back into `into` as RGBA bytes.
-    virtual View fetch(const View& into, int x = 0, int y = 0, std::optional<int> w = {}, std::optional<int> h = {});
+    View fetch(const View& into, int x = 0, int y = 0, std::optional<int> w = {}, std::optional<int> h = {});
     // Null pixels allocate storage only. No target: TEXTURE_2D for a 2D texture.
-    virtual void submit(const View& pixels, std::optional<int> target = {}, int level = 0);
-    virtual void generate_mipmaps();
-    virtual void bind();
+    void submit(const View& pixels, std::optional<int> target = {}, int level = 0);
+    void generate_mipmaps();
+    void bind();
     // Fills the texture from a decoded image; `release` drops its pixels.
-    virtual void from_asset(const kiln::core::native::assets::ImageInfoPtr& image, bool release = true);
+    void from_asset(const kiln::core::native::assets::ImageInfoPtr& image, bool release = true);
     // Deletes the GL texture; the invalidated handle stays.
     void clear() override;
-    virtual GLTexture create_texture_id();
-    virtual void apply_props();
-    virtual void apply_default_options(base::Dynamic& options);
-    virtual int set_clamp_s(int v);
-    virtual int set_clamp_t(int v);
-    virtual int set_filter_min(int v);
-    virtual int set_filter_mag(int v);
-    virtual void apply_clamp(int value, int parameter);
-    virtual void apply_filter(int value, int parameter);
+    GLTexture create_texture_id();
+    void apply_props();
+    void apply_default_options(base::Dynamic& options);
+    int set_clamp_s(int v);
+    int set_clamp_t(int v);
+    int set_filter_min(int v);
+    int set_filter_mag(int v);
+    void apply_clamp(int value, int parameter);
+    void apply_filter(int value, int parameter);
     std::string toString() const override;
 
     static int max_size();

@@ -29,11 +29,11 @@ class PanelControl : public UIControl {
 public:
     // The panel's depth and visibility.
     virtual double get_depth() const;
-    virtual double set_depth(double d);
-    virtual bool get_visible() const;
+    double set_depth(double d);
+    bool get_visible() const;
     virtual bool set_visible(bool v);
     // The vector held in the options under `size`.
-    virtual std::shared_ptr<prism::Vector> get_size() const;
+    std::shared_ptr<prism::Vector> get_size() const;
     // Each control lays its panel out again in its own way.
     virtual std::shared_ptr<prism::Vector> set_size(std::shared_ptr<prism::Vector> v) = 0;
 

@@ -3,7 +3,7 @@
 //
 // `Callbacks<Control>`: the four callbacks onEnter, onExit, onDown and onUp,
 // each a function of the control itself (an empty one means nothing
-// happens), as virtual properties.
+// happens), as properties.
 //
 // `PointerControl<Control>`: the callbacks driven by the control's own hit
 // test. It keeps whether the pointer was over the control at the last mouse
@@ -28,14 +28,14 @@ public:
 
     virtual ~Callbacks() = default;
 
-    virtual const Callback& get_onEnter() const { return onEnter_; }
-    virtual const Callback& set_onEnter(Callback f) { return onEnter_ = std::move(f); }
-    virtual const Callback& get_onExit() const { return onExit_; }
-    virtual const Callback& set_onExit(Callback f) { return onExit_ = std::move(f); }
-    virtual const Callback& get_onDown() const { return onDown_; }
-    virtual const Callback& set_onDown(Callback f) { return onDown_ = std::move(f); }
-    virtual const Callback& get_onUp() const { return onUp_; }
-    virtual const Callback& set_onUp(Callback f) { return onUp_ = std::move(f); }
+    const Callback& get_onEnter() const { return onEnter_; }
+    const Callback& set_onEnter(Callback f) { return onEnter_ = std::move(f); }
+    const Callback& get_onExit() const { return onExit_; }
+    const Callback& set_onExit(Callback f) { return onExit_ = std::move(f); }
+    const Callback& get_onDown() const { return onDown_; }
+    const Callback& set_onDown(Callback f) { return onDown_ = std::move(f); }
+    const Callback& get_onUp() const { return onUp_; }
+    const Callback& set_onUp(Callback f) { return onUp_ = std::move(f); }
 
 protected:
     // Runs a copy with the control: the callback may replace or clear itself.

@@ -28,8 +28,8 @@ public:
 
     // The rectangle itself is kept, not a copy: whoever holds it moves the hit
     // area by writing its fields. It is never null (every move reads it).
-    virtual std::shared_ptr<prism::Rectangle> get_bounds() const { return bounds_; }
-    virtual std::shared_ptr<prism::Rectangle> set_bounds(std::shared_ptr<prism::Rectangle> r);
+    std::shared_ptr<prism::Rectangle> get_bounds() const { return bounds_; }
+    std::shared_ptr<prism::Rectangle> set_bounds(std::shared_ptr<prism::Rectangle> r);
 
     // Subscribes the mouse hooks; `ondestroy` takes them off again.
     void init() override;

@@ -49,9 +49,9 @@ public:
     virtual void on(const std::string& name, const std::string& event, const SoundHandler& handler);
     virtual void off(const std::string& name, const std::string& event, const SoundHandler& handler);
     virtual SoundPtr get(const std::string& name) const;
-    virtual bool exists(const std::string& name) const { return get(name) != nullptr; }
+    bool exists(const std::string& name) const { return get(name) != nullptr; }
     // A hook for subclasses; the facade does nothing with it.
-    virtual void on_complete(const SoundPtr& /*sound*/, const base::Dynamic& /*data*/) {}
+    void on_complete(const SoundPtr& /*sound*/, const base::Dynamic& /*data*/) {}
     virtual void loop(const std::string& name);
     virtual void stop(const std::string& name);
     virtual void play(const std::string& name);

@@ -50,30 +50,30 @@ public:
     // ---- the entity's component operations, on this component's entity ----
     // These and the transform proxies need an attached component: on a
     // detached one they throw.
-    virtual std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);
-    virtual bool remove(const std::string& name);
-    virtual std::shared_ptr<Component> get(const std::string& name, bool in_children = false) const;
-    virtual std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
-                                                            bool first_only = true) const;
-    virtual bool has(const std::string& name) const;
+    std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);
+    bool remove(const std::string& name);
+    std::shared_ptr<Component> get(const std::string& name, bool in_children = false) const;
+    std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
+                                                    bool first_only = true) const;
+    bool has(const std::string& name) const;
 
     // Extension points around a change of entity; no effect here.
-    virtual void _detach_entity() {}
-    virtual void _attach_entity() {}
-    virtual std::shared_ptr<Entity> set_entity(const std::shared_ptr<Entity>& entity);
+    void _detach_entity() {}
+    void _attach_entity() {}
+    std::shared_ptr<Entity> set_entity(const std::shared_ptr<Entity>& entity);
     std::shared_ptr<Entity> get_entity() const { return entity_.lock(); }
 
     // ---- proxies of the entity's transform ----
-    virtual std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
-    virtual std::shared_ptr<prism::Vector> get_pos() const;
-    virtual std::shared_ptr<prism::Quaternion> set_rotation(std::shared_ptr<prism::Quaternion> q);
-    virtual std::shared_ptr<prism::Quaternion> get_rotation() const;
-    virtual std::shared_ptr<prism::Vector> set_scale(std::shared_ptr<prism::Vector> v);
-    virtual std::shared_ptr<prism::Vector> get_scale() const;
-    virtual std::shared_ptr<prism::Vector> set_origin(std::shared_ptr<prism::Vector> v);
-    virtual std::shared_ptr<prism::Vector> get_origin() const;
-    virtual std::shared_ptr<prism::Transform> set_transform(std::shared_ptr<prism::Transform> t);
-    virtual std::shared_ptr<prism::Transform> get_transform() const;
+    std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_pos() const;
+    std::shared_ptr<prism::Quaternion> set_rotation(std::shared_ptr<prism::Quaternion> q);
+    std::shared_ptr<prism::Quaternion> get_rotation() const;
+    std::shared_ptr<prism::Vector> set_scale(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_scale() const;
+    std::shared_ptr<prism::Vector> set_origin(std::shared_ptr<prism::Vector> v);
+    std::shared_ptr<prism::Vector> get_origin() const;
+    std::shared_ptr<prism::Transform> set_transform(std::shared_ptr<prism::Transform> t);
+    std::shared_ptr<prism::Transform> get_transform() const;
 
     // ---- the entity's transform changed; empty here ----
     virtual void entity_pos_change(const std::shared_ptr<prism::Vector>& /*v*/) {}

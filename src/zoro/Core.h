@@ -101,24 +101,24 @@ public:
     void ongamepaddevice(int gamepad, int type, double timestamp) override;
 
     // ---- the start-up chain ----
-    virtual void init(const base::Dynamic& font_image);
-    virtual void internal_pre_ready();
-    virtual void internal_ready(const std::shared_ptr<Parcel>& parcel);
+    void init(const base::Dynamic& font_image);
+    void internal_pre_ready();
+    void internal_ready(const std::shared_ptr<Parcel>& parcel);
 
     // Asks for an orderly shutdown on the platform's next deferred turn.
-    virtual void shutdown();
+    void shutdown();
     // The core's emitter; nothing happens (off answers false) after teardown.
-    virtual void on(int event, const EventHandler& handler, const SourcePos& pos = {});
-    virtual bool off(int event, const EventHandler& handler);
-    virtual void emit(int event, const base::Dynamic& data = {});
+    void on(int event, const EventHandler& handler, const SourcePos& pos = {});
+    bool off(int event, const EventHandler& handler);
+    void emit(int event, const base::Dynamic& data = {});
     // The default window's event callback.
-    virtual void window_event(const base::Dynamic& event);
+    void window_event(const base::Dynamic& event);
     // The default window's render callback.
-    virtual void render(kiln::system::window::Window& window);
-    virtual void show_console(bool show = true);
+    void render(kiln::system::window::Window& window);
+    void show_console(bool show = true);
     // Called by the input system when a named binding goes down or up.
-    virtual void oninputdown(const std::string& name, const std::shared_ptr<NamedInputEvent>& event);
-    virtual void oninputup(const std::string& name, const std::shared_ptr<NamedInputEvent>& event);
+    void oninputdown(const std::string& name, const std::shared_ptr<NamedInputEvent>& event);
+    void oninputup(const std::string& name, const std::shared_ptr<NamedInputEvent>& event);
 
 protected:
     // Each engine system is made through one of these, in the start-up order,

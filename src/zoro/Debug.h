@@ -104,22 +104,22 @@ public:
 
     // Clears the listeners and views and installs the capturing trace function.
     virtual void init();
-    virtual std::shared_ptr<DebugView> get_view(const std::string& name) const;
-    virtual double start(const std::string& name, double max = 0);
-    virtual void end(const std::string& name);
-    virtual bool remove_trace_listener(const std::string& name);
-    virtual void add_trace_listener(const std::string& name, TraceListener listener);
-    virtual void create_debug_console();
-    virtual void mouseup(const base::Dynamic& event);
-    virtual void mousedown(const base::Dynamic& event);
-    virtual void mousewheel(const base::Dynamic& event);
-    virtual void mousemove(const base::Dynamic& event);
-    virtual void keyup(const base::Dynamic& event);
-    virtual void keydown(const base::Dynamic& event);
-    virtual void windowsized(const base::Dynamic& event);
-    virtual void refresh();
-    virtual void switch_view();
-    virtual void show_console(bool show);
+    std::shared_ptr<DebugView> get_view(const std::string& name) const;
+    double start(const std::string& name, double max = 0);
+    void end(const std::string& name);
+    bool remove_trace_listener(const std::string& name);
+    void add_trace_listener(const std::string& name, TraceListener listener);
+    void create_debug_console();
+    void mouseup(const base::Dynamic& event);
+    void mousedown(const base::Dynamic& event);
+    void mousewheel(const base::Dynamic& event);
+    void mousemove(const base::Dynamic& event);
+    void keyup(const base::Dynamic& event);
+    void keydown(const base::Dynamic& event);
+    void windowsized(const base::Dynamic& event);
+    void refresh();
+    void switch_view();
+    void show_console(bool show);
     // Unbinds the input forwarders and silences the listeners; traces still print.
     virtual void destroy();
     // The frame-time average; once a frame, last in the engine update.

@@ -41,30 +41,30 @@ public:
     Core* core = nullptr;  // the core that made the facade; not owned, not used
 
     // A segment from p0 to p1; fails, changing nothing, when either is absent.
-    virtual std::shared_ptr<prism::geometry::LineGeometry> line(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::LineGeometry> line(const DrawOptions& options);
     // A rectangle outline.
-    virtual std::shared_ptr<prism::geometry::RectangleGeometry> rectangle(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::RectangleGeometry> rectangle(const DrawOptions& options);
     // A filled rectangle.
-    virtual std::shared_ptr<prism::geometry::QuadGeometry> box(const DrawOptions& options);
-    virtual std::shared_ptr<prism::geometry::RingGeometry> ring(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::QuadGeometry> box(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::RingGeometry> ring(const DrawOptions& options);
     // A filled ellipse or sector.
-    virtual std::shared_ptr<prism::geometry::CircleGeometry> circle(const DrawOptions& options);
-    virtual std::shared_ptr<prism::geometry::ArcGeometry> arc(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::CircleGeometry> circle(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::ArcGeometry> arc(const DrawOptions& options);
     // A regular polygon of `sides` (3) corners on a circle of radius `r` (64)
     // about (x, y), turned by `angle` degrees: an outline of line segments, or
     // with `solid` a triangle fan. With angle 0 an edge, not a corner, faces
     // +y. Every vertex shares the record's `color` when one is given. Fails
     // for fewer than one side, and beyond the vertex limit of one geometry;
     // a failed polygon is dropped, so nothing half-built stays drawn.
-    virtual std::shared_ptr<prism::geometry::Geometry> ngon(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::Geometry> ngon(const DrawOptions& options);
     // A quad showing `uv` (default: the whole image) of `texture`, at `pos`
     // and of `size` (default: the texture's size); x, y, w and h given in the
     // record win over pos and size.
-    virtual std::shared_ptr<prism::geometry::QuadGeometry> texture(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::QuadGeometry> texture(const DrawOptions& options);
     // Text in a bitmap font; without an `id` the geometry keeps its own.
-    virtual std::shared_ptr<prism::geometry::TextGeometry> text(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::TextGeometry> text(const DrawOptions& options);
     // A rectangle in the x/z plane.
-    virtual std::shared_ptr<prism::geometry::PlaneGeometry> plane(const DrawOptions& options);
+    std::shared_ptr<prism::geometry::PlaneGeometry> plane(const DrawOptions& options);
 };
 
 }  // namespace zoro

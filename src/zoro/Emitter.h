@@ -81,13 +81,13 @@ class Emitter : public base::Object {
 public:
     Emitter() = default;
 
-    virtual void emit(int event, const base::Dynamic& data = {});
-    virtual void on(int event, const EventHandler& handler, const SourcePos& pos = {});
+    void emit(int event, const base::Dynamic& data = {});
+    void on(int event, const EventHandler& handler, const SourcePos& pos = {});
     // False when the id has no bindings at all; true otherwise, also when
     // this handler was not among them.
-    virtual bool off(int event, const EventHandler& handler);
+    bool off(int event, const EventHandler& handler);
     // The connection records of the handler, newest first.
-    virtual std::vector<EmitterConnection> connections(const EventHandler& handler) const;
+    std::vector<EmitterConnection> connections(const EventHandler& handler) const;
 
     // The ids that have live handlers, and the live handlers of one id, in order.
     std::vector<int> bound_events() const;
@@ -95,7 +95,7 @@ public:
 
 protected:
     // Applies the queued removals.
-    virtual void _check();
+    void _check();
 
 private:
     struct Binding {

@@ -94,12 +94,12 @@ public:
     virtual void ondestroy() {}
 
     // ---- components ----
-    virtual std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);
-    virtual bool remove(const std::string& name);
-    virtual std::shared_ptr<Component> get(const std::string& name, bool in_children = false) const;
-    virtual std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
-                                                            bool first_only = true) const;
-    virtual bool has(const std::string& name) const;
+    std::shared_ptr<Component> add(const std::shared_ptr<Component>& component);
+    bool remove(const std::string& name);
+    std::shared_ptr<Component> get(const std::string& name, bool in_children = false) const;
+    std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
+                                                    bool first_only = true) const;
+    bool has(const std::string& name) const;
     const components::Components::Map& get_components() const { return components_.components; }
     // The number of components attached.
     std::size_t component_count() const { return components_.size(); }
@@ -168,12 +168,12 @@ public:
     // re-parents the transform; null leaves the entity alone, in no scene.
     // Throws, changing nothing, when the parent is this entity or one of its
     // descendants.
-    virtual std::shared_ptr<Entity> set_parent(const std::shared_ptr<Entity>& parent);
+    std::shared_ptr<Entity> set_parent(const std::shared_ptr<Entity>& parent);
     std::shared_ptr<Entity> get_parent() const { return parent_.lock(); }
     void _add_child(const std::shared_ptr<Entity>& child);
     void _remove_child(const Entity* child);
     // Changes the subscriptions only; the scene's `add` and `remove` register.
-    virtual std::shared_ptr<Scene> set_scene(const std::shared_ptr<Scene>& scene);
+    std::shared_ptr<Scene> set_scene(const std::shared_ptr<Scene>& scene);
     std::shared_ptr<Scene> get_scene() const { return scene_.lock(); }
     // Bind `_reset` and `destroy` to the scene's reset and destroy events;
     // detaching also drops every forwarder subscribed on that scene.
@@ -181,8 +181,8 @@ public:
     void _detach_scene();
     // Keeps the scene's registry keyed by the new name.
     std::string set_name(const std::string& name) override;
-    virtual bool set_active(bool value);
-    virtual bool get_active() const { return active_; }
+    bool set_active(bool value);
+    bool get_active() const { return active_; }
 
     // ---- transform ----
     // The local frame's objects, shared with the caller: later writes to the
@@ -205,7 +205,7 @@ public:
     virtual void set_pos_from_transform(const std::shared_ptr<prism::Vector>& v);
     virtual void set_rotation_from_transform(const std::shared_ptr<prism::Quaternion>& q);
     virtual void set_scale_from_transform(const std::shared_ptr<prism::Vector>& v);
-    virtual void set_origin_from_transform(const std::shared_ptr<prism::Vector>& v);
+    void set_origin_from_transform(const std::shared_ptr<prism::Vector>& v);
     virtual void set_parent_from_transform(const std::shared_ptr<prism::Transform>& t);
 
 private:

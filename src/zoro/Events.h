@@ -52,27 +52,27 @@ public:
     virtual void destroy();
     // Stops every scheduled timer (their ids stay known to `unschedule`),
     // drops every listener and every queued event.
-    virtual void clear();
+    void clear();
     // Whether the filter's pattern occurs anywhere in the event name.
-    virtual bool does_filter_event(const std::string& filter, const std::string& event);
-    virtual std::string listen(const std::string& event_name, EventListener listener);
+    bool does_filter_event(const std::string& filter, const std::string& event);
+    std::string listen(const std::string& event_name, EventListener listener);
     // True when the id is known and its name still has a list (also on a
     // second call for the same id); false for an unknown id.
-    virtual bool unlisten(const std::string& id);
-    virtual std::string queue(const std::string& event_name, const base::Dynamic& properties = {});
-    virtual bool dequeue(const std::string& id);
+    bool unlisten(const std::string& id);
+    std::string queue(const std::string& event_name, const base::Dynamic& properties = {});
+    bool dequeue(const std::string& id);
     // Fires the events queued before the call, in queueing order.
     virtual void process();
     // Calls the matching filters' listeners, then the exact name's, with
     // `properties` (tagged first when `tag`). True when any filter matched or
     // the exact name has a list, even an empty one.
-    virtual bool fire(const std::string& event_name, base::Dynamic properties = {}, bool tag = false);
+    bool fire(const std::string& event_name, base::Dynamic properties = {}, bool tag = false);
     // Fires once after `time` seconds of the platform clock.
-    virtual std::string schedule(double time, const std::string& event_name, const base::Dynamic& properties = {});
-    virtual bool unschedule(const std::string& id);
+    std::string schedule(double time, const std::string& event_name, const base::Dynamic& properties = {});
+    bool unschedule(const std::string& id);
     // Writes "_event_name_" and "_event_connection_count_" into the record (a
     // new one for none) and returns it; the caller's record changes in place.
-    virtual base::Dynamic tag_properties(base::Dynamic properties, const std::string& name, int count);
+    base::Dynamic tag_properties(base::Dynamic properties, const std::string& name, int count);
 
     // Read-outs of the bus's tables.
     std::size_t queued_count() const { return queued_.size(); }

@@ -37,8 +37,8 @@ public:
 
     virtual std::string set_name(const std::string& value);
     virtual std::string set_id(const std::string& value);
-    virtual std::string get_name() const { return name_; }
-    virtual std::string get_id() const { return id_; }
+    std::string get_name() const { return name_; }
+    std::string get_id() const { return id_; }
 
 protected:
     std::string id_;

@@ -18,15 +18,15 @@ public:
     Core* core = nullptr;  // not owned
 
     // Opens the url with the system's default handler.
-    virtual void url_open(const std::string& url);
+    void url_open(const std::string& url);
     // Saves a text in a saved-string slot; false when it could not be saved.
-    virtual bool string_save(const std::string& key, const std::string& value, int slot = 0);
+    bool string_save(const std::string& key, const std::string& value, int slot = 0);
     // The text saved under the key, or nothing.
-    virtual std::optional<std::string> string_load(const std::string& key, int slot = 0);
+    std::optional<std::string> string_load(const std::string& key, int slot = 0);
     // The application directory.
-    virtual std::string get_app_path() const;
+    std::string get_app_path() const;
     // The preference directory.
-    virtual std::string get_app_path_prefs() const;
+    std::string get_app_path_prefs() const;
     virtual void init() {}
 };
 

@@ -58,36 +58,36 @@ public:
     virtual void process();
 
     // Named state; false for names that were never bound.
-    virtual bool inputpressed(const std::string& name) const { return _named_input_pressed.count(name) > 0; }
-    virtual bool inputreleased(const std::string& name) const { return _named_input_released.count(name) > 0; }
-    virtual bool inputdown(const std::string& name) const { return _named_input_down.count(name) > 0; }
+    bool inputpressed(const std::string& name) const { return _named_input_pressed.count(name) > 0; }
+    bool inputreleased(const std::string& name) const { return _named_input_released.count(name) > 0; }
+    bool inputdown(const std::string& name) const { return _named_input_down.count(name) > 0; }
 
     // The platform's per-frame state; false (0 for an axis) without a platform input system.
-    virtual bool keypressed(int keycode) const;
-    virtual bool keyreleased(int keycode) const;
-    virtual bool keydown(int keycode) const;
-    virtual bool scanpressed(int scancode) const;
-    virtual bool scanreleased(int scancode) const;
-    virtual bool scandown(int scancode) const;
-    virtual bool mousepressed(int button) const;
-    virtual bool mousereleased(int button) const;
-    virtual bool mousedown(int button) const;
-    virtual bool gamepadpressed(int gamepad, int button) const;
-    virtual bool gamepadreleased(int gamepad, int button) const;
-    virtual bool gamepaddown(int gamepad, int button) const;
-    virtual double gamepadaxis(int gamepad, int axis) const;
+    bool keypressed(int keycode) const;
+    bool keyreleased(int keycode) const;
+    bool keydown(int keycode) const;
+    bool scanpressed(int scancode) const;
+    bool scanreleased(int scancode) const;
+    bool scandown(int scancode) const;
+    bool mousepressed(int button) const;
+    bool mousereleased(int button) const;
+    bool mousedown(int button) const;
+    bool gamepadpressed(int gamepad, int button) const;
+    bool gamepadreleased(int gamepad, int button) const;
+    bool gamepaddown(int gamepad, int button) const;
+    double gamepadaxis(int gamepad, int axis) const;
 
     // Bindings are only ever added. Binding a controller button again
     // replaces the controller it is bound on.
-    virtual void bind_key(const std::string& name, int keycode);
-    virtual void bind_mouse(const std::string& name, int button);
-    virtual void bind_gamepad(const std::string& name, int button, std::optional<int> gamepad = std::nullopt);
+    void bind_key(const std::string& name, int keycode);
+    void bind_mouse(const std::string& name, int button);
+    void bind_gamepad(const std::string& name, int button, std::optional<int> gamepad = std::nullopt);
 
     // Called by the core's relays with the relayed record; `down` for a press.
     // A key's repeats never fire a name; its release always may.
-    virtual void check_named_keys(const std::shared_ptr<EngineKeyEvent>& event, bool down = false);
-    virtual void check_named_mouse(const std::shared_ptr<EngineMouseEvent>& event, bool down = false);
-    virtual void check_named_gamepad_buttons(const std::shared_ptr<EngineGamepadEvent>& event, bool down = false);
+    void check_named_keys(const std::shared_ptr<EngineKeyEvent>& event, bool down = false);
+    void check_named_mouse(const std::shared_ptr<EngineMouseEvent>& event, bool down = false);
+    void check_named_gamepad_buttons(const std::shared_ptr<EngineGamepadEvent>& event, bool down = false);
 
 private:
     const kiln::system::input::Input* platform() const;

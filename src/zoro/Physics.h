@@ -43,13 +43,13 @@ public:
     virtual void init();
     // Restarts the fixed step at `step_rate` (none for 0, or without an engine timer).
     virtual void reset();
-    virtual void fixed_update();
-    virtual void update();
+    void fixed_update();
+    void update();
     virtual void process();
-    virtual void render();
+    void render();
     // Stops the fixed step and destroys every engine (once); the list stays.
     virtual void destroy();
-    virtual double set_step_rate(double rate);
+    double set_step_rate(double rate);
 
     // Constructs E with `data`, initialises it and appends it.
     template <class E, class = std::enable_if_t<std::is_base_of_v<PhysicsEngine, E>>>

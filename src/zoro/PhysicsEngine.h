@@ -28,17 +28,17 @@ public:
 
     virtual void init() {}
     // The render event's handler: calls render.
-    virtual void _render(const base::Dynamic& event);
+    void _render(const base::Dynamic& event);
     virtual void process() {}
     virtual void update() {}
     virtual void render() {}
-    virtual bool get_paused() const { return paused_; }
-    virtual bool set_paused(const base::Dynamic& paused);
-    virtual bool get_draw() const { return draw_; }
-    virtual bool set_draw(bool draw);
-    virtual std::shared_ptr<prism::Vector> get_gravity() const { return gravity_; }
+    bool get_paused() const { return paused_; }
+    bool set_paused(const base::Dynamic& paused);
+    bool get_draw() const { return draw_; }
+    bool set_draw(bool draw);
+    std::shared_ptr<prism::Vector> get_gravity() const { return gravity_; }
     // Stores the vector itself, not a copy.
-    virtual std::shared_ptr<prism::Vector> set_gravity(std::shared_ptr<prism::Vector> gravity);
+    std::shared_ptr<prism::Vector> set_gravity(std::shared_ptr<prism::Vector> gravity);
     virtual void destroy() {}
 
 private:

@@ -65,42 +65,42 @@ public:
     // By `ResourceType`: texture, font and shader.
     std::map<int, Maker> makers;
 
-    virtual void track(const std::shared_ptr<Parcel>& parcel);
-    virtual void untrack(const std::shared_ptr<Parcel>& parcel);
-    virtual void add(const resource::ResourcePtr& resource);
+    void track(const std::shared_ptr<Parcel>& parcel);
+    void untrack(const std::shared_ptr<Parcel>& parcel);
+    void add(const resource::ResourcePtr& resource);
     // True when the map held this resource under its id.
-    virtual bool remove(const resource::ResourcePtr& resource);
-    virtual bool destroy(const std::string& id, bool force = false);
-    virtual bool invalidate(const std::string& id);
-    virtual void on(int event, const EventHandler& handler);
-    virtual void off(int event, const EventHandler& handler);
-    virtual void emit(int event, const base::Dynamic& data);
+    bool remove(const resource::ResourcePtr& resource);
+    bool destroy(const std::string& id, bool force = false);
+    bool invalidate(const std::string& id);
+    void on(int event, const EventHandler& handler);
+    void off(int event, const EventHandler& handler);
+    void emit(int event, const base::Dynamic& data);
 
     // Each answers a promise of the resource; none fails synchronously.
-    virtual kiln::api::PromisePtr load_bytes(const std::string& id);
-    virtual kiln::api::PromisePtr load_text(const std::string& id);
-    virtual kiln::api::PromisePtr load_json(const std::string& id);
+    kiln::api::PromisePtr load_bytes(const std::string& id);
+    kiln::api::PromisePtr load_text(const std::string& id);
+    kiln::api::PromisePtr load_json(const std::string& id);
     // Options: filter_min, filter_mag, clamp_s, clamp_t, load_premultiply_alpha.
-    virtual kiln::api::PromisePtr load_texture(const std::string& id, const base::Dynamic& options = {});
+    kiln::api::PromisePtr load_texture(const std::string& id, const base::Dynamic& options = {});
     // Options: texture_path.
-    virtual kiln::api::PromisePtr load_font(const std::string& id, const base::Dynamic& options = {});
+    kiln::api::PromisePtr load_font(const std::string& id, const base::Dynamic& options = {});
     // Options (required): frag_id, vert_id.
-    virtual kiln::api::PromisePtr load_shader(const std::string& id, const base::Dynamic& options);
+    kiln::api::PromisePtr load_shader(const std::string& id, const base::Dynamic& options);
 
-    virtual bool has(const std::string& id) const;
-    virtual resource::ResourcePtr get(const std::string& id) const;
-    virtual std::shared_ptr<resource::BytesResource> bytes(const std::string& id) const;
-    virtual std::shared_ptr<resource::TextResource> text(const std::string& id) const;
-    virtual std::shared_ptr<resource::JSONResource> json(const std::string& id) const;
+    bool has(const std::string& id) const;
+    resource::ResourcePtr get(const std::string& id) const;
+    std::shared_ptr<resource::BytesResource> bytes(const std::string& id) const;
+    std::shared_ptr<resource::TextResource> text(const std::string& id) const;
+    std::shared_ptr<resource::JSONResource> json(const std::string& id) const;
     // A render texture counts as a texture.
-    virtual resource::ResourcePtr texture(const std::string& id) const;
-    virtual resource::ResourcePtr font(const std::string& id) const;
-    virtual resource::ResourcePtr shader(const std::string& id) const;
+    resource::ResourcePtr texture(const std::string& id) const;
+    resource::ResourcePtr font(const std::string& id) const;
+    resource::ResourcePtr shader(const std::string& id) const;
     template <class T>
     std::shared_ptr<T> fetch(const std::string& id) const {
         return std::dynamic_pointer_cast<T>(get(id));
     }
-    virtual void update_stats(const resource::ResourcePtr& resource, int amount);
+    void update_stats(const resource::ResourcePtr& resource, int amount);
 
 private:
     std::shared_ptr<Resources> self_ptr() { return std::static_pointer_cast<Resources>(shared_from_this()); }

@@ -36,12 +36,12 @@ public:
     bool inited = false;            // `init` has run
 
     // Ask the machine; nothing happens outside one.
-    virtual void enable(const base::Dynamic& enable_with = {});
-    virtual void disable(const base::Dynamic& disable_with = {});
+    void enable(const base::Dynamic& enable_with = {});
+    void disable(const base::Dynamic& disable_with = {});
     // The machine's `kill` of this state.
-    virtual void destroy();
+    void destroy();
     // Runs init once (sets `inited` first).
-    virtual void _init();
+    void _init();
 
     virtual void init() {}
     virtual void update(double /*dt*/) {}

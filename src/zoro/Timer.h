@@ -39,13 +39,12 @@ public:
     // Nothing: the platform loop drives the timers.
     virtual void process() {}
     // Stops every timer and forgets them.
-    virtual void reset();
+    void reset();
     // Calls `listener` after `time` seconds, and every `time` seconds after
     // that when `repeat`. A one-shot timer is stopped and dropped before its
     // listener runs, so the listener may schedule again. Stop the returned
     // timer to cancel.
-    virtual std::shared_ptr<kiln::api::Timer> schedule(double time, std::function<void()> listener,
-                                                       bool repeat = false);
+    std::shared_ptr<kiln::api::Timer> schedule(double time, std::function<void()> listener, bool repeat = false);
 
 private:
     void stop_all();

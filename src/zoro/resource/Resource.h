@@ -70,17 +70,17 @@ public:
     // Gives up one reference; at none left (or forced) the resource is cleared
     // and leaves its cache. A release at no references is ignored, and a
     // destroyed resource ignores every further call.
-    virtual void destroy(bool force = false);
-    virtual void invalidate();
+    void destroy(bool force = false);
+    void invalidate();
     // The kinds that load something answer with a promise of the resource;
     // the base loads nothing and answers null.
     virtual kiln::api::PromisePtr reload();
     virtual double memory_use() const { return 0; }
-    virtual int set_ref(int value);
-    virtual int set_state(int value);
+    int set_ref(int value);
+    int set_state(int value);
     virtual void clear() {}
-    virtual std::string state_string() const;
-    virtual std::string type_string() const;
+    std::string state_string() const;
+    std::string type_string() const;
     virtual std::string toString() const;
 
     std::shared_ptr<Resource> self() { return std::static_pointer_cast<Resource>(shared_from_this()); }

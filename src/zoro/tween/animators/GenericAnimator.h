@@ -24,10 +24,9 @@ public:
     virtual void apply();
     IGenericAnimator& autoVisible(bool value = true) override;
     // Calls the handler with the arguments and returns its result.
-    virtual base::Dynamic callMethod(const std::shared_ptr<const base::Callable>& handler,
-                                     const base::Array& params = {});
+    base::Dynamic callMethod(const std::shared_ptr<const base::Callable>& handler, const base::Array& params = {});
     // Runs the update handler, when there is one.
-    virtual void change();
+    void change();
     // The end of the animator: its handlers when sendEvent is true, then it
     // leaves its target's library.
     virtual void complete(bool sendEvent = true);

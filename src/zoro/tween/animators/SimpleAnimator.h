@@ -42,10 +42,10 @@ public:
     void resume() override;
     void stop(const base::Dynamic& properties = {}, bool complete = false, bool sendEvent = true) override;
 
-    virtual base::Dynamic getField(const base::Dynamic& object, std::string_view name) const;
+    base::Dynamic getField(const base::Dynamic& object, std::string_view name) const;
     // Reads the start values; runs at the first step after the delay.
     virtual void initialize();
-    virtual void setField(const base::Dynamic& object, std::string_view name, const base::Dynamic& value);
+    void setField(const base::Dynamic& object, std::string_view name, const base::Dynamic& value);
     void setProperty(const PropertyDetails& details, double value) const { details.write(value); }
     // One step at clock t (the driver calls it once t is past timeOffset).
     virtual void update(double t);
