@@ -320,6 +320,7 @@ private:
     // When the screen was entered, on the engine's clock.
     double m_screenSince = 0;
     double m_lastFrameTime = 0;
+    std::map<std::string, std::pair<double, double>> m_lastSeenAt;
     int m_shotCount = 0;
     std::set<std::string> m_shotLabels;
     std::set<std::string> m_dumped;
@@ -474,6 +475,17 @@ private:
             }
             pushSettling(std::move(pick), s, std::move(then), std::move(otherwise));
         });
+    }
+    // Whether the named scene entity stands elsewhere than when last asked
+    // (or is asked for the first time): asked once a step, false once it has
+    // come to rest. An entity that is not there does not move.
+    bool moved(const std::string& name) {
+        const auto at = worldPos(sceneEntity(name));
+        if (!at) return false;
+        const auto seen = m_lastSeenAt.find(name);
+        const bool same = seen != m_lastSeenAt.end() && seen->second.first == at->x && seen->second.second == at->y;
+        m_lastSeenAt[name] = {at->x, at->y};
+        return !same;
     }
     static Pick named(const std::string& name) {
         return [name](const Targets& targets) { return find(targets, name); };
@@ -1043,6 +1055,9 @@ void Player::decideDesk(const Targets& targets) {
         return decideOverlay(targets);
     }
     if (const Target* book = find(targets, "handbook_picked_up")) {
+        // The week's card slides in beside the handbook; on a fast build the
+        // shot came while it still stood partly outside the window.
+        if (moved("opinion_small")) return pushWait(0.1);
         shotOnce(weekLabel() + "-handbook");
         log("put the handbook away");
         pushDrag(book->x, book->y, width() / 2, height() / 5);
