@@ -35,21 +35,21 @@ public:
 
     // Whether p (world coordinates) lies inside the quad as drawn: rotation,
     // scale, origin and parents count. False without a geometry.
-    virtual bool point_inside(const prism::Vector& p) const;
+    bool point_inside(const prism::Vector& p) const;
     // The axis-aligned box of `size` times `scale` around `pos` (its centre
     // when centred, else its top-left corner), edges included; p is in the
     // space of `pos`. Rotation, the actual origin and parents are ignored.
-    virtual bool point_inside_AABB(const prism::Vector& p) const;
+    bool point_inside_AABB(const prism::Vector& p) const;
     // Shows the pixel rectangle r (when there is a quad) and listens to it.
-    virtual std::shared_ptr<prism::Rectangle> set_uv(std::shared_ptr<prism::Rectangle> r);
+    std::shared_ptr<prism::Rectangle> set_uv(std::shared_ptr<prism::Rectangle> r);
     // Nothing happens when the flag does not change.
-    virtual bool set_flipy(bool v);
-    virtual bool set_flipx(bool v);
+    bool set_flipy(bool v);
+    bool set_flipx(bool v);
     // With a size, puts the origin at its centre (true) or top-left corner
     // (false), also over an `origin` option.
-    virtual bool set_centered(bool c);
+    bool set_centered(bool c);
     // The uv rectangle's listener: runs the current uv through `set_uv`.
-    virtual void _uv_change(double value);
+    void _uv_change(double value);
 
     bool get_centered() const { return centered_; }
     bool get_flipx() const { return flipx_; }

@@ -49,52 +49,52 @@ public:
     ~Text() override;
 
     // ---- the geometry's settings ----
-    virtual std::string get_text() const;
+    std::string get_text() const;
     // Answers the stored text itself: a caller that sets a text every frame
     // copies nothing.
-    virtual const std::string& set_text(const std::string& v);
-    virtual std::shared_ptr<prism::BitmapFont> get_font() const;
+    const std::string& set_text(const std::string& v);
+    std::shared_ptr<prism::BitmapFont> get_font() const;
     // Stores the font only: no layout, no event, no change of texture.
-    virtual std::shared_ptr<prism::BitmapFont> set_font(std::shared_ptr<prism::BitmapFont> f);
-    virtual double get_point_size() const;
-    virtual double set_point_size(double v);
-    virtual double get_letter_spacing() const;
-    virtual double set_letter_spacing(double v);
-    virtual double get_line_spacing() const;
-    virtual double set_line_spacing(double v);
-    virtual std::shared_ptr<prism::Rectangle> get_bounds() const;
+    std::shared_ptr<prism::BitmapFont> set_font(std::shared_ptr<prism::BitmapFont> f);
+    double get_point_size() const;
+    double set_point_size(double v);
+    double get_letter_spacing() const;
+    double set_letter_spacing(double v);
+    double get_line_spacing() const;
+    double set_line_spacing(double v);
+    std::shared_ptr<prism::Rectangle> get_bounds() const;
     // The geometry holds the rectangle itself and does not watch its fields.
-    virtual std::shared_ptr<prism::Rectangle> set_bounds(std::shared_ptr<prism::Rectangle> r);
-    virtual bool get_bounds_wrap() const;
-    virtual bool set_bounds_wrap(bool v);
-    virtual int get_align() const;
-    virtual int set_align(int v);
-    virtual int get_align_vertical() const;
-    virtual int set_align_vertical(int v);
-    virtual bool get_sdf() const;
+    std::shared_ptr<prism::Rectangle> set_bounds(std::shared_ptr<prism::Rectangle> r);
+    bool get_bounds_wrap() const;
+    bool set_bounds_wrap(bool v);
+    int get_align() const;
+    int set_align(int v);
+    int get_align_vertical() const;
+    int set_align_vertical(int v);
+    bool get_sdf() const;
     // Stores the flag only: shader and uniforms stay as they are.
-    virtual bool set_sdf(bool v);
-    virtual double get_smoothness() const;
-    virtual double set_smoothness(double v);
-    virtual double get_thickness() const;
-    virtual double set_thickness(double v);
-    virtual double get_outline() const;
-    virtual double set_outline(double v);
-    virtual std::shared_ptr<prism::Color> get_outline_color() const;
-    virtual std::shared_ptr<prism::Color> set_outline_color(std::shared_ptr<prism::Color> c);
-    virtual double get_glow_threshold() const;
-    virtual double set_glow_threshold(double v);
-    virtual double get_glow_amount() const;
-    virtual double set_glow_amount(double v);
-    virtual std::shared_ptr<prism::Color> get_glow_color() const;
-    virtual std::shared_ptr<prism::Color> set_glow_color(std::shared_ptr<prism::Color> c);
+    bool set_sdf(bool v);
+    double get_smoothness() const;
+    double set_smoothness(double v);
+    double get_thickness() const;
+    double set_thickness(double v);
+    double get_outline() const;
+    double set_outline(double v);
+    std::shared_ptr<prism::Color> get_outline_color() const;
+    std::shared_ptr<prism::Color> set_outline_color(std::shared_ptr<prism::Color> c);
+    double get_glow_threshold() const;
+    double set_glow_threshold(double v);
+    double get_glow_amount() const;
+    double set_glow_amount(double v);
+    std::shared_ptr<prism::Color> get_glow_color() const;
+    std::shared_ptr<prism::Color> set_glow_color(std::shared_ptr<prism::Color> c);
 
     // Recomputes `text_bounds`, then tests p against it, edges included; p is
     // compared as it is.
-    virtual bool point_inside(const prism::Vector& p);
+    bool point_inside(const prism::Vector& p);
     // The handler of the geometry's text_updated event; the data is ignored.
-    virtual void on_geom_text_update(const base::Dynamic& data);
-    virtual void _update_bounds();
+    void on_geom_text_update(const base::Dynamic& data);
+    void _update_bounds();
 
     // The geometry that draws the text; kept for the entity's whole life.
     const std::shared_ptr<prism::geometry::TextGeometry>& get_geom() const { return geom_; }

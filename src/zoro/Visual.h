@@ -57,37 +57,37 @@ public:
     void construct() override;
 
     // ---- hooks ----
-    virtual void _create_geometry();
+    void _create_geometry();
     // Called once, right after `_create_geometry` installed the quad it made
     // (not for a given geometry); empty here.
     virtual void on_geometry_created() {}
 
     // ---- render properties: each stores, forwards to the geometry when
     // there is one, and returns what it stored ----
-    virtual bool set_visible(bool v);
-    virtual double set_depth(double d);
-    virtual int set_group(int g);
+    bool set_visible(bool v);
+    double set_depth(double d);
+    int set_group(int g);
     // Forwarded only while the visual had a colour, and never a null one.
-    virtual std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
+    std::shared_ptr<prism::Color> set_color(std::shared_ptr<prism::Color> c);
     // Forwarded only when it is another object than the geometry's.
-    virtual std::shared_ptr<prism::Texture> set_texture(std::shared_ptr<prism::Texture> t);
-    virtual std::shared_ptr<prism::Shader> set_shader(std::shared_ptr<prism::Shader> s);
+    std::shared_ptr<prism::Texture> set_texture(std::shared_ptr<prism::Texture> t);
+    std::shared_ptr<prism::Shader> set_shader(std::shared_ptr<prism::Shader> s);
     // Drops the old geometry, parents the new one's transform to the entity's
     // and (outside `_create_geometry`) pushes colour, group, depth and
     // visibility into it. Returns the current geometry.
     virtual GeometryPtr set_geometry(GeometryPtr g);
     // Stores v and becomes the listener of its x, y and z, replacing theirs.
     virtual std::shared_ptr<prism::Vector> set_size(std::shared_ptr<prism::Vector> v);
-    virtual double get_rotation_z() const;
-    virtual double set_rotation_z(double degrees);
+    double get_rotation_z() const;
+    double set_rotation_z(double degrees);
     // Rotates the entity about z; rotations set through the entity's
     // `rotation` leave `radians` as it was.
-    virtual double set_radians(double r);
-    virtual double get_radians() const { return radians_; }
-    virtual bool set_locked(bool v);
-    virtual std::shared_ptr<prism::Rectangle> set_clip_rect(std::shared_ptr<prism::Rectangle> r);
+    double set_radians(double r);
+    double get_radians() const { return radians_; }
+    bool set_locked(bool v);
+    std::shared_ptr<prism::Rectangle> set_clip_rect(std::shared_ptr<prism::Rectangle> r);
     // The size vector's listener: runs the current size through `set_size`.
-    virtual void _size_change(double value);
+    void _size_change(double value);
 
     const std::shared_ptr<prism::Vector>& get_size() const { return size_; }
     const GeometryPtr& get_geometry() const { return geometry_; }

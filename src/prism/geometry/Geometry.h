@@ -107,17 +107,17 @@ public:
     // -1 at start; every construction takes the next number.
     static inline int _sequence_key = -1;
 
-    virtual std::string key_string() const;
-    virtual void refresh_key();
-    virtual void str();
+    std::string key_string() const;
+    void refresh_key();
+    void str();
     virtual void drop(bool remove = true);
     // Fails beyond the default batcher's vertex limit; the vertex then stays.
-    virtual void add(const std::shared_ptr<Vertex>& v);
-    virtual void remove(const std::shared_ptr<Vertex>& v);
+    void add(const std::shared_ptr<Vertex>& v);
+    void remove(const std::shared_ptr<Vertex>& v);
     // Writes 4 + 4 + 4 floats a vertex from the starts (counted in floats).
     // The normal start and list are accepted and not used. Fails, writing
     // nothing, when a list has no room for every vertex.
-    virtual void batch(int vert_start, int tcoord_start, int color_start, int normal_start, const FloatList& verts,
+    void batch(int vert_start, int tcoord_start, int color_start, int normal_start, const FloatList& verts,
                        const FloatList& tcoords, const FloatList& colors, const FloatList* normals = nullptr);
     // The batcher's writer: every vertex in world space as a packed vertex
     // from `out`, which has room for `packed_room` of them. Triangles are
@@ -131,30 +131,30 @@ public:
     static int packed_room(int vertex_count, bool triangles) {
         return triangles ? vertex_count / 3 * 4 : vertex_count;
     }
-    virtual void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
+    void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
                                    std::vector<double>& colors, std::vector<double>& normals);
     virtual void translate(const Vector& offset);
     virtual bool set_locked(bool v) { return locked = v; }
-    virtual bool get_locked() const { return locked; }
+    bool get_locked() const { return locked; }
     virtual bool set_dirty(bool v) { return dirty = v; }
-    virtual bool get_dirty() const { return dirty; }
-    virtual void refresh();
+    bool get_dirty() const { return dirty; }
+    void refresh();
 
-    virtual int get_primitive_type() const { return state->primitive_type; }
+    int get_primitive_type() const { return state->primitive_type; }
     virtual int set_primitive_type(int v);
-    virtual std::shared_ptr<Texture> get_texture() const { return state->texture; }
+    std::shared_ptr<Texture> get_texture() const { return state->texture; }
     virtual std::shared_ptr<Texture> set_texture(std::shared_ptr<Texture> v);
     virtual bool set_visible(bool v) { return visible = v; }
     virtual std::shared_ptr<Color> set_color(std::shared_ptr<Color> c);
-    virtual std::shared_ptr<Shader> get_shader() const { return state->shader; }
+    std::shared_ptr<Shader> get_shader() const { return state->shader; }
     virtual std::shared_ptr<Shader> set_shader(std::shared_ptr<Shader> v);
-    virtual double get_depth() const { return state->depth; }
+    double get_depth() const { return state->depth; }
     virtual double set_depth(double v);
-    virtual int get_group() const { return state->group; }
+    int get_group() const { return state->group; }
     virtual int set_group(int v);
-    virtual bool get_clip() const { return state->clip; }
-    virtual bool set_clip(bool v);
-    virtual std::shared_ptr<Rectangle> get_clip_rect() const { return state->clip_rect; }
+    bool get_clip() const { return state->clip; }
+    bool set_clip(bool v);
+    std::shared_ptr<Rectangle> get_clip_rect() const { return state->clip_rect; }
     virtual std::shared_ptr<Rectangle> set_clip_rect(std::shared_ptr<Rectangle> r);
 
     std::shared_ptr<Geometry> self() { return std::static_pointer_cast<Geometry>(shared_from_this()); }
