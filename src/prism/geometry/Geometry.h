@@ -118,7 +118,7 @@ public:
     // The normal start and list are accepted and not used. Fails, writing
     // nothing, when a list has no room for every vertex.
     void batch(int vert_start, int tcoord_start, int color_start, int normal_start, const FloatList& verts,
-                       const FloatList& tcoords, const FloatList& colors, const FloatList* normals = nullptr);
+               const FloatList& tcoords, const FloatList& colors, const FloatList* normals = nullptr);
     // The batcher's writer: every vertex in world space as a packed vertex
     // from `out`, which has room for `packed_room` of them. Triangles are
     // written for the batcher's shared quad indices (0 1 2 3 0 2 for every
@@ -131,8 +131,8 @@ public:
     static int packed_room(int vertex_count, bool triangles) {
         return triangles ? vertex_count / 3 * 4 : vertex_count;
     }
-    void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords,
-                                   std::vector<double>& colors, std::vector<double>& normals);
+    void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords, std::vector<double>& colors,
+                           std::vector<double>& normals);
     virtual void translate(const Vector& offset);
     virtual bool set_locked(bool v) { return locked = v; }
     bool get_locked() const { return locked; }
