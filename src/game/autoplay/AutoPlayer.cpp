@@ -321,6 +321,7 @@ private:
     double m_screenSince = 0;
     double m_lastFrameTime = 0;
     std::map<std::string, std::pair<double, double>> m_lastSeenAt;
+    int m_cardStill = 0;
     int m_shotCount = 0;
     std::set<std::string> m_shotLabels;
     std::set<std::string> m_dumped;
@@ -1057,7 +1058,10 @@ void Player::decideDesk(const Targets& targets) {
     if (const Target* book = find(targets, "handbook_picked_up")) {
         // The week's card slides in beside the handbook; on a fast build the
         // shot came while it still stood partly outside the window.
-        if (moved("opinion_small")) return pushWait(0.1);
+        // A wait is a frame or two at a small tween scale: the card counts as
+        // at rest once it has stood still for longer than its slide takes.
+        if (moved("opinion_small")) m_cardStill = 0;
+        if (++m_cardStill < 4) return pushWait(0.5);
         shotOnce(weekLabel() + "-handbook");
         log("put the handbook away");
         pushDrag(book->x, book->y, width() / 2, height() / 5);
