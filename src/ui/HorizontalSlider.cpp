@@ -166,7 +166,7 @@ void HorizontalSlider::knobPressed(zoro::Sprite& pressed) {
 void HorizontalSlider::onmousemove(const zoro::EngineMouseEvent& e) {
     if (!m_draggingKnob || !e.pos) return;
     toSliderSpace(*e.pos);
-    const auto& knob_pos = m_knob->get_pos();
+    const auto knob_pos = m_knob->get_pos();  // held: a listener may replace it
     knob_pos->set_x(e.pos->x + m_dragDiff);
     double fraction = knob_pos->x / static_cast<double>(get_maxWidth());
     if (fraction < 0)

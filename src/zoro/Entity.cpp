@@ -509,7 +509,7 @@ void Entity::_inputup(const Dynamic& e) { forward(EngineEvent::inputup, e); }
 std::shared_ptr<prism::Vector> Entity::set_pos(std::shared_ptr<prism::Vector> v) {
     return transform_->set_pos(std::move(v));
 }
-std::shared_ptr<prism::Vector> Entity::get_pos() const { return transform_->get_pos(); }
+const std::shared_ptr<prism::Vector>& Entity::get_pos() const { return transform_->get_pos(); }
 std::shared_ptr<prism::Quaternion> Entity::set_rotation(std::shared_ptr<prism::Quaternion> q) {
     return transform_->set_rotation(std::move(q));
 }

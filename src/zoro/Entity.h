@@ -186,9 +186,11 @@ public:
 
     // ---- transform ----
     // The local frame's objects, shared with the caller: later writes to the
-    // vector's x, y or z move the entity.
+    // vector's x, y or z move the entity. The position is handed out as the
+    // transform holds it (a copy is the caller's to take): the game reads it
+    // for every moved thing every frame.
     std::shared_ptr<prism::Vector> set_pos(std::shared_ptr<prism::Vector> v);
-    std::shared_ptr<prism::Vector> get_pos() const;
+    const std::shared_ptr<prism::Vector>& get_pos() const;
     std::shared_ptr<prism::Quaternion> set_rotation(std::shared_ptr<prism::Quaternion> q);
     std::shared_ptr<prism::Quaternion> get_rotation() const;
     std::shared_ptr<prism::Vector> set_scale(std::shared_ptr<prism::Vector> v);

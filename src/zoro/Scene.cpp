@@ -115,6 +115,7 @@ void Scene::handle_duplicate_warning(const std::string& name) {
 
 void Scene::unregister(const std::shared_ptr<Entity>& entity, const std::string& key) {
     entities.erase(key);
+    walk_order_.reset();
     if (entity->get_scene().get() == this) entity->set_scene(nullptr);
 }
 
@@ -135,6 +136,7 @@ void Scene::add(const std::shared_ptr<Entity>& entity, const SourcePos& /*site*/
     }
     entity->set_scene(self());
     entities[name] = entity;
+    walk_order_.reset();
     if (inited) queue(_delayed_init_entities, entity, entity->init_runs());
     if (started) queue(_delayed_reset_entities, entity, entity->reset_runs());
     _has_changed = true;
@@ -148,6 +150,7 @@ bool Scene::remove(const std::shared_ptr<Entity>& entity) {
     auto it = entities.find(entity->get_name());
     if (it == entities.end() || it->second != entity) return false;
     entities.erase(it);
+    walk_order_.reset();
     return true;
 }
 
@@ -164,6 +167,7 @@ void Scene::_rename(Entity& entity, const std::string& old_name, const std::stri
         unregister(displaced, new_name);
     }
     entities[new_name] = moving;
+    walk_order_.reset();
 }
 
 std::shared_ptr<Entity> Scene::get(const std::string& name) const {
@@ -240,12 +244,21 @@ void Scene::update(double dt) {
     handle_delayed_additions();
     emit(EngineEvent::update, dt);
     {
-        auto snapshot = update_room_.take();
-        snapshot->reserve(entities.size());
-        for (const auto& [name, e] : entities) snapshot->push_back(e);
-        for (const std::shared_ptr<Entity>& e : *snapshot) e->_update(dt);
+        const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>> members = walk_order();
+        for (const std::shared_ptr<Entity>& e : *members) e->_update(dt);
     }
     if (Zoro::debug) Zoro::debug->end(label);
+}
+
+const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>>& Scene::walk_order() {
+    // A size that differs tells of a change made to the map directly.
+    if (!walk_order_ || walk_order_->size() != entities.size()) {
+        auto members = std::make_shared<std::vector<std::shared_ptr<Entity>>>();
+        members->reserve(entities.size());
+        for (const auto& [name, e] : entities) members->push_back(e);
+        walk_order_ = std::move(members);
+    }
+    return walk_order_;
 }
 
 void Scene::queue(std::vector<Pending>& list, const std::shared_ptr<Entity>& entity, unsigned runs) {

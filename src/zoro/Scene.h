@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "base/Dynamic.h"
-#include "base/Snapshot.h"
 #include "zoro/ID.h"
 
 namespace zoro {
@@ -124,9 +123,15 @@ private:
     std::vector<Pending> _delayed_reset_entities;
     bool subscribed_ = false;
     // The profile section of the update, "scene." and the name, made again
-    // only when the name changed; the room of the update's snapshot.
+    // only when the name changed.
     std::string label_, label_of_;
-    base::SnapshotRoom<std::shared_ptr<Entity>> update_room_;
+    // The members in name order as the update walks them: made when a walk
+    // finds none and dropped by every change of membership, so a steady frame
+    // neither walks the map nor counts a hold per member. A walk holds the
+    // list it started with: a member that leaves during it stays alive to
+    // its end, as with any snapshot.
+    std::shared_ptr<const std::vector<std::shared_ptr<Entity>>> walk_order_;
+    const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>>& walk_order();
 };
 
 }  // namespace zoro

@@ -233,6 +233,32 @@ const Scenario scenarios[] = {
          f.scene->update(0.1);
      },
      {"a.update"}},
+
+    {"each update walks the members as they stand when it starts, in name order",
+     [](SceneFixture& f) {
+         auto a = f.make("a");
+         auto b = f.make("b");
+         auto c = f.make("c");
+         f.scene->init();
+         f.take();
+         // Taken out during a walk: still walked in it, not in the next.
+         a->actions["update"] = [&f, c](RecEntity& self) {
+             self.actions.erase("update");
+             f.scene->remove(c);
+         };
+         f.scene->update(0.1);
+         f.log.push_back("next frame");
+         f.scene->update(0.1);
+         b->set_name("0");  // now ahead of a
+         f.make("d");
+         f.log.push_back("renamed and added");
+         f.scene->update(0.1);
+         f.scene->remove(a);
+         f.log.push_back("a out");
+         f.scene->update(0.1);
+     },
+     {"a.update", "b.update", "c.update", "next frame", "a.update", "b.update", "renamed and added", "d.init",
+      "d.reset", "b.update", "a.update", "d.update", "a out", "b.update", "d.update"}},
 };
 
 TEST(SceneLifecycleScenarios, EachScenarioRunsTheExactHookSequence) {
