@@ -1,9 +1,11 @@
 // The play-throughs' text check on boxes laid out by hand in a 960 x 540
 // window: what overlaps, what only touches, what lies inside, partly or wholly
-// outside, and what is drawn too small to read.
+// outside, and what is drawn too small to read, for texts and for the words
+// of sprites' art alike.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@ LayoutBox text(const std::string& name, double left, double top, double right, d
 
 LayoutBox caption(const std::string& name, double left, double top, double right, double bottom) {
     return {name, left, top, right, bottom, 0, true};
+}
+
+// Words drawn into a sprite's art.
+LayoutBox art(const std::string& name, double left, double top, double right, double bottom, double cap = 12) {
+    return {name, left, top, right, bottom, cap, false, true};
+}
+
+// The box as part of the object numbered so.
+LayoutBox of(LayoutBox box, std::uintptr_t object) {
+    box.object = object;
+    return box;
 }
 
 struct Case {
@@ -49,6 +62,32 @@ TEST(LayoutCheck, CountsEachKindOfFault) {
          0},
         {"over a caption", {text("a", 10, 10, 100, 30), caption("SEND", 80, 0, 200, 50)}, 1, 1, 0, 0},
         {"captions alone", {caption("MAP", 10, 10, 100, 30), caption("SEND", 50, 10, 150, 30)}, 0, 0, 0, 0},
+        {"art over the words of other art",
+         {art("SOUTH", 216, 432, 284, 446), art("The whole bar is", 178, 420, 316, 452)},
+         2,
+         2,
+         0,
+         0},
+        {"art beside a text and a caption",
+         {art("SOUTH", 216, 432, 284, 446), text("a", 284, 432, 400, 446), caption("MAP", 100, 446, 216, 500)},
+         2,
+         0,
+         0,
+         0},
+        {"art of one object under a text and art of another",
+         {of(art("HAND", 609, 36, 661, 64), 1), of(text("BREAD RISES", 500, 50, 800, 70), 2),
+          of(art("Force", 620, 30, 660, 48), 2)},
+         3,
+         0,
+         0,
+         0},
+        {"texts of two objects", {of(text("a", 10, 10, 100, 30), 1), of(text("b", 50, 20, 150, 40), 2)}, 2, 2, 0, 0},
+        {"art over a caption, partly off the bottom and small",
+         {art("sold", 10, 530, 40, 545, 6), caption("SEND", 0, 500, 100, 540)},
+         1,
+         1,
+         1,
+         1},
         {"filling the window", {text("a", 0, 0, 960, 540)}, 1, 0, 0, 0},
         {"partly off the left", {text("a", -20, 10, 100, 30)}, 1, 0, 1, 0},
         {"partly off the bottom", {text("a", 10, 530, 100, 560)}, 1, 0, 1, 0},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,19 +14,24 @@
 #include "game/Profile.h"
 #include "game/WeekManager.h"
 #include "game/action/ActionList.h"
+#include "game/autoplay/LayoutCheck.h"
 #include "game/components/distribution/Sales.h"
 #include "game/components/distribution/SalesDistrict.h"
 #include "prism/Transform.h"
+#include "prism/geometry/QuadGeometry.h"
 #include "ui/FillBar.h"
 #include "zoro/Sprite.h"
 
 namespace {
 
 using game::action::ActionList;
+using game::autoplay::LayoutBox;
 using game::components::distribution::Sales;
 using game::components::distribution::SalesDistrict;
 using Hint = Sales::Hint;
 using Log = std::vector<std::string>;
+
+constexpr Hint kHints[] = {Hint::popularity, Hint::opinion, Hint::sales, Hint::container, Hint::lightBar, Hint::redBar};
 
 constexpr double TS = 0.5;
 // A step may start up to a frame (1/60 s) after the one before it ended.
@@ -100,11 +106,23 @@ struct SalesSheet : desktest::AssetDeskFixture {
     // The tutorial notes whose note and pointer both show; fails when only one of them does.
     std::vector<Hint> shownHints() const {
         std::vector<Hint> out;
-        for (Hint h : {Hint::popularity, Hint::opinion, Hint::sales, Hint::container, Hint::lightBar, Hint::redBar}) {
+        for (Hint h : kHints) {
             const bool note = sales->note(h)->get_visible();
             EXPECT_EQ(note, sales->pointer(h)->get_visible()) << static_cast<int>(h);
             if (note) out.push_back(h);
         }
+        return out;
+    }
+    // The words drawn into the art of the sheet and of its shown flags and
+    // notes, in window pixels.
+    std::vector<LayoutBox> wordsShown() const {
+        std::vector<std::shared_ptr<zoro::Sprite>> sprites = {sales->sheet()};
+        for (const auto& r : sales->districts()) sprites.insert(sprites.end(), {r->soldFlag(), r->distributedFlag()});
+        for (Hint h : kHints) sprites.push_back(sales->note(h));
+        std::vector<LayoutBox> out;
+        for (const auto& s : sprites)
+            if (s && s->get_visible())
+                for (auto& b : game::autoplay::artWords(*s->get_geometry_quad())) out.push_back(std::move(b));
         return out;
     }
     bool rowsActive(bool active) const {
@@ -182,7 +200,7 @@ TEST_F(SalesSheet, RowsStartAtLastWeekAndEndWhereTheWeeksRecordSays) {
 TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
     build(1);
     const auto& south = row(3);
-    for (Hint h : {Hint::popularity, Hint::opinion, Hint::sales, Hint::container, Hint::lightBar, Hint::redBar}) {
+    for (Hint h : kHints) {
         SCOPED_TRACE(static_cast<int>(h));
         const auto& note = sales->note(h);
         const auto& pointer = sales->pointer(h);
@@ -205,6 +223,16 @@ TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
     ASSERT_EQ(actions->get_size(), 8);
     EXPECT_TRUE(rowsActive(false)) << "until the last step";
     takeSounds();
+    // The sheet's label of the south row where its art draws it: in the
+    // label's box on the 320 x 266 sheet, which stands at twice its size on
+    // the bottom of the 960 x 540 window.
+    const auto words = wordsShown();
+    const auto label = std::find_if(words.begin(), words.end(), [](const LayoutBox& b) { return b.name == "SOUTH"; });
+    ASSERT_NE(label, words.end());
+    EXPECT_TRUE(label->art);
+    EXPECT_TRUE(label->left >= 160 + 2 * 6 && label->right <= 160 + 2 * 84 && label->left < label->right);
+    EXPECT_TRUE(label->top >= 8 + 2 * 209 && label->bottom <= 8 + 2 * 221 && label->top < label->bottom);
+    EXPECT_DOUBLE_EQ(label->cap, 2 * 7);
 
     struct Step {
         std::vector<Hint> shown;
@@ -231,6 +259,11 @@ TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
             EXPECT_DOUBLE_EQ(sales->note(Hint::lightBar)->get_pos()->x, south->get_soldValue() * 0.5 * 120 - 2);
         }
         EXPECT_TRUE(takeSounds().empty());
+        // Each note leaves every word of the sheet readable.
+        const auto f = game::autoplay::checkLayout(wordsShown(), 960, 540);
+        std::string faults;
+        for (const auto& note : f.notes) faults += note + "; ";
+        EXPECT_TRUE(f.clean()) << faults;
     }
     EXPECT_TRUE(rowsActive(true));
     EXPECT_EQ(actions->get_size(), 1);

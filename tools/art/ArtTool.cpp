@@ -42,6 +42,7 @@ struct Frame {
     int ox = 0, oy = 0;  // the origin the atlas gives the frame
     json steps;          // drawing steps, in frame pixels
     int index = 0;       // of a frame made from a counted entry
+    json words = json::array();  // where its text steps left ink (see words_of)
     Image image{1, 1};
     int x = 0, y = 0;  // place on the page
 };
@@ -249,6 +250,31 @@ std::vector<Frame> read_frames(const json& recipe, const std::string& atlas) {
     return frames;
 }
 
+// Records where a text step put its words, for the checks that words stay
+// readable on screen: the box its ink covers within the frame, the height of
+// its capitals and its first line. The step is drawn again alone to find them.
+void words_of(Frame& f, const json& s, const Palette& colour, Faces& faces) {
+    Image ink(f.w, f.h);
+    draw_step(ink, f, s, colour, faces);
+    int left = f.w, top = f.h, right = 0, bottom = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            if (ink.at(x, y).a > 0) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (right <= left || bottom <= top) return;
+    const Face& face =
+        faces.get(s.value("font", std::string("DejaVuSerif.ttf")), s.value("size", 10), s.value("mono", false));
+    const std::string text = s["text"].get<std::string>();
+    f.words.push_back({{"x", left},
+                       {"y", top},
+                       {"w", right - left},
+                       {"h", bottom - top},
+                       {"cap", face.glyph('H').top},
+                       {"text", text.substr(0, text.find('\n'))}});
+}
+
 // Packs the frames onto a page of the given width, as low as it will go.
 std::pair<int, int> pack(std::vector<Frame>& frames, int page_width) {
     for (int height = 64; height <= 8192; height *= 2) {
@@ -294,7 +320,10 @@ void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& fac
     std::vector<Frame> frames = read_frames(recipe, atlas);
     for (Frame& f : frames) {
         f.image = Image(f.w, f.h);
-        for (const auto& s : f.steps) draw_step(f.image, f, s, palette, faces);
+        for (const auto& s : f.steps) {
+            draw_step(f.image, f, s, palette, faces);
+            if (s.contains("text")) words_of(f, s, palette, faces);
+        }
     }
     const auto [pw, ph] = pack(frames, recipe.value("page_width", 512));
     Image page(pw, ph);
@@ -309,6 +338,7 @@ void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& fac
                         {"trimmed", trimmed},
                         {"spriteSourceSize", rect(f.ox, f.oy, f.w, f.h)},
                         {"sourceSize", {{"w", f.w + f.ox}, {"h", f.h + f.oy}}}});
+        if (!f.words.empty()) list.back()["words"] = f.words;
     }
     const json description = {{"frames", list},
                               {"meta",

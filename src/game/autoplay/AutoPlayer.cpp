@@ -135,6 +135,29 @@ std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name) {
     return zoro::Zoro::scene ? zoro::Zoro::scene->get(name) : nullptr;
 }
 
+// The entity of that name, or of that name made unique by the engine
+// ("<name>.<id>"), the first of those in name order.
+std::shared_ptr<zoro::Entity> sceneEntityNamed(const std::string& name) {
+    if (auto exact = sceneEntity(name)) return exact;
+    if (!zoro::Zoro::scene) return nullptr;
+    const auto& all = zoro::Zoro::scene->entities;
+    const std::string prefix = name + ".";
+    const auto it = all.lower_bound(prefix);
+    return it != all.end() && it->first.rfind(prefix, 0) == 0 ? it->second : nullptr;
+}
+
+// The names of the tutorial notes (not their pointers) that show now.
+std::vector<std::string> shownTutorialNotes() {
+    std::vector<std::string> out;
+    if (!zoro::Zoro::scene) return out;
+    for (const auto& [name, entity] : zoro::Zoro::scene->entities) {
+        if (name.rfind("tutorial_", 0) != 0 || name.rfind("tutorial_pointer", 0) == 0) continue;
+        const auto v = std::dynamic_pointer_cast<zoro::Visual>(entity);
+        if (v && v->get_visible()) out.push_back(name);
+    }
+    return out;
+}
+
 // Where an entity's own origin lies in the window.
 std::optional<prism::Vector> worldPos(const std::shared_ptr<zoro::Entity>& entity) {
     if (!entity || !entity->get_transform()) return std::nullopt;
@@ -345,6 +368,8 @@ private:
     int m_lineClicks = 0;
     std::set<std::pair<int, std::size_t>> m_unstruck;
     int m_startClicks = 0;
+    // The sales sheet's tutorial notes in the order they came.
+    std::vector<std::string> m_salesNotes;
     int m_sendClicks = 0;
     // The overlay of the visit.
     int m_placed = 0;
@@ -923,6 +948,7 @@ void Player::newVisit() {
     m_openArticle = -1;
     m_lineClicks = 0;
     m_startClicks = 0;
+    m_salesNotes.clear();
     m_sendClicks = 0;
     m_placed = 0;
     m_pageTurns = 0;
@@ -1079,10 +1105,19 @@ void Player::decideDesk(const Targets& targets) {
         // sheet and the opinion sheet, each waiting for a click.
         if (onScreenSeconds() < tweenSeconds(2)) return pushWait(0.6);
         std::string what = "start";
-        if (const auto sheet = worldPos(sceneEntity("sales_bg"));
-            sheet && sheet->y <= height() + 1 && shown("sales_bg"))
+        // The sheet stands on its bottom edge: in the window once that edge is.
+        const auto salesSheet = std::dynamic_pointer_cast<zoro::Visual>(sceneEntityNamed("sales_bg"));
+        if (salesSheet && salesSheet->get_visible() && salesSheet->get_pos() &&
+            salesSheet->get_pos()->y <= height() + 1) {
             what = "sales-sheet";
-        else if (sceneEntity("opinion_window") && m_startClicks > 0)
+            // In the first weeks each click shows the next note on the sheet:
+            // one shot of each.
+            for (const auto& note : shownTutorialNotes()) {
+                auto seen = std::find(m_salesNotes.begin(), m_salesNotes.end(), note);
+                if (seen == m_salesNotes.end()) seen = m_salesNotes.insert(seen, note);
+                what += "-note-" + std::to_string(seen - m_salesNotes.begin() + 1);
+            }
+        } else if (sceneEntity("opinion_window") && m_startClicks > 0)
             what = "opinion-window";
         shotOnce(weekLabel() + "-" + what);
         if (++m_startClicks > 60) return fail("the start of the week does not end");

@@ -1,11 +1,14 @@
 #include "game/autoplay/LayoutCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <sstream>
 
+#include "game/ParcelManager.h"
 #include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
 #include "prism/Color.h"
@@ -13,9 +16,11 @@
 #include "prism/Rectangle.h"
 #include "prism/Renderer.h"
 #include "prism/Spatial.h"
+#include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "prism/geometry/TextGeometry.h"
+#include "prism/geometry/Vertex.h"
 #include "zoro/Emitter.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
@@ -67,6 +72,100 @@ double capUnits(const prism::BitmapFont& font) {
     return std::max(0.0, 2 * aboveBase - h->second.height);
 }
 
+// Words drawn into an atlas frame: where their ink lies on the page, in page
+// pixels, and how tall their capitals are.
+struct PageWords {
+    std::string name;
+    double left, top, right, bottom, cap;
+};
+
+using WordPages = std::map<const prism::Texture*, std::vector<PageWords>>;
+
+// The words of every loaded atlas, by page. The art tool lists them with
+// each frame that carries any, in frame pixels.
+WordPages wordsByPage() {
+    WordPages out;
+    for (const auto& [name, bundle] : ParcelManager::CREATED_BUNDLES) {
+        if (!bundle || !bundle->texture) continue;
+        const base::Dynamic frames = bundle->json.get("frames");
+        if (!frames.is_array()) continue;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const base::Dynamic& frame = frames.at(i);
+            const base::Dynamic words = frame.get("words");
+            if (!words.is_array()) continue;
+            const base::Dynamic at = frame.get("frame");
+            const double x = at.get_float("x", 0), y = at.get_float("y", 0);
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                const base::Dynamic& w = words.at(k);
+                const double left = x + w.get_float("x", 0), top = y + w.get_float("y", 0);
+                out[bundle->texture.get()].push_back({w.get_string("text", ""), left, top, left + w.get_float("w", 0),
+                                                      top + w.get_float("h", 0), w.get_float("cap", 0)});
+            }
+        }
+    }
+    return out;
+}
+
+// The object a geometry belongs to: the root of its transforms.
+std::uintptr_t objectOf(const prism::geometry::Geometry& g) {
+    auto at = g.transform;
+    if (!at) return 0;
+    while (auto parent = at->get_parent()) at = parent;
+    return reinterpret_cast<std::uintptr_t>(at.get());
+}
+
+// A clipped geometry shows only within its rectangle (window pixels).
+void clipTo(const prism::geometry::Geometry& g, LayoutBox& box) {
+    if (!g.get_clip()) return;
+    if (const auto clip = g.get_clip_rect()) {
+        box.left = std::max(box.left, clip->x), box.right = std::min(box.right, clip->x + clip->w);
+        box.top = std::max(box.top, clip->y), box.bottom = std::min(box.bottom, clip->y + clip->h);
+    }
+}
+
+// The part of each of the page's words that a textured quad shows, in window
+// pixels. The quad's first vertex is its top-left corner and its third the
+// bottom-right one, each with the page point it shows.
+void addShownWords(const prism::geometry::Geometry& quad, const WordPages& pages, std::vector<LayoutBox>& out) {
+    const auto texture = quad.get_texture();
+    const auto found = texture ? pages.find(texture.get()) : pages.end();
+    // A quad's texture coordinates are page pixels over the texture's size.
+    if (found == pages.end() || quad.vertices.size() < 3 || texture->width_actual == 0 || texture->height_actual == 0 ||
+        !quad.transform)
+        return;
+    const auto& world = quad.transform->get_world();
+    if (!world || !world->get_matrix()) return;
+    const auto& e = world->get_matrix()->elements;
+    const auto& a = *quad.vertices[0];
+    const auto& b = *quad.vertices[2];
+    const double u0 = a.uv->uv0->u * texture->width_actual, u1 = b.uv->uv0->u * texture->width_actual;
+    const double v0 = a.uv->uv0->v * texture->height_actual, v1 = b.uv->uv0->v * texture->height_actual;
+    if (u0 == u1 || v0 == v1) return;
+    const double sx = (b.pos->x - a.pos->x) / (u1 - u0), sy = (b.pos->y - a.pos->y) / (v1 - v0);
+    const auto window = [&](double u, double v, double& x, double& y) {
+        const double lx = a.pos->x + (u - u0) * sx, ly = a.pos->y + (v - v0) * sy;
+        x = e[0] * lx + e[4] * ly + e[12];
+        y = e[1] * lx + e[5] * ly + e[13];
+    };
+    for (const auto& w : found->second) {
+        const double left = std::max(w.left, std::min(u0, u1)), right = std::min(w.right, std::max(u0, u1));
+        const double top = std::max(w.top, std::min(v0, v1)), bottom = std::min(w.bottom, std::max(v0, v1));
+        if (right <= left || bottom <= top) continue;
+        LayoutBox box;
+        box.name = w.name;
+        box.art = true;
+        box.object = objectOf(quad);
+        double x0, y0, x1, y1;
+        window(left, top, x0, y0);
+        window(right, bottom, x1, y1);
+        box.left = std::min(x0, x1), box.right = std::max(x0, x1);
+        box.top = std::min(y0, y1), box.bottom = std::max(y0, y1);
+        box.cap = w.cap * std::abs(sy) * std::hypot(e[4], e[5]);
+        clipTo(quad, box);
+        out.push_back(std::move(box));
+    }
+}
+
 }  // namespace
 
 LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int height) {
@@ -80,6 +179,7 @@ LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int hei
             const LayoutBox& a = *shown[i];
             const LayoutBox& b = *shown[j];
             if (a.caption && b.caption) continue;
+            if ((a.art || b.art) && a.object != b.object) continue;
             if (!overlap(a, b)) continue;
             out.notes.push_back("overlap " + quoted(a.name) + " / " + quoted(b.name));
             overlapping[i] = overlapping[i] || !a.caption;
@@ -104,23 +204,34 @@ LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int hei
     return out;
 }
 
+std::vector<LayoutBox> artWords(const prism::geometry::Geometry& g) {
+    std::vector<LayoutBox> out;
+    addShownWords(g, wordsByPage(), out);
+    return out;
+}
+
 std::vector<LayoutBox> drawnTexts() {
     std::vector<LayoutBox> out;
     const auto& renderer = zoro::Zoro::renderer;
     if (!renderer) return out;
+    const auto pages = wordsByPage();
     for (const auto& batcher : renderer->batchers) {
         if (!batcher || !batcher->enabled) continue;
         for (const auto& g : *batcher->geometry.values()) {
-            const auto text = std::dynamic_pointer_cast<prism::geometry::TextGeometry>(g);
-            if (!text || text->dropped || !text->visible || text->vertices.empty() || !text->font ||
-                !text->font->info || !text->transform)
-                continue;
-            if (text->color && text->color->a <= 0.01) continue;
-            const auto& world = text->transform->get_world();
+            if (!g || g->dropped || !g->visible || g->vertices.empty() || !g->transform) continue;
+            if (g->color && g->color->a <= 0.01) continue;
+            const auto& world = g->transform->get_world();
             if (!world || !world->get_matrix()) continue;
             const auto& e = world->get_matrix()->elements;
+            const auto text = std::dynamic_pointer_cast<prism::geometry::TextGeometry>(g);
+            if (!text) {
+                addShownWords(*g, pages, out);
+                continue;
+            }
+            if (!text->font || !text->font->info) continue;
             LayoutBox box;
             box.name = shortName(text->text);
+            box.object = objectOf(*text);
             bool first = true;
             for (const auto& v : text->vertices) {
                 const double x = e[0] * v->pos->x + e[4] * v->pos->y + e[12];
@@ -133,12 +244,7 @@ std::vector<LayoutBox> drawnTexts() {
                 box.left = std::min(box.left, x), box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
             }
-            // A clipped text shows only within its rectangle (window pixels).
-            if (text->get_clip())
-                if (const auto clip = text->get_clip_rect()) {
-                    box.left = std::max(box.left, clip->x), box.right = std::min(box.right, clip->x + clip->w);
-                    box.top = std::max(box.top, clip->y), box.bottom = std::min(box.bottom, clip->y + clip->h);
-                }
+            clipTo(*text, box);
             const double scaleY = std::hypot(e[4], e[5]);
             box.cap = capUnits(*text->font) * text->point_ratio * scaleY;
             out.push_back(std::move(box));
@@ -154,7 +260,7 @@ void LayoutCheck::shot(const std::string& label, int width, int height) {
         char where[96];
         std::snprintf(where, sizeof where, " at %.0f,%.0f %.0fx%.0f caps %.1fpx", b.left, b.top, b.right - b.left,
                       b.bottom - b.top, b.cap);
-        std::cout << "layout: " << label << ": text " << quoted(b.name) << where << std::endl;
+        std::cout << "layout: " << label << (b.art ? ": art " : ": text ") << quoted(b.name) << where << std::endl;
     }
     const LayoutFaults f = checkLayout(boxes, width, height);
     m_total.texts += f.texts;

@@ -3,14 +3,22 @@
 // drawn in that frame with its box in window pixels and counts the faults a
 // reader would meet: a text over another text or a button's caption, a text
 // partly outside the window, and a text whose capitals are drawn less than
-// `MIN_CAP_PIXELS` window pixels tall. Each screenshot prints a line a text,
+// `MIN_CAP_PIXELS` window pixels tall. Words drawn into a sprite's art (the
+// atlas lists them with their frame) are texts like any other. Each
+// screenshot prints a line a text,
 //   layout: <shot>: text '<first line>' at <x>,<y> <w>x<h> caps <c>px
+// ("art" instead of "text" for words of the art)
 // and then one line
 //   layout: <shot>: <n> texts, <k> overlapping, <l> outside, <s> too small
 // naming the texts of each fault; the end of the run one line with the sums.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+namespace prism::geometry {
+class Geometry;
+}
 
 namespace game::autoplay {
 
@@ -27,6 +35,14 @@ struct LayoutBox {
     // A button's caption drawn into its art: it takes part in overlaps as
     // the texts' partner only, and is neither a text nor measured.
     bool caption = false;
+    // Words drawn into the art of a sprite's atlas frame, not a text geometry.
+    bool art = false;
+    // The object the box belongs to (the root of the transforms it hangs
+    // from; 0 for none). Words of art count against the texts and art of
+    // their own object only: one object lying on another hides the lower
+    // one's picture, words and all, as papers on a desk do, while an object's
+    // own parts and notes are laid out to leave each other readable.
+    std::uintptr_t object = 0;
 };
 
 struct LayoutFaults {
@@ -47,11 +63,17 @@ constexpr double MIN_CAP_PIXELS = 7;
 constexpr bool FAULTS_FAIL_RUN = true;
 
 // The faults of one frame's boxes in a window of the given size. Boxes that
-// only touch do not overlap; a text overlapping several others counts once;
+// only touch do not overlap, nor do words of art and a box of another object; a text overlapping several others counts once;
 // a box wholly outside the window is not seen and not counted at all.
 LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int height);
 
-// The texts the renderer's batchers draw in the frame now, in window pixels.
+// The words of the loaded atlas page a textured geometry shows, as far as it
+// shows them, in window pixels; none for any other geometry.
+std::vector<LayoutBox> artWords(const prism::geometry::Geometry& g);
+
+// The texts the renderer's batchers draw in the frame now, in window pixels:
+// the text geometries and the words of the atlas frames the textured
+// geometries show (as far as they show them).
 std::vector<LayoutBox> drawnTexts();
 
 class LayoutCheck {
