@@ -1,7 +1,7 @@
 // The play-throughs' text check on boxes laid out by hand in a 960 x 540
 // window: what overlaps, what only touches, what lies inside, partly or wholly
 // outside, and what is drawn too small to read, for texts and for the words
-// of sprites' art alike.
+// of sprites' art alike; and what lies over a button's words.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,20 @@ LayoutBox caption(const std::string& name, double left, double top, double right
 // Words drawn into a sprite's art.
 LayoutBox art(const std::string& name, double left, double top, double right, double bottom, double cap = 12) {
     return {name, left, top, right, bottom, cap, false, true};
+}
+
+// Words drawn into a button's art.
+LayoutBox buttonWords(const std::string& name, double left, double top, double right, double bottom) {
+    LayoutBox box = art(name, left, top, right, bottom);
+    box.button = true;
+    return box;
+}
+
+// A picture drawn without words of its own: a card, a folder, a backdrop.
+LayoutBox picture(const std::string& name, double left, double top, double right, double bottom) {
+    LayoutBox box{name, left, top, right, bottom};
+    box.picture = true;
+    return box;
 }
 
 // The box as part of the object numbered so.
@@ -82,6 +96,31 @@ TEST(LayoutCheck, CountsEachKindOfFault) {
          0,
          0},
         {"texts of two objects", {of(text("a", 10, 10, 100, 30), 1), of(text("b", 50, 20, 150, 40), 2)}, 2, 2, 0, 0},
+        {"a card drawn over a button's words",
+         {of(buttonWords("SEND", 890, 120, 940, 175), 1), of(picture("paper_3", 780, 124, 898, 236), 2)},
+         1,
+         1,
+         0,
+         0},
+        {"a card's headline over a button's words",
+         {of(buttonWords("SEND", 890, 120, 940, 175), 1), of(text("Tessel Mills", 782, 136, 898, 174), 2)},
+         2,
+         2,
+         0,
+         0},
+        {"a button's words over the desk, on their own picture, beside a card",
+         {of(picture("desk", 0, 0, 960, 540), 3), of(picture("send_to_print", 884, 102, 1012, 162), 1),
+          of(buttonWords("SEND", 890, 104, 940, 158), 1), of(picture("paper_3", 732, 124, 852, 236), 2)},
+         1,
+         0,
+         0,
+         0},
+        {"a card drawn over another card's words",
+         {of(art("SOUTH", 216, 432, 284, 446), 1), of(picture("note", 178, 420, 316, 452), 2)},
+         1,
+         0,
+         0,
+         0},
         {"art over a caption, partly off the bottom and small",
          {art("sold", 10, 530, 40, 545, 6), caption("SEND", 0, 500, 100, 540)},
          1,

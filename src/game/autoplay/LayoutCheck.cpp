@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "game/ParcelManager.h"
@@ -21,7 +22,10 @@
 #include "prism/Vector.h"
 #include "prism/geometry/TextGeometry.h"
 #include "prism/geometry/Vertex.h"
+#include "ui/SpriteButton.h"
 #include "zoro/Emitter.h"
+#include "zoro/Scene.h"
+#include "zoro/Visual.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/bitmapfont/BitmapFontParser.h"
 
@@ -123,10 +127,51 @@ void clipTo(const prism::geometry::Geometry& g, LayoutBox& box) {
     }
 }
 
+// The geometries the scene's entities draw: whose each is, and which are
+// buttons.
+struct Drawers {
+    std::map<const prism::geometry::Geometry*, std::string> names;
+    std::set<const prism::geometry::Geometry*> buttons;
+};
+
+Drawers drawersOf(const zoro::Scene* scene) {
+    Drawers out;
+    if (!scene) return out;
+    for (const auto& [name, entity] : scene->entities) {
+        const auto visual = std::dynamic_pointer_cast<zoro::Visual>(entity);
+        if (!visual || !visual->get_geometry()) continue;
+        const auto* g = visual->get_geometry().get();
+        out.names[g] = visual->get_name();
+        if (std::dynamic_pointer_cast<ui::SpriteButton>(visual)) out.buttons.insert(g);
+    }
+    return out;
+}
+
+// The box of a geometry's vertices in window pixels, or false for none.
+bool windowBox(const prism::geometry::Geometry& g, LayoutBox& box) {
+    const auto& world = g.transform->get_world();
+    if (!world || !world->get_matrix() || g.vertices.empty()) return false;
+    const auto& e = world->get_matrix()->elements;
+    bool first = true;
+    for (const auto& v : g.vertices) {
+        const double x = e[0] * v->pos->x + e[4] * v->pos->y + e[12];
+        const double y = e[1] * v->pos->x + e[5] * v->pos->y + e[13];
+        if (first) {
+            box.left = box.right = x;
+            box.top = box.bottom = y;
+            first = false;
+        }
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    }
+    return true;
+}
+
 // The part of each of the page's words that a textured quad shows, in window
 // pixels. The quad's first vertex is its top-left corner and its third the
 // bottom-right one, each with the page point it shows.
-void addShownWords(const prism::geometry::Geometry& quad, const WordPages& pages, std::vector<LayoutBox>& out) {
+void addShownWords(const prism::geometry::Geometry& quad, const WordPages& pages, bool button,
+                   std::vector<LayoutBox>& out) {
     const auto texture = quad.get_texture();
     const auto found = texture ? pages.find(texture.get()) : pages.end();
     // A quad's texture coordinates are page pixels over the texture's size.
@@ -154,6 +199,7 @@ void addShownWords(const prism::geometry::Geometry& quad, const WordPages& pages
         LayoutBox box;
         box.name = w.name;
         box.art = true;
+        box.button = button;
         box.object = objectOf(quad);
         double x0, y0, x1, y1;
         window(left, top, x0, y0);
@@ -178,8 +224,16 @@ LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int hei
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             const LayoutBox& a = *shown[i];
             const LayoutBox& b = *shown[j];
+            const bool other = a.object != b.object;
+            if (a.picture || b.picture) {
+                // Only a picture drawn later lies over a button's words.
+                if (!(b.picture && !a.picture && a.button && other) || !overlap(a, b)) continue;
+                out.notes.push_back("covered " + quoted(a.name) + " by " + quoted(b.name));
+                overlapping[i] = true;
+                continue;
+            }
             if (a.caption && b.caption) continue;
-            if ((a.art || b.art) && a.object != b.object) continue;
+            if ((a.art || b.art) && other && !a.button && !b.button) continue;
             if (!overlap(a, b)) continue;
             out.notes.push_back("overlap " + quoted(a.name) + " / " + quoted(b.name));
             overlapping[i] = overlapping[i] || !a.caption;
@@ -187,7 +241,7 @@ LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int hei
         }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const LayoutBox& b = *shown[i];
-        if (b.caption) continue;
+        if (b.caption || b.picture) continue;
         ++out.texts;
         if (overlapping[i]) ++out.overlapping;
         if (!inside(b, width, height)) {
@@ -206,7 +260,7 @@ LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int hei
 
 std::vector<LayoutBox> artWords(const prism::geometry::Geometry& g) {
     std::vector<LayoutBox> out;
-    addShownWords(g, wordsByPage(), out);
+    addShownWords(g, wordsByPage(), false, out);
     return out;
 }
 
@@ -215,36 +269,28 @@ std::vector<LayoutBox> drawnTexts() {
     const auto& renderer = zoro::Zoro::renderer;
     if (!renderer) return out;
     const auto pages = wordsByPage();
+    const Drawers drawers = drawersOf(zoro::Zoro::scene.get());
     for (const auto& batcher : renderer->batchers) {
         if (!batcher || !batcher->enabled) continue;
         for (const auto& g : *batcher->geometry.values()) {
             if (!g || g->dropped || !g->visible || g->vertices.empty() || !g->transform) continue;
             if (g->color && g->color->a <= 0.01) continue;
-            const auto& world = g->transform->get_world();
-            if (!world || !world->get_matrix()) continue;
-            const auto& e = world->get_matrix()->elements;
+            LayoutBox box;
+            if (!windowBox(*g, box)) continue;
+            box.object = objectOf(*g);
+            clipTo(*g, box);
             const auto text = std::dynamic_pointer_cast<prism::geometry::TextGeometry>(g);
             if (!text) {
-                addShownWords(*g, pages, out);
+                addShownWords(*g, pages, drawers.buttons.count(g.get()) > 0, out);
+                const auto named = drawers.names.find(g.get());
+                box.name = named != drawers.names.end() ? named->second : g->id;
+                box.picture = true;
+                out.push_back(std::move(box));
                 continue;
             }
             if (!text->font || !text->font->info) continue;
-            LayoutBox box;
             box.name = shortName(text->text);
-            box.object = objectOf(*text);
-            bool first = true;
-            for (const auto& v : text->vertices) {
-                const double x = e[0] * v->pos->x + e[4] * v->pos->y + e[12];
-                const double y = e[1] * v->pos->x + e[5] * v->pos->y + e[13];
-                if (first) {
-                    box.left = box.right = x;
-                    box.top = box.bottom = y;
-                    first = false;
-                }
-                box.left = std::min(box.left, x), box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
-            }
-            clipTo(*text, box);
+            const auto& e = g->transform->get_world()->get_matrix()->elements;
             const double scaleY = std::hypot(e[4], e[5]);
             box.cap = capUnits(*text->font) * text->point_ratio * scaleY;
             out.push_back(std::move(box));
@@ -256,7 +302,7 @@ std::vector<LayoutBox> drawnTexts() {
 void LayoutCheck::shot(const std::string& label, int width, int height) {
     const std::vector<LayoutBox> boxes = drawnTexts();
     for (const auto& b : boxes) {
-        if (!seen(b, width, height)) continue;
+        if (b.picture || !seen(b, width, height)) continue;
         char where[96];
         std::snprintf(where, sizeof where, " at %.0f,%.0f %.0fx%.0f caps %.1fpx", b.left, b.top, b.right - b.left,
                       b.bottom - b.top, b.cap);

@@ -43,6 +43,14 @@ struct LayoutBox {
     // one's picture, words and all, as papers on a desk do, while an object's
     // own parts and notes are laid out to leave each other readable.
     std::uintptr_t object = 0;
+    // Words of a button's art: the player reads them to press it. No other
+    // object may lie over them, so they count against the texts and art of
+    // every object, and against the pictures of others drawn over them.
+    bool button = false;
+    // A picture another object draws (a textured or coloured geometry with
+    // no words of its own reckoned here): neither a text nor measured, it
+    // counts only where it is drawn over a button's words.
+    bool picture = false;
 };
 
 struct LayoutFaults {
@@ -62,18 +70,22 @@ constexpr double MIN_CAP_PIXELS = 7;
 // play-throughs reads cleanly, so one fault fails the run.
 constexpr bool FAULTS_FAIL_RUN = true;
 
-// The faults of one frame's boxes in a window of the given size. Boxes that
-// only touch do not overlap, nor do words of art and a box of another object; a text overlapping several others counts once;
-// a box wholly outside the window is not seen and not counted at all.
+// The faults of one frame's boxes in a window of the given size, the boxes
+// in the order they are drawn. Boxes that only touch do not overlap, nor do
+// words of art and a box of another object unless one of them is a button's;
+// a picture overlaps only the button words of another object drawn before it;
+// a text overlapping several others counts once; a box wholly outside the
+// window is not seen and not counted at all.
 LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int height);
 
 // The words of the loaded atlas page a textured geometry shows, as far as it
 // shows them, in window pixels; none for any other geometry.
 std::vector<LayoutBox> artWords(const prism::geometry::Geometry& g);
 
-// The texts the renderer's batchers draw in the frame now, in window pixels:
-// the text geometries and the words of the atlas frames the textured
-// geometries show (as far as they show them).
+// The texts the renderer's batchers draw in the frame now, in window pixels
+// and drawing order: the text geometries, the words of the atlas frames the
+// textured geometries show (as far as they show them; a button's marked so)
+// and the pictures of the other geometries.
 std::vector<LayoutBox> drawnTexts();
 
 class LayoutCheck {
