@@ -30,10 +30,14 @@
 # allocations per steady frame. The start-up row is the time from starting
 # the process to its first drawn frame.
 #
-# Last, the desk: the game itself, played by its scripted player to the desk
-# screen, with the main thread's CPU milliseconds per frame (update and
-# render, without the swap) over the desk's steady frames, counted by the
-# same preloaded counter.
+# Last, the desk: the game itself, played by its scripted player to the
+# week's desk, where the player sits still (KESTLUND_AUTOPLAY_DESK_IDLE) while
+# the game draws as it does for a player: a frame that shows nothing new is
+# not drawn again. The figure is the main thread's CPU a second of desk time
+# (read from the kernel's count for the thread, swaps included) as
+# milliseconds per frame at the game's 60 frames a second; the frames drawn in
+# that time, if any, are counted by the same preloaded counter with their CPU
+# (update and render without the swap). BENCH_DESK_SECONDS (12) is the span.
 #
 # Installs the anchors (Debian packages love, libsfml-dev, and the DejaVu
 # font for SFML's text) with apt-get when they are missing, and builds the
@@ -217,18 +221,25 @@ PY
 
 # ---- the desk ----
 if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
-  echo "desk: the scripted player plays to the desk" >&2
+  echo "desk: the scripted player plays to the desk and sits there" >&2
   python3 - "$game_dir" "$work" "${BENCH_DESK_SECONDS:-12}" "$cores" <<'PY'
 import os, queue, statistics, subprocess, sys, threading, time
 game_dir, work, seconds, cores = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 cpu_path = os.path.join(work, "desk-cpu")
-# The scripted player's own settings of its play-through test: its clicks
-# keep pace with tweens at a quarter of their time.
+# The first seconds at the desk may still finish what the last click started;
+# the rest is steady.
+settle = 2.0
+# The scripted player's own settings of its play-through test (its clicks
+# keep pace with tweens at a quarter of their time); at the week's desk it
+# sits still for a while, and meanwhile the game draws as it does without a
+# player: a frame that would show what the last one showed is not drawn.
 env = dict(os.environ, KESTLUND_AUTOPLAY="good_ending_1", KESTLUND_SEED="27", KESTLUND_TWEEN_SCALE="0.25",
+           KESTLUND_AUTOPLAY_DESK_IDLE=str(settle + seconds + 1),
            BENCH_CPU_OUT=cpu_path, BENCH_FRAMES="100000000",
            LD_PRELOAD=os.path.join(work, "drawcount.so"), XDG_DATA_HOME=os.path.join(work, "prefs"))
 env.pop("BENCH_OUT", None)
 pin = ["taskset", "-c", cores] if cores else []
+# taskset execs the game: the process's id is the main thread's.
 game = subprocess.Popen(pin + ["./kestlund"], cwd=game_dir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                         text=True)
 lines = queue.Queue()
@@ -237,44 +248,68 @@ def read_lines():
         lines.put(l)
 threading.Thread(target=read_lines, daemon=True).start()
 now = lambda: time.clock_gettime_ns(time.CLOCK_MONOTONIC)
-# The first seconds on the desk load and lay it out; the rest is steady.
-settle = 2e9
+def main_thread_cpu_ns():
+    try:
+        with open(f"/proc/{game.pid}/task/{game.pid}/schedstat") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return None
+sitting = None  # when the player sat down at the desk
 desk_from = desk_to = None
+samples = []  # (time, the main thread's CPU ns) over the steady span
 seen = []
 give_up = now() + 300e9
 while desk_to is None and now() < give_up and game.poll() is None:
     try:
-        line = lines.get(timeout=0.2)
+        line = lines.get(timeout=0.05)
     except queue.Empty:
         line = ""
     t = now()
     if line:
         seen.append(line.rstrip())
-    if line.startswith("autoplay: screen "):
-        name = line.split()[2]
-        if desk_from is None and name == "DeskState":
-            desk_from = t
-        elif desk_from is not None:
+    if sitting is None and line.startswith("autoplay: desk idle for "):
+        sitting = t
+        desk_from = t + settle * 1e9
+    elif sitting is not None and (line.startswith("autoplay: desk idle over") or line.startswith("autoplay: error")):
+        desk_to = t
+    if desk_from is not None and t >= desk_from:
+        cpu = main_thread_cpu_ns()
+        if cpu is not None:
+            samples.append((t, cpu))
+        if t - desk_from >= seconds * 1e9:
             desk_to = t
-    elif line.startswith("autoplay: error") and desk_from is not None:
-        desk_to = t
-    if desk_from is not None and t - desk_from >= (seconds * 1e9 + settle):
-        desk_to = t
 game.kill()
 game.wait()
-if desk_from is None or desk_to is None:
-    print("desk: the scripted player did not reach the desk; the game printed:\n  " + "\n  ".join(seen[-5:]))
+if sitting is None or desk_to is None or len(samples) < 2:
+    print("desk: the scripted player did not sit at the desk; the game printed:\n  " + "\n  ".join(seen[-5:]))
     sys.exit(0)
-cpu = []
+desk_to = min(desk_to, samples[-1][0])
+span = (desk_to - desk_from) / 1e9
+# The main thread's CPU a second of desk time, over each whole second.
+per_second = []
+i = 0
+for j in range(1, len(samples)):
+    if samples[j][0] - samples[i][0] >= 1e9:
+        per_second.append((samples[j][1] - samples[i][1]) / 1e6 / ((samples[j][0] - samples[i][0]) / 1e9))
+        i = j
+whole = (samples[-1][1] - samples[0][1]) / 1e6 / ((samples[-1][0] - samples[0][0]) / 1e9)
+# Each row: one swap, with the CPU since the end of the swap before (the
+# update and render of that frame and of the frames kept since, not the swap).
+drawn = []
 if os.path.exists(cpu_path):
     for row in open(cpu_path):
         parts = row.split()
-        if len(parts) == 2 and desk_from + settle <= float(parts[0]) <= desk_to:
-            cpu.append(float(parts[1]))
-if not cpu:
-    print("desk: no steady frames were drawn")
-    sys.exit(0)
-print(f"desk: {statistics.median(cpu):.2f} ms CPU a frame (median; mean {statistics.mean(cpu):.2f}, "
-      f"{len(cpu)} frames over {(desk_to - desk_from - settle) / 1e9:.1f} s; update + render without the swap)")
+        if len(parts) == 2 and desk_from <= float(parts[0]) <= desk_to:
+            drawn.append(float(parts[1]))
+# The game renders 60 frames a second, drawn or kept.
+rate = 60
+print(f"desk: {statistics.median(per_second) / rate:.2f} ms CPU a frame (median; mean {whole / rate:.2f}): "
+      f"the main thread's {statistics.median(per_second):.1f} ms CPU a second of desk time (median of "
+      f"{len(per_second)} one-second spans; mean {whole:.1f}) over {rate} frames a second, over {span:.1f} s")
+if drawn:
+    print(f"desk: {len(drawn)} frames drawn in those {span:.1f} s, {statistics.median(drawn):.2f} ms CPU each "
+          f"(median; mean {statistics.mean(drawn):.2f}; update and render since the swap before, without the swap)")
+else:
+    print(f"desk: no frame drawn in those {span:.1f} s: nothing on the desk changed, so the window kept its frame")
 PY
 fi

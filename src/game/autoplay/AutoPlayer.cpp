@@ -316,6 +316,8 @@ public:
     // Runs after the frame is drawn, before it is shown: the back buffer then
     // holds the whole frame.
     void postrender() {
+        // A kept frame leaves the back buffer as it was: nothing to read.
+        if (m_sitting) return;
         if (engineNow() >= m_nextPlainSample) {
             m_nextPlainSample = engineNow() + PLAIN_SAMPLE_SECONDS;
             samplePlain();
@@ -352,6 +354,10 @@ private:
     int m_cursorY = 320;
     bool m_done = false;
     bool m_failed = false;
+    // Sitting at the desk with nothing done (KESTLUND_AUTOPLAY_DESK_IDLE),
+    // and whether this run has sat there yet.
+    bool m_sitting = false;
+    bool m_sat = false;
     std::string m_pendingShot;
     // Since when every sample of the screen was one plain colour (none: the
     // last was not).
@@ -587,6 +593,8 @@ private:
     void ending();
     void newVisit();
     void planDesk();
+    // Leaves the desk alone for `seconds` of the engine's clock.
+    void sitAtDesk(double seconds);
     void decideDesk(const Targets& targets);
     // The explorer.
     void explore();
@@ -676,6 +684,16 @@ std::optional<int> fullScreenWeek() {
     char rest = 0;
     if (!v || std::sscanf(v, "%d%c", &week, &rest) != 1 || week < 0) return std::nullopt;
     return week;
+}
+
+// How long the player first sits at the week's desk doing nothing,
+// KESTLUND_AUTOPLAY_DESK_IDLE=<seconds>.
+std::optional<double> deskIdleSeconds() {
+    const char* v = std::getenv("KESTLUND_AUTOPLAY_DESK_IDLE");
+    double seconds = 0;
+    char rest = 0;
+    if (!v || std::sscanf(v, "%lf%c", &seconds, &rest) != 1 || !(seconds > 0)) return std::nullopt;
+    return seconds;
 }
 
 // Alt+Enter, as a player toggles full screen.
@@ -974,6 +992,35 @@ void Player::newVisit() {
     }
 }
 
+void Player::sitAtDesk(double seconds) {
+    m_sat = true;
+    pushCall([this, seconds] {
+        // The desk's screenshot is taken from a drawn frame first.
+        if (!m_pendingShot.empty()) {
+            pushPause(0);
+            sitAtDesk(seconds);
+            return;
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "desk idle for %.1f s from %.1f s", seconds, engineNow());
+        log(line);
+        m_sitting = true;
+        // As without a player: a frame that would show what the last one
+        // showed is not drawn again.
+        if (const auto& renderer = zoro::Zoro::renderer) renderer->keep_unchanged_frames = true;
+        pushPause(seconds);
+        pushCall([this] {
+            m_sitting = false;
+            if (const auto& renderer = zoro::Zoro::renderer) {
+                renderer->keep_unchanged_frames = false;
+                // The next frame is drawn whole, for the readbacks that follow.
+                renderer->invalidate();
+            }
+            log("desk idle over");
+        });
+    });
+}
+
 void Player::planDesk() {
     const auto& p = Profile::Instance()->profileData;
     m_leaning = m_strategy.leaning(p.rebelScore, p.loyalistScore, WeekManager::getWeeksLeft());
@@ -1128,6 +1175,7 @@ void Player::decideDesk(const Targets& targets) {
     if (!m_planned) {
         planDesk();
         shotOnce(weekLabel() + "-desk");
+        if (const auto seconds = deskIdleSeconds(); seconds && !m_sat) return sitAtDesk(*seconds);
     }
     if (const auto week = fullScreenWeek(); week && *week == m_visitWeek && m_fullScreen == 0)
         return toggleFullScreen(targets);
@@ -2361,6 +2409,8 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
         std::cout << "autoplay: KESTLUND_WINDOW is no <width>x<height>: " << v << "; ignored" << std::endl;
     if (const char* v = std::getenv("KESTLUND_FULLSCREEN_WEEK"); v && *v && !fullScreenWeek())
         std::cout << "autoplay: KESTLUND_FULLSCREEN_WEEK is no week number: " << v << "; ignored" << std::endl;
+    if (const char* v = std::getenv("KESTLUND_AUTOPLAY_DESK_IDLE"); v && *v && !deskIdleSeconds())
+        std::cout << "autoplay: KESTLUND_AUTOPLAY_DESK_IDLE is no number of seconds: " << v << "; ignored" << std::endl;
 }
 
 void AutoPlayer::Frame() {
