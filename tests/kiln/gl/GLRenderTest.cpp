@@ -56,6 +56,11 @@ protected:
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         context_ = SDL_GL_CreateContext(window_);
         ASSERT_NE(context_, nullptr) << SDL_GetError();
+        glewExperimental = GL_TRUE;
+        GLenum status = glewInit();
+        // A GLEW built for GLX may not know the display of another platform
+        // layer; the entry points it resolved are what matters.
+        ASSERT_TRUE(status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY) << glewGetErrorString(status);
         while (glGetError() != GL_NO_ERROR) {}
     }
     // The window and its context live until the process ends: torn down after

@@ -38,6 +38,9 @@ protected:
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         context_ = SDL_GL_CreateContext(window_);
         ASSERT_NE(context_, nullptr) << SDL_GetError();
+        glewExperimental = GL_TRUE;
+        GLenum status = glewInit();
+        ASSERT_TRUE(status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY) << glewGetErrorString(status);
     }
     // The window and context live until the process ends (see the kiln GL tests).
 

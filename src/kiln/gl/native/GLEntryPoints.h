@@ -2,16 +2,15 @@
 // The OpenGL entry points beneath the native graphics functions: one table of
 // function pointers through which every GL call of the native side goes. The
 // default table calls the OpenGL 1.1 exports directly and every later entry
-// point through the one the windowing library gives for its name, looked up
-// on first use (a missing one throws instead of calling through null). A test
-// installs a table of its own to record the exact calls.
+// point through the one GLEW resolved (a missing one throws instead of calling
+// through null). A test installs a table of its own to record the exact calls.
 
 #include <GL/glew.h>
 
 namespace kiln::native::gl {
 
 // X(kind, result, Name, (parameters), (arguments)); kind is CORE for an
-// OpenGL 1.1 export and LOADER for an entry point looked up by name.
+// OpenGL 1.1 export and LOADER for an entry point resolved by GLEW.
 #define KILN_GL_ENTRY_POINTS(X)                                                                                       \
     X(CORE, GLenum, GetError, (), ())                                                                                 \
     X(CORE, void, Finish, (), ())                                                                                     \
@@ -190,13 +189,13 @@ struct EntryPoints {
 #define KILN_GL_ENTRY_FIELD(kind, result, name, params, args) result(*name) params;
     KILN_GL_ENTRY_POINTS(KILN_GL_ENTRY_FIELD)
 #undef KILN_GL_ENTRY_FIELD
-    // Whether the context names the framebuffer-object extension.
+    // Whether the loader reported the framebuffer-object extension.
     bool (*HasFramebufferObject)();
 };
 
 // The table the native functions call through.
 extern EntryPoints calls;
-// The table of the real OpenGL (1.1 exports and the looked-up entry points).
+// The table of the real OpenGL (1.1 exports and GLEW's entry points).
 const EntryPoints& default_entry_points();
 
 // Replaces the current table for the life of the object (tests).

@@ -1,5 +1,7 @@
 #include "kiln/window/native/Window.h"
 
+#include <GL/glew.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -266,6 +268,20 @@ bool WindowSDL2::create_context() {
                                  {"premultipliedAlpha", false},
                                  {"preserveDrawingBuffer", false}});
     kiln_log(2, "/ kiln / success in creating GL context for window %d\n", id);
+
+    glewExperimental = GL_TRUE;
+    const GLenum status = glewInit();
+    // A GLX build of GLEW cannot tell a missing display connection from a
+    // failure; SDL may run on another video driver, so that one answer passes.
+    if (status != GLEW_OK
+#ifdef GLEW_ERROR_NO_GLX_DISPLAY
+        && status != GLEW_ERROR_NO_GLX_DISPLAY
+#endif
+    ) {
+        kiln_log(1, "/ kiln / failed to init glew?! %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
+        return false;
+    }
+    kiln_log(2, "/ kiln / GLEW init ok");
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The native half of windowing over SDL2: native windows that all share one
-// OpenGL context (made by the first window that gets one), the
+// OpenGL context (made, with GLEW, by the first window that gets one), the
 // kiln_window_* / kiln_desktop_* / kiln_system_* primitives the host side
 // calls, and the display queries.
 //
