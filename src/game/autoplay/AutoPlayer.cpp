@@ -135,6 +135,12 @@ std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name) {
     return zoro::Zoro::scene ? zoro::Zoro::scene->get(name) : nullptr;
 }
 
+// The paper that opens on the mat.
+std::shared_ptr<components::desk::Article> openArticle() {
+    const auto host = sceneEntity("article");
+    return host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+}
+
 // The entity of that name, or of that name made unique by the engine
 // ("<name>.<id>"), the first of those in name order.
 std::shared_ptr<zoro::Entity> sceneEntityNamed(const std::string& name) {
@@ -259,6 +265,9 @@ constexpr double RUN_LIMIT_SECONDS = 780;
 // they are, for a loaded machine's frames take a quarter of a second each
 // (the engine's longest step) and a search needs frames. Nor is a target
 // given up before a few searches.
+// A screenshot waits at most this long for the screen to come to rest.
+constexpr double REST_LIMIT_SECONDS = 0.5;
+constexpr double REST_LIMIT_TWEEN_SECONDS = 2;
 constexpr double SETTLE_TWEEN_SECONDS = 0.3;
 constexpr double SETTLE_LIMIT_SECONDS = 4;
 constexpr double SETTLE_LIMIT_TWEEN_SECONDS = 20;
@@ -316,13 +325,22 @@ public:
     // Runs after the frame is drawn, before it is shown: the back buffer then
     // holds the whole frame.
     void postrender() {
-        // A kept frame leaves the back buffer as it was: nothing to read.
+        // The game skips drawing a frame that would show what the last one
+        // showed, as it does for a player; such a frame leaves nothing new
+        // in the back buffer. A reading that is due is made from the next
+        // frame, which is then drawn for it. While the player sits still
+        // nothing is read, so that the desk is left to itself.
         if (m_sitting) return;
+        if (const auto& renderer = zoro::Zoro::renderer; renderer && renderer->frame_kept) {
+            if (engineNow() >= m_nextPlainSample || !m_pendingShot.empty()) renderer->invalidate();
+            return;
+        }
         if (engineNow() >= m_nextPlainSample) {
             m_nextPlainSample = engineNow() + PLAIN_SAMPLE_SECONDS;
             samplePlain();
         }
         if (m_pendingShot.empty()) return;
+        if (m_pendingShot != "failure" && !atRest()) return;
         const std::string label = m_pendingShot;
         m_pendingShot.clear();
         screenshot(label);
@@ -359,6 +377,10 @@ private:
     bool m_sitting = false;
     bool m_sat = false;
     std::string m_pendingShot;
+    // What the frames drawn while a shot waits showed, and since when it waits.
+    std::optional<std::vector<LayoutBox>> m_restBoxes;
+    std::optional<double> m_restSince;
+    bool atRest();
     // Since when every sample of the screen was one plain colour (none: the
     // last was not).
     std::optional<double> m_plainSince;
@@ -633,6 +655,20 @@ private:
     // The story the mat shows open (-1: none), and whether the stories folder
     // holds its card.
     int openStory() const;
+    // Runs `then` once the open paper has stopped sliding: filled after it
+    // came in, it slides on until its whole text is inside the window, on
+    // its own clock, which a still target alone does not show.
+    void whenArticleRests(std::function<void()> then) {
+        whenArticleRests(std::move(then), engineNow() + SETTLE_LIMIT_SECONDS);
+    }
+    void whenArticleRests(std::function<void()> then, double until) {
+        pushPause(0);
+        pushCall([this, then = std::move(then), until]() mutable {
+            const auto view = openArticle();
+            if (view && view->sliding() && engineNow() < until) return whenArticleRests(std::move(then), until);
+            then();
+        });
+    }
     bool inStoriesFolder(int article) const;
     // The explorer's prompts and overlay: true when it has queued steps.
     bool explorePrompt(const Targets& targets);
@@ -891,6 +927,30 @@ void Player::screenshot(const std::string& label) {
     // the sampling in `postrender`.
 }
 
+bool Player::atRest() {
+    // A shot shows the screen at rest: every text and picture where the frame
+    // before drew it. Slides run on tween time, and some on a clock of their
+    // own, so a target standing still for a few searches does not show that
+    // everything else has arrived; a hint that bobs for ever is shot once
+    // the wait is over.
+    std::vector<LayoutBox> boxes = drawnTexts();
+    if (!m_restSince) m_restSince = engineNow();
+    const auto same = [](const LayoutBox& a, const LayoutBox& b) {
+        return a.name == b.name && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const bool still =
+        m_restBoxes && std::equal(m_restBoxes->begin(), m_restBoxes->end(), boxes.begin(), boxes.end(), same);
+    m_restBoxes = std::move(boxes);
+    if (!still && engineNow() - *m_restSince < REST_LIMIT_SECONDS + tweenSeconds(REST_LIMIT_TWEEN_SECONDS)) {
+        // The next frame is drawn to be compared, even where nothing moves.
+        if (const auto& renderer = zoro::Zoro::renderer) renderer->invalidate();
+        return false;
+    }
+    m_restBoxes.reset();
+    m_restSince.reset();
+    return true;
+}
+
 std::vector<unsigned char> Player::readFrame() const {
     // Opaque pixels of the frame just drawn, straight from the buffer.
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width()) * height() * 3);
@@ -1005,17 +1065,9 @@ void Player::sitAtDesk(double seconds) {
         std::snprintf(line, sizeof line, "desk idle for %.1f s from %.1f s", seconds, engineNow());
         log(line);
         m_sitting = true;
-        // As without a player: a frame that would show what the last one
-        // showed is not drawn again.
-        if (const auto& renderer = zoro::Zoro::renderer) renderer->keep_unchanged_frames = true;
         pushPause(seconds);
         pushCall([this] {
             m_sitting = false;
-            if (const auto& renderer = zoro::Zoro::renderer) {
-                renderer->keep_unchanged_frames = false;
-                // The next frame is drawn whole, for the readbacks that follow.
-                renderer->invalidate();
-            }
             log("desk idle over");
         });
     });
@@ -1301,8 +1353,7 @@ void Player::openNextArticle(const Targets& targets) {
 
 void Player::workOpenArticle(const Targets& targets) {
     const Target* card = find(targets, "article");
-    const auto host = sceneEntity("article");
-    const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+    const auto view = openArticle();
     if (!view || !view->get_articleData()) return pushWait(0.4);
     // Lines are struck and the paper is shown once it has come to rest.
     if (view->sliding()) return pushWait(0.1);
@@ -1815,8 +1866,7 @@ std::shared_ptr<components::LayoutPaper> layoutPaper() {
 }
 
 int Player::openStory() const {
-    const auto host = sceneEntity("article");
-    const auto view = host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+    const auto view = openArticle();
     if (!view || !view->get_articleData() || !shown("article")) return -1;
     const ArticleList& active = ArticleManager::getActiveArticleArray();
     const auto at = std::find(active.begin(), active.end(), view->get_articleData());
@@ -1854,11 +1904,13 @@ void Player::probeStory(int article, int journalist) {
                         if (openStory() != article)
                             return fail("the card of " + what + " laid on the mat opened story " +
                                         std::to_string(openStory()));
-                        shotOnce(weekLabel() + "-explore-story-" + std::to_string(article));
-                        swapHeadline(article);
-                        pushCall([this, article, journalist] {
-                            if (journalist < 0) return returnStory(article, "the mat");
-                            dropOnLabel(article, journalist);
+                        whenArticleRests([this, article, journalist] {
+                            shotOnce(weekLabel() + "-explore-story-" + std::to_string(article));
+                            swapHeadline(article);
+                            pushCall([this, article, journalist] {
+                                if (journalist < 0) return returnStory(article, "the mat");
+                                dropOnLabel(article, journalist);
+                            });
                         });
                     },
                     [this, what] { fail(what + " laid on the mat does not open"); });
@@ -1878,9 +1930,7 @@ void Player::swapHeadline(int article) {
     // The other headline, then the first again: the card shows each as chosen.
     for (int turn = 0; turn < 2; ++turn)
         pushCall([this, article, data] {
-            const auto host = sceneEntity("article");
-            const auto view =
-                host ? std::dynamic_pointer_cast<components::desk::Article>(host->get("Article")) : nullptr;
+            const auto view = openArticle();
             const auto at = view ? middleOf(view->headlineStrip()) : std::nullopt;
             if (!at) return fail("the open story " + std::to_string(article) + " shows no headline to click");
             const std::string before = components::desk::ArticleDeskFolder::cardHeadline(*data);
@@ -1899,7 +1949,8 @@ void Player::swapHeadline(int article) {
                     why += " after the headline \"" + chosen + "\" was chosen";
                     return fail(why);
                 }
-                shotOnce(weekLabel() + "-explore-headline-" + std::to_string(article));
+                whenArticleRests(
+                    [this, article] { shotOnce(weekLabel() + "-explore-headline-" + std::to_string(article)); });
             });
         });
 }
@@ -2342,6 +2393,8 @@ void Player::frame() {
     }
     m_time.frame(name + (m_activity.empty() ? "" : "/" + m_activity));
     if (engineNow() > RUN_LIMIT_SECONDS) return fail("the run takes too long");
+    // A screenshot holds what comes after it until it is taken.
+    if (!m_pendingShot.empty()) return;
     if (m_steps.empty()) {
         if (m_failed) return run(Step(Step::quit));
         decide();
@@ -2398,8 +2451,6 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
     }
     const char* shots = std::getenv("KESTLUND_AUTOPLAY_SHOTS");
     player() = std::make_unique<Player>(machine, *strategy, shots ? shots : "");
-    // The player reads every frame back from the buffer it was drawn into.
-    if (const auto& renderer = zoro::Zoro::renderer) renderer->keep_unchanged_frames = false;
     static int token = 0;
     zoro::Zoro::on(zoro::EngineEvent::postrender, zoro::EventHandler::keyed(&token, 1, [](const base::Dynamic&) {
                        if (player()) player()->postrender();
