@@ -12,6 +12,7 @@
 #include "base/Numbers.h"
 #include "kiln/EventConverters.h"
 #include "kiln/SystemEvents.h"
+#include "kiln/assets/decoders/Image.h"
 #include "kiln/common/Error.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/Registry.h"
@@ -203,6 +204,7 @@ int kiln_sdl_init() {
 }
 
 void kiln_runtime_shutdown() {
+    kiln::native::kiln_assets_image_decode_ahead_drop();
     kiln_input_shutdown();
     kiln::window::shutdown_windows();
     state().sdl_started = false;

@@ -170,7 +170,7 @@ struct Ahead {
 };
 
 // Main thread only; the decoding thread sees nothing but its own copy. Left
-// unclaimed, the decoding is waited for when the process ends.
+// unclaimed, the decoding is waited for when the platform shuts down.
 std::optional<Ahead>& ahead() {
     static std::optional<Ahead> slot;
     return slot;
@@ -236,5 +236,7 @@ void kiln_assets_image_decode_ahead(const Dynamic& id, const Dynamic& bytes, con
     });
     slot = Ahead{name, wanted, std::move(copy), std::move(record)};
 }
+
+void kiln_assets_image_decode_ahead_drop() { ahead().reset(); }
 
 }  // namespace kiln::native

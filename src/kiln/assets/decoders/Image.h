@@ -28,5 +28,9 @@ Dynamic kiln_assets_image_info_from_bytes(const Dynamic& id, const Dynamic& byte
 // second call replaces the first, whose record is then dropped.
 void kiln_assets_image_decode_ahead(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
                                     const Dynamic& length, const Dynamic& bpp);
+// Waits for a decoding started ahead that no request took and drops it. The
+// platform calls it as it shuts down: no decoding thread outlives the run
+// that started it.
+void kiln_assets_image_decode_ahead_drop();
 
 }  // namespace kiln::native
