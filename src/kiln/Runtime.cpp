@@ -12,6 +12,7 @@
 #include "base/Numbers.h"
 #include "kiln/EventConverters.h"
 #include "kiln/SystemEvents.h"
+#include "kiln/assets/decoders/Image.h"
 #include "kiln/common/Error.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/Registry.h"
@@ -62,6 +63,24 @@ void deliver_type(int type) {
     if (!update.is_map() || update.size() != 1 || update.get_int("type", 0) != kiln::sysevent::update)
         update = envelope(kiln::sysevent::update);
     kiln_deliver(update);
+}
+
+// SDL connects to the session's message bus when its first subsystem starts.
+// Where the session has no bus (no address in the environment), the bus
+// library would launch one: it forks the process and searches the path for
+// its launcher, which costs the start-up more than anything else SDL does
+// there, and where the launcher exists it leaves a bus daemon behind that the
+// game does not need. For that start the address names a transport that fails
+// at once; SDL then goes on without the bus, as it does wherever there is
+// none. The environment is restored afterwards, so the programs the game
+// starts (file dialogs, the browser) see the session as it is.
+int sdl_init_without_bus_launch() {
+    constexpr const char* key = "DBUS_SESSION_BUS_ADDRESS";
+    const bool no_bus = std::getenv(key) == nullptr;
+    if (no_bus) setenv(key, "disabled:", 0);
+    const int status = SDL_Init(SDL_INIT_TIMER);
+    if (no_bus) unsetenv(key);
+    return status;
 }
 
 // Shuts the runtime down however the loop is left, also when the callback
@@ -176,7 +195,7 @@ int kiln_sdl_init() {
     NativeState& s = state();
     if (s.sdl_started) return 0;
     s.sdl_started = true;
-    const int status = SDL_Init(SDL_INIT_TIMER);
+    const int status = sdl_init_without_bus_launch();
     if (status != 0) kiln_log(1, "/ kiln / failed to initialize SDL at all : %d %s\n", status, SDL_GetError());
     SDL_AddEventWatch(kiln_event_watch_lifecycle, nullptr);
     kiln_log(3, "/ kiln / enabled file drop events\n");
@@ -185,6 +204,7 @@ int kiln_sdl_init() {
 }
 
 void kiln_runtime_shutdown() {
+    kiln::native::kiln_assets_image_decode_ahead_drop();
     kiln_input_shutdown();
     kiln::window::shutdown_windows();
     state().sdl_started = false;

@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "kiln/Kiln.h"
 #include "kiln/assets/Assets.h"
+#include "kiln/assets/native/NativeAssets.h"
 #include "kiln/common/Error.h"
 #include "kiln/common/Promise.h"
 #include "kiln/common/buffers/TypedArray.h"
@@ -39,6 +40,13 @@ namespace {
 const int tween_driver_key = 0;
 
 Dynamic number_or(const Dynamic& v, double fallback) { return v.is_number() ? v : Dynamic(fallback); }
+
+// The compiled-in default font page, as the bytes the platform decodes.
+kiln::api::buffers::ArrayBufferViewPtr default_page() {
+    const std::string* page = compiled::text("default.png");
+    if (!page) return nullptr;
+    return kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(*page)).view();
+}
 }  // namespace
 
 const base::Reflection& Core::static_reflection() {
@@ -106,6 +114,12 @@ Dynamic Core::config(Dynamic config) {
                                            {"shaders", Dynamic::array()},
                                            {"sounds", Dynamic::array()}}));
     appconfig = game->config(appconfig);
+    // The window comes next and takes the platform a while; the default font
+    // page that ready will ask for is decoded meanwhile, on the side.
+    const Dynamic has_window = appconfig.get("has_window");
+    if (app && app->assets && has_window.is_bool() && has_window.as_bool())
+        if (const kiln::api::buffers::ArrayBufferViewPtr page = default_page())
+            app->assets->module->image_info_from_bytes_ahead("default.png", page);
     return appconfig;
 }
 
@@ -122,12 +136,10 @@ void Core::ready() {
     // The default font page is decoded by the platform and settles on a
     // later promise step. A page that is missing or fails to decode leaves
     // the renderer without a default font.
-    const std::string* page = compiled::text("default.png");
-    const kiln::api::PromisePtr decoded =
-        page && app->assets ? app->assets->image_from_bytes(
-                                  std::string("default.png"),
-                                  kiln::api::buffers::Uint8Array::fromBytes(base::Bytes::of_string(*page)).view())
-                            : kiln::api::Promise::reject(Dynamic("default.png is not compiled in"));
+    const kiln::api::buffers::ArrayBufferViewPtr page = default_page();
+    const kiln::api::PromisePtr decoded = page && app->assets
+                                              ? app->assets->image_from_bytes(std::string("default.png"), page)
+                                              : kiln::api::Promise::reject(Dynamic("default.png is not compiled in"));
     decoded->then([this](const Dynamic& image) { init(image); }, [this](const Dynamic&) { init(Dynamic()); });
 }
 

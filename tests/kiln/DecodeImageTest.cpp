@@ -97,6 +97,41 @@ TEST(DecodeImage, BytesDecodeExactlyTheirSlice) {
     expect_pixels(from_text, 4, pixel);
 }
 
+// A decoding started ahead answers only the request for the same id, bytes
+// and channel count, once; every other request decodes its own bytes.
+TEST(DecodeImage, ADecodingStartedAheadServesOnlyItsOwnRequest) {
+    const std::string rgba = testsupport::read_file(decodetest::fixture("rgba.png"));
+    const std::string rgb = testsupport::read_file(decodetest::fixture("rgb.png"));
+    const auto size = [](const std::string& s) { return static_cast<long>(s.size()); };
+    // Asked for from a buffer of its own, as the request's caller builds it.
+    const auto ask = [&](const char* id, const std::string& png, int bpp) {
+        return kiln_assets_image_info_from_bytes(id, base::Bytes::of_string(png), 0, size(png), bpp);
+    };
+    auto ahead = base::Bytes::of_string(rgba);
+    kiln_assets_image_decode_ahead("page", ahead, 0, size(rgba), 4);
+    // What the caller does with its buffer afterwards changes nothing.
+    ahead->data()[20] ^= 0xFF;
+
+    const Dynamic other_bytes = ask("page", rgb, 4);
+    ASSERT_TRUE(other_bytes.is_map());
+    EXPECT_EQ(other_bytes.get("bpp_source"), Dynamic(3));
+    const Dynamic other_channels = ask("page", rgba, 3);
+    ASSERT_TRUE(other_channels.is_map());
+    EXPECT_EQ(other_channels.get("bpp"), Dynamic(3));
+    const Dynamic other_id = ask("sheet", rgba, 4);
+    ASSERT_TRUE(other_id.is_map());
+    EXPECT_EQ(other_id.get("id"), Dynamic("sheet"));
+
+    for (int request = 0; request < 2; ++request) {
+        SCOPED_TRACE(request == 0 ? "the request decoded ahead" : "the same request again");
+        const Dynamic info = ask("page", rgba, 4);
+        ASSERT_TRUE(info.is_map());
+        EXPECT_EQ(info.get("id"), Dynamic("page"));
+        EXPECT_EQ(info.get("bpp_source"), Dynamic(4));
+        expect_pixels(info, 4, pixel);
+    }
+}
+
 TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
     LogCapture log(1);
     EXPECT_TRUE(kiln_assets_image_load_info(decodetest::fixture("no-such.png"), 4).is_null());

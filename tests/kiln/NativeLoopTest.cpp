@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "kiln/Runtime.h"
@@ -194,6 +199,54 @@ TEST(NativeLoop, AnIdleRequestSleepsOnceUntilItsTimeAndAtMostATenthOfASecond) {
         kiln_idle();
         EXPECT_LT(kiln_timestamp_now() - again, 0.05) << "the request was used up";
     }
+}
+
+// Without a session bus the bus library would launch one as SDL starts. A
+// stand-in launcher first on the path records whether anything ran it; the
+// bus address the session had (none, or one) is what it has afterwards.
+TEST(NativeLoop, StartingLaunchesNoMessageBusAndLeavesTheSessionAsItWas) {
+    const std::string dir = testsupport::temp_dir() + "/bus-launcher";
+    std::filesystem::create_directories(dir);
+    const std::string ran = dir + "/ran";
+    std::filesystem::remove(ran);
+    {
+        std::ofstream launcher(dir + "/dbus-launch");
+        launcher << "#!/bin/sh\ntouch '" << ran << "'\nexit 1\n";
+    }
+    std::filesystem::permissions(dir + "/dbus-launch", std::filesystem::perms::owner_all);
+    const auto keep = [](const char* key) {
+        const char* v = std::getenv(key);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto put_back = [](const char* key, const std::optional<std::string>& v) {
+        if (v)
+            setenv(key, v->c_str(), 1);
+        else
+            unsetenv(key);
+    };
+    const auto path = keep("PATH"), display = keep("DISPLAY"), bus = keep("DBUS_SESSION_BUS_ADDRESS");
+    setenv("PATH", (dir + ":" + path.value_or("/usr/bin:/bin")).c_str(), 1);
+    // The bus library launches a bus only for a session on a display.
+    if (!display) setenv("DISPLAY", ":0", 1);
+
+    for (const char* address : {static_cast<const char*>(nullptr), "unix:path=/nonexistent/bus"}) {
+        SCOPED_TRACE(address ? address : "no bus address");
+        if (address)
+            setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        std::optional<std::string> seen_at_ready;
+        run_native(Dynamic::map({{"has_loop", false}}), [&](int type, int) {
+            if (type == 2) seen_at_ready = keep("DBUS_SESSION_BUS_ADDRESS");
+        });
+        EXPECT_FALSE(std::filesystem::exists(ran)) << "a bus launcher ran";
+        const std::optional<std::string> want = address ? std::optional<std::string>(address) : std::nullopt;
+        EXPECT_EQ(seen_at_ready, want);
+        EXPECT_EQ(keep("DBUS_SESSION_BUS_ADDRESS"), want);
+    }
+    put_back("PATH", path);
+    put_back("DISPLAY", display);
+    put_back("DBUS_SESSION_BUS_ADDRESS", bus);
 }
 
 TEST(NativePaths, ThePreferencePathIsFixedByTheFirstRequest) {

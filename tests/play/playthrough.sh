@@ -56,8 +56,10 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 # A smaller quarantine of freed blocks than the default 256 MB: the program
 # frees and allocates megabytes a frame, and fresh pages for each cost a run
 # more time in page faults than its drawing (a use after free is still caught
-# while the block waits in the quarantine).
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=32}
+# while the block waits in the quarantine). The leak checker leaves the GL
+# driver's thread-local blocks alone, as in the test programs
+# (tests/support/TestMain.cpp says why).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=32:intercept_tls_get_addr=0}
 # Driver leaks are suppressed by library name; our own leaks never are.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:print_suppressions=0}
 

@@ -8,7 +8,17 @@
 // debugger, a shell), and of the programs the tests start: the same texts are
 // put in the environment, which children inherit. Driver leaks are suppressed
 // by library name in tools/lsan.supp; our own leaks never are.
-#define KESTLUND_ASAN_OPTIONS "detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
+//
+// intercept_tls_get_addr=0: this toolchain's leak checker, to find the
+// thread-local blocks of libraries loaded at run time (the GL driver's),
+// takes a block that starts 16 bytes into a page for an old C library's
+// layout and reads the allocator's own header in front of it as the block's
+// address and size. Its pass at exit then scanned from the block's allocation
+// stack number (addr=0x1a60) and died ("Tracer caught signal 11"), in any
+// display test whose heap happened to put such a block there. Those blocks
+// belong to the drivers, whose leaks are suppressed anyway.
+#define KESTLUND_ASAN_OPTIONS \
+    "detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0"
 #define KESTLUND_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1"
 #define KESTLUND_LSAN_OPTIONS "suppressions=" KESTLUND_SOURCE_DIR "/tools/lsan.supp:print_suppressions=0"
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/Bytes.h"
 #include "kiln/common/Log.h"
@@ -159,6 +161,35 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
                          {"data", std::move(data)}});
 }
 
+// A decoding started ahead of its request, on its own copy of the bytes.
+struct Ahead {
+    std::string id;
+    int bpp = 0;
+    std::shared_ptr<const base::Bytes> bytes;
+    std::future<Dynamic> record;
+};
+
+// Main thread only; the decoding thread sees nothing but its own copy. Left
+// unclaimed, the decoding is waited for when the platform shuts down.
+std::optional<Ahead>& ahead() {
+    static std::optional<Ahead> slot;
+    return slot;
+}
+
+// The record decoded ahead for this request, if it is the one decoded.
+std::optional<Dynamic> claim_ahead(const Dynamic& id, const std::string& name, const decoders::ByteSlice& slice,
+                                   int bpp) {
+    std::optional<Ahead>& slot = ahead();
+    if (!slot || slot->id != name || slot->bpp != bpp || slot->bytes->length() != slice.length ||
+        std::memcmp(slot->bytes->data(), slice.bytes->data() + slice.offset, slice.length) != 0)
+        return std::nullopt;
+    Dynamic record = slot->record.get();
+    slot.reset();
+    // The record names the image as this request does.
+    if (record.is_map()) record.set("id", id);
+    return record;
+}
+
 }  // namespace
 
 Dynamic kiln_assets_image_load_info(const Dynamic& path, const Dynamic& bpp) {
@@ -184,7 +215,28 @@ Dynamic kiln_assets_image_info_from_bytes(const Dynamic& id, const Dynamic& byte
     }
     const auto channels = wanted_channels(bpp);
     if (!channels) return nullptr;
+    if (std::optional<Dynamic> decoded = claim_ahead(id, name, *slice, *channels)) return *decoded;
     return decode(rw.get(), id, name, *channels);
 }
+
+void kiln_assets_image_decode_ahead(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
+                                    const Dynamic& length, const Dynamic& bpp) {
+    const std::string name = id.is_string() ? id.as_string() : id.to_string();
+    const auto slice = decoders::byte_slice(bytes, offset, length);
+    const auto channels = wanted_channels(bpp);
+    if (!slice || !channels) return;
+    const std::uint8_t* from = slice->bytes->data() + slice->offset;
+    auto copy = std::make_shared<const base::Bytes>(std::vector<std::uint8_t>(from, from + slice->length));
+    std::optional<Ahead>& slot = ahead();
+    slot.reset();
+    const int wanted = *channels;
+    std::future<Dynamic> record = std::async(std::launch::async, [copy, name, wanted] {
+        RWPtr rw = decoders::rw_from_shared(copy, 0, copy->length());
+        return rw ? decode(rw.get(), Dynamic(name), name, wanted) : Dynamic(nullptr);
+    });
+    slot = Ahead{name, wanted, std::move(copy), std::move(record)};
+}
+
+void kiln_assets_image_decode_ahead_drop() { ahead().reset(); }
 
 }  // namespace kiln::native

@@ -20,5 +20,17 @@ Dynamic kiln_assets_image_load_info(const Dynamic& path, const Dynamic& bpp);
 // the image in the record and the log.
 Dynamic kiln_assets_image_info_from_bytes(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
                                           const Dynamic& length, const Dynamic& bpp);
+// (id, bytes, offset, length, bpp), as above: starts decoding a copy of those
+// bytes on a thread of its own and returns at once. The next
+// kiln_assets_image_info_from_bytes with the same id, bpp and bytes (the same
+// content) answers that decoding's record, waiting for it to end if it has
+// not; any other call decodes as usual. One decoding is kept at a time: a
+// second call replaces the first, whose record is then dropped.
+void kiln_assets_image_decode_ahead(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
+                                    const Dynamic& length, const Dynamic& bpp);
+// Waits for a decoding started ahead that no request took and drops it. The
+// platform calls it as it shuts down: no decoding thread outlives the run
+// that started it.
+void kiln_assets_image_decode_ahead_drop();
 
 }  // namespace kiln::native

@@ -172,6 +172,12 @@ PromisePtr Assets::image_info_from_bytes(const std::optional<std::string>& id, c
     });
 }
 
+void Assets::image_info_from_bytes_ahead(const std::string& id, const ArrayBufferViewPtr& bytes, int bpp) {
+    if (!bytes) return;
+    const Range r = range_of(bytes);
+    kiln::native::kiln_assets_image_decode_ahead(id, r.buffer, r.offset, r.length, bpp);
+}
+
 ImageInfoPtr Assets::image_info_from_pixels(const std::optional<std::string>& id, int width, int height,
                                             const ArrayBufferViewPtr& pixels) {
     if (!id) throw api::DebugError(api::DebugErrorKind::null_assertion, "_id was null");

@@ -94,6 +94,11 @@ public:
     // Throws null_assertion "_id was null" / "_bytes was null".
     api::PromisePtr image_info_from_bytes(const std::optional<std::string>& id, const ArrayBufferViewPtr& bytes,
                                           int bpp = 4);
+    // Starts decoding the bytes on a thread of its own, ahead of the
+    // image_info_from_bytes that will ask for them: that call (same id, bytes
+    // and bpp) then settles with this decoding's image instead of decoding
+    // again. Nothing happens for a null view.
+    void image_info_from_bytes_ahead(const std::string& id, const ArrayBufferViewPtr& bytes, int bpp = 4);
     ImageInfoPtr image_info_from_pixels(const std::optional<std::string>& id, int width, int height,
                                         const ArrayBufferViewPtr& pixels);
     // Throws error("failed to load <path> : does the file exist?") when the
