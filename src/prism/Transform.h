@@ -264,8 +264,9 @@ public:
     // geometries): asks the memory for what `drawn_matrix` reads, one link
     // of the chain further at each stage, 0 to 3, called for a transform some
     // steps ahead of its drawing, each stage a step later than the one
-    // before (a stage reads the pointers the stage before asked for). Reads
-    // pointers only and runs nothing.
+    // before (a stage reads the pointers the stage before asked for). Stage
+    // 0 alone is this transform's own state, what `clean_check` reads (the
+    // scene's pass over its members). Reads pointers only and runs nothing.
     void prefetch_for_draw(int stage) const;
 
     // Brings the parent chain up to date, then this transform when it is dirty
