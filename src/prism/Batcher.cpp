@@ -10,6 +10,7 @@
 #include "kiln/gl/GL_FFI.h"
 #include "prism/BatchState.h"
 #include "prism/Camera.h"
+#include "prism/Prefetch.h"
 #include "prism/RenderState.h"
 #include "prism/Renderer.h"
 #include "prism/Shader.h"
@@ -49,55 +50,59 @@ void copy_matrix(const std::shared_ptr<const MatrixFloats>& from, const Batcher:
     std::memcpy(into.view()->buffer->data() + into.view()->byteOffset, from->data(), sizeof(float) * 16);
 }
 
-// Asks for the cache lines of an object (a hint: nothing is read).
-inline void prefetch_object(const void* p, std::size_t bytes) {
-    if (!p) return;
-    const char* at = static_cast<const char*>(p);
-    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k);
-}
-
 // Writing a geometry reads a chain of objects: the geometry, its state, its
-// transform and local frame, the vertex list, each vertex and the position,
-// coordinate set and colour it names. With thousands of geometries hardly any
-// of them is still cached, so each link of the chain waits on memory while
-// the next cannot be asked for. The walk asks for the links of geometries a
-// few steps ahead, one link further each step, so that those waits overlap
-// with the work on the geometries in between. Only the pointers as they are
-// at the time are followed; a change before the geometry is reached only
-// makes a hint useless.
+// transform, its frames and its parent's (a sprite's entity, whose world
+// matrix it is drawn with and which is brought up to date on the way), the
+// vertex list, each vertex, the position, coordinate set and colour it
+// names, and the set's first coordinate. With thousands of geometries hardly
+// any of them is still cached, so each link of the chain waits on memory
+// while the next cannot be asked for. The walk asks for the links of
+// geometries a few steps ahead, one link further each step, so that those
+// waits overlap with the work on the geometries in between; only the fields
+// that are read are asked for, so that the hints do not crowd each other
+// out. Only the pointers as they are at the time are followed; a change
+// before the geometry is reached only makes a hint useless.
 void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t i) {
     // Steps ahead at which each link is asked for; each link is read at the
     // step after the one that asked for the object holding it.
-    constexpr std::size_t geometry_step = 12, parts_step = 8, vertices_step = 4, fields_step = 2;
+    constexpr std::size_t geometry_step = 12, parts_step = 10, frames_step = 8, fields_step = 6, coords_step = 4;
     // Small meshes only: a long vertex list is read in order and streams.
     constexpr std::size_t few = 8;
     const std::size_t n = walk.size();
-    if (i + geometry_step < n) prefetch_object(walk[i + geometry_step].get(), sizeof(Geometry));
-    if (i + parts_step < n) {
-        if (const Geometry* g = walk[i + parts_step].get()) {
-            prefetch_object(g->transform.get(), sizeof(Transform));
-            prefetch_object(g->state.get(), sizeof(geometry::GeometryState));
-            if (g->vertices.size() <= few)
-                prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
-        }
+    const auto at = [&walk, n, i](std::size_t step) { return i + step < n ? walk[i + step].get() : nullptr; };
+    if (const Geometry* g = at(geometry_step)) {
+        prefetch_span(&g->transform, &g->vertices);
+        prefetch_span(&g->state, &g->dropped);
+        prefetch_span(&g->visible, &g->locked);
     }
-    if (i + vertices_step < n) {
-        if (const Geometry* g = walk[i + vertices_step].get()) {
-            if (g->transform) prefetch_object(g->transform->get_local().get(), sizeof(Spatial));
-            if (g->vertices.size() <= few)
-                for (const auto& v : g->vertices) prefetch_object(v.get(), sizeof(geometry::Vertex));
-        }
+    if (const Geometry* g = at(parts_step)) {
+        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(0);
+        if (const geometry::GeometryState* state = g->state.get()) prefetch_span(&state->dirty, &state->clip);
+        if (g->vertices.size() <= few) prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
     }
-    if (i + fields_step < n) {
-        if (const Geometry* g = walk[i + fields_step].get()) {
-            if (g->vertices.size() <= few)
-                for (const auto& v : g->vertices) {
-                    if (!v) continue;
-                    prefetch_object(v->pos.get(), sizeof(Vector));
-                    prefetch_object(v->uv.get(), sizeof(geometry::TextureCoordSet));
-                    prefetch_object(v->color.get(), sizeof(Color));
-                }
-        }
+    if (const Geometry* g = at(frames_step)) {
+        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(1);
+        if (g->vertices.size() <= few)
+            for (const auto& v : g->vertices)
+                if (const geometry::Vertex* vertex = v.get()) prefetch_span(&vertex->pos, &vertex->uv);
+    }
+    if (const Geometry* g = at(fields_step)) {
+        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(2);
+        if (g->vertices.size() <= few)
+            for (const auto& v : g->vertices) {
+                if (!v) continue;
+                if (const Vector* p = v->pos.get()) prefetch_span(&p->x, &p->z);
+                if (const geometry::TextureCoordSet* set = v->uv.get()) prefetch_span(&set->uv0, &set->uv0);
+                if (const Color* c = v->color.get()) prefetch_span(&c->r, &c->a);
+            }
+    }
+    if (const Geometry* g = at(coords_step)) {
+        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(3);
+        if (g->vertices.size() <= few)
+            for (const auto& v : g->vertices) {
+                if (!v || !v->uv) continue;
+                if (const geometry::TextureCoord* uv = v->uv->uv0.get()) prefetch_span(&uv->u, &uv->v);
+            }
     }
 }
 

@@ -49,6 +49,23 @@ public:
     bool auto_decompose = false;
     // Told the current object after every change of that quantity.
     VectorCallback pos_changed;
+
+private:
+    // What a move and the world computation read every frame follows the
+    // position's callback, together (see Transform's first members).
+    // The transform whose local frame this is, while it is (set and cleared
+    // by the transform).
+    Transform* owner_ = nullptr;
+    // The change functions, bound to this frame; the destructor cuts them
+    // off, so an object that outlives the frame calls nothing.
+    Listener pos_listener_;
+    std::shared_ptr<Vector> pos_;
+    std::shared_ptr<Quaternion> rotation_;
+    std::shared_ptr<Vector> scale_;
+    std::shared_ptr<Matrix> matrix_;
+    std::optional<MatrixFloats> floats_;
+
+public:
     RotationCallback rotation_changed;
     VectorCallback scale_changed;
 
@@ -116,25 +133,13 @@ private:
     void report_rotation(const std::shared_ptr<Quaternion>& q) const;
     void report_scale(const std::shared_ptr<Vector>& v) const;
 
-    // The transform whose local frame this is, while it is (set and cleared
-    // by the transform).
-    Transform* owner_ = nullptr;
-
     static void pos_change_of(Spatial& s) { s.pos_change(); }
     static void rotation_change_of(Spatial& s) { s.rotation_change(); }
     static void scale_change_of(Spatial& s) { s.scale_change(); }
 
-    // The change functions, bound to this frame; the destructor cuts them
-    // off, so an object that outlives the frame calls nothing.
-    Listener pos_listener_;
+    // The rotation's and the scale's change functions (see `pos_listener_`).
     Listener rotation_listener_;
     Listener scale_listener_;
-
-    std::shared_ptr<Vector> pos_;
-    std::shared_ptr<Quaternion> rotation_;
-    std::shared_ptr<Vector> scale_;
-    std::shared_ptr<Matrix> matrix_;
-    std::optional<MatrixFloats> floats_;
 };
 
 }  // namespace prism

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "prism/Prefetch.h"
 #include "prism/Quaternion.h"
 #include "prism/Spatial.h"
 #include "prism/Vector.h"
@@ -313,6 +314,55 @@ const Matrix* Transform::drawn_matrix() {
     }
     const auto& world = get_world();
     return world && world->get_matrix() ? world->get_matrix().get() : nullptr;
+}
+
+void Transform::prefetch_for_draw(int stage) const {
+    switch (stage) {
+        case 0:
+            // This transform's own state, read first.
+            prefetch_span(&dirty_, &local_pos_entry_);
+            break;
+        case 1:
+            if (const Spatial* local = local_.get()) prefetch_span(&local->matrix_, &local->matrix_);
+            if (const Spatial* world = world_.get()) prefetch_span(&world->auto_decompose, &world->auto_decompose);
+            // The parent's state, and the line before it, where a parent made
+            // by make_shared keeps the counts its liveness test reads. Only an
+            // address: the parent is not read here.
+            if (const Transform* parent = parent_at_) {
+                __builtin_prefetch(reinterpret_cast<const char*>(parent) - 16);
+                prefetch_span(&parent->dirty_, &parent->local_pos_entry_);
+            }
+            break;
+        case 2:
+            // What the parent's computation reads of its frames.
+            if (const Transform* parent = live_parent()) {
+                if (const Spatial* local = parent->local_.get()) prefetch_span(&local->pos_, &local->matrix_);
+                if (const Spatial* world = parent->world_.get()) {
+                    prefetch_span(&world->auto_decompose, &world->auto_decompose);
+                    prefetch_span(&world->matrix_, &world->floats_);
+                }
+                if (const Vector* origin = parent->origin_.get()) prefetch_span(&origin->x, &origin->z);
+                if (const Matrix* spare = parent->spare_world_.get()) prefetch_span(spare, spare);
+                if (const TransformHandlers* list = parent->_clean_handlers.get()) prefetch_span(list, list);
+            }
+            break;
+        case 3:
+            // The objects of the parent's local frame, the world matrix it
+            // writes and the entries of its clean list.
+            if (const Transform* parent = live_parent()) {
+                if (const Spatial* local = parent->local_.get()) {
+                    if (const Vector* pos = local->pos_.get()) prefetch_span(&pos->x, &pos->z);
+                    if (const Vector* scale = local->scale_.get()) prefetch_span(&scale->x, &scale->z);
+                    if (const Quaternion* rotation = local->rotation_.get()) prefetch_span(&rotation->x, &rotation->w);
+                    if (const Matrix* matrix = local->matrix_.get()) prefetch_span(matrix, matrix);
+                }
+                if (const Spatial* world = parent->world_.get())
+                    if (const Matrix* matrix = world->matrix_.get()) prefetch_span(matrix, matrix);
+                if (const TransformHandlers* list = parent->_clean_handlers.get()) list->prefetch();
+            }
+            break;
+        default: break;
+    }
 }
 
 void Transform::on_local_pos_change(const std::shared_ptr<Vector>& v) {

@@ -85,6 +85,10 @@ public:
     }
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
+    // Asks the memory for the first entries (a hint; reads nothing).
+    void prefetch() const {
+        if (!entries_.empty()) __builtin_prefetch(entries_.data());
+    }
 
     void run(A a) {
         run(a, [](const Handler&, A) { return false; });
@@ -155,12 +159,48 @@ public:
     // Identity (`id`, `name`) comes from the engine's id record: every
     // transform is named "transform" and draws a fresh id.
 
+private:
+    // What moving and drawing a transform reads every frame comes first and
+    // together, in as few cache lines as it fits: with many moving things on
+    // screen their transforms are read from memory, a line at a time.
+    bool dirty_ = true;
+    // The local matrix holds the local frame as it was last reported: false
+    // after every local change, `set_dirty(true)`, a new local frame or
+    // origin. `local_matrix_` is the matrix object it was written into.
+    bool local_current_ = false;
+    // The local matrix last made is the identity (valid with `local_current_`).
+    bool local_identity_ = false;
+    bool setup_ = true;
+    bool cleaning_ = false;
+    bool destroying_ = false;
+    const Matrix* local_matrix_ = nullptr;
+    // The parent's address, valid while `parent_` has not expired: reading
+    // the chain's flags through it takes no counted hold (see `idle_above`).
+    Transform* parent_at_ = nullptr;
+    TransformOwner* owner_ = nullptr;
+    std::weak_ptr<Transform> parent_;
+    std::shared_ptr<Spatial> local_;
+    std::shared_ptr<Spatial> world_;
+
+public:
     // Clean handlers: this transform, after each world computation of it.
     std::shared_ptr<TransformHandlers> _clean_handlers;
     // Dirty handlers: this transform, each time it is made dirty.
     std::shared_ptr<TransformHandlers> _dirty_handlers;
     // The local position, rotation or scale object, after it changed.
     std::shared_ptr<VectorHandlers> _pos_handlers;
+
+private:
+    std::shared_ptr<Vector> origin_;
+    // Without a parent: the world matrix the last computation replaced.
+    std::shared_ptr<Matrix> spare_world_;
+    // The local frame's three callbacks as this transform installed them: a
+    // frame whose callback is still one of these calls the reaction
+    // directly (see Spatial::report_to). The position's is the one a moving
+    // thing meets every frame.
+    VectorHandler local_pos_entry_;
+
+public:
     std::shared_ptr<RotationHandlers> _rotation_handlers;
     std::shared_ptr<VectorHandlers> _scale_handlers;
     // The new origin after `set_origin`; the new parent (maybe null) after `set_parent`.
@@ -220,6 +260,14 @@ public:
     // clean handler (children included) and no decomposing world frame. Its
     // own world frame is then brought up to date at the next `get_world`.
     const Matrix* drawn_matrix();
+    // A hint for a walk over many transforms (the batcher's over its
+    // geometries): asks the memory for what `drawn_matrix` reads, one link
+    // of the chain further at each stage, 0 to 3, called for a transform some
+    // steps ahead of its drawing, each stage a step later than the one
+    // before (a stage reads the pointers the stage before asked for). Stage
+    // 0 alone is this transform's own state, what `clean_check` reads (the
+    // scene's pass over its members). Reads pointers only and runs nothing.
+    void prefetch_for_draw(int stage) const;
 
     // Brings the parent chain up to date, then this transform when it is dirty
     // and not already being computed.
@@ -290,25 +338,6 @@ private:
     // for its whole life, so it can be found again.
     TransformHandler parent_entry_;
 
-    // The local frame's three callbacks as this transform installed them: a
-    // frame whose callback is still one of these calls the reaction
-    // directly (see Spatial::report_to).
-    VectorHandler local_pos_entry_;
-    RotationHandler local_rotation_entry_;
-    VectorHandler local_scale_entry_;
-    TransformOwner* owner_ = nullptr;
-
-    std::weak_ptr<Transform> parent_;
-    // The parent's address, valid while `parent_` has not expired: reading
-    // the chain's flags through it takes no counted hold (see `idle_above`).
-    Transform* parent_at_ = nullptr;
-    std::shared_ptr<Spatial> local_;
-    std::shared_ptr<Spatial> world_;
-    std::shared_ptr<Vector> origin_;
-    Matrix rotation_matrix_;  // work matrix of the computation
-    // Without a parent: the world matrix the last computation replaced.
-    std::shared_ptr<Matrix> spare_world_;
-
     // Makes the transform dirty and runs the dirty handlers (outside
     // construction); `local_changed` false when only the parent moved.
     void mark_dirty(bool local_changed);
@@ -331,19 +360,13 @@ private:
     // Lets go of the local frame's direct link to this transform.
     void unlink_local();
 
-    bool dirty_ = true;
-    // The local matrix holds the local frame as it was last reported: false
-    // after every local change, `set_dirty(true)`, a new local frame or
-    // origin. `local_matrix_` is the matrix object it was written into.
-    bool local_current_ = false;
-    const Matrix* local_matrix_ = nullptr;
-    // The local matrix last made is the identity (valid with `local_current_`).
-    bool local_identity_ = false;
     // Whether `drawn_matrix` may hand out the parent's world matrix.
     bool adds_nothing() const;
-    bool setup_ = true;
-    bool cleaning_ = false;
-    bool destroying_ = false;
+
+    // The other two of the local frame's callbacks (see `local_pos_entry_`).
+    RotationHandler local_rotation_entry_;
+    VectorHandler local_scale_entry_;
+    Matrix rotation_matrix_;  // work matrix of the computation
 };
 
 }  // namespace prism

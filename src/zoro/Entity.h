@@ -78,11 +78,24 @@ public:
     // the entity. Runs once; later calls do nothing.
     virtual void construct();
 
+private:
+    // What moving an entity and the scene's pass over it read every frame
+    // comes first and together (with the flags and lists below it), in as
+    // few cache lines as it fits.
+    std::shared_ptr<prism::Transform> transform_;
+    bool active_ = true;
+
+public:
     std::shared_ptr<Events> events;  // the entity's own bus; null after destroy
     std::vector<std::shared_ptr<Entity>> children;
     bool destroyed = false;
     bool inited = false;
     bool started = false;
+
+private:
+    components::Components components_{this};
+
+public:
     base::Dynamic options;
     std::shared_ptr<kiln::api::Timer> fixed_rate_timer;
 
@@ -232,16 +245,13 @@ private:
     template <class F>
     void each_component(F&& f);
 
-    components::Components components_{this};
     std::weak_ptr<Entity> parent_;
     std::weak_ptr<Scene> scene_;
-    std::shared_ptr<prism::Transform> transform_;
     // The transform the entity's handlers are on (unbound when the entity goes).
     std::shared_ptr<prism::Transform> listened_transform_;
     double fixed_rate_ = 0;
     unsigned init_runs_ = 0;
     unsigned reset_runs_ = 0;
-    bool active_ = true;
     // The forwarders bound on the entity's own scene, one bit per event id.
     std::uint32_t own_scene_forwarders_ = 0;
     bool constructed_ = false;

@@ -3,6 +3,8 @@
 #include <regex>
 #include <stdexcept>
 
+#include "prism/Prefetch.h"
+#include "prism/Transform.h"
 #include "zoro/Core.h"
 #include "zoro/Debug.h"
 #include "zoro/Entity.h"
@@ -245,7 +247,21 @@ void Scene::update(double dt) {
     emit(EngineEvent::update, dt);
     {
         const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>> members = walk_order();
-        for (const std::shared_ptr<Entity>& e : *members) e->_update(dt);
+        const std::vector<std::shared_ptr<Entity>>& list = *members;
+        // With many members hardly any is still cached: the entity's link to
+        // its transform and then the transform's state are asked for a few
+        // members ahead, so that those waits overlap (hints: nothing is read
+        // but the pointers as they are now).
+        constexpr std::size_t entity_step = 8, transform_step = 4;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + entity_step < list.size())
+                if (const Entity* e = list[i + entity_step].get())
+                    prism::prefetch_span(&e->get_transform(), &e->get_transform());
+            if (i + transform_step < list.size())
+                if (const Entity* e = list[i + transform_step].get())
+                    if (const prism::Transform* t = e->get_transform().get()) t->prefetch_for_draw(0);
+            list[i]->_update(dt);
+        }
     }
     if (Zoro::debug) Zoro::debug->end(label);
 }

@@ -18,6 +18,7 @@
 #include "prism/Shader.h"
 #include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
+#include "prism/geometry/QuadGeometry.h"
 #include "zoro/Zoro.h"
 
 using base::Dynamic;
@@ -258,4 +259,67 @@ TEST_F(RendererGL, AGeometryUnderAParentIsDrawnWhereTheParentPlacesIt) {
     drawnAt(40, 40);
     EXPECT_EQ(cleaned, 3) << "none while nothing moved";
     EXPECT_EQ(pixel(34, 22), (Pixel{255, 255, 0, 255}));
+}
+
+// Sprites' quads, many in a row as the batcher walks them (it reads ahead of
+// the one it writes): a write made in place into one of them, or a move of
+// its parent, shows on the next frame, and a listener registered on the
+// parent hears every component the move wrote.
+TEST_F(RendererGL, AWriteIntoOneOfManyQuadsShowsOnTheNextFrame) {
+    struct Write {
+        const char* what;
+        std::function<void(prism::geometry::QuadGeometry&, prism::Transform&)> write;
+        int x, y;  // a pixel that shows it
+        Pixel seen;
+        int heard;  // position reports the parent's listener hears
+    };
+    const Write writes[] = {
+        {"nothing", [](auto&, auto&) {}, 20, 20, RED, 0},
+        {"the quad's colour, a component", [](auto& q, auto&) { q.color->g = 1; }, 20, 20, {255, 255, 0, 255}, 0},
+        {"the vertices' colour objects, replaced",
+         [](auto& q, auto&) {
+             const auto blue = std::make_shared<prism::Color>(0, 0, 1, 1);
+             for (const auto& v : q.vertices) v->color = blue;
+         },
+         20,
+         20,
+         {0, 0, 255, 255},
+         0},
+        {"the right corners' positions",
+         [](auto& q, auto&) {
+             for (int k : {1, 2, 5}) q.vertices[k]->pos->x = 12;
+         },
+         27, 20, RED, 0},
+        {"the parent's position", [](auto&, auto& parent) { parent.get_pos()->set_xy(20, 18); }, 26, 25, RED, 2},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        renderer->batcher->empty();
+        // A 4 x 4 grid of 8 x 8 quads, 16 pixels apart, each under a parent
+        // of its own as a sprite's quad is under its entity.
+        std::vector<std::shared_ptr<prism::Transform>> parents;
+        std::vector<std::shared_ptr<prism::geometry::QuadGeometry>> quads;
+        for (int k = 0; k < 16; ++k) {
+            auto parent = std::make_shared<prism::Transform>();
+            parent->get_pos()->set_xy((k % 4) * 16, (k / 4) * 16);
+            auto q = Geometry::create<prism::geometry::QuadGeometry>(
+                Dynamic::map({{"w", 8}, {"h", 8}, {"batcher", Dynamic(renderer->batcher)}}));
+            q->set_color(std::make_shared<prism::Color>(1, 0, 0, 1));
+            q->transform->set_parent(parent);
+            parents.push_back(parent);
+            quads.push_back(q);
+        }
+        renderer->process();
+        glFinish();
+        ASSERT_EQ(pixel(20, 20), RED);
+        // The quad at (16, 16).
+        int heard = 0;
+        parents[5]->listen_pos([&heard](const std::shared_ptr<Vector>&) { ++heard; });
+        w.write(*quads[5], *parents[5]);
+        renderer->process();
+        glFinish();
+        EXPECT_EQ(pixel(w.x, w.y), w.seen);
+        EXPECT_EQ(pixel(36, 36), RED) << "the quad after it, unchanged";
+        EXPECT_EQ(heard, w.heard);
+    }
 }
