@@ -301,7 +301,8 @@ TEST_F(RendererGL, AWriteIntoOneOfManyQuadsShowsOnTheNextFrame) {
         std::vector<std::shared_ptr<prism::geometry::QuadGeometry>> quads;
         for (int k = 0; k < 16; ++k) {
             auto parent = std::make_shared<prism::Transform>();
-            parent->get_pos()->set_xy((k % 4) * 16, (k / 4) * 16);
+            const int column = k % 4, row = k / 4;
+            parent->get_pos()->set_xy(column * 16, row * 16);
             auto q = Geometry::create<prism::geometry::QuadGeometry>(
                 Dynamic::map({{"w", 8}, {"h", 8}, {"batcher", Dynamic(renderer->batcher)}}));
             q->set_color(std::make_shared<prism::Color>(1, 0, 0, 1));
