@@ -265,13 +265,13 @@ constexpr double RUN_LIMIT_SECONDS = 780;
 // they are, for a loaded machine's frames take a quarter of a second each
 // (the engine's longest step) and a search needs frames. Nor is a target
 // given up before a few searches.
-// A screenshot waits at most this long for the screen to come to rest.
-constexpr double REST_LIMIT_SECONDS = 0.5;
-constexpr double REST_LIMIT_TWEEN_SECONDS = 2;
 constexpr double SETTLE_TWEEN_SECONDS = 0.3;
 constexpr double SETTLE_LIMIT_SECONDS = 4;
 constexpr double SETTLE_LIMIT_TWEEN_SECONDS = 20;
 constexpr int SETTLE_LEAST_SEARCHES = 6;
+// A screenshot waits at most this long for the screen to come to rest.
+constexpr double REST_LIMIT_SECONDS = 0.5;
+constexpr double REST_LIMIT_TWEEN_SECONDS = 2;
 // After a click on a screen that is clicked through (splash, intro, coffee
 // break, the start of a week), the player waits for what the click started:
 // the splash's steps fade out and in for 4 tween seconds, its last fade takes
