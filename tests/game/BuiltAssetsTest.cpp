@@ -13,6 +13,7 @@
 
 #include "BuiltAssets.h"
 #include "base/Json.h"
+#include "base/Numbers.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
 #include "game/importers/LetterCSVImporter.h"
@@ -103,6 +104,41 @@ TEST(BuiltAtlases, EachReadsAndKeepsItsFramesApartOnItsPage) {
             }
         }
     }
+}
+
+// A bar whose middle repeats its picture samples a rectangle as wide as the
+// middle from the frame's left edge, past the frame and, for an inverted bar,
+// leftwards; the page wraps at its edges. Its rows must show the middle's
+// picture across the whole page, or a long middle draws gaps.
+TEST(BuiltAtlases, TheRepeatingMiddlesShowTheirPictureAcrossTheWholePage) {
+    for (const std::string name : {"bar_large_gained", "bar_large_lost", "slider_district_cap"}) {
+        SCOPED_TRACE(name);
+        const Page page = decode(name, required(kPacks + name + ".png"));
+        const auto mid = atlas(name)->frame("mid");
+        ASSERT_TRUE(mid);
+        const int fx = base::to_int(mid->frame.x), fy = base::to_int(mid->frame.y);
+        const int fw = base::to_int(mid->frame.w), fh = base::to_int(mid->frame.h);
+        const auto pixel = [&](int x, int y) {
+            return page.pixels.substr(static_cast<std::size_t>((y * page.width + x) * 4), 4);
+        };
+        int gaps = 0;
+        for (int y = fy; y < fy + fh; ++y)
+            for (int x = 0; x < page.width; ++x)
+                if (pixel(x, y) != pixel(fx + ((x - fx) % fw + fw) % fw, y)) ++gaps;
+        EXPECT_EQ(gaps, 0) << "pixels of the middle's rows that are not its picture";
+    }
+}
+
+// The opinion sheet's bracket under a change of one unit (a score change of
+// 2) reaches one unit beyond each end: three units. A bar no wider than its
+// end cap draws nothing, so the caps must leave that bracket showing.
+TEST(BuiltAtlases, TheBracketOfTheSmallestChangeShows) {
+    const auto bracket = atlas("bar_large_bracket");
+    const auto start = bracket->frame("start");
+    const auto end = bracket->frame("end");
+    ASSERT_TRUE(start && end);
+    EXPECT_LT(end->frame.w, 3);
+    EXPECT_LE(start->frame.w + end->frame.w, 3) << "both caps and the middle fit in three units";
 }
 
 // The frames the screens and components look up, by atlas.

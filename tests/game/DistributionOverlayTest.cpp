@@ -167,6 +167,47 @@ TEST_F(DistributionOverlayTest, TheViewsTradePlacesAndTheButtonsTheirTurns) {
     EXPECT_FALSE(overlay->layoutButton()->get_active());
 }
 
+TEST_F(DistributionOverlayTest, AWiderWindowKeepsTheViewShownInPlaceAndTheOtherBeyondItsEdge) {
+    assign({0});
+    build();
+    const auto sized = [&](int w, int h) {
+        shell.engine.core->screen->internal_resized(w, h);
+        game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
+                                              std::make_shared<prism::Vector>(w, h));
+        overlay->onWindowSized(w, h);
+    };
+    const auto& rows = overlay->districts();
+    const auto& paperSheet = overlay->layoutPaperPickedUp();
+    const double paperX = paperSheet->get_pos()->x;
+    const double sheetUp = overlay->paperOrientation()->get_pos()->y;
+
+    // Full screen in the layout view: the districts wait beyond the new edge.
+    sized(1280, 800);
+    for (const auto& row : rows) EXPECT_EQ(row->get_pos()->x, 1280);
+    EXPECT_GT(overlay->layoutButton()->get_pos()->x, 1280);
+    EXPECT_EQ(paperSheet->get_pos()->x, paperX);
+
+    // The distribution view comes in at the places it was built for.
+    overlay->showDistribution();
+    step(1);
+    for (const auto& row : rows) EXPECT_EQ(row->get_pos()->x, overlay->districtsInPosition().x);
+    EXPECT_EQ(overlay->districtsInPosition().x, 326);
+    EXPECT_EQ(overlay->layoutButton()->get_pos()->x, 960);
+    EXPECT_EQ(overlay->paperOrientation()->get_pos()->y, std::trunc(540 * 0.975));
+    EXPECT_EQ(paperSheet->get_pos()->x, 1280 + 400);
+
+    // Back at the old size, and a slide out that a resize overtakes.
+    sized(960, 540);
+    EXPECT_EQ(paperSheet->get_pos()->x, 960 + 400);
+    overlay->showLayout();
+    sized(1440, 810);
+    step(1);
+    for (const auto& row : rows) EXPECT_EQ(row->get_pos()->x, 1440);
+    EXPECT_GT(overlay->layoutButton()->get_pos()->x, 1440);
+    EXPECT_EQ(paperSheet->get_pos()->x, paperX);
+    EXPECT_EQ(overlay->paperOrientation()->get_pos()->y, sheetUp);
+}
+
 TEST_F(DistributionOverlayTest, TheDistributionButtonAsksWhenThePaperIsNotFull) {
     assign({0, 1});
     build();

@@ -42,6 +42,10 @@ struct Frame {
     int ox = 0, oy = 0;  // the origin the atlas gives the frame
     json steps;          // drawing steps, in frame pixels
     int index = 0;       // of a frame made from a counted entry
+    // Painted again and again across the page's whole width in its rows: a
+    // bar's middle that repeats its picture samples past the frame's edges,
+    // either way, and the page wraps there.
+    bool tile = false;
     json words = json::array();  // where its text steps left ink (see words_of)
     Image image{1, 1};
     int x = 0, y = 0;  // place on the page
@@ -242,6 +246,7 @@ std::vector<Frame> read_frames(const json& recipe, const std::string& atlas) {
             }
             f.steps = steps;
             f.index = i;
+            f.tile = e.value("tile", false);
             if (!names.insert(f.name).second)
                 throw std::runtime_error(atlas + ": two frames are named \"" + f.name + "\"");
             frames.push_back(std::move(f));
@@ -284,7 +289,8 @@ std::pair<int, int> pack(std::vector<Frame>& frames, int page_width) {
         std::vector<stbrp_rect> rects(frames.size());
         for (std::size_t i = 0; i < frames.size(); ++i) {
             rects[i].id = static_cast<int>(i);
-            rects[i].w = frames[i].w + kPadding;
+            // A tiled frame takes whole rows; the page's edge wraps to its start.
+            rects[i].w = frames[i].tile ? page_width : frames[i].w + kPadding;
             rects[i].h = frames[i].h + kPadding;
         }
         if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) continue;
@@ -330,7 +336,10 @@ void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& fac
     json list = json::array();
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
     for (const Frame& f : frames) {
-        page.paste(f.image, f.x, f.y);
+        if (f.tile && pw % f.w != 0)
+            throw std::runtime_error("the tiled frame \"" + f.name + "\" does not fit a whole number of times across " +
+                                     std::to_string(pw) + " pixels");
+        for (int x = f.x; x < (f.tile ? pw : f.x + 1); x += f.w) page.paste(f.image, x, f.y);
         const bool trimmed = f.ox != 0 || f.oy != 0;
         list.push_back({{"filename", f.name + ".png"},
                         {"frame", rect(f.x, f.y, f.w, f.h)},

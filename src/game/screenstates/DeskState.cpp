@@ -346,9 +346,14 @@ void DeskState::onWindowSized(const Dynamic& event) {
     ScreenState::onWindowSized(event);
     const Dynamic size = event.get("event");
     const double W = size.get_float("x", 0), H = size.get_float("y", 0);
-    // Only the desk's own scene: the overlay, once sent to print, lays out its own.
-    if (m_laidOutW <= 0 || m_distributionOverlay || W <= 0 || H <= 0 || !zoro::Zoro::scene) return;
     if (!m_machine || m_machine->current_state.get() != this) return;
+    // Once sent to print the overlay has replaced the desk's scene and keeps
+    // its own places.
+    if (m_distributionOverlay) {
+        if (W > 0 && H > 0) m_distributionOverlay->onWindowSized(W, H);
+        return;
+    }
+    if (m_laidOutW <= 0 || W <= 0 || H <= 0 || !zoro::Zoro::scene) return;
     const prism::Vector from(m_laidOutW, m_laidOutH);
     const double r0 = m_laidOutRatio, r1 = ratio().x;
     if (from.x == W && from.y == H && r0 == r1) return;

@@ -179,6 +179,7 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     m_districts.clear();
     place(m_districtsOutPosition, *P(100, 0));
     place(m_districtsInPosition, *P(34, 0));
+    m_parkedFromWidth = m_districtsOutPosition.x;
 
     m_districtInfo = DistrictInfo::create(prism::Vector(0, 0), d + 100);
     m_districtInfo->hide();
@@ -528,7 +529,9 @@ void DistributionOverlay::showDistribution() {
     tweenTo(m_sendToStoresBtn->get_pos(), "x", m_sendToStoresBtnDistributionPosition.x, seconds);
     tweenTo(m_distributionBtn->get_pos(), "x", m_distributionBtnOutPosition.x, seconds);
     m_distributionBtn->set_active(false);
-    tweenTo(m_layoutBtn->get_pos(), "x", P(100, 100)->x, seconds);
+    // Its place in view is the one its hover slides return to, also after a
+    // change of window size.
+    tweenTo(m_layoutBtn->get_pos(), "x", m_layoutBtnInPosition.x, seconds);
     m_layoutBtn->set_active(true);
 }
 
@@ -545,6 +548,27 @@ void DistributionOverlay::showLayout() {
     m_layoutBtn->set_active(false);
     const auto r = windowRatio();
     tweenTo(m_layoutBtn->get_pos(), "x", P(100, 100)->x + m_layoutBtnOutPosition.x * r->x, seconds);
+}
+
+void DistributionOverlay::onWindowSized(double width, double /*height*/) {
+    const double dx = width - m_parkedFromWidth;
+    if (width <= 0 || dx == 0) return;
+    m_parkedFromWidth = width;
+    m_districtsOutPosition.x += dx;
+    m_layoutPaperPickedUpOutPosition.x += dx;
+    m_layoutBtnOutPosition.x += dx;
+    // What the shown view has parked goes to its new place at once; a slide
+    // still on its way there would end short of it.
+    const auto park = [](const std::shared_ptr<zoro::Entity>& e, double x) {
+        if (e && e->get_pos()) zoro::tween::Animate::apply(Dynamic(e->get_pos()), Dynamic::map({{"x", x}}));
+    };
+    const bool inLayout = m_distributionBtn && m_distributionBtn->get_active();
+    if (inLayout) {
+        for (const auto& row : m_districts) park(row, m_districtsOutPosition.x);
+        park(m_layoutBtn, m_layoutBtnOutPosition.x);
+    } else {
+        park(m_layoutPaperPickedUp, m_layoutPaperPickedUpOutPosition.x);
+    }
 }
 
 void DistributionOverlay::show() {

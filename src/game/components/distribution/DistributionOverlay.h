@@ -64,6 +64,10 @@ public:
     void hide();
     void showDistribution();
     void showLayout();
+    // A window of another size: what the view shows keeps the place it was
+    // built at, and what waits beyond the right edge moves with that edge,
+    // so the other view never shows in the width the window gained.
+    void onWindowSized(double width, double height);
     // The live article-type mix of the laid-out paper, on the orientation sheet.
     void calculatePaperOrientation();
     // Scores the week from the laid-out pages and the shares and stores it in
@@ -185,6 +189,8 @@ private:
     std::shared_ptr<zoro::Sprite> m_noDistributionPrompt;
     std::shared_ptr<zoro::Sprite> m_noDistributionMapPrompt;
     bool m_turnEnded = false;
+    // The window width the parked places were last reckoned from.
+    double m_parkedFromWidth = 0;
     // Held by this overlay alone: the callbacks it binds on the scene's
     // objects hold it weakly and do nothing once the overlay is gone.
     std::shared_ptr<DistributionOverlay*> m_self;

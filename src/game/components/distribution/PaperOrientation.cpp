@@ -72,7 +72,10 @@ base::Dynamic sheetOptions(double depth) {
 
 }  // namespace
 
-PaperOrientation::PaperOrientation(double depth) : zoro::Sprite(sheetOptions(depth)) {}
+PaperOrientation::PaperOrientation(double depth)
+    : zoro::Sprite(sheetOptions(depth)),
+      m_upY(utility::Resolution::PercentageToPos(0, UP_PERCENT.y)->y),
+      m_downY(utility::Resolution::PercentageToPos(0, DOWN_PERCENT.y)->y) {}
 
 std::shared_ptr<PaperOrientation> PaperOrientation::create(double depth) {
     return zoro::Entity::create<PaperOrientation>(depth);
@@ -85,14 +88,13 @@ void PaperOrientation::build() {
             std::make_shared<OrientationBar>(get_transform(), prism::Vector(x, kBarY), kBarHeight, get_depth() + 1));
 }
 
-void PaperOrientation::slideTo(double percentY, double duration) {
-    const double y = utility::Resolution::PercentageToPos(0, percentY)->y;
+void PaperOrientation::slideTo(double y, double duration) {
     zoro::tween::Animate::tween(base::Dynamic(get_pos()), duration, base::Dynamic::map({{"y", y}}));
 }
 
-void PaperOrientation::moveUp() { slideTo(UP_PERCENT.y, GlobalVars::TWEEN_SCALE * 0.2); }
+void PaperOrientation::moveUp() { slideTo(m_upY, GlobalVars::TWEEN_SCALE * 0.2); }
 
-void PaperOrientation::moveDown() { slideTo(DOWN_PERCENT.y, GlobalVars::TWEEN_SCALE * 0.2); }
+void PaperOrientation::moveDown() { slideTo(m_downY, GlobalVars::TWEEN_SCALE * 0.2); }
 
 void PaperOrientation::show() {
     for (const auto& bar : m_orientationBars) bar->show();
@@ -111,7 +113,7 @@ void PaperOrientation::updateFillbars(double social, double industrial, double c
     for (std::size_t i = 0; i < m_orientationBars.size() && i < fills.size(); ++i)
         zoro::tween::Animate::tween(base::Dynamic(m_orientationBars[i]), GlobalVars::TWEEN_SCALE * 0.4,
                                     base::Dynamic::map({{"fillPercentage", fills[i]}}));
-    slideTo(UP_PERCENT.y, 0);
+    slideTo(m_upY, 0);
 }
 
 void PaperOrientation::colourBar(int index, double shade) {

@@ -72,10 +72,14 @@ protected:
     void build() override;
 
 private:
-    void slideTo(double percentY, double duration);
+    void slideTo(double y, double duration);
     void colourBar(int index, double shade);
 
     std::vector<std::shared_ptr<OrientationBar>> m_orientationBars;
+    // The two places in window pixels, reckoned once from the window the
+    // sheet is built for: a later change of window size moves neither.
+    double m_upY = 0;
+    double m_downY = 0;
 };
 
 }  // namespace game::components::distribution
