@@ -51,10 +51,12 @@ endfunction()
 
 # Puts the programs' allocator (cmake/Dependencies.cmake) in front of the C
 # library's, where it is built with one. Kept even though the program names
-# none of its symbols: it replaces malloc by coming first.
+# none of its symbols but the settings: it replaces malloc by coming first.
 function(kestlund_link_allocator target)
   if(TARGET mimalloc)
     target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed mimalloc -Wl,--pop-state)
+    # Its settings (src/allocator.cpp).
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/allocator.cpp)
   endif()
 endfunction()
 

@@ -1,9 +1,16 @@
 #include "kiln/window/native/Window.h"
 
 #include <GL/glew.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include "base/Numbers.h"
 #include "kiln/Runtime.h"
@@ -17,11 +24,63 @@ namespace {
 
 using base::Dynamic;
 
+// The GL driver, loaded on a thread of its own while SDL starts its video
+// and makes the first window. Loading it (mostly the relocation and the
+// static set-up of the shader compiler it carries) is a good share of the
+// time to the first frame, and needs nothing from the display, so it need
+// not wait for SDL to reach it. The thread only loads libraries, with the
+// flags their own loaders use: the GL dispatch library's for the vendor
+// library, the vendor library's for the driver. When those loaders come to
+// them, they find them loaded (or wait for the loading to finish). Mesa's
+// drivers are one file under many names, so the software one's name loads
+// whichever Mesa takes; with another vendor the libraries are let go again.
+class DriverAhead {
+public:
+    void start() {
+        if (thread_.joinable()) return;
+        const std::string driver = driver_path();
+        thread_ = std::thread([this, driver] {
+            vendor_ = dlopen("libGLX_mesa.so.0", RTLD_LAZY);
+            if (!driver.empty()) driver_ = dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        });
+    }
+
+    // Waits for the loading; the loaders that took the libraries keep them.
+    void finish() {
+        if (!thread_.joinable()) return;
+        thread_.join();
+        for (void** handle : {&driver_, &vendor_})
+            if (*handle) dlclose(std::exchange(*handle, nullptr));
+    }
+
+private:
+    // Where Mesa looks first: the first folder of LIBGL_DRIVERS_PATH, else the
+    // "dri" folder beside the GL library.
+    static std::string driver_path() {
+        constexpr const char* file = "/swrast_dri.so";
+        if (const char* dirs = std::getenv("LIBGL_DRIVERS_PATH"); dirs && *dirs)
+            return std::string(dirs, std::strcspn(dirs, ":")) + file;
+        void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!gl) return "";
+        const link_map* map = nullptr;
+        const std::string lib = dlinfo(gl, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name ? map->l_name : "";
+        dlclose(gl);
+        const std::size_t slash = lib.rfind('/');
+        return slash == std::string::npos ? "" : lib.substr(0, slash) + "/dri" + file;
+    }
+
+    std::thread thread_;
+    // Written by the thread, read after the join.
+    void* vendor_ = nullptr;
+    void* driver_ = nullptr;
+};
+
 struct Shared {
     SDL_GLContext context = nullptr;
     Window* current = nullptr;  // the window the context was last made current on; not owned
     bool video_inited = false;
     Dynamic attributes;
+    DriverAhead driver;
 };
 
 Shared& shared() {
@@ -144,6 +203,12 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     config = window_config;
     render_config = render;
     Shared& s = shared();
+    // The first window makes the context: its driver loads meanwhile, and is
+    // waited for however the creation ends.
+    if (!s.context) s.driver.start();
+    struct DriverSettled {
+        ~DriverSettled() { shared().driver.finish(); }
+    } driver_settled;
 
     if (!s.video_inited) {
         s.video_inited = true;
@@ -407,6 +472,7 @@ std::size_t open_window_count() { return windows().size(); }
 
 void shutdown_windows() {
     Shared& s = shared();
+    s.driver.finish();
     windows().clear();
     if (s.context) SDL_GL_DeleteContext(s.context);
     native::display::release();
