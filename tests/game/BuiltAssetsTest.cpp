@@ -119,7 +119,7 @@ TEST(BuiltAtlases, TheRepeatingMiddlesShowTheirPictureAcrossTheWholePage) {
         const int fx = base::to_int(mid->frame.x), fy = base::to_int(mid->frame.y);
         const int fw = base::to_int(mid->frame.w), fh = base::to_int(mid->frame.h);
         const auto pixel = [&](int x, int y) {
-            return page.pixels.substr(static_cast<std::size_t>((y * page.width + x) * 4), 4);
+            return page.pixels.substr((static_cast<std::size_t>(y) * page.width + x) * 4, 4);
         };
         int gaps = 0;
         for (int y = fy; y < fy + fh; ++y)
