@@ -155,7 +155,17 @@ void Spatial::destroy() {
     pos_.reset();
 }
 
-void Spatial::pos_change() { refresh(pos_, pos_listener_, &Spatial::report_pos, &Spatial::set_pos); }
+void Spatial::pos_change() {
+    // A report that runs nothing but flags is made with the held object
+    // itself: nothing can replace it meanwhile, so the counted copy that
+    // keeps a report's object the same is not needed (a moving thing makes
+    // two reports a write).
+    if (owner_ && pos_ && !ignore_listeners && owner_->pos_report_quiet(*this) && listened_by(*pos_, pos_listener_)) {
+        owner_->local_pos_changed(pos_);
+        return;
+    }
+    refresh(pos_, pos_listener_, &Spatial::report_pos, &Spatial::set_pos);
+}
 void Spatial::rotation_change() {
     refresh(rotation_, rotation_listener_, &Spatial::report_rotation, &Spatial::set_rotation);
 }

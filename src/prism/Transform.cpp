@@ -41,6 +41,13 @@ void run(const std::shared_ptr<List>& list, Arg&& arg) {
 constexpr std::uint64_t child_entry_key = 0x6368696c64;  // "child"
 constexpr std::uint64_t child_entry_token = child_entry_key | (std::uint64_t(1) << 63);
 
+// The child whose own entry in a clean list this is, else null.
+Transform* child_of_entry(const base::Handler<void(Transform&)>& h) {
+    const base::HandlerIdentity& id = h.identity();
+    if (id.token != child_entry_token || id.member_type) return nullptr;
+    return static_cast<Transform*>(const_cast<void*>(id.object));
+}
+
 // Clears a flag when the scope ends, also by an exception from a handler.
 struct Lowered {
     bool& flag;
@@ -306,7 +313,7 @@ const Matrix* Transform::drawn_matrix() {
             // The parent's computation may run handlers that change this
             // transform or drop the parent: it is held for that, and the
             // test is made again after it.
-            const Ptr held = idle_above() ? nullptr : parent_.lock();
+            const Ptr held = idle_above() || parent->cleans_quietly() ? nullptr : parent_.lock();
             const auto& world = parent->get_world();
             if (world && world->get_matrix() && adds_nothing() && live_parent() == parent)
                 return world->get_matrix().get();
@@ -394,6 +401,12 @@ void Transform::local_scale_changed(const std::shared_ptr<Vector>& v) {
     notify(_scale_handlers, v, [](TransformOwner& o, const auto& a) { o.transform_scale_changed(a); });
 }
 
+bool Transform::pos_report_quiet(const Spatial& local) const {
+    const auto empty = [](const auto& list) { return !list || list->empty(); };
+    return local.pos_changed == local_pos_entry_ && empty(_dirty_handlers) && empty(_pos_handlers) &&
+           (!owner_ || owner_->transform_pos_quiet());
+}
+
 template <class List, class Arg, class Tell>
 void Transform::notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell) {
     TransformOwner* const owner = owner_;
@@ -408,15 +421,33 @@ void Transform::notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell) {
         run(list, arg);
 }
 
+bool Transform::children_quiet() const {
+    const TransformHandlers* list = _clean_handlers.get();
+    return !list || list->all_of([](const TransformHandler& h) {
+        const Transform* child = child_of_entry(h);
+        return child && (child->setup_ || !child->_dirty_handlers || child->_dirty_handlers->empty());
+    });
+}
+
+bool Transform::cleans_quietly() const {
+    return idle_above() && !(world_ && world_->auto_decompose) && children_quiet();
+}
+
 void Transform::propagate_clean() {
     if (!_clean_handlers || _clean_handlers->empty()) return;
-    const std::shared_ptr<TransformHandlers> keep = _clean_handlers;
     // A child's entry is its own reaction, called without its handler: a
     // child takes its entry out before it goes, so an entry names a live one.
+    // When every reaction only raises a flag, the list is walked as it is:
+    // nothing can change or drop it meanwhile.
+    if (children_quiet()) {
+        _clean_handlers->each([this](const TransformHandler& h) { child_of_entry(h)->on_parent_cleaned(*this); });
+        return;
+    }
+    const std::shared_ptr<TransformHandlers> keep = _clean_handlers;
     keep->run(*this, [](const TransformHandler& h, Transform& self) {
-        const base::HandlerIdentity& id = h.identity();
-        if (id.token != child_entry_token || id.member_type) return false;
-        static_cast<Transform*>(const_cast<void*>(id.object))->on_parent_cleaned(self);
+        Transform* child = child_of_entry(h);
+        if (!child) return false;
+        child->on_parent_cleaned(self);
         return true;
     });
 }

@@ -85,6 +85,21 @@ public:
     }
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
+    // Whether `test` holds for every entry (outside a pass, where removed
+    // entries leave no hole; an empty list gives true).
+    template <class Test>
+    bool all_of(Test&& test) const {
+        for (const Handler& e : entries_)
+            if (e && !test(e)) return false;
+        return true;
+    }
+    // Calls `f` with every entry, in order; for a pass that runs no handler
+    // (nothing can change the list while it walks).
+    template <class F>
+    void each(F&& f) const {
+        for (const Handler& e : entries_)
+            if (e) f(e);
+    }
     // Asks the memory for the first entries (a hint; reads nothing).
     void prefetch() const {
         if (!entries_.empty()) __builtin_prefetch(entries_.data());
@@ -137,6 +152,9 @@ public:
     virtual void transform_scale_changed(const std::shared_ptr<Vector>& v) = 0;
     virtual void transform_origin_changed(const std::shared_ptr<Vector>& v) = 0;
     virtual void transform_parent_changed(const std::shared_ptr<Transform>& p) = 0;
+    // Whether `transform_pos_changed` would run nothing at the moment (no
+    // code of anyone else, nothing that could replace or drop an object).
+    virtual bool transform_pos_quiet() const { return false; }
 
 protected:
     ~TransformOwner() = default;
@@ -359,9 +377,22 @@ private:
     void notify(const std::shared_ptr<List>& list, Arg& arg, Tell tell);
     // Lets go of the local frame's direct link to this transform.
     void unlink_local();
+    // Whether a position change reported by the local frame `local` would
+    // run nothing but this transform's and the owner's own flags: no
+    // handler of anyone else, nothing that could replace or drop the
+    // frame's objects while the report runs.
+    bool pos_report_quiet(const Spatial& local) const;
 
     // Whether `drawn_matrix` may hand out the parent's world matrix.
     bool adds_nothing() const;
+    // Whether every entry of the clean list is a child's own whose reaction
+    // (becoming dirty) runs no handler: then telling them runs no code that
+    // could change the list or drop anything.
+    bool children_quiet() const;
+    // Whether `clean_check` runs no handler: the chain above is idle, the
+    // world frame does not decompose and the children are quiet. Then it
+    // needs no hold of this transform.
+    bool cleans_quietly() const;
 
     // The other two of the local frame's callbacks (see `local_pos_entry_`).
     RotationHandler local_rotation_entry_;

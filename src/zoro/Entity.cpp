@@ -239,7 +239,9 @@ void Entity::_update(double dt) {
     if (destroyed || !get_active() || !inited || !started) return;
     transform_->clean_check();
     update(dt);
-    if (const std::shared_ptr<Events> bus = events) bus->process();
+    // No hold of the bus: it holds itself while it fires what was queued,
+    // and with nothing queued it runs nothing.
+    if (Events* bus = events.get()) bus->process();
     each_component([dt](Component& c) { c.update(dt); });
     for (std::size_t i = 0; i < children.size(); ++i) {
         const std::shared_ptr<Entity> child = children[i];

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -70,6 +71,10 @@ public:
     template <class T = Entity, class... Args>
     static std::shared_ptr<T> create(Args&&... args) {
         auto entity = std::make_shared<T>(std::forward<Args>(args)...);
+        // The class is known here: whether it keeps this class's reaction
+        // to its position (no override of `set_pos_from_transform`).
+        static_cast<Entity&>(*entity).entity_pos_reaction_ =
+            std::is_same_v<decltype(&T::set_pos_from_transform), decltype(&Entity::set_pos_from_transform)>;
         entity->construct();
         return entity;
     }
@@ -84,6 +89,9 @@ private:
     // few cache lines as it fits.
     std::shared_ptr<prism::Transform> transform_;
     bool active_ = true;
+    // True when the entity's class reacts to its position as this class
+    // does (components only): set by `create`, which knows the class.
+    bool entity_pos_reaction_ = false;
 
 public:
     std::shared_ptr<Events> events;  // the entity's own bus; null after destroy
@@ -232,6 +240,7 @@ private:
     void transform_scale_changed(const std::shared_ptr<prism::Vector>& v) final { set_scale_from_transform(v); }
     void transform_origin_changed(const std::shared_ptr<prism::Vector>& v) final { set_origin_from_transform(v); }
     void transform_parent_changed(const std::shared_ptr<prism::Transform>& t) final { set_parent_from_transform(t); }
+    bool transform_pos_quiet() const final { return entity_pos_reaction_ && components_.size() == 0; }
     // Whether the entity is the transform's owner rather than a listener of
     // its handler lists (a transform given by the options may have either).
     bool owns_transform_ = false;

@@ -30,6 +30,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
+#include "prism/Prefetch.h"
 
 namespace kiln::api {
 class Timer;
@@ -78,6 +79,9 @@ public:
     std::size_t queued_count() const { return queued_.size(); }
     std::size_t connection_count() const { return connections_.size(); }
     std::size_t schedule_count() const { return schedules_.size(); }
+    // A hint for a pass over many buses (the scene's over its members): asks
+    // the memory for what `process` reads first. Reads nothing.
+    void prefetch() const { prism::prefetch_span(this, &queue_); }
 
 private:
     struct Connection;
@@ -89,12 +93,14 @@ private:
     void stop_schedules();
     std::string fresh_id(const std::function<bool(const std::string&)>& taken) const;
 
+    // First: every entity's bus is asked each frame whether anything is
+    // queued, and this is what the question reads.
+    std::vector<std::shared_ptr<Queued>> queue_;  // queueing order
     std::unordered_map<std::string, std::shared_ptr<Connection>> connections_;
     std::unordered_map<std::string, std::shared_ptr<Slot>> slots_;
     std::unordered_map<std::string, std::shared_ptr<Slot>> filters_;
     std::vector<std::shared_ptr<Slot>> filter_order_;  // first subscription first
     std::unordered_map<std::string, std::shared_ptr<Queued>> queued_;
-    std::vector<std::shared_ptr<Queued>> queue_;  // queueing order
     // Fired or stopped timers go away; their ids stay known to unschedule.
     std::unordered_map<std::string, std::weak_ptr<kiln::api::Timer>> schedules_;
     // Bumped by clear: a fire that a listener cleared the bus under stops.

@@ -8,6 +8,7 @@
 #include "zoro/Core.h"
 #include "zoro/Debug.h"
 #include "zoro/Entity.h"
+#include "zoro/Events.h"
 #include "zoro/Zoro.h"
 #include "zoro/debug/SceneDebugView.h"
 
@@ -248,18 +249,20 @@ void Scene::update(double dt) {
     {
         const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>> members = walk_order();
         const std::vector<std::shared_ptr<Entity>>& list = *members;
-        // With many members hardly any is still cached: the entity's link to
-        // its transform and then the transform's state are asked for a few
-        // members ahead, so that those waits overlap (hints: nothing is read
-        // but the pointers as they are now).
+        // With many members hardly any is still cached: the entity's links to
+        // its transform and bus and then the transform's state and the bus's
+        // queue are asked for a few members ahead, so that those waits
+        // overlap (hints: nothing is read but the pointers as they are now).
         constexpr std::size_t entity_step = 8, transform_step = 4;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (i + entity_step < list.size())
                 if (const Entity* e = list[i + entity_step].get())
-                    prism::prefetch_span(&e->get_transform(), &e->get_transform());
+                    prism::prefetch_span(&e->get_transform(), &e->events);
             if (i + transform_step < list.size())
-                if (const Entity* e = list[i + transform_step].get())
+                if (const Entity* e = list[i + transform_step].get()) {
                     if (const prism::Transform* t = e->get_transform().get()) t->prefetch_for_draw(0);
+                    if (const Events* bus = e->events.get()) bus->prefetch();
+                }
             list[i]->_update(dt);
         }
     }

@@ -173,6 +173,38 @@ TEST_F(EntityOptions, HandlersOnTheTransformSeeEveryChangeAfterTheComponents) {
     EXPECT_EQ(take(), (Log{"pos { x:5, y:4, z:0 }", "earlier"}));
 }
 
+// An entity that has nobody to tell of its moves is moved without a report
+// object of its own; whoever comes to listen (a class's own reaction, a
+// dirty or position handler, a component) still hears every component
+// written, at the moment it is written.
+TEST_F(EntityOptions, EveryListenerOfAnEntityThatWasQuietHearsEachWrite) {
+    struct Own : Entity {
+        explicit Own(Dynamic options) : Entity(std::move(options)) {}
+        Log* log = nullptr;
+        void set_pos_from_transform(const std::shared_ptr<prism::Vector>& v) override {
+            log->push_back("own " + std::to_string(static_cast<int>(v->x)) + "," +
+                           std::to_string(static_cast<int>(v->y)));
+            Entity::set_pos_from_transform(v);
+        }
+    };
+    auto own = Entity::create<Own>(Dynamic::map({{"no_scene", true}}));
+    own->log = &log;
+    own->get_pos()->set_xy(3, 4);
+    EXPECT_EQ(take(), (Log{"own 3,4", "own 3,4"}));
+
+    auto e = make("e");
+    e->get_pos()->set_xy(1, 1);  // nobody to tell
+    const auto t = e->get_transform();
+    t->listen_dirty([this, &t](prism::Transform&) { log.push_back("dirty " + t->get_pos()->toString()); });
+    e->get_pos()->set_xy(1, 2);
+    EXPECT_EQ(take(), (Log{"dirty { x:1, y:2, z:0 }", "dirty { x:1, y:2, z:0 }"}));
+    t->listen_pos([this](const std::shared_ptr<prism::Vector>& v) { log.push_back("pos " + v->toString()); });
+    attach(e, "c");
+    take();
+    e->get_pos()->set_x(5);
+    EXPECT_EQ(take(), (Log{"dirty { x:5, y:2, z:0 }", "e/c.pos", "pos { x:5, y:2, z:0 }"}));
+}
+
 using Components = SceneFixture;
 
 TEST_F(Components, AddReplaceRemoveAndTheHooksOfALiveEntity) {
