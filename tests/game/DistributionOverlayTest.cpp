@@ -536,7 +536,8 @@ TEST_F(DistributionOverlayAtWindowSizes, TheButtonsLieClearOfTheSheetsRowsAndTra
     assign({0, 1, 2, 3});
     std::vector<std::pair<int, int>> sizes = {{960, 640}, {1280, 800}};  // configured, and full screen here
     for (const auto& r : game::screenstates::MenuState::resolutions()) sizes.emplace_back(r.width, r.height);
-    for (const auto& [w, h] : sizes) {
+    for (const auto& size : sizes) {
+        const int w = size.first, h = size.second;
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         sized(w, h);
         build();
