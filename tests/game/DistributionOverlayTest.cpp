@@ -549,14 +549,12 @@ TEST_F(DistributionOverlayAtWindowSizes, TheButtonsLieClearOfTheSheetsRowsAndTra
         const auto expectClear = [&](const std::vector<Box>& others, const char* view) {
             for (const Box& b : buttons()) {
                 if (b.left >= b.right || b.top >= b.bottom) continue;  // parked out of the window
-                for (const Box& o : others)
-                    EXPECT_FALSE(overlap(b, o)) << view << ": " << b.name << " over " << o.name;
+                for (const Box& o : others) EXPECT_FALSE(overlap(b, o)) << view << ": " << b.name << " over " << o.name;
             }
         };
         overlay->articleTray()->open();
         step(1);
-        expectClear({box("orientation sheet", *overlay->paperOrientation()),
-                     box("open tray", *overlay->articleTray())},
+        expectClear({box("orientation sheet", *overlay->paperOrientation()), box("open tray", *overlay->articleTray())},
                     "layout view");
 
         overlay->showDistribution();
