@@ -5,18 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "BuiltAssets.h"
 #include "OverlaySupport.h"
+#include "base/Json.h"
+#include "base/Numbers.h"
 #include "game/SalesModel.h"
 #include "game/components/desk/YesNoPrompt.h"
 #include "game/components/distribution/ArticleTray.h"
 #include "game/components/distribution/PaperOrientation.h"
+#include "game/screenstates/MenuState.h"
 #include "prism/Color.h"
+#include "prism/Matrix.h"
+#include "prism/Spatial.h"
 #include "prism/Transform.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Scene.h"
+#include "zoro/importers/texturepacker/TexturePackerJSON.h"
 
 namespace {
 
@@ -69,7 +79,8 @@ TEST_F(DistributionOverlayTest, ReplacesTheDeskAndBuildsTheLayoutViewWithTheDist
     EXPECT_EQ(overlay->layoutPaperOutPosition().x, 960 + 400);
     EXPECT_EQ(overlay->distributionButton()->get_pos()->x, -90);
     EXPECT_EQ(overlay->sendToStoresButton()->get_pos()->x, 148);
-    EXPECT_EQ(overlay->sendToStoresDistributionPosition().x, 212);
+    // In the districts' view 10 units right of the orientation sheet (19 + 170 * 2).
+    EXPECT_EQ(overlay->sendToStoresDistributionPosition().x, 379);
     EXPECT_EQ(overlay->layoutButton()->get_pos()->x, 960 + 128);
     EXPECT_FALSE(overlay->layoutNotFullPrompt()->get_visible());
     EXPECT_EQ(overlay->fadeSprite()->get_color()->a, 0);
@@ -479,6 +490,85 @@ TEST_F(DistributionOverlayTest, TheOrientationSheetShowsTheLayoutsMixAndTheHover
     overlay->onmousemove(Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(5, 5))}}));
     EXPECT_EQ(dark(), "....");
     EXPECT_EQ(overlay->lastEnteredDistrict(), -1);
+}
+
+// The overlay built from the desk atlas the build makes, so that the art's
+// sizes take part in the layout as they do in play.
+struct DistributionOverlayAtWindowSizes : DistributionOverlayTest {
+    std::vector<overlaytest::FrameSize> deskFrames() const override {
+        const auto built = zoro::importers::texturepacker::TexturePackerJSON::parse(
+            base::json::parse(builtassets::item("assets/textures/packs/desk.json").value()));
+        std::vector<overlaytest::FrameSize> frames = overlaytest::overlayFrames();
+        for (auto& f : frames)
+            if (const auto real = built->frame(f.name))
+                f = {f.name, base::to_int(real->size.x), base::to_int(real->size.y)};
+        return frames;
+    }
+    void sized(int w, int h) {
+        shell.engine.core->screen->internal_resized(w, h);
+        game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
+                                              std::make_shared<prism::Vector>(w, h));
+    }
+};
+
+// A sprite's rectangle in window pixels; for a button, the part of it inside
+// the window, the rest of the tab being meant to stay out of sight.
+struct Box {
+    std::string name;
+    double left, top, right, bottom;
+};
+Box box(const std::string& name, zoro::Sprite& s) {
+    const auto& m = s.get_transform()->get_world()->get_matrix()->elements;
+    return {name, m[12], m[13], m[12] + m[0] * s.get_size()->x, m[13] + m[5] * s.get_size()->y};
+}
+Box inWindow(Box b, int w, int h) {
+    b.left = std::max(b.left, 0.0);
+    b.top = std::max(b.top, 0.0);
+    b.right = std::min(b.right, static_cast<double>(w));
+    b.bottom = std::min(b.bottom, static_cast<double>(h));
+    return b;
+}
+bool overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_F(DistributionOverlayAtWindowSizes, TheButtonsLieClearOfTheSheetsRowsAndTrayAtEverySizeOffered) {
+    assign({0, 1, 2, 3});
+    std::vector<std::pair<int, int>> sizes = {{960, 640}, {1280, 800}};  // configured, and full screen here
+    for (const auto& r : game::screenstates::MenuState::resolutions()) sizes.emplace_back(r.width, r.height);
+    for (const auto& size : sizes) {
+        const int w = size.first, h = size.second;
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        sized(w, h);
+        build();
+        step(1);
+        const auto buttons = [&] {
+            return std::vector<Box>{inWindow(box("send_to_stores", *overlay->sendToStoresButton()), w, h),
+                                    inWindow(box("layout_button", *overlay->layoutButton()), w, h)};
+        };
+        const auto expectClear = [&](const std::vector<Box>& others, const char* view) {
+            for (const Box& b : buttons()) {
+                if (b.left >= b.right || b.top >= b.bottom) continue;  // parked out of the window
+                for (const Box& o : others) EXPECT_FALSE(overlap(b, o)) << view << ": " << b.name << " over " << o.name;
+            }
+        };
+        overlay->articleTray()->open();
+        step(1);
+        expectClear({box("orientation sheet", *overlay->paperOrientation()), box("open tray", *overlay->articleTray())},
+                    "layout view");
+
+        overlay->showDistribution();
+        step(1);
+        std::vector<Box> sheets = {box("orientation sheet", *overlay->paperOrientation()),
+                                   box("map", *overlay->districtsMap())};
+        for (const auto& row : overlay->districts()) {
+            sheets.push_back(box(row->get_name(), *row));
+            sheets.push_back(box(row->container()->get_name(), *row->container()));
+        }
+        expectClear(sheets, "districts' view");
+        const auto shown = buttons();
+        EXPECT_FALSE(overlap(shown[0], shown[1]));
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ struct OverlayDesk : paperdesk::PaperDesk {
     void SetUp() override {
         PaperDesk::SetUp();
         game::ParcelManager::Reset();
-        addAtlas("desk", overlayFrames());
+        addAtlas("desk", deskFrames());
         for (const char* bar : {"slider_district", "slider_district_cap"})
             addAtlas(bar, {{"start", 2, 4}, {"mid", 2, 4}, {"end", 2, 4}});
         addAtlas("bar_article_type", {{"bar_start", 8, 2}, {"bar_mid", 8, 1}, {"bar_end", 8, 2}});
@@ -94,6 +94,8 @@ struct OverlayDesk : paperdesk::PaperDesk {
         JournalistManager::Reset(4);
         machine->add(std::make_shared<screentest::Target>(screens, "LoadingState"));
     }
+    // The desk atlas's frames the overlay is built from.
+    virtual std::vector<FrameSize> deskFrames() const { return overlayFrames(); }
     void TearDown() override {
         overlay.reset();
         machine->destroy();

@@ -301,7 +301,10 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         const double bw = m_distributionBtn->get_size()->x;
         m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y - 18, d + 50);
         m_sendToStoresBtnLayoutPosition.set_xy((bw + 10) * r->x, bottom);
-        m_sendToStoresBtnDistributionPosition.set_xy((bw * 1.5 + 10) * r->x, bottom);
+        // In the districts' view the orientation sheet fills the corner below
+        // the map: the button stands just right of it, not over its corner.
+        const double sheetRight = m_paperOrientation->get_pos()->x + m_paperOrientation->get_size()->x * r->x;
+        m_sendToStoresBtnDistributionPosition.set_xy(sheetRight + 10 * r->x, bottom);
         m_sendToStoresBtn->set_onEnter(bound([r, bottom](DistributionOverlay& me, ui::SpriteButton&) {
             tweenTo(me.m_sendToStoresBtn->get_pos(), "y", bottom - 10 * r->y, kHoverSeconds);
         }));
