@@ -146,6 +146,14 @@ TEST_F(DistributionOverlayTest, TheHintsFollowTheEditorThroughTheFirstWeek) {
     drag(0, 0.3);
     EXPECT_FALSE(shown(overlay->m_tutorialSlider));
     EXPECT_TRUE(shown(overlay->m_tutorialDistrictHover));
+    // It hangs left of the north row, which the layout view parks at the
+    // window's edge: there it would lie over the paper, so it waits hidden.
+    overlay->showLayout();
+    EXPECT_FALSE(shown(overlay->m_tutorialDistrictHover));
+    EXPECT_FALSE(shown(overlay->m_tutorialDistrictHoverPointer));
+    overlay->showDistribution();
+    EXPECT_TRUE(shown(overlay->m_tutorialDistrictHover));
+    EXPECT_TRUE(shown(overlay->m_tutorialDistrictHoverPointer));
     overlay->onEnterDistrictSprite(Dynamic::null());
     EXPECT_FALSE(shown(overlay->m_tutorialDistrictHover));
     EXPECT_TRUE(shown(overlay->m_tutorialPaperOrientation));

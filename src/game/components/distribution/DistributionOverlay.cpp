@@ -477,8 +477,7 @@ void DistributionOverlay::onSliderChange(ui::HorizontalSlider& slider) {
 
     if (WeekManager::getWeek() == 0) {
         if (isActive(m_tutorialDistrictHover)) {
-            setShown(m_tutorialDistrictHover, true);
-            setShown(m_tutorialDistrictHoverPointer, true);
+            setDistrictHoverHintShown(true);
             deactivate(m_tutorialDistrictHover);
         }
         for (const auto& s : {m_tutorialSlider, m_tutorialPointer}) {
@@ -522,6 +521,7 @@ void DistributionOverlay::showDistribution() {
     if (WeekManager::getWeek() == 0) {
         setShown(m_tutorialDistributionBtn, false);
         setShown(m_tutorialDistributionBtnPointer, false);
+        if (m_districtHoverHintParked) setDistrictHoverHintShown(true);
     }
     m_paperOrientation->moveDown();
     m_articleTray->tweenOut();
@@ -538,7 +538,17 @@ void DistributionOverlay::showDistribution() {
     m_layoutBtn->set_active(true);
 }
 
+void DistributionOverlay::setDistrictHoverHintShown(bool shown) {
+    setShown(m_tutorialDistrictHover, shown);
+    setShown(m_tutorialDistrictHoverPointer, shown);
+    m_districtHoverHintParked = false;
+}
+
 void DistributionOverlay::showLayout() {
+    if (WeekManager::getWeek() == 0 && m_tutorialDistrictHover && m_tutorialDistrictHover->get_visible()) {
+        setDistrictHoverHintShown(false);
+        m_districtHoverHintParked = true;
+    }
     m_paperOrientation->moveUp();
     const double seconds = GlobalVars::TWEEN_SCALE * 0.2;
     tweenTo(m_districtsMap->get_pos(), "y", m_districtsMapOutPosition.y, seconds);
@@ -766,8 +776,7 @@ void DistributionOverlay::onPressedPrevious(const Dynamic& /*event*/) {
 
 void DistributionOverlay::onEnterDistrictSprite(const Dynamic& /*event*/) {
     if (WeekManager::getWeek() != 0) return;
-    setShown(m_tutorialDistrictHover, false);
-    setShown(m_tutorialDistrictHoverPointer, false);
+    setDistrictHoverHintShown(false);
     if (m_tutorialDistrictHover && !m_tutorialDistrictHover->get_active() && isActive(m_tutorialPaperOrientation)) {
         setShown(m_tutorialPaperOrientation, true);
         setShown(m_tutorialPaperOrientationPointer, true);

@@ -154,6 +154,8 @@ private:
     auto bound(F f);
     void buildHintsOfLayout(double depth);
     void buildHintsOfDistribution(double depth);
+    // Shows or hides the district-hover hint with its pointer.
+    void setDistrictHoverHintShown(bool shown);
     void showNotice(const std::shared_ptr<zoro::Sprite>& notice);
 
     std::vector<std::shared_ptr<DistrictDistribution>> m_districts;
@@ -183,6 +185,10 @@ private:
     int m_numArticles = 0;
     std::shared_ptr<zoro::Sprite> m_fadeSprite;
     bool m_hasShownPutArticleTutorial = false;
+    // The district-hover hint hangs left of the north row, so with the rows
+    // parked at the window's right edge it would lie over the layout paper:
+    // the layout view hides it, and the distribution view shows it again.
+    bool m_districtHoverHintParked = false;
     int m_lastEnteredDistrict = -1;
     // The notices of a paper that cannot go out yet.
     std::shared_ptr<zoro::Sprite> m_noPapersPrompt;
