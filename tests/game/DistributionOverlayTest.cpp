@@ -17,15 +17,20 @@
 #include "game/SalesModel.h"
 #include "game/components/desk/YesNoPrompt.h"
 #include "game/components/distribution/ArticleTray.h"
+#include "game/components/distribution/DistrictInfo.h"
 #include "game/components/distribution/PaperOrientation.h"
 #include "game/screenstates/MenuState.h"
+#include "prism/BitmapFont.h"
 #include "prism/Color.h"
+#include "prism/FontRig.h"
 #include "prism/Matrix.h"
 #include "prism/Spatial.h"
 #include "prism/Transform.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
+#include "zoro/Resources.h"
 #include "zoro/Scene.h"
+#include "zoro/Text.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
 
 namespace {
@@ -576,6 +581,34 @@ TEST_F(DistributionOverlayAtWindowSizes, TheButtonsLieClearOfTheSheetsRowsAndTra
         expectClear(sheets, "districts' view");
         const auto shown = buttons();
         EXPECT_FALSE(overlap(shown[0], shown[1]));
+    }
+}
+
+TEST_F(DistributionOverlayAtWindowSizes, TheDistrictSheetHoldsEachDistrictsTextsWithinItsEdges) {
+    // The sheet's texts measured in the fonts the build makes.
+    for (const std::string name : {"kestlundheadline", "pagenumber"}) {
+        const std::string id = "assets/fonts/" + name + ".fnt";
+        zoro::Zoro::resources->cache[id] = zoro::resource::Resource::make<prism::BitmapFont>(
+            Dynamic::map({{"id", id},
+                          {"font_data", builtassets::item(id).value()},
+                          {"pages", Dynamic::array({Dynamic(prism_test::page_texture(name + ".png"))})}}));
+    }
+    assign({0});
+    build();
+    auto& info = *overlay->districtInfo();
+    const double w = info.get_size()->x, h = info.get_size()->y;
+    for (int d = 0; d < 4; ++d) {
+        info.show(d);
+        for (const auto* t : {&info.nameText(), &info.populationText(), &info.mainIndustriesText(),
+                              &info.articlePreferencesText(), &info.backgroundText()}) {
+            // In the sheet's own units, which the texts hang from.
+            const auto& b = *(*t)->get_text_bounds();
+            SCOPED_TRACE("district " + std::to_string(d) + ", " + (*t)->get_text().substr(0, 20));
+            EXPECT_GE(b.x, 0);
+            EXPECT_GE(b.y, 0);
+            EXPECT_LE(b.x + b.w, w);
+            EXPECT_LE(b.y + b.h, h);
+        }
     }
 }
 
