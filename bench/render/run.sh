@@ -29,7 +29,9 @@
 # frame; "text 10000" a text of 10 000 characters (100 lines of 100) whose
 # every line changes every frame.
 #
-# Prints a table of the median milliseconds per frame, the GL draw calls per
+# Prints a table of the median milliseconds per frame, the main thread's CPU
+# milliseconds per frame (the update and render without the swap, read from
+# the thread's own clock by the counter), the GL draw calls per
 # frame (counted by a preloaded counter of glDraw* calls, drawcount.c) and the
 # engine's time as a share of each anchor's, then the engine's heap
 # allocations per steady frame. The start-up row is the time from starting
@@ -182,10 +184,10 @@ for ((round = 1; round <= rounds; ++round)); do
     n="$frames"
     [ "$workload" = startup ] && n=1
     for program in "${programs[@]}"; do
-      rm -f "$work/out" "$work/allocs"
+      rm -f "$work/out" "$work/allocs" "$work/cpu"
       echo "round $round: $name / $program" >&2
       # The clock starts right before the program does.
-      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_FRAMES="$n" \
+      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_CPU_OUT="$work/cpu" BENCH_FRAMES="$n" \
         BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
         timeout 600 "${pin[@]}" $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
       if [ ! -s "$work/out" ]; then
@@ -198,7 +200,11 @@ for ((round = 1; round <= rounds; ++round)); do
       draws="$(awk '$1 == "draws" { print $2 }' "$work/out")"
       allocs="-"
       [ -s "$work/allocs" ] && allocs="$(cat "$work/allocs")"
-      printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$program" "$ms" "$draws" "$allocs" >> "$results"
+      # The steady frames' median: the counter's warm-up frames are left out.
+      cpu="$(sort -n -k1,1 "$work/cpu" 2> /dev/null | awk -v skip="$warmup" 'NR > skip { print $2 }' | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')"
+      [ "$workload" = startup ] && cpu="-"
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$program" "$ms" "$draws" "$allocs" "$cpu" >> "$results"
     done
   done
 done
@@ -209,11 +215,11 @@ path, rounds, frames, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 rows = {}
 order = []
 for line in open(path):
-    name, program, ms, draws, allocs = line.rstrip("\n").split("\t")
+    name, program, ms, draws, allocs, cpu = line.rstrip("\n").split("\t")
     if name not in rows:
         rows[name] = {}
         order.append(name)
-    rows[name].setdefault(program, []).append((float(ms), float(draws), allocs))
+    rows[name].setdefault(program, []).append((float(ms), float(draws), allocs, None if cpu == "-" else float(cpu)))
 
 def med(values):
     return statistics.median(values) if values else None
@@ -224,7 +230,7 @@ def cell(v, fmt):
 print(f"render bench, {title}: median of {rounds} rounds, {frames} frames a run, 800x600, Mesa llvmpipe, vsync off")
 print("(start-up: ms from process start to the first drawn frame)")
 head = f"{'workload':<17}{'engine ms':>10}{'love ms':>10}{'sfml ms':>10}{'eng/love':>10}{'eng/sfml':>10}" \
-       f"{'draws e/l/s':>22}{'allocs/frame':>14}"
+       f"{'cpu ms e/l/s':>20}{'draws e/l/s':>14}{'allocs/frame':>14}"
 print(head)
 print("-" * len(head))
 for name in order:
@@ -234,9 +240,11 @@ for name in order:
     allocs = [float(x[2]) for x in r.get("engine", []) if x[2] != "-"]
     ratio = lambda a, b: a / b if a is not None and b else None
     draws = "/".join(cell(dc[p], "%.0f") for p in ("engine", "love", "sfml"))
+    cpu = {p: med([x[3] for x in r.get(p, []) if x[3] is not None]) for p in ("engine", "love", "sfml")}
+    cpus = "/".join(cell(cpu[p], "%.1f") for p in ("engine", "love", "sfml"))
     print(f"{name:<17}{cell(ms['engine'], '%.2f'):>10}{cell(ms['love'], '%.2f'):>10}{cell(ms['sfml'], '%.2f'):>10}"
           f"{cell(ratio(ms['engine'], ms['love']), '%.2fx'):>10}{cell(ratio(ms['engine'], ms['sfml']), '%.2fx'):>10}"
-          f"{draws:>22}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
+          f"{cpus:>20}{draws:>14}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
 PY
 
 # ---- the desk ----
