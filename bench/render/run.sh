@@ -209,7 +209,8 @@ for ((round = 1; round <= rounds; ++round)); do
   done
 done
 
-python3 - "$results" "$rounds" "$frames" "$2" <<'PY'
+# A run of the desk alone has no table.
+if [ -s "$results" ]; then python3 - "$results" "$rounds" "$frames" "$2" <<'PY'
 import statistics, sys
 path, rounds, frames, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 rows = {}
@@ -246,6 +247,7 @@ for name in order:
           f"{cell(ratio(ms['engine'], ms['love']), '%.2fx'):>10}{cell(ratio(ms['engine'], ms['sfml']), '%.2fx'):>10}"
           f"{cpus:>20}{draws:>14}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
 PY
+fi
 
 # ---- the desk ----
 if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
