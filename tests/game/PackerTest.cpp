@@ -2,6 +2,7 @@
 // errors, and the container the build packs from assets-src.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,40 @@ TEST_F(ZipSetting, PackedContainersUnpackAndPrintTheirSizes) {
     auto cut = base::Bytes::of(std::vector<std::uint8_t>(bytes->data(), bytes->data() + bytes->length() / 2));
     EXPECT_THROW(Packer::uncompress_pack(*cut), std::runtime_error);
     EXPECT_THROW(Packer::uncompress_pack(*base::Bytes::of_string("not zlib")), std::runtime_error);
+}
+
+// A container that inflates past the bound is refused once the bound is
+// passed, not after inflating the whole stream; and a quit asked for while a
+// large container inflates stops the reading.
+TEST_F(ZipSetting, InflatingIsBoundedAndHearsAQuit) {
+    const auto deflated = [](std::size_t size) {
+        const std::string zeros(size, 'a');
+        uLongf length = compressBound(static_cast<uLong>(size));
+        std::vector<std::uint8_t> out(length);
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(size), 9);
+        out.resize(length);
+        return base::Bytes(std::move(out));
+    };
+    try {
+        Packer::uncompress_pack(deflated(Packer::MAX_INFLATED + (1 << 20)));
+        ADD_FAILURE() << "a stream past the bound was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "the container inflates to more than 64 MiB, which no asset container of the game reaches");
+    }
+    int asked = 0;
+    Packer::interrupted = [&asked] { return ++asked == 2; };
+    EXPECT_THROW(Packer::uncompress_pack(deflated(32 << 20)), Packer::Interrupted);
+    EXPECT_EQ(asked, 2);
+    Packer::interrupted = [] { return false; };
+    // A reading not asked to stop goes on to the text, which is no container.
+    try {
+        Packer::uncompress_pack(deflated(32 << 20));
+        ADD_FAILURE() << "the letters read as a container";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(dynamic_cast<const Packer::Interrupted*>(&e), nullptr) << e.what();
+    }
+    Packer::interrupted = nullptr;
 }
 
 // The build packs assets-src/assets and what the asset tools make at build
