@@ -238,3 +238,37 @@ TEST(Packer, TheBuiltContainerHoldsEveryAssetSource) {
     EXPECT_EQ(pack.items.size(), files);
     EXPECT_EQ(item_text(pack, "assets/documents/variables.json").front(), '{');
 }
+
+// The build's pack step with --keep-intact packs again only a container that
+// is no longer what it packed: cut short, damaged, or replaced by another.
+TEST(Packer, ThePackStepRepacksADamagedContainer) {
+    namespace fs = std::filesystem;
+    const std::string tool = (fs::path(testsupport::binary_dir()).parent_path() / "tools" / "kestlund_pack").string();
+    const std::string dir = testsupport::temp_dir();
+    testsupport::write_file(dir + "/src/assets/documents/a.csv", std::string(5000, 'a') + "\n");
+    const std::string output = dir + "/assets/data.parcel", digest = dir + "/data.parcel.digest";
+    const std::vector<std::string> pack{tool, "--digest", digest, "--keep-intact", output, "kestlund", dir + "/src"};
+
+    auto r = testsupport::run_process(pack);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string packed = testsupport::read_file(output);
+    const PackContainer read =
+        Packer::uncompress_pack(base::Bytes(std::vector<std::uint8_t>(packed.begin(), packed.end())));
+    EXPECT_EQ(item_text(read, "assets/documents/a.csv"), std::string(5000, 'a') + "\n");
+
+    r = testsupport::run_process(pack);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "") << "an intact container is left alone";
+
+    for (const std::string& damaged :
+         {packed.substr(0, packed.size() / 2), std::string("not a container"), std::string(packed.size(), '\0')}) {
+        testsupport::write_file(output, damaged);
+        r = testsupport::run_process(pack);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("is damaged or not what was packed; packing it again"), std::string::npos) << r.out;
+        EXPECT_EQ(testsupport::read_file(output), packed);
+    }
+    fs::remove(output);
+    EXPECT_EQ(testsupport::run_process(pack).status, 0);
+    EXPECT_EQ(testsupport::read_file(output), packed);
+}
