@@ -8,9 +8,10 @@
 # this build with tests/play/release.sh).
 #
 # First it checks every program of the tree for unwind entries that cover no
-# byte: a linker that indexes one (CMakeLists.txt says how lld did) leaves the
-# frames behind it without unwind information, and an exception thrown there
-# aborts the program instead of reaching its handler.
+# byte: where the linker's table of them keeps one (CMakeLists.txt says how
+# lld did), it hides the entry of the code at the same address, and an
+# exception thrown through that code aborts the program instead of reaching
+# its handler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
