@@ -82,6 +82,15 @@ run_one() {
   local failed=
   if ! wait_for 300 at_stage "$stage" "$log" "$display" "$pid"; then
     failed="never reached the $stage"
+    # Where it stands: its windows on its server, and its threads' stacks.
+    {
+      echo "faults: windows on :$display:"
+      DISPLAY=:$display xwininfo -root -tree 2>&1 | head -n 20
+      if alive "$pid" && command -v gdb >/dev/null; then
+        echo "faults: the program's stacks:"
+        timeout 60 gdb -p "$pid" -batch -ex 'thread apply all bt 20' 2>/dev/null | grep -E '^(#|Thread)'
+      fi
+    } >>"$log" 2>&1
   elif [ "$stage" = splash ]; then
     sleep 1  # the splash drawing
   fi

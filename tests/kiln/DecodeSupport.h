@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,13 +54,23 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A decoder fixture, found beside this file: the test environment's fixture
-// folder variable does not reach every test.
-inline std::string fixture(const std::string& name) {
-    std::string here = __FILE__;
-    here.erase(here.find_last_of('/') + 1);
-    return here + "../fixtures/decoders/" + name;
-}
+// The decoder fixtures' folder, found beside this file: the test
+// environment's fixture folder variable does not reach every test. The
+// compiler (through the shared compiler cache) may name this file by a path
+// relative to the build's root, which is neither the folder the tests start
+// in nor the one the platform tests make current; so the path is looked for
+// from each, once, when the program starts.
+inline const std::string fixture_dir = [] {
+    namespace fs = std::filesystem;
+    const fs::path here = fs::path(__FILE__).parent_path() / ".." / "fixtures" / "decoders";
+    if (here.is_absolute()) return here.lexically_normal().string() + "/";
+    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
+    for (const fs::path& from : {fs::current_path(), exe, exe.parent_path(), exe.parent_path().parent_path()})
+        if (fs::is_directory(from / here)) return (from / here).lexically_normal().string() + "/";
+    return here.string() + "/";
+}();
+
+inline std::string fixture(const std::string& name) { return fixture_dir + name; }
 
 inline std::shared_ptr<base::Bytes> bytes_of(const std::string& s) { return base::Bytes::of_string(s); }
 

@@ -10,6 +10,7 @@
 
 #include "kiln/Ending.h"
 #include "kiln/common/Log.h"
+#include "kiln/gl/native/GLEntryPoints.h"
 
 namespace kiln::native::display {
 
@@ -39,7 +40,10 @@ void note(Trouble trouble, std::string text) {
     Guard& g = guard();
     if (trouble == Trouble::display_gone) kiln::native::ending::arm("the loss of the X server");
     if (trouble == Trouble::window_gone) kiln::native::ending::arm("the window's destruction from outside");
-    if (trouble != Trouble::error) g.leave_open = true;
+    if (trouble != Trouble::error) {
+        g.leave_open = true;
+        kiln::native::gl::silence();
+    }
     if (g.pending.trouble == Trouble::none) g.pending = Report{trouble, std::move(text)};
 }
 
@@ -105,6 +109,7 @@ void watch(SDL_Window* window) {
     if (g.display != display) {
         g.display = display;
         g.leave_open = false;
+        kiln::native::gl::unsilence();
         // SDL wraps the handler it found in one of its own meanwhile.
         g.previous = XSetErrorHandler(on_error);
         XSetIOErrorExitHandler(display, on_io_exit, nullptr);
