@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libfreetype-dev fonts-dejavu-core libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 x11-utils xdotool
-  sox clang libclang-rt-14-dev lld clang-format clang-tidy
+  sox bc clang libclang-rt-14-dev lld clang-format clang-tidy
 )
 
 missing=()
