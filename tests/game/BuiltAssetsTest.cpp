@@ -148,7 +148,7 @@ TEST(BuiltAtlases, HoldEveryFrameTheGameLooksUp) {
         {"loading", {"loading_bg", "non-angled_papers"}},
         {"menu", {"paper", "new_game", "load_game", "options", "quit_game", "background"}},
         {"intro", {"1", "2", "3", "4", "5", "noise/0", "noise/1", "noise/2", "noise/3", "dark_frame"}},
-        {"end", {"demo_end", "good_ending_2", "bad_ending_2"}},
+        {"end", {"demo_end", "good_ending_1", "bad_ending_1", "good_ending_2", "bad_ending_2"}},
         {"coffee_break", {"background", "frame", "chairs_table_front", "chairs_back", "sun_light"}},
         {"print",
          {"letter_cursor",

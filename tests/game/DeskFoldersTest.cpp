@@ -9,6 +9,7 @@
 #include "game/components/DeskPieces.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/ObjectIdentifier.h"
+#include "game/components/ReturnToOriginDrop.h"
 #include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/JournalistFolders.h"
 #include "game/components/desk/NoContentPrompt.h"
@@ -285,6 +286,16 @@ TEST_F(ArticleFolderDesk, CardsLeaveWhenDraggedAndComeBackAtTheEnd) {
     open();
     EXPECT_TRUE(card(2)->get_visible());
     EXPECT_EQ(order(), (std::vector<std::string>{"paper_2"}));
+}
+
+TEST_F(ArticleFolderDesk, ACardLetGoOverNothingComesBackToTheFolder) {
+    build(2);
+    open();
+    card(0)->events->fire("mouse.on_drag", Dynamic(std::static_pointer_cast<zoro::Entity>(card(0))));
+    ASSERT_EQ(order(), (std::vector<std::string>{"paper_1"}));
+    game::components::ReturnToOriginDrop::SendHome(std::make_shared<game::DragDropPackage>(card(0), nullptr));
+    EXPECT_EQ(order(), (std::vector<std::string>{"paper_1", "paper_0"}));
+    EXPECT_TRUE(card(0)->get_visible());
 }
 
 TEST_F(ArticleFolderDesk, TakesBackTheOpenArticleLettersAndLayoutBlocks) {

@@ -81,6 +81,9 @@ void returnToFolder(const std::shared_ptr<zoro::Sprite>& card) {
 }
 
 // Where a card lies in its folder: x and y from the front's top-left corner.
+// Its top stands over the lower part of the folder behind; the folder's back
+// sheet rises behind it there (the art's height), so the card reads on its
+// own journalist's folder and the label of the one behind stays clear.
 constexpr double ARTICLE_X = 10;
 constexpr double ARTICLE_Y = -28;
 // How far it rises under the pointer.
