@@ -500,6 +500,7 @@ struct RefuseProbe : game::components::desk::RefusePrompt {
 struct NoContentProbe : game::components::desk::NoContentPrompt {
     Log* log = nullptr;
     void show(int journalist) override { log->push_back("no content " + std::to_string(journalist)); }
+    void showHolding(int journalist) override { log->push_back("holding " + std::to_string(journalist)); }
 
 protected:
     // Its button and label are the prompt's own business.
@@ -626,7 +627,9 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
             EXPECT_FALSE(inArticleFolder(i)) << "neither given nor returned until the editor answers";
             refuse->onGiveIn();
         } else {
-            EXPECT_EQ(prompts, outcome == "no content" ? Log{"no content 2"} : Log{});
+            // A journalist already holding a story says so: the card does not
+            // come back without a word.
+            EXPECT_EQ(prompts, outcome == "no content" ? Log{"no content 2"} : Log{"holding 2"});
             EXPECT_TRUE(inArticleFolder(i));
             EXPECT_EQ(heldBy(2), c.holding ? 7 : -1);
             EXPECT_FALSE(book->articles()[2]);

@@ -81,9 +81,10 @@ void returnToFolder(const std::shared_ptr<zoro::Sprite>& card) {
 }
 
 // Where a card lies in its folder: x and y from the front's top-left corner.
-// Its top stands over the lower part of the folder behind; the folder's back
-// sheet rises behind it there (the art's height), so the card reads on its
-// own journalist's folder and the label of the one behind stays clear.
+// Its top stands over the strip of the folder behind, below that folder's
+// label; the folder's own back sheet rises behind it just as far (the art's
+// height), so the card reads on its own journalist's folder and the label
+// of the one behind stays clear.
 constexpr double ARTICLE_X = 10;
 constexpr double ARTICLE_Y = -28;
 // How far it rises under the pointer.
@@ -391,6 +392,11 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
 
     const auto journalist = JournalistManager::Get(j);
     if (!journalist || journalist->get_article()) {
+        // The card went back without a word, which read as a fault of the
+        // game; the notice says why.
+        if (journalist)
+            if (const auto prompt = std::dynamic_pointer_cast<NoContentPrompt>(sceneEntity("no_content_prompt")))
+                prompt->showHolding(j);
         returnToFolder(card);
         return;
     }
