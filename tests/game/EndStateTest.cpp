@@ -106,6 +106,17 @@ TEST_F(Ending, EndingsShowTheirPicturesAndFadeIn) {
     EXPECT_EQ(alpha(shown), 1);
 }
 
+TEST_F(Ending, ThePictureFollowsTheWindowToFullScreen) {
+    enter(0, 200, 0);
+    resize(1920, 1080);
+    end->onWindowSized(sized(1920, 1080));
+    const auto shown = sprite("good_ending_1");
+    EXPECT_EQ(shown->get_pos()->x, 960);
+    EXPECT_EQ(shown->get_pos()->y, 540);
+    EXPECT_EQ(shown->get_scale()->x, 4);
+    EXPECT_EQ(shown->get_scale()->y, 4);
+}
+
 TEST_F(Ending, AnyButtonAfterTheFreezeReturnsToTheMenu) {
     enter(0, 200, 0);
     run(1.9);

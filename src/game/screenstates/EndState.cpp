@@ -92,6 +92,20 @@ bool EndState::checkWinConditions() {
     return true;
 }
 
+// Meant to keep the place and size of its entry; in full screen the picture
+// then sat small in the top-left corner of the display.
+void EndState::onWindowSized(const Dynamic& event) {
+    ScreenState::onWindowSized(event);
+    if (!m_machine || m_machine->current_state.get() != this || !zoro::Zoro::scene) return;
+    const prism::Vector r = ratio();
+    for (const Ending& e : ENDINGS) {
+        const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get(e.sprite));
+        if (!sprite) continue;
+        sprite->set_pos(utility::Resolution::PercentageToPos(50, 50));
+        sprite->set_scale(std::make_shared<prism::Vector>(r.x, r.y));
+    }
+}
+
 void EndState::update(double dt) {
     ScreenState::update(dt);
     m_freezeTime -= dt;

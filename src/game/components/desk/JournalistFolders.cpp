@@ -81,10 +81,10 @@ void returnToFolder(const std::shared_ptr<zoro::Sprite>& card) {
 }
 
 // Where a card lies in its folder: x and y from the front's top-left corner.
-// Its top stands over the strip of the folder behind, below that folder's
-// label; the folder's own back sheet rises behind it just as far (the art's
-// height), so the card reads on its own journalist's folder and the label
-// of the one behind stays clear.
+// Its top stands over the strip of the folder behind, just below that
+// folder's label. The art draws no edge along a folder's top and a rule
+// under its label instead, so each card reads together with the label just
+// below it, its own journalist's, and apart from the one above it.
 constexpr double ARTICLE_X = 10;
 constexpr double ARTICLE_Y = -28;
 // How far it rises under the pointer.
