@@ -83,6 +83,8 @@ int take_signal() {
     return signal;
 }
 
+int pending_signal() { return g_signal; }
+
 const char* signal_name(int signal) {
     switch (signal) {
         case SIGTERM: return "SIGTERM";

@@ -22,6 +22,10 @@ void install_signal_handlers();
 // The terminate signal that came since the last call (its number), or 0.
 int take_signal();
 
+// The terminate signal that came and that the loop has not taken yet, or 0;
+// it stays for the loop.
+int pending_signal();
+
 // The name of a signal the handlers take ("SIGTERM", "SIGINT").
 const char* signal_name(int signal);
 

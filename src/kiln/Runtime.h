@@ -22,7 +22,7 @@ void kiln_init(kiln::native::EventCallback callback, const base::Dynamic& record
 void kiln_shutdown();
 // Whether a quit is waiting (a terminate or interrupt signal, the window
 // closed), for work that holds the loop up for long; the quit stays queued for
-// the loop's next pass. False before SDL's events are started.
+// the loop's next pass.
 bool kiln_quit_requested();
 // The native clock in seconds (monotonic, arbitrary origin).
 double kiln_timestamp();
