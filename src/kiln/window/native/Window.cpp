@@ -132,6 +132,29 @@ std::string no_display(const char* sdl_error) {
     return why;
 }
 
+std::string video_driver() { return SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : ""; }
+
+// Without a display SDL falls back to drivers that draw nowhere: the game
+// would run unseen for ever.
+bool draws_nowhere(const std::string& driver) { return driver.empty() || driver == "offscreen" || driver == "dummy"; }
+
+// Starts SDL's video. An X server that DISPLAY names and that is busy
+// accepting many clients at once can turn a connection away for a moment, so
+// a start that found no display is tried again a few times, a fifth of a
+// second apart, before the display counts as missing.
+bool start_video() {
+    const char* display = std::getenv("DISPLAY");
+    const int attempts = display && *display ? 5 : 1;
+    for (int attempt = 1;; ++attempt) {
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (started && !draws_nowhere(video_driver())) return true;
+        if (attempt == attempts) return started;
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        kiln_log(2, "/ kiln / no display yet (attempt %d of %d); trying again\n", attempt, attempts);
+        SDL_Delay(200);
+    }
+}
+
 // The context asked for, as the player reads it.
 std::string context_asked(const RenderConfig& r) {
     std::string text = "OpenGL ";
@@ -251,16 +274,14 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     if (!s.video_inited) {
         s.video_inited = true;
         native::display::install();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!start_video()) {
             kiln_log(1, "/ kiln / could not initialize Video for SDL : %s\n", SDL_GetError());
             s.failure = no_display(SDL_GetError());
             fail();
             return;
         }
-        // Without a display SDL falls back to drivers that draw nowhere: the
-        // game would run unseen for ever.
-        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+        const std::string driver = video_driver();
+        if (draws_nowhere(driver)) {
             kiln_log(1, "/ kiln / SDL found no display (video driver \"%s\")\n", driver.c_str());
             s.failure = no_display(nullptr);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
