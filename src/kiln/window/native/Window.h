@@ -130,10 +130,6 @@ private:
     std::optional<SDL_Rect> windowed_;
 };
 
-// The context attribute record the GL binding reports, as the shared
-// context really got it; absent before the first context.
-base::Dynamic gl_context_attributes();
-
 // Number of live native windows.
 std::size_t open_window_count();
 
