@@ -6,8 +6,11 @@
 //
 // Workloads: sprites4 / sprites32 (moving sprites from one atlas), static
 // (unmoving quads), alternate (32 px sprites over two textures), text (a text
-// entity whose text changes every frame) and startup (one sprite; the
-// bench's counter stops the program at its first frame).
+// entity whose text changes every frame), startup (one sprite; the bench's
+// counter stops the program at its first frame) and build (the time to make
+// <count> named sprites into the default scene, as a game builds a screen;
+// written to the file named by BENCH_BUILD_OUT, and the program stops at its
+// first frame).
 //
 // The frame clock and the draw-call counter live in the preloaded counter
 // (drawcount.c), the same for all three programs; this program only adds the
@@ -17,6 +20,7 @@
 #include <execinfo.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -134,6 +138,10 @@ public:
                 {{"text", text_for(0)}, {"point_size", 16}, {"pos", Dynamic(std::make_shared<Vector>(10, 10))}}));
             return;
         }
+        if (workload_ == "build") {
+            build_scene();
+            return;
+        }
         const bool small = workload_ == "sprites4";
         const int size = small ? 4 : 32;
         const int n = workload_ == "startup" ? 1 : count_;
@@ -191,6 +199,34 @@ private:
     struct Velocity {
         double dx, dy;
     };
+
+    // The sprites a game's screen makes: each its own entity in the default
+    // scene, named, from an options record, 32 px from one cell of the atlas.
+    // Only the making is timed; the texture exists before.
+    void build_scene() {
+        std::shared_ptr<prism::Texture> atlas = make_texture("atlas", 64, 255, 200, 80);
+        sprites_.reserve(static_cast<std::size_t>(count_));
+        Lcg rnd;
+        const auto from = std::chrono::steady_clock::now();
+        for (int i = 0; i < count_; ++i) {
+            const double x = rnd.next() * (kWidth - 32), y = rnd.next() * (kHeight - 32);
+            const int cell = i % 4;
+            sprites_.push_back(zoro::Entity::create<zoro::Sprite>(Dynamic::map(
+                {{"name", "s" + std::to_string(i)},
+                 {"texture", Dynamic(atlas)},
+                 {"size", Dynamic(std::make_shared<Vector>(32, 32))},
+                 {"pos", Dynamic(std::make_shared<Vector>(x, y))},
+                 {"uv", Dynamic(std::make_shared<prism::Rectangle>((cell % 2) * 32, (cell / 2) * 32, 32, 32))},
+                 {"centered", false}})));
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        const char* path = std::getenv("BENCH_BUILD_OUT");
+        if (!path || !*path) return;
+        if (FILE* f = std::fopen(path, "w")) {
+            std::fprintf(f, "build_ms %.3f\n", ms);
+            std::fclose(f);
+        }
+    }
 
     // The same text the anchors print, built into one buffer that keeps its
     // room: the bench's own text costs no allocation, so what the count shows

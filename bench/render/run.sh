@@ -160,6 +160,7 @@ export BENCH_WARMUP="$warmup" BENCH_FONT="$font"
 workloads=(
   "sprites4 10000" "sprites4 50000" "sprites32 10000" "sprites32 50000"
   "static 50000" "alternate 50000" "text 1" "text 10000" "startup 1"
+  "build 10000" "build 50000"
 )
 programs=(engine love sfml)
 command_of() {
@@ -182,12 +183,12 @@ for ((round = 1; round <= rounds; ++round)); do
     [ "$count" -gt 1 ] && name="$workload $count"
     if [ -n "$only" ] && ! [[ "$name" =~ $only ]]; then continue; fi
     n="$frames"
-    [ "$workload" = startup ] && n=1
+    case "$workload" in startup | build) n=1 ;; esac
     for program in "${programs[@]}"; do
-      rm -f "$work/out" "$work/allocs" "$work/cpu"
+      rm -f "$work/out" "$work/allocs" "$work/cpu" "$work/build"
       echo "round $round: $name / $program" >&2
       # The clock starts right before the program does.
-      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_CPU_OUT="$work/cpu" BENCH_FRAMES="$n" \
+      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_CPU_OUT="$work/cpu" BENCH_BUILD_OUT="$work/build" BENCH_FRAMES="$n" \
         BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
         timeout 600 "${pin[@]}" $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
       if [ ! -s "$work/out" ]; then
@@ -197,13 +198,20 @@ for ((round = 1; round <= rounds; ++round)); do
       fi
       ms="$(awk '$1 == "frame_ms" { print $2 }' "$work/out")"
       [ "$workload" = startup ] && ms="$(awk '$1 == "first_frame_ms" { print $2 }' "$work/out")"
+      if [ "$workload" = build ]; then
+        if [ ! -s "$work/build" ]; then
+          echo "render bench: $program wrote no build time on $name" >&2
+          continue
+        fi
+        ms="$(awk '$1 == "build_ms" { print $2 }' "$work/build")"
+      fi
       draws="$(awk '$1 == "draws" { print $2 }' "$work/out")"
       allocs="-"
       [ -s "$work/allocs" ] && allocs="$(cat "$work/allocs")"
       # The steady frames' median: the counter's warm-up frames are left out.
       cpu="$(sort -n -k1,1 "$work/cpu" 2> /dev/null | awk -v skip="$warmup" 'NR > skip { print $2 }' | sort -g |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')"
-      [ "$workload" = startup ] && cpu="-"
+      case "$workload" in startup | build) cpu="-" ;; esac
       printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$program" "$ms" "$draws" "$allocs" "$cpu" >> "$results"
     done
   done
@@ -229,7 +237,7 @@ def cell(v, fmt):
     return fmt % v if v is not None else "-"
 
 print(f"render bench, {title}: median of {rounds} rounds, {frames} frames a run, 800x600, Mesa llvmpipe, vsync off")
-print("(start-up: ms from process start to the first drawn frame)")
+print("(start-up: ms from process start to the first drawn frame; build N: ms to make N sprites)")
 head = f"{'workload':<17}{'engine ms':>10}{'love ms':>10}{'sfml ms':>10}{'eng/love':>10}{'eng/sfml':>10}" \
        f"{'cpu ms e/l/s':>20}{'draws e/l/s':>14}{'allocs/frame':>14}"
 print(head)
@@ -246,6 +254,19 @@ for name in order:
     print(f"{name:<17}{cell(ms['engine'], '%.2f'):>10}{cell(ms['love'], '%.2f'):>10}{cell(ms['sfml'], '%.2f'):>10}"
           f"{cell(ratio(ms['engine'], ms['love']), '%.2fx'):>10}{cell(ratio(ms['engine'], ms['sfml']), '%.2fx'):>10}"
           f"{cpus:>20}{draws:>14}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
+
+# How the time to build grows with the scene: the largest build row's time
+# over the smallest's, for each program (as many times the sprites cost as
+# many times the time when each sprite costs the same).
+builds = sorted((int(n.split()[1]), n) for n in order if n.startswith("build "))
+if len(builds) >= 2:
+    (small, small_name), (large, large_name) = builds[0], builds[-1]
+    parts = []
+    for p in ("engine", "love", "sfml"):
+        a = med([x[0] for x in rows[large_name].get(p, [])])
+        b = med([x[0] for x in rows[small_name].get(p, [])])
+        parts.append(f"{p} {cell(a / b if a is not None and b else None, '%.1fx')}")
+    print(f"build {large} over build {small} ({large / small:g} times the sprites): " + ", ".join(parts))
 PY
 fi
 

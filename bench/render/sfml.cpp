@@ -1,12 +1,14 @@
 // The SFML anchor of the render bench, the way an SFML user draws each
 // workload: one vertex array rebuilt every frame for sprites of one atlas, a
 // static vertex buffer for quads built once, sf::Sprite per sprite where the
-// texture alternates, sf::Text for text. Started as
+// texture alternates, sf::Text for text; for build, a named sf::Sprite a
+// sprite. Started as
 //   bench_render_sfml <workload> <count>
 // The preloaded counter ends the program after the bench's frame count.
 
 #include <SFML/Graphics.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,7 +97,32 @@ int main(int argc, char** argv) {
     sf::Font font;
     sf::Text text;
     std::vector<Sprite> sprites;
-    if (workload == "text") {
+    struct Named {
+        std::string name;
+        sf::Sprite sprite;
+    };
+    std::vector<Named> built;
+    if (workload == "build") {
+        // The time to make the sprites a screen shows, written to the file
+        // named by BENCH_BUILD_OUT.
+        atlas = make_texture(64, 255, 200, 80);
+        Lcg rnd;
+        const auto from = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(rnd.next() * (kWidth - 32));
+            const float y = static_cast<float>(rnd.next() * (kHeight - 32));
+            const int cell = i % 4;
+            Named s{"s" + std::to_string(i), sf::Sprite(atlas, sf::IntRect((cell % 2) * 32, (cell / 2) * 32, 32, 32))};
+            s.sprite.setPosition(x, y);
+            built.push_back(std::move(s));
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        const char* path = std::getenv("BENCH_BUILD_OUT");
+        if (FILE* f = path && *path ? std::fopen(path, "w") : nullptr) {
+            std::fprintf(f, "build_ms %.3f\n", ms);
+            std::fclose(f);
+        }
+    } else if (workload == "text") {
         const char* path = std::getenv("BENCH_FONT");
         if (!font.loadFromFile(path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) return 1;
         text.setFont(font);
@@ -144,7 +171,9 @@ int main(int argc, char** argv) {
             }
         }
         window.clear(sf::Color::Black);
-        if (workload == "text") {
+        if (workload == "build") {
+            for (const Named& s : built) window.draw(s.sprite);
+        } else if (workload == "text") {
             text.setString(text_for(frame, count));
             window.draw(text);
         } else if (workload == "static") {

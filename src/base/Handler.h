@@ -37,6 +37,22 @@ struct HandlerIdentity {
         return member == o.member;
     }
 
+    // Agrees with ==: equal identities hash alike.
+    std::size_t hash() const {
+        std::size_t h = std::hash<const void*>{}(object);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<std::uint64_t>{}(token));
+        if (member_type) {
+            mix(member_type->hash_code());
+            std::uint64_t word = 0;
+            for (std::size_t at = 0; at < member.size(); at += sizeof word) {
+                std::memcpy(&word, member.data() + at, sizeof word);
+                mix(std::hash<std::uint64_t>{}(word));
+            }
+        }
+        return h;
+    }
+
     static std::uint64_t fresh_token() {
         static std::atomic<std::uint64_t> next{1};
         return next.fetch_add(1, std::memory_order_relaxed);

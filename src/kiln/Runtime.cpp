@@ -129,6 +129,10 @@ double kiln_timestamp() { return kiln_timestamp_now(); }
 
 void kiln_idle_until(double timestamp) { state().wake_at = timestamp; }
 
+// The loop is meant to run its passes back to back, yielding with no sleep;
+// it sleeps until the time the engine asked to be woken at (at most
+// `max_idle`) instead, so that a game with nothing to do between frames does
+// not keep a core busy spinning through empty passes.
 void kiln_idle() {
     const double wake = std::exchange(state().wake_at, 0.0);
     if (wake <= 0) return;
@@ -161,11 +165,12 @@ void kiln_run_loop(bool has_loop) {
             kiln_platform_update();
             deliver_type(kiln::sysevent::update);
             if (!controllers_started) {
-                // Started here rather than before the ready record: their
-                // device scan is not needed for the first frame, while the
-                // first pass has set the engine's start-up going. The devices
-                // they find are reported by the next pass's pump, well before
-                // the game is ready to hear of them.
+                // Started here rather than, as meant, with SDL before the
+                // init record: their device scan held up the first frame,
+                // which does not need them, while the first pass has set the
+                // engine's start-up going. The devices they find are reported
+                // by the next pass's pump, well before the game is ready to
+                // hear of them.
                 controllers_started = true;
                 kiln_input_init();
             }

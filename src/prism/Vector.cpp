@@ -1,6 +1,7 @@
 #include "prism/Vector.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/Numbers.h"
 #include "prism/Matrix.h"
@@ -31,9 +32,36 @@ double round_half_up(double v) { return static_cast<double>(base::to_int(std::fl
 
 }  // namespace
 
+namespace {
+
+// A listener by name: read as a callable that passes its first argument's
+// number on (null when there is none); written from a callable (anything
+// else detaches the listener).
+template <Listener Vector::*slot>
+base::Dynamic listener_get(const base::Object& o) {
+    const Listener listener = static_cast<const Vector&>(o).*slot;
+    if (!listener) return nullptr;
+    return base::Dynamic::function([listener](const base::Array& args) {
+        listener(!args.empty() && args[0].is_number() ? args[0].as_float() : 0.0);
+        return base::Dynamic();
+    });
+}
+
+template <Listener Vector::*slot>
+void listener_set(base::Object& o, const base::Dynamic& value) {
+    Listener& listener = static_cast<Vector&>(o).*slot;
+    if (!value.is_callable()) {
+        listener = nullptr;
+        return;
+    }
+    listener = [value](double v) { value.call({base::Dynamic(v)}); };
+}
+
+}  // namespace
+
 const base::Reflection& Vector::static_reflection() {
     static const base::Reflection r = [] {
-        base::Reflection r("Vector", &base::Object::static_reflection());
+        base::Reflection r("prism.Vector", &base::Object::static_reflection());
         r.property("x", &Vector::get_x, &Vector::set_x)
             .property("y", &Vector::get_y, &Vector::set_y)
             .property("z", &Vector::get_z, &Vector::set_z)
@@ -41,7 +69,19 @@ const base::Reflection& Vector::static_reflection() {
             .property("length", &Vector::get_length, &Vector::set_length)
             .property("lengthsq", &Vector::get_lengthsq)
             .property("angle2D", &Vector::get_angle2D, &Vector::set_angle2D)
-            .field("ignore_listeners", &Vector::ignore_listeners);
+            .custom("normalized",
+                    [](const base::Object& o) {
+                        return base::Dynamic(std::make_shared<Vector>(static_cast<const Vector&>(o).get_normalized()));
+                    })
+            .custom("inverted",
+                    [](const base::Object& o) {
+                        return base::Dynamic(std::make_shared<Vector>(static_cast<const Vector&>(o).get_inverted()));
+                    })
+            .field("ignore_listeners", &Vector::ignore_listeners)
+            .field("_construct", &Vector::_construct)
+            .custom("listen_x", listener_get<&Vector::listen_x>, listener_set<&Vector::listen_x>)
+            .custom("listen_y", listener_get<&Vector::listen_y>, listener_set<&Vector::listen_y>)
+            .custom("listen_z", listener_get<&Vector::listen_z>, listener_set<&Vector::listen_z>);
         return r;
     }();
     return r;

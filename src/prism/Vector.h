@@ -43,6 +43,9 @@ public:
     double z = 0;
     double w = 0;
     bool ignore_listeners = false;
+    // While true, the three single-component setters store without calling
+    // their listener (an owner filling in a vector it is building).
+    bool _construct = false;
     Listener listen_x;
     Listener listen_y;
     Listener listen_z;
@@ -57,17 +60,17 @@ public:
     // Store, call that component's listener, return the component read again.
     double set_x(double v) {
         x = v;
-        if (listen_x && !ignore_listeners) listen_x(v);
+        if (listen_x && !_construct && !ignore_listeners) listen_x(v);
         return x;
     }
     double set_y(double v) {
         y = v;
-        if (listen_y && !ignore_listeners) listen_y(v);
+        if (listen_y && !_construct && !ignore_listeners) listen_y(v);
         return y;
     }
     double set_z(double v) {
         z = v;
-        if (listen_z && !ignore_listeners) listen_z(v);
+        if (listen_z && !_construct && !ignore_listeners) listen_z(v);
         return z;
     }
 

@@ -7,13 +7,20 @@
 //
 // Removals applied while an emit is running only mark the handler dead: the
 // running walk never shifts under itself, so no handler is skipped because an
-// earlier one went away. The dead entries are dropped when the outermost emit
-// on this emitter ends.
+// earlier one went away. What a removed handler holds is released when the
+// removal is applied outside an emit, or when the outermost emit on this
+// emitter ends.
+//
+// A scene's emitter holds two bindings of every member, so binding, removing
+// and the duplicate test cost the same however many bindings an id has: a
+// long list keeps the place of each live handler by its identity, and dead
+// entries are swept out once they are as many as the live ones.
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -100,7 +107,25 @@ protected:
 private:
     struct Binding {
         EventHandler handler;
+        // The connection record: where it was bound and when (newer bindings
+        // have larger numbers). An `off` takes the record at once (`recorded`
+        // false); the binding goes when the removal is applied.
+        SourcePos pos;
+        std::uint64_t order = 0;
+        bool recorded = true;
         bool dead = false;
+    };
+    struct IdentityHash {
+        std::size_t operator()(const base::HandlerIdentity& id) const { return id.hash(); }
+    };
+    // One id's bindings in binding order, dead ones included until swept.
+    struct List {
+        std::vector<Binding> items;
+        std::size_t live = 0;
+        // The position in `items` of each live binding, kept once the list
+        // has grown long (a short one is searched).
+        std::unordered_map<base::HandlerIdentity, std::size_t, IdentityHash> index;
+        bool indexed = false;
     };
     struct Removal {
         int event;
@@ -108,11 +133,18 @@ private:
     };
 
     bool has_live(int event) const;
+    // The live binding of the handler in the list, or null.
+    static Binding* find_live(List& list, const EventHandler& handler);
+    // Drops the lists without live bindings and sweeps out the dead entries
+    // of those that hold as many dead as live ones.
     void compact();
 
-    std::map<int, std::vector<Binding>> bindings_;
-    std::deque<EmitterConnection> connected_;  // newest first
-    std::deque<Removal> to_remove_;            // newest first
+    std::map<int, List> bindings_;
+    std::deque<Removal> to_remove_;  // newest first
+    // Removed while an emit ran: (id, position) of bindings whose handlers
+    // are released when the outermost emit ends.
+    std::vector<std::pair<int, std::size_t>> to_release_;
+    std::uint64_t bound_ = 0;  // bindings made, for the records' order
     bool checking_ = false;
     int emitting_ = 0;  // depth of running emits
     bool has_dead_ = false;

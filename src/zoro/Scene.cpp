@@ -280,15 +280,18 @@ const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>>& Scene::walk_o
     return walk_order_;
 }
 
-void Scene::queue(std::vector<Pending>& list, const std::shared_ptr<Entity>& entity, unsigned runs) {
-    for (Pending& p : list) {
-        // Already waiting: it is brought up once, counting from now.
+void Scene::queue(PendingList& list, const std::shared_ptr<Entity>& entity, unsigned runs) {
+    // Already waiting: it is brought up once, counting from now. A place
+    // whose entity has gone since may be held by a new one at that address.
+    if (auto it = list.at.find(entity.get()); it != list.at.end()) {
+        Pending& p = list.items[it->second];
         if (p.entity.lock() == entity) {
             p.runs = runs;
             return;
         }
     }
-    list.push_back({entity, runs});
+    list.at[entity.get()] = list.items.size();
+    list.items.push_back({entity, runs});
 }
 
 bool Scene::still_pending(const Pending& p, const std::shared_ptr<Entity>& e, bool init_list) const {
@@ -296,12 +299,12 @@ bool Scene::still_pending(const Pending& p, const std::shared_ptr<Entity>& e, bo
     return (init_list ? e->init_runs() : e->reset_runs()) == p.runs;
 }
 
-void Scene::run_delayed(std::vector<Pending>& list, bool init_list) {
+void Scene::run_delayed(PendingList& list, bool init_list) {
     // By position with the length read again: entities queued by the hooks
     // run in this same step.
     std::size_t i = 0;
-    for (; i < list.size(); ++i) {
-        const Pending p = list[i];
+    for (; i < list.items.size(); ++i) {
+        const Pending p = list.items[i];
         const std::shared_ptr<Entity> e = p.entity.lock();
         if (!still_pending(p, e, init_list)) continue;
         if (init_list)
@@ -309,7 +312,9 @@ void Scene::run_delayed(std::vector<Pending>& list, bool init_list) {
         else
             e->_reset();
     }
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i));
+    // The walk ends at the list's end: every entry was served.
+    list.items.clear();
+    list.at.clear();
 }
 
 void Scene::handle_delayed_additions() {
@@ -327,8 +332,8 @@ void Scene::destroy() {
     // another member's hook) is destroyed by the sweep.
     emit(EngineEvent::destroy);
     empty();
-    _delayed_init_entities.clear();
-    _delayed_reset_entities.clear();
+    _delayed_init_entities = {};
+    _delayed_reset_entities = {};
 }
 
 }  // namespace zoro

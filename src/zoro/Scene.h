@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -114,13 +115,19 @@ private:
     std::shared_ptr<Scene> self();
     // Whether a queued entity should still be brought up by this scene.
     bool still_pending(const Pending& p, const std::shared_ptr<Entity>& e, bool init_list) const;
-    void queue(std::vector<Pending>& list, const std::shared_ptr<Entity>& entity, unsigned runs);
-    void run_delayed(std::vector<Pending>& list, bool init_list);
+    // A delayed list, with the place of each entity in it: queueing an
+    // entity that already waits costs a look-up, not a walk of the list.
+    struct PendingList {
+        std::vector<Pending> items;
+        std::unordered_map<const Entity*, std::size_t> at;
+    };
+    void queue(PendingList& list, const std::shared_ptr<Entity>& entity, unsigned runs);
+    void run_delayed(PendingList& list, bool init_list);
     // Detaches a member and drops its entry (the entry must hold it).
     void unregister(const std::shared_ptr<Entity>& entity, const std::string& key);
 
-    std::vector<Pending> _delayed_init_entities;
-    std::vector<Pending> _delayed_reset_entities;
+    PendingList _delayed_init_entities;
+    PendingList _delayed_reset_entities;
     bool subscribed_ = false;
     // The profile section of the update, "scene." and the name, made again
     // only when the name changed.

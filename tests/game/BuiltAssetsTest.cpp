@@ -313,7 +313,12 @@ TEST(BuiltFonts, TheDefaultFontIsCompiledIn) {
     const Page page = decode("default.png", *png);
     EXPECT_EQ(page.width, 275);
     EXPECT_EQ(page.height, 512);
-    expect_font("default", info, page, characters_of_the_tables());
+    // It has no glyph for the backslash (a text falls back to the space for
+    // it); the tables hold backslashes only in their line-break escapes.
+    std::set<int> codes = characters_of_the_tables();
+    codes.erase('\\');
+    expect_font("default", info, page, codes);
+    EXPECT_FALSE(info.chars.count('\\'));
 
     bool colour_only_under_alpha = true;
     for (std::size_t i = 0; i < page.pixels.size(); i += 4) {

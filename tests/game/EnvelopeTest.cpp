@@ -157,9 +157,10 @@ TEST_F(Envelopes, TheNameChoosesTheJournalist) {
 
 TEST_F(Envelopes, GivesWithinItsThresholdAndRefusesBeyondIt) {
     withTweenMap();
-    // The envelope asks the same limit as the staff's folders.
-    ASSERT_EQ(JournalistFolder::OPINION_THRESHOLD, 25);
-    differBy(2, 25);
+    // A difference of exactly the envelope's limit is given (the employee
+    // book's limit, 25, is not the envelope's).
+    ASSERT_EQ(JournalistFolder::OPINION_THRESHOLD, 15);
+    differBy(2, 15);
     drop(cards[3], envelope);
     EXPECT_TRUE(component->get_hasArticle());
     EXPECT_EQ(heldBy(2), 3);
@@ -173,7 +174,7 @@ TEST_F(Envelopes, GivesWithinItsThresholdAndRefusesBeyondIt) {
 
     component->set_hasArticle(false);
     JournalistManager::ResetJournalistArticles();
-    differBy(2, 25.5);
+    differBy(2, 15.5);
     drop(cards[1], envelope);
     EXPECT_EQ(take(), Log{"refuse 2"});
     EXPECT_FALSE(component->get_hasArticle());

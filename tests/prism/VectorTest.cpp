@@ -289,6 +289,37 @@ TEST(Vector, ByNameWritesGoThroughTheSetters) {
     EXPECT_NEAR(v->get_length(), 1, 1e-15);
     EXPECT_FALSE(o->set_field("lengthsq", 3));  // read-only
     EXPECT_EQ(v->w, 2);
+    EXPECT_EQ(o->class_name(), "prism.Vector");
+
+    // The computed copies, new vectors each time.
+    v->set_xyz(0, 3, 4);
+    rec.calls.clear();
+    const auto unit = o->get_field("normalized").as<Vector>();
+    const auto negated = o->get_field("inverted").as<Vector>();
+    ASSERT_TRUE(unit && negated);
+    EXPECT_NEAR(unit->y, 0.6, 1e-15);
+    EXPECT_NEAR(unit->z, 0.8, 1e-15);
+    EXPECT_TRUE(negated->equals(Vector(0, -3, -4)));
+    EXPECT_NE(unit, o->get_field("normalized").as<Vector>());
+
+    // While `_construct` is set the single-component setters stay silent,
+    // by name too; the listeners can be read, called and replaced by name.
+    EXPECT_TRUE(o->set_field("_construct", true));
+    v->set_x(1);
+    o->set_field("y", 2);
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_TRUE(o->set_field("_construct", false));
+    o->get_field("listen_z").call({base::Dynamic(7)});
+    EXPECT_EQ(rec.calls, (std::vector<Call>{{"z", 7}}));
+    std::vector<double> heard;
+    EXPECT_TRUE(o->set_field("listen_x", base::Dynamic::function([&heard](const base::Array& a) {
+                                 heard.push_back(a.at(0).as_float());
+                                 return base::Dynamic();
+                             })));
+    v->set_x(5);
+    EXPECT_EQ(heard, std::vector<double>{5});
+    EXPECT_TRUE(o->set_field("listen_x", nullptr));
+    EXPECT_TRUE(o->get_field("listen_x").is_null());
 }
 
 TEST(Vector, MatrixAndQuaternionTransforms) {

@@ -179,6 +179,75 @@ TEST(Emitter, DestroyingTheHandlersOwnerInsideItIsSafe) {
     EXPECT_EQ(calls, 1);
 }
 
+// A scene's emitter holds two bindings of each member: an id with many
+// bindings looks its handlers up by identity and sweeps its dead entries only
+// now and then. Before the handlers under test the id holds `fillers` others,
+// none (a short list) or enough for the long form.
+TEST(Emitter, ALongListBindsRemovesAndReleasesAsAShortOne) {
+    for (const int fillers : {0, 40}) {
+        SCOPED_TRACE(fillers);
+        Emitter e;
+        EmitterLog log;
+        std::vector<EventHandler> filler;
+        filler.reserve(fillers);
+        for (int i = 0; i < fillers; ++i) filler.push_back(EventHandler([](const Dynamic&) {}));
+        for (const EventHandler& f : filler) e.on(4, f);
+        Target t;
+        const EventHandler a = log.make("a"), b = log.make("b"), c = log.make("c");
+        e.on(4, a);
+        e.on(4, EventHandler::method(&t, &Target::on_event));
+        e.on(4, b);
+        e.on(4, a);                                            // a duplicate
+        e.on(4, EventHandler::method(&t, &Target::on_event));  // a duplicate made again
+        e.on(7, a);
+        EXPECT_EQ(e.handler_count(4), static_cast<std::size_t>(fillers) + 3);
+
+        // Most of the list goes (so the dead outnumber the live): the rest
+        // keep their order, and a handler bound again goes to the end.
+        for (const EventHandler& f : filler) e.off(4, f);
+        e.off(4, a);
+        e.on(4, c);
+        e.on(4, a);
+        e.on(4, b);  // still bound: ignored
+        e.on(4, EventHandler::method(&t, &Target::on_event));
+        e.emit(4);
+        EXPECT_EQ(log.calls, (std::vector<std::string>{"b", "c", "a"}));
+        EXPECT_EQ(t.hits, 1);
+        EXPECT_EQ(e.handler_count(4), 4u);
+        const auto records = e.connections(a);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].event, 4);  // bound again after id 7's binding
+        EXPECT_EQ(records[1].event, 7);
+
+        // What a removed handler holds goes when the removal is applied
+        // outside an emit, and at the end of the emit that applied it.
+        auto held = std::make_shared<int>(1);
+        const std::weak_ptr<int> watch = held;
+        {
+            const EventHandler holder([held](const Dynamic&) {});
+            held.reset();
+            e.on(4, holder);
+            e.off(4, holder);
+        }
+        e.emit(99);
+        EXPECT_TRUE(watch.expired());
+        auto held_too = std::make_shared<int>(2);
+        const std::weak_ptr<int> watch_too = held_too;
+        auto holder_too = std::make_shared<EventHandler>([held_too](const Dynamic&) {});
+        held_too.reset();
+        e.on(5, EventHandler([&](const Dynamic&) {
+                 e.off(5, *holder_too);
+                 holder_too.reset();
+                 e.emit(99);  // applies the removal while the walk runs
+                 EXPECT_FALSE(watch_too.expired());
+             }));
+        e.on(5, *holder_too);
+        e.emit(5);
+        EXPECT_TRUE(watch_too.expired());
+        EXPECT_EQ(e.handler_count(5), 1u);
+    }
+}
+
 TEST(Emitter, EngineEventNames) {
     EXPECT_STREQ(zoro::EngineEvent::name(zoro::EngineEvent::update), "update");
     EXPECT_STREQ(zoro::EngineEvent::name(31), "windowrestored");

@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Resources, ResourceDestroy,
                          testing::Values(DestroyCase{"SharedGivesUpOneReference", 2, false, {"10"}, 1, true},
                                          DestroyCase{"LastReferenceTearsDown", 1, false, {"10", "7", "8"}, 0, false},
                                          DestroyCase{"ForcedKeepsTheCount", 3, true, {"7", "8"}, 3, false},
-                                         // A spent count is not driven below zero.
-                                         DestroyCase{"NoReferenceLeftIsIgnored", 0, false, {}, 0, true}),
+                                         // A spent count goes below zero; only reaching 0 tears down.
+                                         DestroyCase{"NoReferenceLeftGoesBelowZero", 0, false, {"10"}, -1, true}),
                          [](const testing::TestParamInfo<DestroyCase>& info) { return info.param.name; });
 
 TEST(Resources, FailedLoadRejectsWithTheAssetErrorAndStaysLoading) {

@@ -1,12 +1,21 @@
-// Scenes: the name registry, lookups, emptying, the text form and the core's
-// events.
+// Scenes: the name registry, lookups, emptying, the text form, the core's
+// events, and the orders a caller sees of a few members and of many.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "EntitySupport.h"
+#include "VisualSupport.h"
+#include "prism/Vector.h"
 #include "zoro/Core.h"
 #include "zoro/Debug.h"
 #include "zoro/Game.h"
+#include "zoro/Sprite.h"
 
 namespace {
 
@@ -132,6 +141,120 @@ TEST(SceneOnTheCore, ARunningCoreDrivesItsScenesAndTheirEntities) {
     heard.clear();
     core->emit(zoro::EngineEvent::update, 0.5);  // no longer subscribed
     EXPECT_EQ(heard, std::vector<int>{});
+}
+
+// The orders a caller sees of a scene's members, with a few members and with
+// many (past the length from which the scene's emitter finds its bindings by
+// identity): the table and the updates go by name; the scene's events, and
+// the bringing up of members that join a running scene, go by joining order;
+// sprites of one texture and depth are drawn in the order they were made.
+struct SceneOrder : visualtest::VisualFixture {};
+
+// The i-th of count names in an order unlike the joining order (7 shares no
+// factor with the counts below, so i -> 7i mod count is a shuffle).
+std::string name_of(const char* prefix, int i, int count) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%03d", prefix, (i * 7) % count);
+    return name;
+}
+
+Log hooks(const std::vector<std::string>& names, const std::string& hook) {
+    Log out;
+    out.reserve(names.size());
+    for (const std::string& n : names) out.emplace_back(n).append(".").append(hook);
+    return out;
+}
+
+Log joined(std::initializer_list<Log> parts) {
+    Log out;
+    for (const Log& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(SceneOrder, TheTableTheEventsAndTheDrawingKeepTheirOrdersAtAnySize) {
+    for (const int count : {5, 120}) {
+        SCOPED_TRACE(count);
+        auto s = zoro::Scene::create("order");
+        const auto join = [&](const std::string& name) {
+            zoro::Entity::create<RecEntity>(log, name, Dynamic::map({{"name", name}, {"scene", Dynamic(s)}}));
+        };
+        std::vector<std::string> first;
+        first.reserve(count);
+        for (int i = 0; i < count; ++i) first.push_back(name_of("m", i, count));
+        for (const std::string& n : first) join(n);
+        std::vector<std::string> by_name = first;
+        std::sort(by_name.begin(), by_name.end());
+        std::vector<std::string> table;
+        for (const auto& [key, member] : s->entities) table.push_back(key);
+        EXPECT_EQ(table, by_name);
+
+        // The init walks the table; the reset after it reaches the members
+        // in joining order.
+        take();
+        s->init();
+        EXPECT_EQ(take(), joined({hooks(by_name, "init"), hooks(first, "reset")}));
+        s->update(0.1);
+        EXPECT_EQ(take(), hooks(by_name, "update"));
+
+        // Joining the running scene: a member that leaves and comes back
+        // goes to the end of the joining order and is brought up again; one
+        // that is taken out and put back before the update is brought up
+        // once, in the place it first queued in.
+        const auto again = s->get(first[0]);
+        s->remove(again);
+        s->add(again);
+        s->add(again);  // already a member: nothing happens
+        std::vector<std::string> late;
+        late.reserve(count);
+        for (int i = 0; i < count; ++i) late.push_back(name_of("n", i, count));
+        for (const std::string& n : late) join(n);
+        const auto requeued = s->get(late[1]);
+        s->remove(requeued);
+        s->add(requeued);
+        std::vector<std::string> brought_up = {first[0]};
+        brought_up.insert(brought_up.end(), late.begin(), late.end());
+        std::vector<std::string> all = by_name;
+        all.insert(all.end(), late.begin(), late.end());
+        std::sort(all.begin(), all.end());
+        s->update(0.1);
+        EXPECT_EQ(take(), joined({hooks(brought_up, "init"), hooks(brought_up, "reset"), hooks(all, "update")}));
+        EXPECT_EQ(s->get_length(), 2 * count);
+
+        // The scene's events reach its members in the order of their
+        // (latest) joining.
+        std::vector<std::string> bound(first.begin() + 1, first.end());
+        bound.push_back(first[0]);
+        for (const std::string& n : late)
+            if (n != late[1]) bound.push_back(n);
+        bound.push_back(late[1]);
+        s->reset();
+        EXPECT_EQ(take(), hooks(bound, "reset"));
+        s->destroy();
+        EXPECT_EQ(take(), hooks(bound, "destroy"));
+        EXPECT_EQ(s->get_length(), 0);
+
+        // Drawing: sprites of one texture and depth in the order they were
+        // made, whatever their names; one made after a removal goes last.
+        const auto tex = texture("order", 8, 8);
+        std::vector<std::shared_ptr<zoro::Sprite>> sprites;
+        sprites.reserve(count + 1);
+        for (int i = 0; i < count; ++i) {
+            sprites.push_back(zoro::Entity::create<zoro::Sprite>(
+                opts(Dynamic::map({{"name", name_of("s", i, count)},
+                                   {"texture", Dynamic(tex)},
+                                   {"pos", Dynamic(std::make_shared<prism::Vector>(i, 0))},
+                                   {"centered", false}}))));
+        }
+        sprites[1]->destroy();
+        sprites.erase(sprites.begin() + 1);
+        sprites.push_back(zoro::Entity::create<zoro::Sprite>(
+            opts(Dynamic::map({{"name", "s999"}, {"texture", Dynamic(tex)}, {"centered", false}}))));
+        std::vector<const prism::geometry::Geometry*> made, drawn;
+        for (const auto& sprite : sprites) made.push_back(sprite->get_geometry().get());
+        for (const auto& g : *rig.renderer->batcher->geometry.values()) drawn.push_back(g.get());
+        EXPECT_EQ(drawn, made);
+        scene->empty();
+    }
 }
 
 }  // namespace

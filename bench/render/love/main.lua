@@ -1,6 +1,7 @@
 -- The LÖVE anchor of the render bench, the way a LÖVE user draws each
 -- workload (love.graphics.draw per sprite, a static SpriteBatch for quads
--- built once, love.graphics.print for text). Started as
+-- built once, love.graphics.print for text; for build, a record a sprite
+-- with its name, image, quad of its own and place). Started as
 --   love bench/render/love <workload> <count>
 -- The preloaded counter ends the program after the bench's frame count.
 
@@ -62,6 +63,28 @@ function love.load(args)
     size = workload == "sprites4" and 4 or 32
     local n = workload == "startup" and 1 or count
     atlas = texture(64, 255, 200, 80)
+    if workload == "build" then
+        -- The time to make the sprites a screen shows, each with its own
+        -- quad (its own uv, as the engine's sprites have), written to the
+        -- file named by BENCH_BUILD_OUT.
+        local from = love.timer.getTime()
+        for i = 0, count - 1 do
+            local x, y = rnd() * (W - 32), rnd() * (H - 32)
+            local cell = i % 4
+            sprites[i + 1] = {name = "s" .. i, image = atlas, x = x, y = y,
+                quad = love.graphics.newQuad((cell % 2) * 32, math.floor(cell / 2) * 32, 32, 32, 64, 64)}
+        end
+        local ms = (love.timer.getTime() - from) * 1000
+        local path = os.getenv("BENCH_BUILD_OUT")
+        if path and path ~= "" then
+            local f = io.open(path, "w")
+            if f then
+                f:write(string.format("build_ms %.3f\n", ms))
+                f:close()
+            end
+        end
+        return
+    end
     quads = {}
     for cell = 0, 3 do
         quads[cell] = love.graphics.newQuad((cell % 2) * 32, math.floor(cell / 2) * 32, 32, 32, 64, 64)
@@ -81,7 +104,7 @@ end
 
 function love.update()
     frame = frame + 1
-    if workload == "text" or workload == "static" or workload == "startup" then return end
+    if workload == "text" or workload == "static" or workload == "startup" or workload == "build" then return end
     for _, s in ipairs(sprites) do
         local x, y = s.x + s.dx, s.y + s.dy
         if x < 0 or x > W - size then s.dx = -s.dx end
@@ -97,6 +120,10 @@ function love.draw()
     end
     if batch then
         love.graphics.draw(batch)
+        return
+    end
+    if workload == "build" then
+        for _, s in ipairs(sprites) do love.graphics.draw(s.image, s.quad, s.x, s.y) end
         return
     end
     local scale = size / 32

@@ -105,9 +105,10 @@ void Handbook::init() {
     setHintVisible(false);
 
     // Bobs 7 pixels left and back for as long as the handbook lives, seen or
-    // not. It steps from one whole page pixel to the next: a frame between two
-    // steps draws the same picture, so the idle desk is not redrawn at the
-    // full frame rate for a pointer that has not visibly moved.
+    // not. It steps from one whole page pixel to the next, where elsewhere it
+    // glides smoothly: a frame between two steps draws the same picture, so
+    // the idle desk is not redrawn at the full frame rate for a pointer that
+    // has not visibly moved.
     const auto pointerPos = m_tutorialHandbookPointer->get_pos();
     m_pointerBob = Animate::tween(Dynamic(pointerPos), GlobalVars::TWEEN_SCALE * POINTER_SECONDS,
                                   Dynamic::map({{"x", pointerPos->x - 7}}), true);

@@ -28,7 +28,10 @@ public:
     static constexpr int OLRIC_ID = 1;
     static constexpr int RUUD_ID = 2;
     static constexpr int MAREN_ID = 3;
-    static constexpr double OPINION_THRESHOLD = personality::Journalist::REFUSAL_THRESHOLD;
+    // The envelope's own limit, stricter than the employee book's
+    // (personality::Journalist::REFUSAL_THRESHOLD): a difference of exactly
+    // this much is still given.
+    static constexpr double OPINION_THRESHOLD = 15;
     // Seconds of the envelope's tint changes.
     static constexpr double TINT_TIME = 0.2;
 

@@ -283,6 +283,10 @@ void DeskState::onmousemove(const zoro::EngineMouseEvent& event) {
 }
 
 void DeskState::onmouseup(const zoro::EngineMouseEvent& event) {
+    // A click after the game has ended is meant elsewhere to lead straight
+    // to the menu; here it leads nowhere: the desk is already fading to the
+    // ending screen, and leaving for the menu would cut that fade short and
+    // skip the ending the player has earned (the ending leads to the menu).
     if (event.button != DESK_LEFT_BUTTON) return;
     const auto steps = m_weekStartActionList;
     if (steps && steps->get_size() > 0) steps->triggerNextAction();

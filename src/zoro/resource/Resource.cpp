@@ -60,8 +60,8 @@ int Resource::set_state(int value) {
 void Resource::destroy(bool force) {
     if (state_ == ResourceState::destroyed) return;
     if (!force) {
-        // A count that is already spent has nothing left to give up.
-        if (ref_ <= 0) return;
+        // A count already at 0 goes below it and stays there: only the step
+        // onto 0 tears the resource down.
         set_ref(ref_ - 1);
         if (ref_ != 0) return;
     }

@@ -11,6 +11,7 @@
 
 #include "WindowGLHarness.h"
 #include "kiln/Entry.h"
+#include "kiln/gl/GL_FFI.h"
 #include "kiln/window/native/DisplayGuard.h"
 #include "kiln/window/native/Window.h"
 #include "support/LeakCheck.h"
@@ -84,7 +85,20 @@ TEST_F(WindowGL, OpensAtTheConfiguredSizeAndTitleAndReportsItsContext) {
     const Dynamic render = platform->config.get("render");
     EXPECT_EQ(render.get("opengl").get_int("profile", -1), 0);
     EXPECT_GE(render.get_int("red_bits", 0), 8);
-    EXPECT_EQ(kiln::window::gl_context_attributes().get_bool("alpha", false), render.get_int("alpha_bits", 0) > 0);
+    // The GL binding answers what the window's context was made with (the
+    // sizes read back from it), as one record for every asker.
+    using GL = kiln::modules::opengl::native::GL_FFI;
+    const Dynamic attributes = GL::getContextAttributes();
+    ASSERT_TRUE(attributes.is_map());
+    EXPECT_EQ(attributes.to_string(), Dynamic::map({{"alpha", render.get_int("alpha_bits", 0) > 0},
+                                                    {"depth", render.get_int("depth_bits", 0) > 0},
+                                                    {"stencil", render.get_int("stencil_bits", 0) > 0},
+                                                    {"antialias", render.get_int("antialiasing", 0) > 0},
+                                                    {"premultipliedAlpha", false},
+                                                    {"preserveDrawingBuffer", false}})
+                                          .to_string());
+    EXPECT_GT(render.get_int("depth_bits", 0), 0);  // asked for by the default config
+    EXPECT_EQ(&GL::getContextAttributes().as_map(), &attributes.as_map());
     // The windowing system's destroy leaves windows alone; the native side
     // releases what is left before SDL quits, so a later run starts afresh.
     EXPECT_EQ(kiln::window::open_window_count(), 0u);

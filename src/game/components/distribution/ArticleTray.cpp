@@ -118,7 +118,9 @@ void ArticleTray::build() {
                                     base::Dynamic::map({{"x", pos->x - 7}}))
             ->repeat()
             .reflect()
-            .snapping(true);  // whole pixels: no redraw between two steps
+            // Whole pixels, where elsewhere it glides smoothly: the frames
+            // between two steps draw the same picture and need no redraw.
+            .snapping(true);
     }
 
     const std::weak_ptr<ArticleTray> weak = std::static_pointer_cast<ArticleTray>(shared_from_this());

@@ -77,8 +77,9 @@ std::shared_ptr<zoro::Sprite> hint(const Atlas& desk, const std::string& name, c
 }
 
 // The pointers of the hints swing 7 pixels and back, for ever, a whole pixel
-// at a time: the frames between two steps draw the same picture and the
-// renderer need not draw them again.
+// at a time, where elsewhere they glide smoothly: the frames between two
+// steps draw the same picture, so the renderer need not draw them again and
+// an idle screen does not keep a core busy redrawing a pointer.
 void bob(const std::shared_ptr<zoro::Sprite>& pointer, const char* axis) {
     const auto pos = pointer->get_pos();
     const double from = axis[0] == 'x' ? pos->x : pos->y;
@@ -653,6 +654,9 @@ void DistributionOverlay::calculateNewDistrictOpinion(int district, double value
 
 void DistributionOverlay::showNotice(const std::shared_ptr<zoro::Sprite>& notice) { fireOn(notice, "show"); }
 
+// A press with nothing to send is meant elsewhere to be ignored without a
+// word or a sound; here a notice says why the paper cannot go out: a press
+// that did nothing and said nothing left players stranded at the stores.
 void DistributionOverlay::tryEndTurn() {
     if (m_turnEnded) return;
     double total = 0;
@@ -676,9 +680,10 @@ void DistributionOverlay::tryEndTurn() {
     }
     m_turnEnded = true;
 
-    // What went out is what stands in the paper: a story handed out but left
-    // off every page was not printed, and the letters, dialogues and stories
-    // of later weeks that ask for its ids must not speak of it.
+    // What went out is what stands in the paper: elsewhere every story a
+    // journalist holds is recorded, but a story handed out and left off every
+    // page was not printed, and the letters, dialogues and stories of later
+    // weeks that ask for its ids must not speak of it as printed.
     for (int i = 0; i < 4; ++i) {
         const auto journalist = JournalistManager::Get(i);
         if (!journalist || journalist->get_resigned() || !journalist->get_article()) continue;

@@ -118,7 +118,8 @@ std::shared_ptr<zoro::Sprite> Sales::tutorialSprite(const char* frame, const cha
 void Sales::bob(const std::shared_ptr<zoro::Sprite>& pointer, const char* axis) {
     const auto pos = pointer->get_pos();
     const double from = std::string(axis) == "x" ? pos->x : pos->y;
-    // A whole pixel at a time: the frames between two steps need no redraw.
+    // A whole pixel at a time, where elsewhere it glides smoothly: the frames
+    // between two steps draw the same picture and need no redraw.
     if (const auto tween =
             Animate::tween(Dynamic(pos), GlobalVars::TWEEN_SCALE * 0.4, Dynamic::map({{axis, from - 7}})))
         tween->repeat().reflect().snapping(true);

@@ -10,13 +10,10 @@
 
 #include "base/Dynamic.h"
 #include "kiln/gl/native/GLArgs.h"
+#include "kiln/gl/native/GLContextAttributes.h"
 
 namespace kiln::native::gl {
 
-// Native-only: the record of the context's attributes, set once when the
-// shared context has been created (each field true when its value is nonzero).
-void kiln_gl_context_attributes_set(int alpha, int depth, int stencil, int antialias, int premultipliedAlpha,
-                                    int preserveDrawingBuffer);
 // Native-only start-up hook of the graphics module; does nothing.
 int kiln_gl_module_init();
 

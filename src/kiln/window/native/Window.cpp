@@ -16,6 +16,7 @@
 #include "kiln/Runtime.h"
 #include "kiln/common/Handles.h"
 #include "kiln/common/Log.h"
+#include "kiln/gl/native/GLContextAttributes.h"
 #include "kiln/window/native/DisplayGuard.h"
 
 namespace kiln::window {
@@ -87,7 +88,6 @@ struct Shared {
     SDL_GLContext context = nullptr;
     Window* current = nullptr;  // the window the context was last made current on; not owned
     bool video_inited = false;
-    Dynamic attributes;
     DriverAhead driver;
     std::string failure;  // why the last window could not be made, for the player
 };
@@ -402,12 +402,9 @@ bool WindowSDL2::create_context() {
     const int mask = gl_attribute(SDL_GL_CONTEXT_PROFILE_MASK);
     if (mask == SDL_GL_CONTEXT_PROFILE_CORE) r.profile = 1;
     if (mask == SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) r.profile = 0;
-    s.attributes = Dynamic::map({{"alpha", r.alpha_bits > 0},
-                                 {"depth", r.depth_bits > 0},
-                                 {"stencil", r.stencil_bits > 0},
-                                 {"antialias", r.antialiasing > 0},
-                                 {"premultipliedAlpha", false},
-                                 {"preserveDrawingBuffer", false}});
+    // The GL binding's record of what the context really got (read back
+    // above, not what was asked for).
+    kiln::native::gl::kiln_gl_context_attributes_set(r.alpha_bits, r.depth_bits, r.stencil_bits, r.antialiasing, 0, 0);
     kiln_log(2, "/ kiln / success in creating GL context for window %d\n", id);
     s.failure.clear();  // a retry got it
 
@@ -544,7 +541,6 @@ void WindowSDL2::set_cursor_position(int x, int y) {
     if (!closed) SDL_WarpMouseInWindow(window_, x, y);
 }
 
-Dynamic gl_context_attributes() { return shared().attributes; }
 
 std::string creation_failure() { return shared().failure; }
 

@@ -130,10 +130,6 @@ private:
     std::optional<SDL_Rect> windowed_;
 };
 
-// The context attribute record the GL binding reports, as the shared
-// context really got it; absent before the first context.
-base::Dynamic gl_context_attributes();
-
 // Why the last window could not be made (no display, the GL context the
 // driver refused and its answer, ...), for the player; "" when it was made.
 std::string creation_failure();
