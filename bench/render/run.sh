@@ -6,11 +6,16 @@
 # machine's load falls on all of them alike. Read the ratios, not the times.
 #
 #   bash bench/render/run.sh [--rounds N] [--frames N] [--warmup N] [--only REGEX]
-#                            [--cores LIST]
+#                            [--cores LIST] [--load N]
 #
 # --cores LIST pins the display server and all three programs to those cores
 # (taskset's list, e.g. 0,1), so that they meet the same few cores as a
 # player's machine gives them; without it they run where the system puts them.
+#
+# --load N measures everything twice: first as it is, then with N busy
+# workers (load.c) that stream through memory, each pinned to a core of its
+# own outside the --cores list (unpinned without one), as other work on a
+# shared machine does; it prints both tables, the quiet one first.
 #
 # BENCH_ENGINE=<program> runs a given build of the engine's program instead
 # of building one (to set a change against the program from before it).
@@ -24,7 +29,9 @@
 # frame; "text 10000" a text of 10 000 characters (100 lines of 100) whose
 # every line changes every frame.
 #
-# Prints a table of the median milliseconds per frame, the GL draw calls per
+# Prints a table of the median milliseconds per frame, the main thread's CPU
+# milliseconds per frame (the update and render without the swap, read from
+# the thread's own clock by the counter), the GL draw calls per
 # frame (counted by a preloaded counter of glDraw* calls, drawcount.c) and the
 # engine's time as a share of each anchor's, then the engine's heap
 # allocations per steady frame. The start-up row is the time from starting
@@ -51,6 +58,7 @@ frames=120
 warmup=20
 only=""
 cores=""
+load=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
@@ -58,9 +66,11 @@ while [ $# -gt 0 ]; do
     --warmup) warmup="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     --cores) cores="$2"; shift 2 ;;
+    --load) load="$2"; shift 2 ;;
     *) echo "render bench: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+[[ $load =~ ^[0-9]+$ ]] || { echo "render bench: --load takes a number of workers, not $load" >&2; exit 2; }
 
 # ---- the anchors ----
 missing=()
@@ -103,6 +113,7 @@ cp "${BENCH_ENGINE:-$out/bench_render_engine}" "$work/bench_render_engine"
 cc -O2 -Wall -shared -fPIC -o "$work/drawcount.so" bench/render/drawcount.c -ldl
 c++ -O2 -std=c++17 -Wall -o "$work/bench_render_sfml" bench/render/sfml.cpp \
   -lsfml-graphics -lsfml-window -lsfml-system
+[ "$load" -eq 0 ] || cc -O2 -Wall -o "$work/load" bench/render/load.c
 
 # ---- the display ----
 pin=()
@@ -111,7 +122,15 @@ if [ -n "$cores" ]; then
   pin=(taskset -c "$cores")
 fi
 xvfb_pid=""
+load_pids=()
+stop_load() {
+  local pid
+  for pid in "${load_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for pid in "${load_pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+  load_pids=()
+}
 cleanup() {
+  stop_load
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2> /dev/null || true; wait "$xvfb_pid" 2> /dev/null || true; fi
   rm -rf "$work"
 }
@@ -151,7 +170,10 @@ command_of() {
   esac
 }
 
-results="$work/results"
+# One whole measurement: every workload's rounds and the desk; $1 names its
+# files, $2 heads its tables.
+measure() {
+results="$work/results-$1"
 : > "$results"
 for ((round = 1; round <= rounds; ++round)); do
   for entry in "${workloads[@]}"; do
@@ -162,10 +184,10 @@ for ((round = 1; round <= rounds; ++round)); do
     n="$frames"
     [ "$workload" = startup ] && n=1
     for program in "${programs[@]}"; do
-      rm -f "$work/out" "$work/allocs"
+      rm -f "$work/out" "$work/allocs" "$work/cpu"
       echo "round $round: $name / $program" >&2
       # The clock starts right before the program does.
-      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_FRAMES="$n" \
+      BENCH_OUT="$work/out" BENCH_ALLOCS_OUT="$work/allocs" BENCH_CPU_OUT="$work/cpu" BENCH_FRAMES="$n" \
         BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
         timeout 600 "${pin[@]}" $(command_of "$program") "$workload" "$count" > "$work/log" 2>&1 || true
       if [ ! -s "$work/out" ]; then
@@ -178,22 +200,27 @@ for ((round = 1; round <= rounds; ++round)); do
       draws="$(awk '$1 == "draws" { print $2 }' "$work/out")"
       allocs="-"
       [ -s "$work/allocs" ] && allocs="$(cat "$work/allocs")"
-      printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$program" "$ms" "$draws" "$allocs" >> "$results"
+      # The steady frames' median: the counter's warm-up frames are left out.
+      cpu="$(sort -n -k1,1 "$work/cpu" 2> /dev/null | awk -v skip="$warmup" 'NR > skip { print $2 }' | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')"
+      [ "$workload" = startup ] && cpu="-"
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$program" "$ms" "$draws" "$allocs" "$cpu" >> "$results"
     done
   done
 done
 
-python3 - "$results" "$rounds" "$frames" <<'PY'
+# A run of the desk alone has no table.
+if [ -s "$results" ]; then python3 - "$results" "$rounds" "$frames" "$2" <<'PY'
 import statistics, sys
-path, rounds, frames = sys.argv[1], sys.argv[2], sys.argv[3]
+path, rounds, frames, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 rows = {}
 order = []
 for line in open(path):
-    name, program, ms, draws, allocs = line.rstrip("\n").split("\t")
+    name, program, ms, draws, allocs, cpu = line.rstrip("\n").split("\t")
     if name not in rows:
         rows[name] = {}
         order.append(name)
-    rows[name].setdefault(program, []).append((float(ms), float(draws), allocs))
+    rows[name].setdefault(program, []).append((float(ms), float(draws), allocs, None if cpu == "-" else float(cpu)))
 
 def med(values):
     return statistics.median(values) if values else None
@@ -201,10 +228,10 @@ def med(values):
 def cell(v, fmt):
     return fmt % v if v is not None else "-"
 
-print(f"render bench: median of {rounds} rounds, {frames} frames a run, 800x600, Mesa llvmpipe, vsync off")
+print(f"render bench, {title}: median of {rounds} rounds, {frames} frames a run, 800x600, Mesa llvmpipe, vsync off")
 print("(start-up: ms from process start to the first drawn frame)")
 head = f"{'workload':<17}{'engine ms':>10}{'love ms':>10}{'sfml ms':>10}{'eng/love':>10}{'eng/sfml':>10}" \
-       f"{'draws e/l/s':>22}{'allocs/frame':>14}"
+       f"{'cpu ms e/l/s':>20}{'draws e/l/s':>14}{'allocs/frame':>14}"
 print(head)
 print("-" * len(head))
 for name in order:
@@ -214,17 +241,20 @@ for name in order:
     allocs = [float(x[2]) for x in r.get("engine", []) if x[2] != "-"]
     ratio = lambda a, b: a / b if a is not None and b else None
     draws = "/".join(cell(dc[p], "%.0f") for p in ("engine", "love", "sfml"))
+    cpu = {p: med([x[3] for x in r.get(p, []) if x[3] is not None]) for p in ("engine", "love", "sfml")}
+    cpus = "/".join(cell(cpu[p], "%.1f") for p in ("engine", "love", "sfml"))
     print(f"{name:<17}{cell(ms['engine'], '%.2f'):>10}{cell(ms['love'], '%.2f'):>10}{cell(ms['sfml'], '%.2f'):>10}"
           f"{cell(ratio(ms['engine'], ms['love']), '%.2fx'):>10}{cell(ratio(ms['engine'], ms['sfml']), '%.2fx'):>10}"
-          f"{draws:>22}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
+          f"{cpus:>20}{draws:>14}{cell(med(allocs), '%.1f') if allocs else '-':>14}")
 PY
+fi
 
 # ---- the desk ----
 if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
-  echo "desk: the scripted player plays to the desk and sits there" >&2
-  python3 - "$game_dir" "$work" "${BENCH_DESK_SECONDS:-12}" "$cores" <<'PY'
+  echo "desk ($2): the scripted player plays to the desk and sits there" >&2
+  python3 - "$game_dir" "$work" "${BENCH_DESK_SECONDS:-12}" "$cores" "$2" <<'PY'
 import os, queue, statistics, subprocess, sys, threading, time
-game_dir, work, seconds, cores = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+game_dir, work, seconds, cores, title = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4], sys.argv[5]
 cpu_path = os.path.join(work, "desk-cpu")
 # The first seconds at the desk may still finish what the last click started;
 # the rest is steady.
@@ -303,7 +333,7 @@ if os.path.exists(cpu_path):
             drawn.append(float(parts[1]))
 # The game renders 60 frames a second, drawn or kept.
 rate = 60
-print(f"desk: {statistics.median(per_second) / rate:.2f} ms CPU a frame (median; mean {whole / rate:.2f}): "
+print(f"desk ({title}): {statistics.median(per_second) / rate:.2f} ms CPU a frame (median; mean {whole / rate:.2f}): "
       f"the main thread's {statistics.median(per_second):.1f} ms CPU a second of desk time (median of "
       f"{len(per_second)} one-second spans; mean {whole:.1f}) over {rate} frames a second, over {span:.1f} s")
 if drawn:
@@ -312,4 +342,40 @@ if drawn:
 else:
     print(f"desk: no frame drawn in those {span:.1f} s: nothing on the desk changed, so the window kept its frame")
 PY
+fi
+}
+
+# The cores the workers of a loaded run take: those this shell may use that
+# are not pinned for the programs, from the highest down, one a worker.
+load_cores() {
+  python3 - "$cores" "$load" <<'PY'
+import os, sys
+spec, count = sys.argv[1], int(sys.argv[2])
+pinned = set()
+for part in filter(None, spec.split(",")):
+    a, _, b = part.partition("-")
+    pinned.update(range(int(a), int(b or a) + 1))
+free = sorted(set(os.sched_getaffinity(0)) - pinned, reverse=True)
+if pinned and len(free) < count:
+    sys.exit(f"render bench: --load {count} needs {count} cores outside --cores {spec}; {len(free)} are left")
+print(" ".join(str(c) for c in free[:count]) if pinned else "")
+PY
+}
+
+measure quiet "quiet"
+if [ "$load" -gt 0 ]; then
+  worker_cores="$(load_cores)"
+  read -r -a worker_list <<< "$worker_cores"
+  for ((w = 0; w < load; ++w)); do
+    if [ ${#worker_list[@]} -gt 0 ]; then
+      taskset -c "${worker_list[$w]}" "$work/load" &
+    else
+      "$work/load" &
+    fi
+    load_pids+=($!)
+  done
+  echo "render bench: $load busy workers on cores ${worker_cores:-not pinned}" >&2
+  sleep 1
+  measure loaded "under load: $load workers streaming through memory on cores ${worker_cores:-not pinned}"
+  stop_load
 fi

@@ -8,21 +8,18 @@
 #include "base/Json.h"
 #include "base/Numbers.h"
 #include "game/ArticleManager.h"
+#include "game/ContentCheck.h"
 #include "game/DialogManager.h"
 #include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 #include "game/MouseEventHandler.h"
+#include "game/Packer.h"
 #include "game/ParcelManager.h"
 #include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
-#include "game/importers/ArticleCSVImporter.h"
-#include "game/importers/DialogCSVImporter.h"
-#include "game/importers/JournalistCSVImporter.h"
-#include "game/importers/LetterCSVImporter.h"
-#include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
 #include "game/screenstates/CoffeeState.h"
 #include "game/screenstates/DeskState.h"
@@ -35,6 +32,7 @@
 #include "game/screenstates/TestState.h"
 #include "game/utility/Resolution.h"
 #include "kiln/Kiln.h"
+#include "kiln/Runtime.h"
 #include "kiln/input/Keys.h"
 #include "kiln/window/Windowing.h"
 #include "prism/Color.h"
@@ -172,20 +170,6 @@ Dynamic Main::config(Dynamic config) {
     return config;
 }
 
-void Main::CheckContentTables() {
-    importers::ArticleCSVImporter::LoadFromCSV(ArticleManager::TABLE);
-    importers::LetterCSVImporter::LoadFromCSV(LetterManager::TABLE);
-    importers::DialogCSVImporter::LoadFromCSV(DialogManager::TABLE);
-    importers::JournalistCSVImporter::LoadFromCSV(JournalistManager::TABLE);
-    // The reader lets a volume that is no number through as not-a-number; played,
-    // it would reach the audio device as such, so the row is refused here.
-    for (const auto& [event, entry] : importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE)) {
-        if (!std::isfinite(entry.volume) || entry.volume < 0)
-            throw std::runtime_error("SoundCSVImporter:: " + Sounds::TABLE + ": the row of \"" + event +
-                                     "\" has no volume from 0 up");
-    }
-}
-
 Main::~Main() {
     if (m_screenStates) m_screenStates->destroy();
 }
@@ -199,13 +183,21 @@ void Main::ready() {
     install_toolkit_hooks();
     // The sound events and the playlists are heard through the engine's audio.
     SoundPlayer::Install(std::make_shared<EngineSoundPlayer>());
-    ParcelManager::LoadAssetPack();
+    // A large container takes a while to inflate; a quit asked for meanwhile
+    // ends the run (the loop's next pass hears it) instead of waiting.
+    Packer::interrupted = [] { return kiln_quit_requested(); };
+    try {
+        ParcelManager::LoadAssetPack();
+    } catch (const Packer::Interrupted& e) {
+        std::cerr << "Main: " << e.what() << "; ending the run" << std::endl;
+        return;
+    }
     // The content readers find their tables among the unpacked texts.
     importers::TableText::setFinder([](const std::string& id) -> std::optional<std::string> {
         const auto text = ParcelManager::findText(id);
         return text ? text->text() : std::nullopt;
     });
-    CheckContentTables();
+    ContentCheck::Run();
 
     m_screenStates = std::make_shared<zoro::States>();
     const Dynamic options = Dynamic::map({{"machine", Dynamic(m_screenStates)}});

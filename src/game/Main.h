@@ -68,10 +68,6 @@ public:
     // The greatest common divisor by Euclid's rule.
     int ar(int a, int b);
 
-    // Reads every content table once, so that a broken table stops the start
-    // with its reader's message instead of surfacing in the middle of a game.
-    static void CheckContentTables();
-
 private:
     static void relayout(zoro::State& screen, const base::Dynamic& event);
 };

@@ -70,6 +70,8 @@ std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& onco
     PackContainer container;
     try {
         container = Packer::uncompress_pack(bytes);
+    } catch (const Packer::Interrupted&) {
+        throw;
     } catch (const std::exception& e) {
         throw std::runtime_error("Pack: the asset container " + id + " does not read: " + printable(e.what()));
     }

@@ -482,7 +482,17 @@ std::string inflate_bytes(const base::Bytes& bytes) {
     std::string out;
     char chunk[64 * 1024];
     int status = Z_OK;
-    while (status != Z_STREAM_END) {
+    for (std::size_t chunks = 1; status != Z_STREAM_END; ++chunks) {
+        if (out.size() > Packer::MAX_INFLATED) {
+            inflateEnd(&stream);
+            fail("the container inflates to more than " + std::to_string(Packer::MAX_INFLATED >> 20) +
+                 " MiB, which no asset container of the game reaches");
+        }
+        // Every 4 MiB: a quit request is heard while a large container inflates.
+        if (chunks % 64 == 0 && Packer::interrupted && Packer::interrupted()) {
+            inflateEnd(&stream);
+            throw Packer::Interrupted();
+        }
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);

@@ -13,8 +13,11 @@
 // Broken input raises std::runtime_error with the reader's message; nothing
 // it reads can make it index outside the text or a byte block.
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,6 +38,17 @@ public:
     // The container is a zlib stream of the text; false writes and reads the
     // bare text.
     static inline bool use_zip = true;
+
+    // More than any real container holds once inflated (the game's is a few
+    // MiB): a stream that inflates beyond it is refused, so a small hostile
+    // file cannot make the reader take gigabytes of memory and many seconds.
+    static constexpr std::size_t MAX_INFLATED = std::size_t{64} << 20;
+    // Asked every few MiB while a container inflates; true stops the reading
+    // with `Interrupted` (the game asks whether the player asked to quit).
+    static inline std::function<bool()> interrupted;
+    struct Interrupted : std::runtime_error {
+        Interrupted() : std::runtime_error("the reading of the asset container was stopped by a quit request") {}
+    };
 
     static std::shared_ptr<base::Bytes> compress_pack(const PackContainer& container);
     static PackContainer uncompress_pack(const base::Bytes& bytes);

@@ -13,7 +13,7 @@ public:
     void on(const std::string&, const std::string&, SoundHandler) override {}
 };
 
-std::shared_ptr<SoundPlayer>& installed() {
+std::shared_ptr<SoundPlayer>& installedPlayer() {
     static std::shared_ptr<SoundPlayer> p = std::make_shared<SilentPlayer>();
     return p;
 }
@@ -21,10 +21,10 @@ std::shared_ptr<SoundPlayer>& installed() {
 }  // namespace
 
 void SoundPlayer::Install(std::shared_ptr<SoundPlayer> player) {
-    installed() = player ? std::move(player) : std::make_shared<SilentPlayer>();
+    installedPlayer() = player ? std::move(player) : std::make_shared<SilentPlayer>();
 }
 
-SoundPlayer& SoundPlayer::Current() { return *installed(); }
+SoundPlayer& SoundPlayer::Current() { return *installedPlayer(); }
 
 void EngineSoundPlayer::play(const std::string& sound) {
     if (const auto& audio = zoro::Zoro::audio) audio->play(sound);

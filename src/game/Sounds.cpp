@@ -5,6 +5,40 @@
 #include "game/SoundPlayer.h"
 #include "game/importers/SoundCSVImporter.h"
 
+const std::vector<std::string>& Sounds::Events() {
+    static const std::vector<std::string> events{
+        HOVER_BUTTON,
+        PRESS_BUTTON,
+        TURN_PAGE,
+        HOVER_OVER_LETTERS,
+        PICK_UP_NOTES,
+        PUT_DOWN_NOTES,
+        PICK_UP_LETTER,
+        PUT_DOWN_LETTER,
+        PICK_UP_ARTICLE_FROM_DESK,
+        PICK_UP_ARTICLE_FROM_ARTICLES_FOLDER,
+        PUT_ARTICLE_IN_ARTICLE_FOLDER,
+        PUT_ARTICLE_ON_DESK,
+        PUT_ARTICLE_IN_EMPLOYEE_FOLDER,
+        PUT_ARTICLE_IN_DENIED_ARTICLES,
+        HOVER_OVER_EMPLOYEES_FOLDER,
+        HOVER_SEND_TO_PRINT,
+        PRESS_SEND_TO_PRINT,
+        ARTICLE_DRAWER_OPEN,
+        ARTICLE_DRAWER_CLOSE,
+        CLICK_SLIDER,
+        SLIDE_SLIDER,
+        HOVER_DISTRICT,
+        TWEEN_IN_LAST_WEEK,
+        TWEEN_OUT_LAST_WEEK,
+        HOVER_OVER_ARTICLES_FOLDER,
+        HOVER_OVER_DIFFERENT_EMPLOYEES_FOLDER,
+        SALES_ENTER,
+        SALES_LEAVE,
+    };
+    return events;
+}
+
 Sounds::Sounds() : m_sounds(importers::SoundCSVImporter::LoadFromCSV(TABLE)) {}
 
 std::shared_ptr<Sounds> Sounds::Instance() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/SoundEntry.h"
 
@@ -40,6 +41,9 @@ public:
     static inline const std::string HOVER_OVER_DIFFERENT_EMPLOYEES_FOLDER = "hover_over_different_employees_folder";
     static inline const std::string SALES_ENTER = "sales_enter";
     static inline const std::string SALES_LEAVE = "sales_leave";
+
+    // Every event above: the game plays each, so the table must name a sound for each.
+    static const std::vector<std::string>& Events();
 
     // Reads the sound table.
     Sounds();

@@ -117,6 +117,8 @@ void kiln_init(kiln::native::EventCallback callback, const base::Dynamic& record
 
 void kiln_shutdown() { state().shutdown = true; }
 
+bool kiln_quit_requested() { return SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_QuitRequested(); }
+
 double kiln_timestamp() { return kiln_timestamp_now(); }
 
 void kiln_idle_until(double timestamp) { state().wake_at = timestamp; }

@@ -20,6 +20,10 @@
 void kiln_init(kiln::native::EventCallback callback, const base::Dynamic& record);
 // Ends the loop after the pass that is running.
 void kiln_shutdown();
+// Whether a quit is waiting (a terminate or interrupt signal, the window
+// closed), for work that holds the loop up for long; the quit stays queued for
+// the loop's next pass. False before SDL's events are started.
+bool kiln_quit_requested();
 // The native clock in seconds (monotonic, arbitrary origin).
 double kiln_timestamp();
 // Lets the loop sleep, once the pass that is running ends, until the native

@@ -65,6 +65,11 @@ struct Digest {
     // are gathered apart and then mixed into one digest or both.
     std::uint64_t part = 0;
     bool in_part = false;
+    // A part's vertex words, spread over four digests of their own that are
+    // mixed into the part at its end: each word's mix waits on the one
+    // before it in the same digest, so four of them are made side by side
+    // (most of a frame's words are vertices').
+    std::uint64_t lanes[4] = {};
     static void mix(std::uint64_t& h, std::uint64_t v) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h ^= h >> 31;
@@ -78,10 +83,33 @@ struct Digest {
     }
     void begin() {
         part = 0x452821E638D01377ull;
+        lanes[0] = 0x13198A2E03707344ull, lanes[1] = 0xA4093822299F31D0ull;
+        lanes[2] = 0x082EFA98EC4E6C89ull, lanes[3] = 0xBE5466CF34E90C6Cull;
         in_part = true;
+    }
+    // A vertex of the part: its position's, first coordinate's and colour's
+    // components (an absent position or colour gives none).
+    void vertex(const Vector* p, const geometry::TextureCoord& uv, const Color* c) {
+        if (p) {
+            mix(lanes[0], std::bit_cast<std::uint64_t>(p->x));
+            mix(lanes[1], std::bit_cast<std::uint64_t>(p->y));
+            mix(lanes[2], std::bit_cast<std::uint64_t>(p->z));
+            mix(lanes[3], std::bit_cast<std::uint64_t>(p->w));
+        }
+        mix(lanes[0], std::bit_cast<std::uint64_t>(uv.u));
+        mix(lanes[1], std::bit_cast<std::uint64_t>(uv.v));
+        mix(lanes[2], std::bit_cast<std::uint64_t>(uv.w));
+        mix(lanes[3], std::bit_cast<std::uint64_t>(uv.t));
+        if (c) {
+            mix(lanes[0], std::bit_cast<std::uint64_t>(c->r));
+            mix(lanes[1], std::bit_cast<std::uint64_t>(c->g));
+            mix(lanes[2], std::bit_cast<std::uint64_t>(c->b));
+            mix(lanes[3], std::bit_cast<std::uint64_t>(c->a));
+        }
     }
     void end(bool small) {
         in_part = false;
+        for (const std::uint64_t lane : lanes) mix(part, lane);
         mix(h, part);
         if (!small) mix(coarse, part);
     }
@@ -448,10 +476,7 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
             bool boxed = true, first = true;
             for (const auto& v : g->vertices) {
                 const Vector* pos = v->pos.get();
-                d.vector(pos);
-                const geometry::TextureCoord& uv = *v->uv->uv0;
-                d.num(uv.u), d.num(uv.v), d.num(uv.w), d.num(uv.t);
-                d.color(v->color.get());
+                d.vertex(pos, *v->uv->uv0, v->color.get());
                 if (!pos) {
                     boxed = false;
                     continue;

@@ -132,6 +132,25 @@ TEST(PolygonImporter, PointListsScaleIntoRedVertices) {
                  std::runtime_error);
     EXPECT_THROW(PolygonImporter::loadToGeometry(*empty, "assets/polygons/record.txt", prism::Vector(1, 1)),
                  std::runtime_error);
+    // A damaged file is refused with its name, and the parser's line where it is no JSON.
+    const struct {
+        const char* text;
+        const char* message;
+    } damaged[] = {
+        {"[{\"x\": 0,\n  ]",
+         "PolygonImporter: the polygon bad.txt does not read as JSON: [json.exception.parse_error.101] parse error at "
+         "line 2, column 3"},
+        {R"([{"x": 1, "y": 2}, 7])", "PolygonImporter: the polygon bad.txt: point 2 is not a record {\"x\", \"y\"}"},
+        {R"([{"x": "1", "y": 2}])", "PolygonImporter: the polygon bad.txt: point 1 has an x that is no number: 1"},
+    };
+    for (const auto& d : damaged) {
+        try {
+            PolygonImporter::readPoints("bad.txt", std::string(d.text));
+            ADD_FAILURE() << d.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, std::string(d.message).size()), d.message) << e.what();
+        }
+    }
 
     auto rect = prism::geometry::Geometry::create();
     PolygonImporter::createRectanglePolygon(*rect, 1, 2, 3, 4);

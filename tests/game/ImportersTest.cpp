@@ -135,8 +135,9 @@ TEST_F(Importers, ArticleLineBeforeAnyTitleNamesTheRow) {
         ArticleCSVImporter::parse("Type;Text\ncontent;orphan", "articles.csv");
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "ArticleCSVImporter:: articles.csv row 2: a \"content\" row comes before the first \"Title\" row");
+        EXPECT_STREQ(
+            e.what(),
+            "ArticleCSVImporter:: articles.csv line 2: a \"content\" row comes before the first \"Title\" row");
     }
 }
 
@@ -190,8 +191,8 @@ TEST_F(Importers, LetterRowsWithoutRequiredCellsAreRefused) {
         {"letter;i;;t", "Letter has no SENDER"},
         {"letter;i;s; \\n ", "Letter has no TEXT"},
         {"letter; ;;", "Letter has no ID"},  // the checks go in this order
-        {"letter;i", "LetterCSVImporter:: letters row 2: the letter row ends before its SENDER cell"},
-        {"letter;i;s", "LetterCSVImporter:: letters row 2: the letter row ends before its TEXT cell"},
+        {"letter;i", "LetterCSVImporter:: letters line 2: the letter row ends before its SENDER cell"},
+        {"letter;i;s", "LetterCSVImporter:: letters line 2: the letter row ends before its TEXT cell"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -254,7 +255,7 @@ TEST_F(Importers, DialogLineBeforeAnyTitleNamesTheRow) {
                 DialogCSVImporter::parse("Line;E;hi", "dialogs.csv");
             } catch (const std::runtime_error& e) {
                 EXPECT_STREQ(e.what(),
-                             "DialogCSVImporter:: dialogs.csv row 1: a \"Line\" row comes before the first "
+                             "DialogCSVImporter:: dialogs.csv line 1: a \"Line\" row comes before the first "
                              "\"Title\" row");
                 throw;
             }
@@ -285,6 +286,6 @@ TEST_F(Importers, JournalistRowWithTooFewCellsNamesTheRow) {
         JournalistCSVImporter::parse("Name;A;S;P\nRuud;1", "journalists.csv");
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "JournalistCSVImporter:: journalists.csv row 2: the row of Ruud has 2 cells, not 4");
+        EXPECT_STREQ(e.what(), "JournalistCSVImporter:: journalists.csv line 2: the row of Ruud has 2 cells, not 4");
     }
 }

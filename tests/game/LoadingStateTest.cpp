@@ -6,6 +6,8 @@
 #include "ScreenSupport.h"
 #include "game/ParcelManager.h"
 #include "game/screenstates/LoadingState.h"
+#include "zoro/Component.h"
+#include "zoro/Entity.h"
 #include "zoro/Parcel.h"
 
 using namespace screentest;
@@ -169,6 +171,42 @@ TEST_F(LoadingTest, AnItemThatDoesNotLoadFailsTheChangeNamingIt) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     EXPECT_TRUE(take().empty()) << "the target is not entered";
     EXPECT_FALSE(b->loaded);
+}
+
+// Keeps its entity, as a component whose handler holds it would, until destroyed.
+struct Keeper : zoro::Component {
+    std::shared_ptr<zoro::Entity> kept;
+    void ondestroy() override { kept.reset(); }
+};
+// A screen whose building fails after it has put entities in the scene.
+struct Broken : Target {
+    std::vector<std::weak_ptr<zoro::Entity>> built;
+    using Target::Target;
+    void onenter(const Dynamic&) override {
+        for (const char* name : {"desk", "mailbox"}) {
+            auto e = zoro::Entity::create(Dynamic::map({{"name", name}}));
+            const auto keeper = std::make_shared<Keeper>();
+            keeper->kept = e;
+            e->add(keeper);
+            built.push_back(e);
+        }
+        throw std::runtime_error("the mailbox's polygon does not read");
+    }
+};
+
+// A screen that fails while it is being built leaves nothing of it behind:
+// what it had put in the scene is destroyed before the error goes on, even
+// objects that hold each other (a component keeping its entity) and so would
+// outlive the error's end of the run.
+TEST_F(LoadingTest, AScreenThatFailsWhileBeingBuiltLeavesNothingOfIt) {
+    const auto broken = std::make_shared<Broken>(log, "DeskState");
+    machine->add(broken);
+    const auto b = bundle("assets/documents/a.json");
+    b->loaded = true;
+    EXPECT_THROW(change("DeskState", b), std::runtime_error);
+    ASSERT_EQ(broken->built.size(), 2u);
+    for (const auto& e : broken->built) EXPECT_TRUE(e.expired()) << "a half-built screen's entity outlived the error";
+    EXPECT_EQ(scene->get_length(), 0);
 }
 
 TEST_F(LoadingTest, ThePapersScrollOneWidthEveryPointEightSecondsWhateverTheTweenScale) {

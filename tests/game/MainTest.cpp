@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <limits>
 
+#include "BuiltAssets.h"
 #include "ShellSupport.h"
 #include "base/Json.h"
 #include "game/GlobalVars.h"
 #include "game/Main.h"
+#include "game/Pack.h"
 #include "game/TuningValues.h"
 #include "game/importers/Table.h"
 #include "game/utility/Resolution.h"
@@ -125,23 +129,32 @@ protected:
     }
 };
 
-// The content tables a start needs, readable by their readers.
-std::vector<std::pair<std::string, std::string>> tables() {
-    const auto fixture = [](const char* name) { return testsupport::read_file(testsupport::fixture(name)); };
-    return {{"assets/documents/articles/articles_eng.csv", fixture("game/articles.csv")},
-            {"assets/documents/letters_eng.csv", fixture("game/letters.csv")},
-            {"assets/documents/dialogs_eng.csv", fixture("game/dialogs.csv")},
-            {"assets/documents/journalists.csv", fixture("game/journalists.csv")},
-            {"assets/documents/sounds.csv", fixture("game/sounds.csv")}};
+// What the start reads of the built container (its sounds left out: the
+// shell has no audio), with `changed` put in: an item's new text, or nothing
+// to take the item out.
+std::vector<std::pair<std::string, std::string>> builtItems(
+    const std::map<std::string, std::optional<std::string>>& changed = {}) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const PackContainer& pack = builtassets::container();
+    for (const auto& [path, view] : pack.items) {
+        const std::string ext = game::Pack::extension_of(path);
+        if (ext == "ogg" || ext == "wav") continue;
+        const auto change = changed.find(path);
+        if (change == changed.end())
+            out.emplace_back(path, builtassets::item_text(pack, path));
+        else if (change->second)
+            out.emplace_back(path, *change->second);
+    }
+    return out;
 }
 
 }  // namespace
 
 TEST_F(Startup, ReadyUnpacksTheContainerChecksTheTablesAndStartsWithoutScreens) {
     shelltest::Shell shell;
-    auto items = tables();
-    items.emplace_back("assets/documents/variables.json", R"({"variables": {"starting_papers": 12.9}})");
-    shell.add_container("assets/data.parcel", items);
+    shell.add_container(
+        "assets/data.parcel",
+        builtItems({{"assets/documents/variables.json", R"({"variables": {"starting_papers": 12.9}})"}}));
     Main main;
     main.ready();
 
@@ -167,9 +180,9 @@ TEST_F(Startup, ReadyUnpacksTheContainerChecksTheTablesAndStartsWithoutScreens) 
 TEST_F(Startup, ABrokenOrMissingContentTableStopsTheStartWithItsReadersMessage) {
     {
         shelltest::Shell shell;
-        auto items = tables();
-        items[3].second = "Name;Alignment;Suspicion;Perks\nAnna;1\n";
-        shell.add_container("assets/data.parcel", items);
+        shell.add_container(
+            "assets/data.parcel",
+            builtItems({{"assets/documents/journalists.csv", "Name;Alignment;Suspicion;Perks\nAnna;1\n"}}));
         Main main;
         try {
             main.ready();
@@ -180,9 +193,8 @@ TEST_F(Startup, ABrokenOrMissingContentTableStopsTheStartWithItsReadersMessage) 
         }
     }
     shelltest::Shell shell;
-    auto items = tables();
-    items.pop_back();
-    shell.add_container("assets/data.parcel", items);
+    shell.add_container("assets/data.parcel", builtItems({{"assets/documents/sounds.csv", std::nullopt},
+                                                          {"assets/documents/variables.json", std::nullopt}}));
     Main main;
     EXPECT_THROW(main.ready(), std::runtime_error);
     // Without the tuning values the reader says which document it lacks.

@@ -2,6 +2,7 @@
 // errors, and the container the build packs from assets-src.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,40 @@ TEST_F(ZipSetting, PackedContainersUnpackAndPrintTheirSizes) {
     EXPECT_THROW(Packer::uncompress_pack(*base::Bytes::of_string("not zlib")), std::runtime_error);
 }
 
+// A container that inflates past the bound is refused once the bound is
+// passed, not after inflating the whole stream; and a quit asked for while a
+// large container inflates stops the reading.
+TEST_F(ZipSetting, InflatingIsBoundedAndHearsAQuit) {
+    const auto deflated = [](std::size_t size) {
+        const std::string zeros(size, 'a');
+        uLongf length = compressBound(static_cast<uLong>(size));
+        std::vector<std::uint8_t> out(length);
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(size), 9);
+        out.resize(length);
+        return base::Bytes(std::move(out));
+    };
+    try {
+        Packer::uncompress_pack(deflated(Packer::MAX_INFLATED + (1 << 20)));
+        ADD_FAILURE() << "a stream past the bound was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "the container inflates to more than 64 MiB, which no asset container of the game reaches");
+    }
+    int asked = 0;
+    Packer::interrupted = [&asked] { return ++asked == 2; };
+    EXPECT_THROW(Packer::uncompress_pack(deflated(32 << 20)), Packer::Interrupted);
+    EXPECT_EQ(asked, 2);
+    Packer::interrupted = [] { return false; };
+    // A reading not asked to stop goes on to the text, which is no container.
+    try {
+        Packer::uncompress_pack(deflated(32 << 20));
+        ADD_FAILURE() << "the letters read as a container";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(dynamic_cast<const Packer::Interrupted*>(&e), nullptr) << e.what();
+    }
+    Packer::interrupted = nullptr;
+}
+
 // The build packs assets-src/assets and what the asset tools make at build
 // time, and nothing else, beside the program.
 TEST(Packer, TheBuiltContainerHoldsEveryAssetSource) {
@@ -202,4 +237,38 @@ TEST(Packer, TheBuiltContainerHoldsEveryAssetSource) {
     }
     EXPECT_EQ(pack.items.size(), files);
     EXPECT_EQ(item_text(pack, "assets/documents/variables.json").front(), '{');
+}
+
+// The build's pack step with --keep-intact packs again only a container that
+// is no longer what it packed: cut short, damaged, or replaced by another.
+TEST(Packer, ThePackStepRepacksADamagedContainer) {
+    namespace fs = std::filesystem;
+    const std::string tool = (fs::path(testsupport::binary_dir()).parent_path() / "tools" / "kestlund_pack").string();
+    const std::string dir = testsupport::temp_dir();
+    testsupport::write_file(dir + "/src/assets/documents/a.csv", std::string(5000, 'a') + "\n");
+    const std::string output = dir + "/assets/data.parcel", digest = dir + "/data.parcel.digest";
+    const std::vector<std::string> pack{tool, "--digest", digest, "--keep-intact", output, "kestlund", dir + "/src"};
+
+    auto r = testsupport::run_process(pack);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string packed = testsupport::read_file(output);
+    const PackContainer read =
+        Packer::uncompress_pack(base::Bytes(std::vector<std::uint8_t>(packed.begin(), packed.end())));
+    EXPECT_EQ(item_text(read, "assets/documents/a.csv"), std::string(5000, 'a') + "\n");
+
+    r = testsupport::run_process(pack);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "") << "an intact container is left alone";
+
+    for (const std::string& damaged :
+         {packed.substr(0, packed.size() / 2), std::string("not a container"), std::string(packed.size(), '\0')}) {
+        testsupport::write_file(output, damaged);
+        r = testsupport::run_process(pack);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("is damaged or not what was packed; packing it again"), std::string::npos) << r.out;
+        EXPECT_EQ(testsupport::read_file(output), packed);
+    }
+    fs::remove(output);
+    EXPECT_EQ(testsupport::run_process(pack).status, 0);
+    EXPECT_EQ(testsupport::read_file(output), packed);
 }

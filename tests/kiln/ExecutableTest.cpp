@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <zlib.h>
+
 #include "ProgramSupport.h"
 #include "base/Json.h"
 #include "support/Support.h"
@@ -90,6 +92,35 @@ std::map<std::string, std::string> good_files_with(const std::string& name, cons
 std::string half_of(const std::string& name) {
     const std::string whole = good_files().at(name);
     return whole.substr(0, whole.size() / 2);
+}
+
+const char* const kArticles = "assets/documents/articles/articles_eng.csv";
+const char* const kLetters = "assets/documents/letters_eng.csv";
+const char* const kDialogs = "assets/documents/dialogs_eng.csv";
+const char* const kSounds = "assets/documents/sounds.csv";
+const char* const kMenuAtlas = "assets/textures/packs/menu.json";
+
+// The first half of a built item's bytes, cut wherever the half falls.
+std::string half_item(const std::string& path) {
+    const std::string whole = programtest::built_item(path);
+    return whole.substr(0, whole.size() / 2);
+}
+// The item's first `count` lines, each with its line feed.
+std::string first_lines(const std::string& path, int count) {
+    const std::string whole = programtest::built_item(path);
+    std::size_t taken = 0;
+    for (int i = 0; i < count; ++i) taken = whole.find('\n', taken) + 1;
+    return whole.substr(0, taken);
+}
+// A zlib stream of `size` zero bytes: a few kilobytes that inflate to far more.
+std::string zlib_of_zeros(std::size_t size) {
+    const std::string zeros(size, '\0');
+    uLongf length = compressBound(static_cast<uLong>(size));
+    std::string out(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(zeros.data()),
+              static_cast<uLong>(size), 9);
+    out.resize(length);
+    return out;
 }
 
 const char* const kConfigError =
@@ -171,10 +202,59 @@ const StartupCase kStartupCases[] = {
     {"sound_volume_missing",
      [] {
          return good_files_with(kContainer, container_with("assets/documents/sounds.csv",
-                                                           "Event ( in-game );Sound;Volume\nhover_button;a.wav\n"));
+                                                           "Event ( in-game );Sound;Volume\nhover_button;a.wav;\n"));
      },
      255,
      "Error : SoundCSVImporter:: assets/documents/sounds.csv: the row of \"hover_button\" has no volume from 0 up\n"},
+    // Damaged tables, polygons and atlases end the start, each error naming the file (and line).
+    {"articles_cut_in_half",
+     [] { return good_files_with(kContainer, container_with(kArticles, half_item(kArticles))); }, 255,
+     "Error : ArticleCSVImporter:: assets/documents/articles/articles_eng.csv line "},
+    {"articles_cut_at_a_line_end",
+     [] { return good_files_with(kContainer, container_with(kArticles, first_lines(kArticles, 120))); }, 255,
+     "Error : ArticleManager:: assets/documents/articles/articles_eng.csv: week "},
+    {"letters_cut_in_half", [] { return good_files_with(kContainer, container_with(kLetters, half_item(kLetters))); },
+     255, "Error : LetterCSVImporter:: assets/documents/letters_eng.csv line "},
+    {"dialogues_cut_in_half", [] { return good_files_with(kContainer, container_with(kDialogs, half_item(kDialogs))); },
+     255, "Error : DialogCSVImporter:: assets/documents/dialogs_eng.csv line "},
+    {"tooltips_cut_short",
+     [] {
+         const std::string id = "assets/documents/tooltips_eng.csv";
+         return good_files_with(kContainer, container_with(id, first_lines(id, 5) + "art"));
+     },
+     255,
+     "Error : ContentCheck:: assets/documents/tooltips_eng.csv line 6: the row has 1 cells, the header 2 (a ';' too "
+     "many or too few, or the file cut short)\n"},
+    {"sounds_garbled",
+     [] {
+         std::string text = programtest::built_item(kSounds);
+         std::replace(text.begin(), text.end(), ';', ',');
+         return good_files_with(kContainer, container_with(kSounds, text));
+     },
+     255,
+     "Error : SoundCSVImporter:: assets/documents/sounds.csv: no row for the sound event \"hover_button\", which the "
+     "game plays\n"},
+    {"polygon_not_json",
+     [] { return good_files_with(kContainer, container_with("assets/polygons/desk_mat.txt", "[{\"x\": 0,\n  ]")); },
+     255,
+     "Error : PolygonImporter: the polygon assets/polygons/desk_mat.txt does not read as JSON: "
+     "[json.exception.parse_error.101] parse error at line 2, column 3"},
+    {"atlas_cut_in_half", [] { return good_files_with(kContainer, container_with(kMenuAtlas, half_item(kMenuAtlas))); },
+     255,
+     "Error : Pack: assets/textures/packs/menu.json is not JSON: [json.exception.parse_error.101] parse error at "
+     "line "},
+    {"atlas_frame_off_its_page",
+     [] {
+         base::Dynamic atlas = base::json::parse(programtest::built_item(kMenuAtlas));
+         atlas.get("frames").at(0).get("frame").set("w", 5000);
+         return good_files_with(kContainer, container_with(kMenuAtlas, base::json::stringify(atlas)));
+     },
+     255,
+     "Error : ContentCheck: the atlas assets/textures/packs/menu.json does not read: the frame \"background.png\" "
+     "reaches outside the page of 1024x271\n"},
+    {"container_inflates_past_its_bound", [] { return good_files_with(kContainer, zlib_of_zeros(80 << 20)); }, 255,
+     "Error : Pack: the asset container assets/data.parcel does not read: the container inflates to more than 64 MiB, "
+     "which no asset container of the game reaches\n"},
     {"sound_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/sounds.csv", std::nullopt)); }, 255,
      "Error : Could not find SoundCSV file in SoundsCSVImporter\n"},

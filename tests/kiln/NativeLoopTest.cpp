@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,22 @@ TEST(NativeLoop, AQuitEventEndsTheLoopAfterTheRestOfItsPass) {
         if (type == 7) kiln_shutdown();
     });
     EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 7, 3, 4}));
+}
+
+// Work that holds the loop up (a large asset container inflating during the
+// ready record) can ask whether a terminate signal came meanwhile; the quit
+// stays queued for the loop, which ends the run with it.
+TEST(NativeLoop, ATermSignalIsSeenByAQuitRequestAndStillEndsTheLoop) {
+    const auto types = run_native(looping(), [](int type, int) {
+        if (type == 2) {
+            EXPECT_FALSE(kiln_quit_requested());
+            std::raise(SIGTERM);
+            EXPECT_TRUE(kiln_quit_requested());
+            EXPECT_TRUE(kiln_quit_requested()) << "asking takes nothing off the queue";
+        }
+        if (type == 7) kiln_shutdown();
+    });
+    EXPECT_EQ(types, (std::vector<int>{1, 2, 7, 3, 4}));
 }
 
 // The controller subsystems start once the first pass is over: out of the way

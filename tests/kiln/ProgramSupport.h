@@ -72,6 +72,13 @@ inline std::map<std::string, std::string> good_files() {
             {kContainer, built_container()}};
 }
 
+// The text of one item of the built container.
+inline std::string built_item(const std::string& path) {
+    const std::string built = built_container();
+    PackContainer pack = Packer::uncompress_pack(base::Bytes(std::vector<std::uint8_t>(built.begin(), built.end())));
+    return pack.items.at(path)->buffer->to_string();
+}
+
 // The built container with one item's text replaced, or without the item.
 inline std::string container_with(const std::string& path, const std::optional<std::string>& text) {
     const std::string built = built_container();

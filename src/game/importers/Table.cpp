@@ -182,6 +182,6 @@ std::string commasToPoints(std::string_view cell) {
     return out;
 }
 
-std::string where(const std::string& id, const TableRow& row) { return id + " row " + std::to_string(row.number); }
+std::string where(const std::string& id, const TableRow& row) { return id + " line " + std::to_string(row.number); }
 
 }  // namespace importers

@@ -65,7 +65,7 @@ double readDecimal(std::string_view cell);
 // Every ',' replaced by '.', for cells that allow a decimal comma.
 std::string commasToPoints(std::string_view cell);
 
-// "<id> row <n>", the place named by the readers' messages.
+// "<id> line <n>", the place named by the readers' messages (a row is a line).
 std::string where(const std::string& id, const TableRow& row);
 
 }  // namespace importers

@@ -227,7 +227,16 @@ void LoadingState::onComplete(const Dynamic& /*parcel*/) {
     if (m_machine) {
         if (!m_machine->get(to_load))
             std::cerr << "LoadingState: no screen is registered as " << to_load << "; none is entered" << std::endl;
-        m_machine->set(to_load, change.get("enter_with"));
+        try {
+            m_machine->set(to_load, change.get("enter_with"));
+        } catch (...) {
+            // The screen failed while it was being built: what it had put in
+            // the scene is destroyed before the error goes on, as leaving the
+            // screen would (its entities and components hold each other until
+            // destroyed, so the error's end of the run would leave them all).
+            if (zoro::Zoro::scene) zoro::Zoro::scene->empty();
+            throw;
+        }
     }
     bundle->loaded = true;
 }

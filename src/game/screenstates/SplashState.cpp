@@ -14,7 +14,7 @@ namespace game::screenstates {
 using base::Dynamic;
 
 namespace {
-constexpr int LEFT_BUTTON = 1;
+constexpr int SPLASH_LEFT_BUTTON = 1;
 }
 
 const base::Reflection& SplashState::static_reflection() {
@@ -77,11 +77,11 @@ void SplashState::crossFade(const std::shared_ptr<zoro::Sprite>& from, const std
 void SplashState::update(double dt) { m_currentMouseCooldown -= dt; }
 
 void SplashState::onmousedown(const zoro::EngineMouseEvent& event) {
-    if (event.button == LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
+    if (event.button == SPLASH_LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
 }
 
 void SplashState::onmouseup(const zoro::EngineMouseEvent& event) {
-    if (!m_mouseDown || event.button != LEFT_BUTTON) return;
+    if (!m_mouseDown || event.button != SPLASH_LEFT_BUTTON) return;
     m_mouseDown = false;
     if (!m_actionList) return;
     if (m_actionList->get_size() == 0 && numActionList > 1) {

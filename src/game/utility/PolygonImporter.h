@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Dynamic.h"
 #include "prism/Vector.h"
 
 namespace prism::geometry {
@@ -19,10 +20,16 @@ class PolygonImporter {
 public:
     PolygonImporter() = delete;
 
-    // The points of the text asset `id`, each scaled by `scale`. A missing or
-    // null x or y reads as 0. An asset that is not loaded, or whose text is not
-    // a JSON array, fails with a std::runtime_error naming it.
+    // The points of the text asset `id`, each scaled by `scale`. An asset that
+    // is not loaded, or that readPoints refuses, fails with a
+    // std::runtime_error naming it.
     static void loadToGeometry(prism::geometry::Geometry& geometry, const std::string& id, const prism::Vector& scale);
+    // The points of a polygon file's text, or of its parsed JSON; a missing or
+    // null x or y reads as 0. Text that is no JSON, or JSON that is no list of
+    // records whose x and y are numbers, fails with a std::runtime_error
+    // naming `id` (and, for text that is no JSON, the parser's line).
+    static std::vector<prism::Vector> readPoints(const std::string& id, const std::string& text);
+    static std::vector<prism::Vector> readPoints(const std::string& id, const base::Dynamic& json);
     static void polygonsToGeometry(prism::geometry::Geometry& geometry, const std::vector<prism::Vector>& points,
                                    const prism::Vector& scale);
     // Clockwise on screen from the top-left corner; sizes are not checked.

@@ -121,6 +121,17 @@ TEST_F(RendererGL, AnUnchangedFrameIsKeptAndAChangedOneDrawn) {
          {255, 0, 255, 255}},
         {"a vertex position, written directly", [](auto&, auto&, Geometry& g) { g.vertices[1]->pos->x = 40; }, true, 36,
          9, RED},
+        {"a vertex's texture coordinate, written directly",
+         [](auto&, auto&, Geometry& g) { g.vertices[0]->uv->uv0->u = 0.5; }, true, 12, 12, RED},
+        {"two corners' positions, exchanged (the same triangles)",
+         [](auto&, auto&, Geometry& g) {
+             Vector& a = *g.vertices[1]->pos;
+             Vector& b = *g.vertices[3]->pos;
+             const double ax = a.x, ay = a.y;
+             a.set_xy(b.x, b.y);
+             b.set_xy(ax, ay);
+         },
+         true, 12, 12, RED},
         {"the transform", [](auto&, auto&, Geometry& g) { g.transform->get_pos()->set_x(30); }, true, 40, 12, RED},
         {"the visibility", [](auto&, auto&, Geometry& g) { g.set_visible(false); }, true, 12, 12, BLACK},
         {"the clear colour",

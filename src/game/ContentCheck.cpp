@@ -1,0 +1,216 @@
+#include "game/ContentCheck.h"
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "base/Json.h"
+#include "game/ArticleManager.h"
+#include "game/DialogManager.h"
+#include "game/JournalistManager.h"
+#include "game/LetterManager.h"
+#include "game/NewGame.h"
+#include "game/ParcelManager.h"
+#include "game/Sounds.h"
+#include "game/importers/ArticleCSVImporter.h"
+#include "game/importers/DialogCSVImporter.h"
+#include "game/importers/JournalistCSVImporter.h"
+#include "game/importers/LetterCSVImporter.h"
+#include "game/importers/SoundCSVImporter.h"
+#include "game/importers/Table.h"
+#include "game/utility/PolygonImporter.h"
+#include "zoro/importers/texturepacker/TexturePackerJSON.h"
+#include "zoro/resource/JSONResource.h"
+#include "zoro/resource/TextResource.h"
+
+namespace game {
+
+using base::Dynamic;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+bool blank(const importers::TableRow& row) {
+    for (const auto& cell : row.cells)
+        if (!importers::trimCell(cell).empty()) return false;
+    return true;
+}
+
+// The tables the game ships, with the readers' names for their messages.
+struct TableFile {
+    const std::string& id;
+    const char* reader;
+};
+const std::string kTooltips = "assets/documents/tooltips_eng.csv";
+const std::string kPerks = "assets/documents/perks_eng.csv";
+const TableFile kTables[] = {
+    {ArticleManager::TABLE, "ArticleCSVImporter"},
+    {LetterManager::TABLE, "LetterCSVImporter"},
+    {DialogManager::TABLE, "DialogCSVImporter"},
+    {JournalistManager::TABLE, "JournalistCSVImporter"},
+    {Sounds::TABLE, "SoundCSVImporter"},
+    {kTooltips, "ContentCheck"},
+    {kPerks, "ContentCheck"},
+};
+
+// The ids of one kind ("text" or "json") below `folder` in every load list.
+std::set<std::string> listed(const char* kind, const std::string& folder) {
+    std::set<std::string> ids;
+    for (const std::string* list :
+         {&ParcelManager::SPLASH_LOAD_LIST, &ParcelManager::LOADING_LOAD_LIST, &ParcelManager::PRINT_LOAD_LIST,
+          &ParcelManager::MENU_LOAD_LIST, &ParcelManager::DESK_LOAD_LIST}) {
+        const Dynamic entries = base::json::parse(*list).get(kind);
+        for (std::size_t i = 0; entries.is_array() && i < entries.size(); ++i) {
+            const std::string id = entries.at(i).get_string("id", "");
+            if (id.rfind(folder, 0) == 0) ids.insert(id);
+        }
+    }
+    return ids;
+}
+
+// An article that is due in `week` and waits for nothing else.
+bool dueOnlyIn(const ArticleData& a, int week) {
+    return a.weekReq == week && a.loyalistReq < 0 && a.idReq.empty() && (!a.rebelReq || *a.rebelReq == "-1");
+}
+
+// Each week lays out its articles from those due in it when nothing else is:
+// the first week four of any kind, every later one a societal, a crime, an
+// industrial and a celebrity story and three more. A table that cannot fill a
+// week would end the run in that week.
+void checkWeeks() {
+    const ArticleManager articles;
+    const std::pair<StoryTypes, const char*> kinds[] = {{{true, false, false, false}, "Societal"},
+                                                        {{false, true, false, false}, "Crime"},
+                                                        {{false, false, true, false}, "Industrial"},
+                                                        {{false, false, false, true}, "Celebrity"}};
+    for (int week = 0; week < NewGame::NUM_WEEKS; ++week) {
+        std::vector<ArticleRef> due;
+        for (const auto& a : articles.reqArticles())
+            if (dueOnlyIn(*a, week)) due.push_back(a);
+        const std::size_t wanted = week == 0 ? 4 : 7;
+        if (due.size() < wanted)
+            fail("ArticleManager:: " + ArticleManager::TABLE + ": week " + std::to_string(week + 1) + " has " +
+                 std::to_string(due.size()) + " articles due, not the " + std::to_string(wanted) +
+                 " it lays out (is the table cut short?)");
+        if (week == 0) continue;
+        for (const auto& [types, name] : kinds) {
+            bool found = false;
+            for (const auto& a : due) found = found || ArticleManager::passesTypes(*a, types);
+            if (!found)
+                fail("ArticleManager:: " + ArticleManager::TABLE + ": week " + std::to_string(week + 1) + " has no " +
+                     name + " article due (is the table cut short?)");
+        }
+    }
+}
+
+[[noreturn]] void soundFault(const std::string& what) {
+    std::string message = "SoundCSVImporter:: ";
+    message += Sounds::TABLE;
+    message += what;
+    fail(message);
+}
+
+bool finite_at_least_zero(double v) { return std::isfinite(v) && v >= 0; }
+
+std::string number_text(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+void ContentCheck::checkTableShape(const std::string& id, std::string_view text) {
+    const auto rows = importers::splitTable(text);
+    if (rows.empty() || blank(rows[0])) fail(id + " line 1: the table has no header row");
+    const std::size_t width = rows[0].size();
+    for (const auto& row : rows) {
+        if (blank(row) || row.size() == width) continue;
+        fail(importers::where(id, row) + ": the row has " + std::to_string(row.size()) + " cells, the header " +
+             std::to_string(width) + " (a ';' too many or too few, or the file cut short)");
+    }
+}
+
+void ContentCheck::checkTables() {
+    for (const TableFile& t : kTables) {
+        const auto text = importers::TableText::find(t.id);
+        // The readers' own messages name a missing table of theirs.
+        if (!text && std::string(t.reader) != "ContentCheck") continue;
+        if (!text) fail("ContentCheck: the table " + t.id + " is not in the asset container");
+        try {
+            checkTableShape(t.id, *text);
+        } catch (const std::exception& e) {
+            fail(std::string(t.reader) + ":: " + e.what());
+        }
+    }
+    importers::ArticleCSVImporter::LoadFromCSV(ArticleManager::TABLE);
+    importers::LetterCSVImporter::LoadFromCSV(LetterManager::TABLE);
+    importers::DialogCSVImporter::LoadFromCSV(DialogManager::TABLE);
+    const auto staff = importers::JournalistCSVImporter::LoadFromCSV(JournalistManager::TABLE);
+    if (staff.size() < static_cast<std::size_t>(NewGame::NUM_JOURNALISTS))
+        fail("JournalistCSVImporter:: " + JournalistManager::TABLE + ": " + std::to_string(staff.size()) +
+             " journalists, not the " + std::to_string(NewGame::NUM_JOURNALISTS) + " of the staff");
+    // The reader lets a volume that is no number through as not-a-number; played,
+    // it would reach the audio device as such, so the row is refused here.
+    const auto sounds = importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE);
+    for (const auto& [event, entry] : sounds) {
+        if (!std::isfinite(entry.volume) || entry.volume < 0)
+            soundFault(": the row of \"" + event + "\" has no volume from 0 up");
+    }
+    for (const std::string& event : Sounds::Events()) {
+        if (!sounds.count(event)) soundFault(": no row for the sound event \"" + event + "\", which the game plays");
+    }
+    checkWeeks();
+}
+
+void ContentCheck::checkPolygon(const std::string& id) {
+    const auto text = ParcelManager::findText(id);
+    const auto json = text ? nullptr : ParcelManager::findJson(id);
+    if (json) {
+        utility::PolygonImporter::readPoints(id, json->json());
+        return;
+    }
+    const auto content = text ? text->text() : std::nullopt;
+    if (!content) fail("PolygonImporter: the polygon " + id + " is not loaded");
+    utility::PolygonImporter::readPoints(id, *content);
+}
+
+void ContentCheck::checkAtlas(const std::string& id, const Dynamic& json) {
+    using zoro::importers::texturepacker::TexturePackerJSON;
+    try {
+        const auto atlas = TexturePackerJSON::parse(json);
+        const bool sized = atlas->meta && atlas->meta->size;
+        const double page_w = sized ? atlas->meta->size->w : 0, page_h = sized ? atlas->meta->size->h : 0;
+        if (sized && (!finite_at_least_zero(page_w) || !finite_at_least_zero(page_h)))
+            fail("the page size in \"meta\" is no size");
+        for (const auto& frame : atlas->frames) {
+            const std::string name = frame->filename ? "\"" + *frame->filename + "\"" : std::string("without a name");
+            const auto& r = frame->frame;
+            if (!finite_at_least_zero(r.x) || !finite_at_least_zero(r.y) || !finite_at_least_zero(r.w) ||
+                !finite_at_least_zero(r.h))
+                fail("the frame " + name + " has no place on the page (x, y, w and h must be numbers from 0 up)");
+            if (sized && (r.x + r.w > page_w || r.y + r.h > page_h))
+                fail("the frame " + name + " reaches outside the page of " + number_text(page_w) + "x" +
+                     number_text(page_h));
+        }
+        ParcelManager::parseAnimations(json);
+    } catch (const std::exception& e) {
+        fail("ContentCheck: the atlas " + id + " does not read: " + e.what());
+    }
+}
+
+void ContentCheck::Run() {
+    checkTables();
+    for (const std::string& kind : {"text", "json"})
+        for (const std::string& id : listed(kind.c_str(), "assets/polygons/")) checkPolygon(id);
+    for (const std::string& id : listed("json", "assets/textures/packs/")) {
+        const auto json = ParcelManager::findJson(id);
+        if (!json) fail("ContentCheck: the atlas " + id + " is not in the asset container");
+        checkAtlas(id, json->json());
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// Reads and checks every content table, polygon file and atlas description
+// of the unpacked asset container when the game starts, so damaged content
+// ends the start with an error naming the file (and the line, where there is
+// one) instead of ending the game in a later week, at the first sound of a
+// button, or while a screen is being built.
+
+#include <string>
+#include <string_view>
+
+#include "base/Dynamic.h"
+
+namespace game {
+
+class ContentCheck {
+public:
+    ContentCheck() = delete;
+
+    // Every check below over what the resource cache holds; throws
+    // std::runtime_error at the first fault.
+    static void Run();
+
+    // A table's rows all have the header's (line 1) number of cells; blank
+    // lines are let through.
+    static void checkTableShape(const std::string& id, std::string_view text);
+    // The readers' own checks, then what the game needs of the tables: every
+    // sound event it plays has a row, each week of a run can be laid out from
+    // the articles due in it, the staff is complete.
+    static void checkTables();
+    // A polygon file reads as a list of points.
+    static void checkPolygon(const std::string& id);
+    // An atlas description reads as frames (and the animations grouped from
+    // them) lying inside the page its meta record gives.
+    static void checkAtlas(const std::string& id, const base::Dynamic& json);
+};
+
+}  // namespace game
