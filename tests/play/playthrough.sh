@@ -65,7 +65,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$source_dir/tools/lsan.supp:pri
 
 cd "$game_dir" || exit 2
 # KESTLUND_PLAY_SERVER picks the display number; otherwise the first free one.
-# KESTLUND_PLAY_TIMEOUT bounds the run in seconds (840 by default).
+# KESTLUND_PLAY_TIMEOUT bounds the run in seconds (1800 by default): it is
+# there to end a hung process; the player itself fails a run that stops
+# making progress.
 if [ -n "${KESTLUND_PLAY_SERVER:-}" ]; then server=(-n "$KESTLUND_PLAY_SERVER"); else server=(-a); fi
 echo "playthrough: $strategy on the build $build" >"$log"
 # The display: 1280x800, or 1920x1080 for a window asked for that does not
@@ -75,8 +77,53 @@ if [[ ${KESTLUND_WINDOW:-} =~ ^([0-9]+)x([0-9]+)$ ]] && { [ "${BASH_REMATCH[1]}"
   screen=1920x1080
 fi
 echo "playthrough: display $screen, window ${KESTLUND_WINDOW:-as configured}" >>"$log"
-timeout "${KESTLUND_PLAY_TIMEOUT:-840}" xvfb-run "${server[@]}" -s "-screen 0 ${screen}x24" ./kestlund >>"$log" 2>&1
+# The run is a process group of its own (xvfb-run, its X server and the
+# game), ended as a whole on every road out: the bound, a signal to this
+# script, or xvfb-run ending before the game does. Ending xvfb-run alone
+# would leave the game running.
+setsid xvfb-run "${server[@]}" -s "-screen 0 ${screen}x24" ./kestlund >>"$log" 2>&1 &
+run=$!
+# Whether the run's first process has ended (not yet reaped, so that its
+# group's number is not given to another process meanwhile).
+ended() { [ "$(sed 's/.*) //' "/proc/$run/stat" 2>/dev/null | cut -c1)" = Z ] || [ ! -e "/proc/$run" ]; }
+# Whether a process of the run's group is still running.
+running() {
+  local p
+  for p in $(pgrep -g "$run"); do
+    [ "$p" = "$run" ] && ended && continue
+    return 0
+  done
+  return 1
+}
+# The whole group, asked to end first, then made to.
+end_run() {
+  running || return 0
+  kill -TERM -- "-$run" 2>/dev/null
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    running || return 0
+    sleep 1
+  done
+  kill -KILL -- "-$run" 2>/dev/null
+}
+trap 'end_run; exit 143' TERM
+trap 'end_run; exit 130' INT
+trap 'end_run; exit 129' HUP
+bound=${KESTLUND_PLAY_TIMEOUT:-1800}
+started=$SECONDS
+timed_out=0
+while ! ended; do
+  if [ $((SECONDS - started)) -ge "$bound" ]; then
+    echo "playthrough: the run is still going after $bound s; it is ended" >>"$log"
+    timed_out=1
+    break
+  fi
+  sleep 1
+done
+end_run
+wait "$run"
 status=$?
+[ "$timed_out" = 1 ] && status=124
+trap - TERM INT HUP
 cat "$log"
 
 failed=0

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/LeakCheck.h"
+
 // Sanitizer settings of every test program, whoever starts it (ctest, a
 // debugger, a shell), and of the programs the tests start: the same texts are
 // put in the environment, which children inherit. Driver leaks are suppressed
@@ -25,6 +27,19 @@
 extern "C" const char* __asan_default_options() { return KESTLUND_ASAN_OPTIONS; }
 extern "C" const char* __ubsan_default_options() { return KESTLUND_UBSAN_OPTIONS; }
 extern "C" const char* __lsan_default_options() { return KESTLUND_LSAN_OPTIONS; }
+
+// Libraries loaded at run time stay loaded until the test program ends. The
+// GL driver (Mesa's software renderer, loaded for the first context and
+// unloaded when the display closes) keeps a block of its one-time set-up in a
+// global of its own. Unloaded, that global is gone: the block is unreachable,
+// and the caller of its allocation, in no loaded library any more, is shown as
+// "<unknown module>", which no suppression by library name can match however
+// far the unwinder gets. Kept loaded, the block stays reachable from the
+// driver's globals, and a driver frame is named by its library. The leak
+// checker's own dlclose is replaced (this definition wins over its weak one).
+#if KESTLUND_LEAK_CHECKED
+extern "C" int dlclose(void*) { return 0; }
+#endif
 
 namespace {
 

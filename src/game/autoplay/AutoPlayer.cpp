@@ -258,8 +258,12 @@ constexpr double PLAIN_LIMIT_TWEEN_SECONDS = 8;
 // not come) for this long has failed.
 constexpr double IDLE_LIMIT_SECONDS = 5;
 constexpr double IDLE_LIMIT_TWEEN_SECONDS = 100;
-// The whole run, menu to ending.
-constexpr double RUN_LIMIT_SECONDS = 780;
+// A run is judged by its progress, not by its length: one that has neither
+// come to a new screen nor pressed anything for this long has stalled. The
+// player's own waits for a screen (its idle and settling limits) are a few
+// seconds; the engine's clock advances a quarter of a second at most a frame,
+// so a loaded machine's slow frames do not bring a healthy run near it.
+constexpr double STALL_LIMIT_SECONDS = 90;
 // A target is taken where it stood for this long (and three searches), and it
 // is waited for up to the limit: its tween seconds, and as many seconds as
 // they are, for a loaded machine's frames take a quarter of a second each
@@ -388,6 +392,8 @@ private:
 
     // The desk visit.
     int m_visitWeek = -1;
+    // Whether the explorer explores the week of this visit.
+    bool exploring() const;
     bool m_planned = false;
     Leaning m_leaning;
     std::vector<Assignment> m_plan;
@@ -409,6 +415,8 @@ private:
     // found nothing either.
     std::optional<double> m_idleSince;
     bool m_idleNow = false;
+    // When the run last came to a new screen or pressed something.
+    double m_progressAt = 0;
     double m_lastClickLog = -1e9;
     // Where the article folder was last seen: an open article makes the
     // desk's objects inactive, so the folder is no target while it lies open.
@@ -732,6 +740,31 @@ std::optional<double> deskIdleSeconds() {
     return seconds;
 }
 
+// The weeks the explorer explores, KESTLUND_AUTOPLAY_EXPLORE_WEEKS=<week>,...
+// (from 0); every week when not set. It plays the others as it plays a week
+// once explored.
+std::optional<std::set<int>> exploredWeeks() {
+    const char* v = std::getenv("KESTLUND_AUTOPLAY_EXPLORE_WEEKS");
+    if (!v || !*v) return std::nullopt;
+    std::set<int> weeks;
+    std::istringstream list(v);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        int week = -1;
+        char rest = 0;
+        if (std::sscanf(item.c_str(), "%d%c", &week, &rest) != 1 || week < 0) return std::nullopt;
+        weeks.insert(week);
+    }
+    if (weeks.empty()) return std::nullopt;
+    return weeks;
+}
+
+bool Player::exploring() const {
+    if (!m_strategy.explores()) return false;
+    static const std::optional<std::set<int>> weeks = exploredWeeks();
+    return !weeks || weeks->count(m_visitWeek) > 0;
+}
+
 // Alt+Enter, as a player toggles full screen.
 void pushAltEnter() {
     for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -763,6 +796,7 @@ void Player::run(const Step& step) {
             break;
         case Step::down:
         case Step::up:
+            m_progressAt = engineNow();
             e.type = step.kind == Step::down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
             e.button.windowID = windowId();
             e.button.button = SDL_BUTTON_LEFT;
@@ -773,6 +807,7 @@ void Player::run(const Step& step) {
             SDL_PushEvent(&e);
             break;
         case Step::key:
+            m_progressAt = engineNow();
             for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
                 SDL_Event k{};
                 k.type = type;
@@ -1068,6 +1103,7 @@ void Player::sitAtDesk(double seconds) {
         pushPause(seconds);
         pushCall([this] {
             m_sitting = false;
+            m_progressAt = engineNow();
             log("desk idle over");
         });
     });
@@ -1098,7 +1134,7 @@ bool Player::answerPrompts(const Targets& targets) {
         const char* prompt;
         const char* button;
     };
-    if (m_strategy.explores() && explorePrompt(targets)) return true;
+    if (exploring() && explorePrompt(targets)) return true;
     for (const Prompt p : {Prompt{"refuse_prompt", "force_btn"}, Prompt{"no_content_prompt", "ok_btn"},
                            Prompt{"not_every_employee_prompt", "yes_btn"}}) {
         if (!shown(p.prompt)) continue;
@@ -1231,16 +1267,16 @@ void Player::decideDesk(const Targets& targets) {
     }
     if (const auto week = fullScreenWeek(); week && *week == m_visitWeek && m_fullScreen == 0)
         return toggleFullScreen(targets);
-    if (m_strategy.explores() && !m_explored) {
+    if (exploring() && !m_explored) {
         m_activity = "explore";
         return explore();
     }
-    if (m_strategy.explores() && m_printTour < 2 && m_next == 0) {
+    if (exploring() && m_printTour < 2 && m_next == 0) {
         bool handedOut = false;
         for (int j = 0; j < 4; ++j) handedOut = handedOut || heldArticle(j) >= 0;
         if (const Target* send = find(targets, "send_to_print"); send && !handedOut) return askToPrint(*send);
     }
-    if (m_strategy.explores() && m_printTour == 2 && !m_leftOut && m_next == 0 && m_plan.size() >= 2) {
+    if (exploring() && m_printTour == 2 && !m_leftOut && m_next == 0 && m_plan.size() >= 2) {
         // One journalist goes without a story, so that SEND TO PRINT asks.
         m_leftOut = m_plan.back().journalist;
         m_plan.pop_back();
@@ -1459,7 +1495,7 @@ void Player::decideOverlay(const Targets& targets) {
             pushWait(0.8);
             return;
         }
-    if (m_strategy.explores() && exploreOverlay(targets)) return;
+    if (exploring() && exploreOverlay(targets)) return;
     if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
     std::vector<int> held;
     for (int j = 0; j < 4; ++j)
@@ -1507,7 +1543,7 @@ void Player::decideOverlay(const Targets& targets) {
 
 void Player::decideDistribution(const Targets& targets) {
     shotOnce(weekLabel() + "-overlay-distribution");
-    if (m_strategy.explores() && exploreDistribution(targets)) return;
+    if (exploring() && exploreDistribution(targets)) return;
     // The district rows' knobs, top to bottom.
     std::vector<const Target*> knobs;
     for (const auto& t : targets)
@@ -2386,13 +2422,20 @@ void Player::frame() {
         log("screen " + name + at);
         m_screen = name;
         m_screenSince = engineNow();
+        m_progressAt = engineNow();
         m_idleSince.reset();
         m_activity.clear();
         if (!m_failed) m_steps.clear();
         pushWait(3);
     }
     m_time.frame(name + (m_activity.empty() ? "" : "/" + m_activity));
-    if (engineNow() > RUN_LIMIT_SECONDS) return fail("the run takes too long");
+    // The failure's own steps (its screenshot, then the end) run on.
+    if (!m_failed && !m_sitting && engineNow() - m_progressAt > STALL_LIMIT_SECONDS) {
+        char stalled[96];
+        std::snprintf(stalled, sizeof stalled, "the run makes no progress: no new screen and no input for %.0f s",
+                      engineNow() - m_progressAt);
+        fail(stalled);
+    }
     // A screenshot holds what comes after it until it is taken.
     if (!m_pendingShot.empty()) return;
     if (m_steps.empty()) {
@@ -2460,6 +2503,9 @@ void AutoPlayer::InstallFromEnvironment(const std::shared_ptr<zoro::States>& mac
         std::cout << "autoplay: KESTLUND_WINDOW is no <width>x<height>: " << v << "; ignored" << std::endl;
     if (const char* v = std::getenv("KESTLUND_FULLSCREEN_WEEK"); v && *v && !fullScreenWeek())
         std::cout << "autoplay: KESTLUND_FULLSCREEN_WEEK is no week number: " << v << "; ignored" << std::endl;
+    if (const char* v = std::getenv("KESTLUND_AUTOPLAY_EXPLORE_WEEKS"); v && *v && !exploredWeeks())
+        std::cout << "autoplay: KESTLUND_AUTOPLAY_EXPLORE_WEEKS is no list of weeks: " << v << "; every week explored"
+                  << std::endl;
     if (const char* v = std::getenv("KESTLUND_AUTOPLAY_DESK_IDLE"); v && *v && !deskIdleSeconds())
         std::cout << "autoplay: KESTLUND_AUTOPLAY_DESK_IDLE is no number of seconds: " << v << "; ignored" << std::endl;
 }

@@ -1,15 +1,19 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "WindowGLHarness.h"
 #include "kiln/Entry.h"
 #include "kiln/window/native/DisplayGuard.h"
 #include "kiln/window/native/Window.h"
+#include "support/LeakCheck.h"
 
 // Last: Xlib defines macros (None, Status, ...) that other headers use as names.
 #include <SDL_syswm.h>
@@ -271,5 +275,37 @@ TEST(WindowGLDeath, ARefusedContextEndsTheProgramWithTheWindowingError) {
                 ".*Error : windowing\\(requested default window cannot be created. cannot continue\\)");
     }
 }
+
+#if KESTLUND_LEAK_CHECKED
+// A block of our own, allocated with no pointer to it kept (the address is
+// kept scrambled, so that the allocation is not optimised away).
+std::uintptr_t scrambled_leak = 0;
+[[gnu::noinline]] void leak_a_block_of_our_own() {
+    auto* block = static_cast<char*>(std::malloc(4242));
+    block[0] = 1;
+    scrambled_leak = reinterpret_cast<std::uintptr_t>(block) ^ 0x5a5a5a5a5a5a5a5a;
+}
+
+// The driver's blocks are left alone by the leak check; a leak of our own in
+// a program that opened a window and drew is still reported, with our frame,
+// and fails the program.
+TEST(WindowGLDeath, ALeakOfOurOwnBesideTheDriverIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto host = std::make_shared<ScriptHost>();
+            host->on_pass = [](int pass) {
+                if (pass == 1) leak_a_block_of_our_own();
+                glClear(GL_COLOR_BUFFER_BIT);
+                return pass < 3;
+            };
+            kilngl::run_platform(host);
+            std::exit(0);
+        },
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+        "LeakSanitizer: detected memory leaks.*Direct leak of 4242 byte\\(s\\) in 1 object\\(s\\) allocated "
+        "from:.*leak_a_block_of_our_own.*SUMMARY: AddressSanitizer: 4242 byte\\(s\\) leaked in 1 allocation");
+}
+#endif
 
 }  // namespace
