@@ -4,6 +4,7 @@
 #include "game/Main.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/Seams.h"
+#include "kiln/Ending.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"
 #include "zoro/Core.h"
@@ -62,6 +63,9 @@ struct ZoroApp {
 }  // namespace
 
 int main() {
+    // A run that has a cause to end (a terminate signal, the display gone)
+    // ends within this many seconds, whatever the libraries below wait for.
+    kiln::native::ending::bound_the_ending(3);
     return kiln::run_entry(
         [] {
             ZoroApp::main();

@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-extra fonts-ebgaramond fonts-linuxlibertine fonts-oldstandard
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 x11-utils xdotool
-  sox clang libclang-rt-14-dev lld clang-format clang-tidy
+  sox bc clang libclang-rt-14-dev lld clang-format clang-tidy
 )
 
 missing=()

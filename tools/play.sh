@@ -7,7 +7,8 @@ bash tools/install-deps.sh
 build=build/release
 # Unity batches (cmake/Unity.cmake), as in the tests' build: the build costs
 # about half, which CI's release play-throughs need to keep its time.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF \
+# KESTLUND_RELEASE_TESTS=ON builds the test programs too (tools/test-release.sh).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS="${KESTLUND_RELEASE_TESTS:-OFF}" \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12
 # KESTLUND_JOBS caps the compile jobs on a machine shared with other builds.
 cmake --build "$build" -j "${KESTLUND_JOBS:-$(nproc)}"

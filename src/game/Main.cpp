@@ -107,7 +107,8 @@ void install_toolkit_hooks() {
 }
 
 std::shared_ptr<utility::Resolution> set_resolution(double w, double h) {
-    utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270), std::make_shared<prism::Vector>(w, h));
+    utility::Resolution::initialize(std::make_shared<prism::Vector>(Main::DESIGN_WIDTH, Main::DESIGN_HEIGHT),
+                                    std::make_shared<prism::Vector>(w, h));
     return utility::Resolution::instance();
 }
 
@@ -123,14 +124,20 @@ void copy_whole(const Dynamic& from, const char* key, Dynamic to) {
 
 // A window size the runtime configuration gives: a positive whole number. Any
 // other value would open a window of one pixel, or none; it is an error that
-// names the key.
-void copy_window_size(const Dynamic& from, const char* key, Dynamic to) {
+// names the key. So is a size below the design size the screens are laid out
+// for (`least`): their texts and buttons would not fit.
+void copy_window_size(const Dynamic& from, const char* key, int least, Dynamic to) {
     if (!from.has(key)) return;
     const Dynamic v = from.get(key);
     const double d = v.is_number() && !v.is_bool() ? v.as_float() : 0;
     if (!(d >= 1 && d <= std::numeric_limits<int>::max() && d == std::floor(d)))
         throw std::runtime_error(std::string("config.json: window.") + key +
                                  " must be a positive whole number of pixels, not " + base::json::stringify(v));
+    if (d < least)
+        throw std::runtime_error(std::string("config.json: window.") + key + " must be at least " +
+                                 std::to_string(least) + " pixels (the design size is " +
+                                 std::to_string(Main::DESIGN_WIDTH) + "x" + std::to_string(Main::DESIGN_HEIGHT) +
+                                 "), not " + base::json::stringify(v));
     to.set(key, static_cast<int>(d));
 }
 
@@ -145,8 +152,8 @@ Dynamic Main::config(Dynamic config) {
     const Dynamic window = runtime.get("window");
     if (window.is_map()) {
         Dynamic target = config.get("window");
-        copy_window_size(window, "width", target);
-        copy_window_size(window, "height", target);
+        copy_window_size(window, "width", Main::DESIGN_WIDTH, target);
+        copy_window_size(window, "height", Main::DESIGN_HEIGHT, target);
         copy_flag(window, "fullscreen", target);
         copy_flag(window, "borderless", target);
         copy_flag(window, "resizable", target);

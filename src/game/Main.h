@@ -33,6 +33,9 @@ public:
 
     static inline const std::string TITLE = "The Kestlund Clarion";
     static inline const std::string CONTAINER = "assets/data.parcel";
+    // The size the screens are laid out for; a window is never smaller.
+    static constexpr int DESIGN_WIDTH = 480;
+    static constexpr int DESIGN_HEIGHT = 270;
 
     // What the program may attach to a run from outside the game (the
     // scripted player of test runs, a library of its own that the game does

@@ -20,6 +20,7 @@
 #include "kiln/io/IO.h"
 #include "kiln/io/module/IO.h"
 #include "kiln/window/Windowing.h"
+#include "kiln/window/native/Window.h"
 
 namespace kiln {
 
@@ -250,8 +251,14 @@ void Kiln::setup_default_window() {
     const Dynamic has_window = config.get("has_window");
     if (!has_window.is_bool() || !has_window.as_bool()) return;
     window = windowing->create(config.get("window"));
-    if (!window || window->handle == 0)
-        throw Error::windowing("requested default window cannot be created. cannot continue");
+    if (!window || window->handle == 0) {
+        // The native side's reason, where it knows one: a player reads this
+        // line in the message box and nowhere else.
+        std::string text = "requested default window cannot be created. cannot continue";
+        const std::string why = kiln::window::creation_failure();
+        if (!why.empty()) text += " (" + why + ")";
+        throw Error::windowing(text);
+    }
 }
 
 void Kiln::on_kiln_update() {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/Numbers.h"
+#include "kiln/Ending.h"
 #include "kiln/EventConverters.h"
 #include "kiln/SystemEvents.h"
 #include "kiln/assets/decoders/Image.h"
@@ -197,6 +198,9 @@ int kiln_sdl_init() {
     NativeState& s = state();
     if (s.sdl_started) return 0;
     s.sdl_started = true;
+    // Ours rather than SDL's, which turn the signal into a quit event that
+    // does not say what came.
+    kiln::native::ending::install_signal_handlers();
     const int status = sdl_init_without_bus_launch();
     if (status != 0) kiln_log(1, "/ kiln / failed to initialize SDL at all : %d %s\n", status, SDL_GetError());
     SDL_AddEventWatch(kiln_event_watch_lifecycle, nullptr);
@@ -212,9 +216,9 @@ void kiln_runtime_shutdown() {
     state().sdl_started = false;
     SDL_DelEventWatch(kiln_event_watch_lifecycle, nullptr);
     if (kiln::native::display::leave_open()) {
-        // After a window or the connection went away under the program,
-        // closing the connection fails inside Xlib, which then ends the
-        // process from there; the video part is left to the process's end.
+        // After a window or the connection went away under the program, SDL's
+        // video teardown waits on the server for answers that never come:
+        // the video part is left to the process's end.
         SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_VIDEO));
         return;
     }
@@ -234,11 +238,16 @@ void kiln_event_pump() {
         kiln_event_system(event);
     }
     raise_pending();
+    if (const int signal = kiln::native::ending::take_signal()) {
+        kiln_log(1, "/ kiln / %s came; ending the run\n", kiln::native::ending::signal_name(signal));
+        deliver_type(kiln::sysevent::quit);
+    }
     kiln_event_display();
 }
 
 void kiln_event_display() {
     using kiln::native::display::Trouble;
+    kiln::native::display::check();
     const kiln::native::display::Report report = kiln::native::display::take_report();
     switch (report.trouble) {
         case Trouble::none: break;
@@ -254,6 +263,7 @@ void kiln_event_display() {
 }
 
 void kiln_event_system(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) kiln::native::ending::arm("the quit request");
     deliver_type(event.type == SDL_QUIT ? kiln::sysevent::quit : kiln::sysevent::unknown);
 }
 

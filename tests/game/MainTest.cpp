@@ -97,6 +97,26 @@ TEST(Main, ConfigTakesTheRuntimeWindowAndOpenGLRecords) {
         }
     }
 
+    // Below the design size of 480x270 the screens do not fit: refused, and
+    // the design size itself is taken.
+    for (const char* small : {R"({"width": 479, "height": 600})", R"({"width": 800, "height": 1})"}) {
+        Main main;
+        const std::string key = std::string(small).find("479") != std::string::npos ? "width" : "height";
+        try {
+            main.config(engine_config(std::string(R"({"window": )") + small + "}"));
+            ADD_FAILURE() << small << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "config.json: window." + key + " must be at least " + (key == "width" ? "480" : "270") +
+                          " pixels (the design size is 480x270), not " + (key == "width" ? "479" : "1"));
+        }
+    }
+    {
+        Main main;
+        EXPECT_EQ(window_of(main.config(engine_config(R"({"window": {"width": 480, "height": 270}})"))),
+                  "480x270 fullscreen false borderless false resizable true");
+    }
+
     Main main;
     Dynamic config = engine_config(R"({"window": {"title": "Other", "tween_scale": 3}})");
     GlobalVars::TWEEN_SCALE = 2;

@@ -13,6 +13,7 @@
 #include "base/Bytes.h"
 #include "base/Dynamic.h"
 #include "kiln/common/Log.h"
+#include "support/Support.h"
 
 namespace decodetest {
 
@@ -53,13 +54,11 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A decoder fixture, found beside this file: the test environment's fixture
-// folder variable does not reach every test.
-inline std::string fixture(const std::string& name) {
-    std::string here = __FILE__;
-    here.erase(here.find_last_of('/') + 1);
-    return here + "../fixtures/decoders/" + name;
-}
+// A decoder fixture. Not found by this header's own path: a compiler cache
+// with a base folder spells the include folders, and so this header's
+// __FILE__, relative to the build folder, which is not the folder the tests
+// run in.
+inline std::string fixture(const std::string& name) { return testsupport::fixture("decoders/" + name); }
 
 inline std::shared_ptr<base::Bytes> bytes_of(const std::string& s) { return base::Bytes::of_string(s); }
 

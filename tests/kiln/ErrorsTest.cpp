@@ -109,6 +109,39 @@ TEST(Errors, TheEntryShowsTheErrorInAMessageBoxWhereThereIsADisplay) {
     const auto fake = kilntest::FakeMessageBox::install();
     EXPECT_EQ(kiln::run_entry([] { return 3; }, kiln::FatalReport{true, "Title"}), 3);
     EXPECT_TRUE(fake->shown.empty());
+
+    // A long error is broken into lines the box can show on a small screen;
+    // the line on standard output keeps it whole.
+    const std::string path(90, 'p');
+    testing::internal::CaptureStdout();
+    kiln::run_entry([&]() -> int { throw Error::init("the file " + path + " does not read: it ends early"); },
+                    kiln::FatalReport{true, "Title"});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error : init(the file " + path + " does not read: it ends early)\n");
+    ASSERT_EQ(fake->shown.size(), 1u);
+    EXPECT_EQ(fake->shown[0], "Title: init(the file\n" + path.substr(0, 60) + "\n" + path.substr(60) +
+                                  " does not read: it ends early)");
+}
+
+TEST(Errors, TheBoxTextIsBrokenIntoLinesThatFit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t columns;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"short", "one two", 10, "one two"},
+        {"at the last space", "one two three four", 10, "one two\nthree four"},
+        {"a space at the edge", "abcdefghij klm", 10, "abcdefghij\nklm"},
+        {"a word longer than a line", "abcdefghijklmnopqrstuvwxy z", 10, "abcdefghij\nklmnopqrst\nuvwxy z"},
+        {"its own line breaks kept", "one\ntwo three four", 10, "one\ntwo three\nfour"},
+        // Characters, not bytes: a sequence of UTF-8 is never cut.
+        {"UTF-8", "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4 \xc3\xb6", 6,
+         "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\n\xc3\xb6"},
+        {"UTF-8 word longer than a line", "\xc3\xa4\xc3\xa4\xc3\xa4", 2, "\xc3\xa4\xc3\xa4\n\xc3\xa4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kiln::wrap_for_box(c.text, c.columns), c.lines) << c.name;
 }
 
 TEST(Errors, UncaughtErrorInAProgramExitsWithMinusOne) {

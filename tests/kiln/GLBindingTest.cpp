@@ -528,3 +528,21 @@ TEST(GLBinding, ConstantsFollowTheGLValues) {
     EXPECT_EQ(GL::COLOR_BUFFER_BIT, GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(GL::MAX_RENDERBUFFER_SIZE, GL_MAX_RENDERBUFFER_SIZE);
 }
+
+// Once the window or its server is gone the table does nothing, so the
+// renderer's teardown draws into no drawable the driver could no longer
+// size; the table it replaced comes back for the next window.
+TEST(GLBinding, ASilencedTableReachesNoGLAndAnswersZero) {
+    glfake::FakeGL fake;
+    nat::silence();
+    nat::silence();  // a second report of the same loss
+    GL::clearColor(0, 0, 0, 1);
+    GL::clear(GL::COLOR_BUFFER_BIT);
+    EXPECT_EQ(nat::calls.CheckFramebufferStatus(0x8D40), 0u);
+    EXPECT_EQ(nat::calls.GetError(), 0u);
+    EXPECT_EQ(nat::calls.GetString(0x1F00), nullptr);
+    EXPECT_TRUE(fake.rec().gl_calls().empty());
+    nat::unsilence();
+    GL::clear(GL::COLOR_BUFFER_BIT);
+    EXPECT_EQ(fake.rec().gl_calls(), Strings{"glClear(16384)"});
+}

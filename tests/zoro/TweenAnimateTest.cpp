@@ -199,7 +199,9 @@ TEST_F(TweenTest, AnimatorStartedDuringAStepIsSteppedFromTheNextFrame) {
     step(1);  // t's first visit: its run starts here
     EXPECT_DOUBLE_EQ(t->x, 0);
     step(1);
-    EXPECT_DOUBLE_EQ(t->x, 5);
+    // The scaled clock is the sum of every step the process has made, the
+    // earlier tests' too, so the second a step adds to it comes out rounded.
+    EXPECT_NEAR(t->x, 5, 1e-9);
 }
 
 TEST_F(TweenTest, TheTwoClocksAfterALongFrame) {

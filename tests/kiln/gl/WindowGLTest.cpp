@@ -243,11 +243,14 @@ TEST(WindowGLDeath, ARefusedContextEndsTheProgramWithTheWindowingError) {
         const char* name;
         Dynamic render_change;
         const char* native_message;
+        const char* reason;  // in the error line: the player sees no other
     };
     const std::vector<Case> cases = {
         {"context version no driver has", Dynamic::map({{"major", 9}, {"minor", 9}}),
-         "failed to create GL context without AA .*diagnostic test with no stencil/depth failed as well"},
-        {"depth buffer no visual has", Dynamic::map({{"depth_bits", 200}}), "window failed to create for platform"},
+         "failed to create GL context without AA .*diagnostic test with no stencil/depth failed as well",
+         "the GL driver gave no OpenGL 9.9 compatibility context; it answered: "},
+        {"depth buffer no visual has", Dynamic::map({{"depth_bits", 200}}), "window failed to create for platform",
+         "SDL could not make the window: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +275,8 @@ TEST(WindowGLDeath, ARefusedContextEndsTheProgramWithTheWindowingError) {
             },
             ::testing::ExitedWithCode(255),
             std::string(c.native_message) +
-                ".*Error : windowing\\(requested default window cannot be created. cannot continue\\)");
+                ".*Error : windowing\\(requested default window cannot be created. cannot continue \\(" + c.reason +
+                ".*\\)\\)");
     }
 }
 

@@ -32,10 +32,51 @@ bool has_framebuffer_object() { return GLEW_EXT_framebuffer_object != 0; }
 
 constexpr EntryPoints kDefaults = {KILN_GL_ENTRY_POINTS(KILN_GL_DEFAULT) & has_framebuffer_object};
 
+// A call that does nothing and answers zero, of any entry point's type.
+template <class F>
+struct Nothing;
+template <class R, class... A>
+struct Nothing<R (*)(A...)> {
+    static R call(A...) { return R(); }
+};
+
+EntryPoints silent() {
+    EntryPoints t{};
+#define KILN_GL_SILENT(kind, result, name, params, args) t.name = &Nothing<decltype(t.name)>::call;
+    KILN_GL_ENTRY_POINTS(KILN_GL_SILENT)
+#undef KILN_GL_SILENT
+    t.HasFramebufferObject = &Nothing<decltype(t.HasFramebufferObject)>::call;
+    return t;
+}
+
+struct Silenced {
+    bool on = false;
+    EntryPoints saved{};
+};
+Silenced& silenced() {
+    static Silenced s;
+    return s;
+}
+
 }  // namespace
 
 EntryPoints calls = kDefaults;
 
 const EntryPoints& default_entry_points() { return kDefaults; }
+
+void silence() {
+    Silenced& s = silenced();
+    if (s.on) return;
+    s.on = true;
+    s.saved = calls;
+    calls = silent();
+}
+
+void unsilence() {
+    Silenced& s = silenced();
+    if (!s.on) return;
+    s.on = false;
+    calls = s.saved;
+}
 
 }  // namespace kiln::native::gl

@@ -198,6 +198,15 @@ extern EntryPoints calls;
 // The table of the real OpenGL (1.1 exports and GLEW's entry points).
 const EntryPoints& default_entry_points();
 
+// From the moment the program's window or its X server went away until a
+// window is watched on a new connection, every call does nothing (answering
+// zero): the driver, asked to draw into a drawable it can no longer query,
+// goes on with a size it never got, and crashes in its rasteriser (a clear in
+// the renderer's teardown did). `silence` keeps the table it replaces;
+// `unsilence` puts it back.
+void silence();
+void unsilence();
+
 // Replaces the current table for the life of the object (tests).
 class ScopedEntryPoints {
 public:

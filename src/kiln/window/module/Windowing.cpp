@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "kiln/common/Libs.h"
+#include "kiln/gl/native/GLEntryPoints.h"
 #include "kiln/window/Windowing.h"
 
 namespace kiln::core::native::window {
@@ -50,9 +51,10 @@ WindowNatives WindowNatives::bound() {
     n.display_mode = lookup<decltype(kiln_desktop_get_display_mode)>("kiln_desktop_get_display_mode", 2);
     n.display_bounds = lookup<decltype(kiln_desktop_get_display_bounds)>("kiln_desktop_get_display_bounds", 1);
     n.display_name = lookup<decltype(kiln_desktop_get_display_name)>("kiln_desktop_get_display_name", 1);
+    // Through the GL table, which does nothing once the window is gone.
     n.clear_frame = [] {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        kiln::native::gl::calls.ClearColor(0, 0, 0, 1);
+        kiln::native::gl::calls.Clear(GL_COLOR_BUFFER_BIT);
     };
     return n;
 }

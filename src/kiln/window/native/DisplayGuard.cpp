@@ -3,8 +3,14 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
+
+#include "kiln/Ending.h"
+#include "kiln/common/Log.h"
+#include "kiln/gl/native/GLEntryPoints.h"
 
 namespace kiln::native::display {
 
@@ -19,6 +25,8 @@ struct Guard {
     std::set<unsigned long> former;  // destroyed by us: the server may still answer about them
     Report pending;
     bool leave_open = false;  // until a window is watched on a new connection
+    bool installed = false;
+    std::chrono::steady_clock::time_point checked{};
 };
 
 Guard& guard() {
@@ -30,7 +38,12 @@ void note(Trouble trouble, std::string text) {
     // The first report stands: whatever follows a lost window or connection
     // is its consequence, and the run is ending anyway.
     Guard& g = guard();
-    if (trouble != Trouble::error) g.leave_open = true;
+    if (trouble == Trouble::display_gone) kiln::native::ending::arm("the loss of the X server");
+    if (trouble == Trouble::window_gone) kiln::native::ending::arm("the window's destruction from outside");
+    if (trouble != Trouble::error) {
+        g.leave_open = true;
+        kiln::native::gl::silence();
+    }
     if (g.pending.trouble == Trouble::none) g.pending = Report{trouble, std::move(text)};
 }
 
@@ -46,15 +59,24 @@ int on_error(Display* display, XErrorEvent* e) {
     return 0;
 }
 
-// Xlib ends the process after the handler below unless this one is set: once
-// it returns, every later call on the dead connection returns at once.
+// Xlib ends the process after the handler below unless this one is set on
+// the connection: once it returns, every later call on the dead connection
+// returns at once.
 void on_io_exit(Display*, void*) {}
 
 int on_io_error(Display* display) {
     note(Trouble::display_gone, "the connection to the X server was lost");
-    // Set here for whichever connection failed: the libraries below open
-    // connections of their own, which SDL closes only at its quit.
-    XSetIOErrorExitHandler(display, on_io_exit, nullptr);
+    if (display != guard().display) {
+        // Not SDL's watched connection (the server went while SDL was still
+        // starting, or one of the other connections noticed first): Xlib
+        // reads the connection's exit handler before this one runs, and ends
+        // the process with status 1 when this returns. Nothing is left to
+        // show the game on, so it ends here, saying why.
+        kiln_log(1, "/ kiln / the connection to the X server was lost; ending the program\n");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
     return 0;
 }
 
@@ -70,16 +92,26 @@ bool x11_of(SDL_Window* window, Display** display, unsigned long* id) {
 
 }  // namespace
 
+void install() {
+    Guard& g = guard();
+    if (g.installed) return;
+    g.installed = true;
+    XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_io_error);
+}
+
 void watch(SDL_Window* window) {
     Display* display = nullptr;
     unsigned long id = 0;
     if (!x11_of(window, &display, &id)) return;
     Guard& g = guard();
+    install();
     if (g.display != display) {
         g.display = display;
         g.leave_open = false;
+        kiln::native::gl::unsilence();
+        // SDL wraps the handler it found in one of its own meanwhile.
         g.previous = XSetErrorHandler(on_error);
-        XSetIOErrorHandler(on_io_error);
         XSetIOErrorExitHandler(display, on_io_exit, nullptr);
     }
     g.former.erase(id);
@@ -124,6 +156,19 @@ Report take_report() {
     Report r = std::move(g.pending);
     g.pending = Report{};
     return r;
+}
+
+void check() {
+    Guard& g = guard();
+    if (!g.display || g.leave_open || g.watched.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g.checked < std::chrono::milliseconds(500)) return;
+    g.checked = now;
+    // A window that is gone answers with an error about it (on_error); a
+    // server that is gone breaks the connection (on_io_error).
+    XWindowAttributes attributes;
+    for (const unsigned long id : std::set<unsigned long>(g.watched))
+        if (!g.leave_open) XGetWindowAttributes(g.display, id, &attributes);
 }
 
 bool leave_open() { return guard().leave_open; }

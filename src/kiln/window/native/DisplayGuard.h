@@ -8,8 +8,10 @@
 // is watched, the guard's handlers take over: an error is recorded and the
 // call returns, and the run loop ends the run through its ordinary shutdown.
 //
-// Only windows of SDL's X11 driver are watched; on any other driver every
-// function here does nothing. Main thread only.
+// The handlers go in before SDL opens its connection (`install`): Xlib's
+// default ones end the process from inside SDL's start, with the program's
+// threads still running. Only windows of SDL's X11 driver are watched; on any
+// other driver every function but `install` does nothing. Main thread only.
 
 #include <SDL.h>
 
@@ -18,8 +20,10 @@
 
 namespace kiln::native::display {
 
-// Starts watching the X window behind `window`; the first call puts the
-// handlers in place.
+// Puts the handlers in place for every connection the process opens; once.
+void install();
+
+// Starts watching the X window behind `window`.
 void watch(SDL_Window* window);
 // Stops watching it: errors about it after its own destruction are expected.
 void unwatch(SDL_Window* window);
@@ -45,10 +49,17 @@ struct Report {
 };
 Report take_report();
 
+// Asks the server, at most twice a second, whether the watched windows are
+// still there: a window destroyed by another client is otherwise noticed only
+// by the next drawing call, and a screen with nothing new to draw makes none.
+void check();
+
 // Whether the connection broke or a window was destroyed under the program.
-// SDL must then not close its connections: closing them makes the server
-// answer with errors about what went away, and SDL has given the handlers
-// back to Xlib by then. The process's end closes them quietly.
+// Nothing more is then asked of the windows or of SDL's connection: SDL waits
+// for the server's answer to a window's hiding or destruction, which never
+// comes from a server that is gone (or about a window that is), and closing
+// the connection makes the server answer with errors about what went away.
+// The process's end closes it quietly.
 bool leave_open();
 
 // Waits for the server to answer everything sent so far, so that late

@@ -36,6 +36,14 @@ using base::Dynamic;
 // whichever Mesa takes; with another vendor the libraries are let go again.
 class DriverAhead {
 public:
+    // The process can end on any road while the thread runs or before it is
+    // waited for (an error on the way out, exit() from a library): a thread
+    // still joinable then would end it by std::terminate. Its work is bounded,
+    // so it is waited for.
+    ~DriverAhead() {
+        if (thread_.joinable()) thread_.join();
+    }
+
     void start() {
         if (thread_.joinable()) return;
         const std::string driver = driver_path();
@@ -81,6 +89,7 @@ struct Shared {
     bool video_inited = false;
     Dynamic attributes;
     DriverAhead driver;
+    std::string failure;  // why the last window could not be made, for the player
 };
 
 Shared& shared() {
@@ -95,10 +104,41 @@ native::decoders::HandleTable<Window>& windows() {
 
 Window* live(std::int64_t handle) { return windows().find(Dynamic(handle)); }
 
-// A window that is open: the target of every operation but show, close and destroy.
+// A window that is open: the target of every operation but show, close and
+// destroy. None is once the window or the server went away under the
+// program: nothing more is asked of them (DisplayGuard.h).
 Window* open(std::int64_t handle) {
     Window* w = live(handle);
-    return w && !w->closed ? w : nullptr;
+    return w && !w->closed && !native::display::leave_open() ? w : nullptr;
+}
+
+// Takes the SDL window down, unless the window or the server is gone: SDL
+// would wait for an answer that never comes.
+void destroy_sdl_window(SDL_Window* window) {
+    native::display::unwatch(window);
+    if (!native::display::leave_open()) SDL_DestroyWindow(window);
+}
+
+// No display to open a window on: SDL fell back to a driver that draws
+// nowhere, or found none at all.
+std::string no_display(const char* sdl_error) {
+    const char* display = std::getenv("DISPLAY");
+    std::string why = "no display to open the window on: ";
+    if (display && *display)
+        why += std::string("the X server that DISPLAY names (") + display + ") cannot be reached";
+    else
+        why += "DISPLAY is not set";
+    if (sdl_error && *sdl_error) why += std::string(" (") + sdl_error + ")";
+    return why;
+}
+
+// The context asked for, as the player reads it.
+std::string context_asked(const RenderConfig& r) {
+    std::string text = "OpenGL ";
+    if (r.major != 0) text += std::to_string(r.major) + "." + std::to_string(r.minor) + " ";
+    if (r.profile == 0) text += "compatibility ";
+    if (r.profile == 1) text += "core ";
+    return text + "context";
 }
 
 int int_of(const Dynamic& record, const char* key, int fallback) {
@@ -191,10 +231,7 @@ Dynamic RenderConfig::to_record() const {
 
 WindowSDL2::~WindowSDL2() {
     if (shared().current == this) shared().current = nullptr;
-    if (window_) {
-        native::display::unwatch(window_);
-        SDL_DestroyWindow(window_);
-    }
+    if (window_) destroy_sdl_window(window_);
 }
 
 void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const WindowConfig& window_config,
@@ -210,10 +247,24 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
         ~DriverSettled() { shared().driver.finish(); }
     } driver_settled;
 
+    s.failure.clear();
     if (!s.video_inited) {
         s.video_inited = true;
+        native::display::install();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             kiln_log(1, "/ kiln / could not initialize Video for SDL : %s\n", SDL_GetError());
+            s.failure = no_display(SDL_GetError());
+            fail();
+            return;
+        }
+        // Without a display SDL falls back to drivers that draw nowhere: the
+        // game would run unseen for ever.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+            kiln_log(1, "/ kiln / SDL found no display (video driver \"%s\")\n", driver.c_str());
+            s.failure = no_display(nullptr);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            s.video_inited = false;
             fail();
             return;
         }
@@ -255,6 +306,7 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     window_ = SDL_CreateWindow(config.title.c_str(), config.x, config.y, config.width, config.height, flags);
     if (!window_) {
         kiln_log(1, "/ kiln / window failed to create for platform, cannot recover : %s\n", SDL_GetError());
+        s.failure = std::string("SDL could not make the window: ") + SDL_GetError();
         fail();
         return;
     }
@@ -284,8 +336,11 @@ bool WindowSDL2::create_context() {
     // does not survive a second one on it.
     if (!s.context && native::display::gone(window_)) {
         kiln_log(1, "/ kiln / failed to create GL context: the window was destroyed meanwhile\n");
+        s.failure = "the window was destroyed before its GL context was made";
         return false;
     }
+    // The driver's answer to what was asked, before the retries ask for less.
+    if (!s.context) s.failure = "the GL driver gave no " + context_asked(r) + "; it answered: " + SDL_GetError();
     if (!s.context) {
         kiln_log(1, "/ kiln / failed to create GL context for windowing (window id %d): %s\n", id, SDL_GetError());
         kiln_log(1, "/ kiln / trying again in a safer mode (no AA)");
@@ -333,6 +388,7 @@ bool WindowSDL2::create_context() {
                                  {"premultipliedAlpha", false},
                                  {"preserveDrawingBuffer", false}});
     kiln_log(2, "/ kiln / success in creating GL context for window %d\n", id);
+    s.failure.clear();  // a retry got it
 
     glewExperimental = GL_TRUE;
     const GLenum status = glewInit();
@@ -344,6 +400,8 @@ bool WindowSDL2::create_context() {
 #endif
     ) {
         kiln_log(1, "/ kiln / failed to init glew?! %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
+        s.failure = std::string("GLEW could not read the GL entry points: ") +
+                    reinterpret_cast<const char*>(glewGetErrorString(status));
         return false;
     }
     kiln_log(2, "/ kiln / GLEW init ok");
@@ -355,8 +413,7 @@ void WindowSDL2::fail() {
     // The host never learns of a window that failed, so none is left behind.
     if (window_) {
         if (shared().current == this) shared().current = nullptr;
-        native::display::unwatch(window_);
-        SDL_DestroyWindow(window_);
+        destroy_sdl_window(window_);
         window_ = nullptr;
     }
     if (created) {
@@ -386,11 +443,12 @@ void WindowSDL2::swap() {
 
 void WindowSDL2::close() {
     closed = true;
-    if (window_) SDL_HideWindow(window_);
+    if (window_ && !native::display::leave_open()) SDL_HideWindow(window_);
 }
 
 void WindowSDL2::show() {
-    if (!window_) return;  // destroyed or never made: nothing to show
+    // Destroyed or never made, or gone with its server: nothing to show.
+    if (!window_ || native::display::leave_open()) return;
     closed = false;
     SDL_ShowWindow(window_);
 }
@@ -399,8 +457,7 @@ void WindowSDL2::destroy() {
     closed = true;
     if (!window_) return;
     if (shared().current == this) shared().current = nullptr;
-    native::display::unwatch(window_);
-    SDL_DestroyWindow(window_);
+    destroy_sdl_window(window_);
     window_ = nullptr;
     kiln_deliver(Dynamic::map(
         {{"type", 5},
@@ -468,13 +525,16 @@ void WindowSDL2::set_cursor_position(int x, int y) {
 
 Dynamic gl_context_attributes() { return shared().attributes; }
 
+std::string creation_failure() { return shared().failure; }
+
 std::size_t open_window_count() { return windows().size(); }
 
 void shutdown_windows() {
     Shared& s = shared();
     s.driver.finish();
     windows().clear();
-    if (s.context) SDL_GL_DeleteContext(s.context);
+    // The driver's context teardown talks to the server too.
+    if (s.context && !native::display::leave_open()) SDL_GL_DeleteContext(s.context);
     native::display::release();
     s.context = nullptr;
     s.current = nullptr;

@@ -134,6 +134,10 @@ private:
 // context really got it; absent before the first context.
 base::Dynamic gl_context_attributes();
 
+// Why the last window could not be made (no display, the GL context the
+// driver refused and its answer, ...), for the player; "" when it was made.
+std::string creation_failure();
+
 // Number of live native windows.
 std::size_t open_window_count();
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The tests once more in the build players run: tools/play.sh's release build
+# (g++, optimised, build/release), with the test programs built in its tree.
+# So the program the tests start (the fatal-start table, the window tests) is
+# build/release/kestlund itself, beside the asset container it ships with, and
+# only the test programs compile beyond the release build. Arguments go to
+# ctest; without any, every label but the play-throughs runs (CI plays those on
+# this build with tests/play/release.sh).
+#
+# First it checks every program of the tree for unwind entries that cover no
+# byte: where the linker's table of them keeps one (CMakeLists.txt says how
+# lld did), it hides the entry of the code at the same address, and an
+# exception thrown through that code aborts the program instead of reaching
+# its handler.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/release
+# KESTLUND_JOBS caps the compile and test jobs on a machine shared with other
+# builds.
+jobs=${KESTLUND_JOBS:-$(nproc)}
+
+KESTLUND_BUILD_ONLY=1 KESTLUND_RELEASE_TESTS=ON bash tools/play.sh
+
+failed=0
+programs=("$build/kestlund" "$build"/tests/*_tests "$build"/tests/entry_probe)
+for program in "${programs[@]}"; do
+  empty=$(readelf --debug-dump=frames "$program" 2>/dev/null | grep -E 'pc=([0-9a-f]+)\.\.\1$' || true)
+  if [[ -n $empty ]]; then
+    echo "test release: $program has unwind entries that cover no byte:"
+    echo "$empty"
+    failed=1
+  fi
+done
+
+[[ $# -gt 0 ]] || set -- -LE '^play$'
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "$@" || failed=1
+exit "$failed"
