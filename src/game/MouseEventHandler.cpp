@@ -5,6 +5,7 @@
 
 #include "game/components/DeskEvents.h"
 #include "game/components/MouseEvents.h"
+#include "game/components/ReturnToOriginDrop.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Entity.h"
 #include "zoro/Events.h"
@@ -166,12 +167,35 @@ void MouseEventHandler::onMouseUp(const zoro::EngineMouseEvent& e) {
     const auto from = m_dragDropPackage->from;
     if (!from || e.button != 1) return;
     const auto hovered = m_hovered.lock();
-    if (!hovered) return;
+    if (!hovered) {
+        releaseOverNothing(from, e);
+        return;
+    }
     m_dragDropPackage->to = entityOf(hovered);
     components::fireOn(from, "mouse.on_release", payloadOf(e));
     // A listener may have reset the router: from here on read its current
     // state, so a reset leaves a clean one behind.
     if (m_isDragging) components::fireOn(m_dragDropPackage->to, "mouse.on_drop", base::Dynamic(m_dragDropPackage));
+    m_isDragging = false;
+    m_isPressed = false;
+    m_dragDropPackage->from = nullptr;
+    m_dragDropPackage->to = nullptr;
+}
+
+// A release over no target was meant to leave the press or the drag pending
+// until a release over one; but a card dragged past the window's edge and let
+// go there was then held by nobody, gone from its folder for the week, with
+// the drag cursor still following the pointer. So the interaction ends here
+// as over a target, and what was dragged goes home as if dropped on the
+// default drop target (every kind, the laid-out paper too).
+void MouseEventHandler::releaseOverNothing(const std::shared_ptr<zoro::Entity>& from, const zoro::EngineMouseEvent& e) {
+    const bool dragged = m_isDragging;
+    m_dragDropPackage->to = nullptr;
+    components::fireOn(from, "mouse.on_release", payloadOf(e));
+    if (dragged) {
+        const auto home = std::make_shared<DragDropPackage>(from, nullptr);
+        components::ReturnToOriginDrop::SendHome(home);
+    }
     m_isDragging = false;
     m_isPressed = false;
     m_dragDropPackage->from = nullptr;

@@ -107,6 +107,9 @@ public:
 private:
     // The listener's entity, or null when it is gone or detached.
     static std::shared_ptr<zoro::Entity> entityOf(const std::shared_ptr<components::MouseEvents>& listener);
+    // The left release with no listener under the cursor: ends the press or
+    // the drag and, after a drag, sends the dragged object back to its place.
+    void releaseOverNothing(const std::shared_ptr<zoro::Entity>& from, const zoro::EngineMouseEvent& e);
 
     std::vector<std::weak_ptr<components::MouseEvents>> m_listeners;
     std::weak_ptr<components::MouseEvents> m_hovered;

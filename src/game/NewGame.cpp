@@ -9,7 +9,11 @@
 #include "game/WeekManager.h"
 
 void NewGame::BeginRun() {
-    Profile::Reset();
+    // The run state was meant to be made once per process, so a second new
+    // game went on with the first one's scores, recorded events and the
+    // follow-up stories and letters they call up. A player asking for a new
+    // game gets a fresh one every time.
+    Profile::Reset(true);
     if (GlobalVars::START_STATE == "test") return;
     for (const auto& id : GlobalVars::StartIds()) Profile::PushID(id);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Starting a new game. The run state (the profile) is made once per process:
-// a second new game keeps the first one's district values, paper stock,
-// recorded ids and weekly records, and sets money, scores and calendar anew.
+// Starting a new game. The menu's new-game action makes the run state (the
+// profile) anew, so every new game starts from the same state whatever was
+// played before it in the process.
 
 class NewGame {
 public:
@@ -9,8 +9,8 @@ public:
     static constexpr int NUM_WEEKS = 6;
     static constexpr int NUM_JOURNALISTS = 4;
 
-    // The menu's new-game action: records the tuning values' start ids in the
-    // run state (unless the start screen is "test"), making it when none exists.
+    // The menu's new-game action: a new run state holding the tuning values'
+    // start ids (none when the start screen is "test").
     static void BeginRun();
     // The desk's new-game set-up, in order: the run state (made only when none
     // exists), the article and letter managers, the calendar with its number

@@ -137,6 +137,23 @@ TEST_F(Coffee, StaffRoomSeatsOnlyTheJournalistsStillEmployed) {
                                         "sun_light", "dialog_text", "name_text"}));
 }
 
+TEST_F(Coffee, TheRoomFollowsTheWindowToFullScreenWhileShown) {
+    dialogs(title("d") + dialog_line("E", "d.1", "Hello"));
+    articletables::goToWeek(1);
+    enter();
+    resize(1920, 1080);
+    coffee->onWindowSized(sized(1920, 1080));
+    EXPECT_EQ(coffee->m_root->get_pos()->x, 960);
+    EXPECT_EQ(coffee->m_root->get_pos()->y, 540);
+    EXPECT_EQ(coffee->m_root->get_scale()->x, 4);
+
+    // Another screen shown: the room of the last visit is left alone.
+    machine->set("LoadingState");
+    resize(960, 540);
+    coffee->onWindowSized(sized(960, 540));
+    EXPECT_EQ(coffee->m_root->get_scale()->x, 4);
+}
+
 TEST_F(Coffee, LineRulesDecideWhichLinesPlayAndWhatIsRecorded) {
     articletables::goToWeek(2);
     Profile::SetRebelScore(50);

@@ -9,6 +9,7 @@
 #include "game/components/DeskPieces.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/ObjectIdentifier.h"
+#include "game/components/ReturnToOriginDrop.h"
 #include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/JournalistFolders.h"
 #include "game/components/desk/NoContentPrompt.h"
@@ -287,6 +288,16 @@ TEST_F(ArticleFolderDesk, CardsLeaveWhenDraggedAndComeBackAtTheEnd) {
     EXPECT_EQ(order(), (std::vector<std::string>{"paper_2"}));
 }
 
+TEST_F(ArticleFolderDesk, ACardLetGoOverNothingComesBackToTheFolder) {
+    build(2);
+    open();
+    card(0)->events->fire("mouse.on_drag", Dynamic(std::static_pointer_cast<zoro::Entity>(card(0))));
+    ASSERT_EQ(order(), (std::vector<std::string>{"paper_1"}));
+    game::components::ReturnToOriginDrop::SendHome(std::make_shared<game::DragDropPackage>(card(0), nullptr));
+    EXPECT_EQ(order(), (std::vector<std::string>{"paper_1", "paper_0"}));
+    EXPECT_TRUE(card(0)->get_visible());
+}
+
 TEST_F(ArticleFolderDesk, TakesBackTheOpenArticleLettersAndLayoutBlocks) {
     build(3);
     // The folder's own handlers take drops on its tab (and back and cards); its
@@ -489,6 +500,7 @@ struct RefuseProbe : game::components::desk::RefusePrompt {
 struct NoContentProbe : game::components::desk::NoContentPrompt {
     Log* log = nullptr;
     void show(int journalist) override { log->push_back("no content " + std::to_string(journalist)); }
+    void showHolding(int journalist) override { log->push_back("holding " + std::to_string(journalist)); }
 
 protected:
     // Its button and label are the prompt's own business.
@@ -615,7 +627,9 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
             EXPECT_FALSE(inArticleFolder(i)) << "neither given nor returned until the editor answers";
             refuse->onGiveIn();
         } else {
-            EXPECT_EQ(prompts, outcome == "no content" ? Log{"no content 2"} : Log{});
+            // A journalist already holding a story says so: the card does not
+            // come back without a word.
+            EXPECT_EQ(prompts, outcome == "no content" ? Log{"no content 2"} : Log{"holding 2"});
             EXPECT_TRUE(inArticleFolder(i));
             EXPECT_EQ(heldBy(2), c.holding ? 7 : -1);
             EXPECT_FALSE(book->articles()[2]);

@@ -74,6 +74,7 @@ inline const std::vector<FrameSize>& deskFrames() {
         {"not_every_employee_prompt/no", 44, 18},
         {"not_every_employee_prompt/yes", 44, 18},
         {"no_content_prompt/no_content_prompt", 170, 80},
+        {"no_content_prompt/holds_a_story", 170, 80},
         {"no_content_prompt/OK", 36, 18},
         {"layout_paper_not_full/layout_paper_not_full", 181, 91},
     };

@@ -581,6 +581,10 @@ TEST_F(DistributionOverlayAtWindowSizes, TheButtonsLieClearOfTheSheetsRowsAndTra
         expectClear(sheets, "districts' view");
         const auto shown = buttons();
         EXPECT_FALSE(overlap(shown[0], shown[1]));
+        // TO THE STORES stands whole in the window, not half under its edge.
+        const Box stores = box("send_to_stores", *overlay->sendToStoresButton());
+        EXPECT_GE(stores.top, 0);
+        EXPECT_LE(stores.bottom, h);
     }
 }
 

@@ -30,7 +30,11 @@ struct Ending : ScreenFixture {
     void SetUp() override {
         ScreenFixture::SetUp();
         targets({"LoadingState"});
-        addAtlas("end", {{"demo_end", 480, 270}, {"good_ending_2", 480, 270}, {"bad_ending_2", 480, 270}});
+        addAtlas("end", {{"demo_end", 480, 270},
+                         {"good_ending_1", 480, 270},
+                         {"bad_ending_1", 480, 270},
+                         {"good_ending_2", 480, 270},
+                         {"bad_ending_2", 480, 270}});
         WeekManager::MAX_NUM_WEEKS = 6;
         end = add<EndState>();
     }
@@ -78,11 +82,17 @@ TEST_F(Ending, ScoresAndCalendarChooseTheEnding) {
 
 TEST_F(Ending, EndingsShowTheirPicturesAndFadeIn) {
     enter(0, 0, 0);
-    // Both endings of a full game show the one picture; the early ones their own.
-    for (const char* name : {"bankrupt_ending", "good_ending_1", "bad_ending_1"})
-        EXPECT_EQ(sprite(name)->get_uv()->x, 0) << name;
-    EXPECT_EQ(sprite("good_ending_2")->get_uv()->x, 480);
-    EXPECT_EQ(sprite("bad_ending_2")->get_uv()->x, 960);
+    // Each ending shows the frame named after it, so the player sees which
+    // one the scores chose; the bankrupt one, never chosen, the plain edition.
+    const struct {
+        const char* sprite;
+        double x;
+    } pictures[] = {{"bankrupt_ending", 0},
+                    {"good_ending_1", 480},
+                    {"bad_ending_1", 960},
+                    {"good_ending_2", 1440},
+                    {"bad_ending_2", 1920}};
+    for (const auto& p : pictures) EXPECT_EQ(sprite(p.sprite)->get_uv()->x, p.x) << p.sprite;
     const auto shown = sprite("bad_ending_1");
     EXPECT_EQ(shown->get_pos()->x, 480);
     EXPECT_EQ(shown->get_origin()->x, 240);
@@ -94,6 +104,17 @@ TEST_F(Ending, EndingsShowTheirPicturesAndFadeIn) {
     EXPECT_LT(alpha(shown), 1);
     run(1.05);
     EXPECT_EQ(alpha(shown), 1);
+}
+
+TEST_F(Ending, ThePictureFollowsTheWindowToFullScreen) {
+    enter(0, 200, 0);
+    resize(1920, 1080);
+    end->onWindowSized(sized(1920, 1080));
+    const auto shown = sprite("good_ending_1");
+    EXPECT_EQ(shown->get_pos()->x, 960);
+    EXPECT_EQ(shown->get_pos()->y, 540);
+    EXPECT_EQ(shown->get_scale()->x, 4);
+    EXPECT_EQ(shown->get_scale()->y, 4);
 }
 
 TEST_F(Ending, AnyButtonAfterTheFreezeReturnsToTheMenu) {

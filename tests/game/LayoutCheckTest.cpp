@@ -44,6 +44,13 @@ LayoutBox picture(const std::string& name, double left, double top, double right
     return box;
 }
 
+// A button's own picture, which the player presses.
+LayoutBox buttonPicture(const std::string& name, double left, double top, double right, double bottom) {
+    LayoutBox box = picture(name, left, top, right, bottom);
+    box.button = true;
+    return box;
+}
+
 // The box as part of the object numbered so.
 LayoutBox of(LayoutBox box, std::uintptr_t object) {
     box.object = object;
@@ -127,6 +134,30 @@ TEST(LayoutCheck, CountsEachKindOfFault) {
          1,
          1,
          1},
+        {"a button sunk half below the bottom edge, its words clear of it",
+         {of(buttonPicture("send_to_stores", 348, 498, 476, 576), 1),
+          of(buttonWords("TO THE STORES", 352, 508, 472, 530), 1)},
+         1,
+         0,
+         1,
+         0},
+        {"a button past the top edge", {of(buttonPicture("send_to_print", 800, -4, 928, 56), 1)}, 0, 0, 1, 0},
+        {"a button whole on the window's bottom edge",
+         {of(buttonPicture("send_to_stores", 348, 492, 476, 540), 1),
+          of(buttonWords("TO THE STORES", 352, 500, 472, 522), 1)},
+         1,
+         0,
+         0,
+         0},
+        {"a tab sliding in from a side edge, its words on the strip shown",
+         {of(buttonPicture("distribution_button", -90, 400, 38, 480), 1), of(buttonWords("MAP", 0, 404, 38, 476), 1),
+          of(buttonPicture("layout_button", 830, 480, 998, 520), 2),
+          of(buttonWords("To the layout", 834, 488, 958, 512), 2)},
+         2,
+         0,
+         0,
+         0},
+        {"a button's picture wholly outside", {of(buttonPicture("send_to_stores", 348, 560, 476, 640), 1)}, 0, 0, 0, 0},
         {"filling the window", {text("a", 0, 0, 960, 540)}, 1, 0, 0, 0},
         {"partly off the left", {text("a", -20, 10, 100, 30)}, 1, 0, 1, 0},
         {"partly off the bottom", {text("a", 10, 530, 100, 560)}, 1, 0, 1, 0},

@@ -188,9 +188,8 @@ TEST_F(MenuTest, NewGameGoesWhereTheStartStateSays) {
         if (*c.change) {
             EXPECT_EQ(take(), (Log{c.change})) << c.state;
             const auto& ids = Profile::Instance()->profileData.ids;
-            EXPECT_EQ(ids, c.ids ? (std::vector<std::string>{"left_from_an_earlier_run", "a1", "7"})
-                                 : std::vector<std::string>{"left_from_an_earlier_run"})
-                << c.state << ": a new game records its start ids in the profile it finds";
+            EXPECT_EQ(ids, c.ids ? (std::vector<std::string>{"a1", "7"}) : std::vector<std::string>{})
+                << c.state << ": a new game starts a profile of its own with the start ids alone";
         } else {
             EXPECT_TRUE(take().empty()) << c.state;
             EXPECT_NE(err.find(c.state), std::string::npos) << err;

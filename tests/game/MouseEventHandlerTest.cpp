@@ -6,9 +6,11 @@
 #include "DeskSupport.h"
 #include "game/MouseEventHandler.h"
 #include "game/components/MouseEvents.h"
+#include "game/components/ObjectIdentifier.h"
 #include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/QuadGeometry.h"
+#include "zoro/Sprite.h"
 
 namespace {
 
@@ -192,21 +194,46 @@ TEST_F(Router, InputOffOrInactiveEntityIsSkippedAndLeftOnTheNextFrame) {
     EXPECT_TRUE(topTarget.get_allowInput());
 }
 
-TEST_F(Router, ReleaseOverNothingKeepsTheDragPendingUntilAReleaseOverATarget) {
-    target("a", 0, 0, 100, 100);
+TEST_F(Router, ReleaseOverNothingEndsTheDragAndSendsTheObjectHome) {
+    // The handbook's place on the desk, emptied while it is carried.
+    auto place = std::dynamic_pointer_cast<zoro::Sprite>(
+        zoro::Entity::create<zoro::Sprite>(Dynamic::map({{"name", "handbook"}})));
+    scene->add(place);
+    place->set_visible(false);
+    place->set_active(false);
+    auto a = target("a", 0, 0, 100, 100);
+    a->add(std::make_shared<game::components::ObjectIdentifier>("handbook"));
     target("b", 300, 0, 400, 100);
     hover(50, 50);
     press();
-    hover(200, 50);  // no target here, 150 px away
+    hover(-200, 50);  // past the window's left edge
     take();
     release();
-    EXPECT_EQ(take(), Log{});
-    EXPECT_TRUE(router().isDragging());
-    EXPECT_EQ(router().dragDropPackage()->from->get_name(), "a");
+    EXPECT_EQ(take(), (Log{"a mouse.on_release event"})) << "no drop: nothing was under the cursor";
+    EXPECT_FALSE(router().isDragging());
+    EXPECT_FALSE(router().isPressed());
+    EXPECT_FALSE(router().dragDropPackage()->from);
+    EXPECT_TRUE(place->get_visible() && place->get_active()) << "the handbook is back in its place";
 
-    hover(350, 50);
+    // A press let go over nothing before it became a drag ends too, and
+    // sends nothing home.
+    place->set_visible(false);
+    hover(50, 50);
+    press();
+    hover(101, 50);  // off the target, 51 px away: no drag yet
+    take();
     release();
-    EXPECT_EQ(take(), (Log{"b mouse.on_enter a>b", "a mouse.on_release event", "b mouse.on_drop a>b"}));
+    EXPECT_EQ(take(), (Log{"a mouse.on_release event"}));
+    EXPECT_FALSE(router().isPressed());
+    EXPECT_FALSE(place->get_visible());
+
+    // The next drag drops on its target as before.
+    hover(50, 50);
+    press();
+    hover(350, 50);
+    take();
+    release();
+    EXPECT_EQ(take(), (Log{"a mouse.on_release event", "b mouse.on_drop a>b"}));
 }
 
 TEST_F(Router, OtherButtonsAndAnEmptyRouterDoNothing) {

@@ -60,7 +60,7 @@ inline std::vector<FrameSize> overlayFrames() {
         {"distribution_background", 480, 270},
         {"map_small", 150, 110},
         {"distribution_button", 64, 40},
-        {"send_to_stores", 64, 44},
+        {"send_to_stores", 64, 21},
         {"layout_button", 64, 40},
         {"no_articles_in_paper", 200, 80},
         {"no_distributed_papers", 200, 80},

@@ -73,6 +73,7 @@ inline const std::vector<FrameSize>& deskFrames() {
         {"fake_text", 1, 2},
         {"article_small", 40, 60},
         {"no_content_prompt/no_content_prompt", 200, 80},
+        {"no_content_prompt/holds_a_story", 200, 80},
     };
     return frames;
 }

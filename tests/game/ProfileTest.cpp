@@ -149,7 +149,7 @@ TEST_F(NewGames, SetsUpMoneyScoresCalendarAndStaff) {
     EXPECT_EQ(LetterManager::Instance()->letters().size(), 1u);
 }
 
-TEST_F(NewGames, ASecondNewGameKeepsTheFirstGamesProfileAndSetsItsScoresAnew) {
+TEST_F(NewGames, ASecondNewGameStartsFromTheNewGameStateAgain) {
     start();
     Profile::PushID("story of run one");
     Profile::SetDistrictOpinion(2, 0.9);
@@ -162,19 +162,19 @@ TEST_F(NewGames, ASecondNewGameKeepsTheFirstGamesProfileAndSetsItsScoresAnew) {
     before.loyalistScore = 150;
     before.sensationScore = 0.2;
     JournalistManager::Get(0)->set_happiness(1);
+    const int freshPapers = GlobalVars::STARTING_PAPERS;
 
     start();
     const ProfileData& p = Profile::Instance()->profileData;
-    EXPECT_EQ(&p, &before) << "the same profile";
-    EXPECT_EQ(p.ids, (std::vector<std::string>{"start", "story of run one", "start"}));
-    EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(2), 0.9);
-    EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(6), 0.4);
-    EXPECT_EQ(p.paperTokens, 3);
-    EXPECT_DOUBLE_EQ(p.weeklyData->soldEast, 0.5);
-    // Money and scores start again, the rebel score from the opinions kept:
-    // (0.1 + 0.2 + 0.9 + 0.45) x 0.25 x 200 = 82.5, truncated.
+    // Nothing of the first game is left: no recorded event calls up its
+    // follow-ups, and districts, stock and records are those of a new game.
+    EXPECT_EQ(p.ids, (std::vector<std::string>{"start"}));
+    EXPECT_DOUBLE_EQ(Profile::GetDistrictOpinion(2), 0.3);
+    EXPECT_DOUBLE_EQ(Profile::GetDistrictPopularity(6), 0.0);
+    EXPECT_EQ(p.paperTokens, freshPapers);
+    EXPECT_DOUBLE_EQ(p.weeklyData->soldEast, 0.0);
     EXPECT_EQ(p.currency, 100000);
-    EXPECT_EQ(p.rebelScore, 82);
+    EXPECT_EQ(p.rebelScore, 52);
     EXPECT_EQ(p.loyalistScore, 20);
     EXPECT_DOUBLE_EQ(p.sensationScore, 1.0);
     EXPECT_EQ(WeekManager::getWeek(), 0);

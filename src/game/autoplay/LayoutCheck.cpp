@@ -50,6 +50,14 @@ bool inside(const LayoutBox& b, int width, int height) {
            b.bottom <= height + OVERLAP_SLACK;
 }
 
+// A button is read and pressed on its picture, which must stand whole
+// between the window's top and bottom edges. The tabs that slide in from the
+// side edges leave the strip that carries their words in the window and are
+// judged by their words alone.
+bool cutAtTopOrBottom(const LayoutBox& b, int height) {
+    return b.top < -OVERLAP_SLACK || b.bottom > height + OVERLAP_SLACK;
+}
+
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
 // The first line of a text, cut to a length a log line can carry.
@@ -241,6 +249,12 @@ LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int hei
         }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const LayoutBox& b = *shown[i];
+        // The words' ink alone said nothing of the button around them: one
+        // sunk half below the bottom edge passed while its words cleared it.
+        if (b.picture && b.button && cutAtTopOrBottom(b, height)) {
+            ++out.outside;
+            out.notes.push_back("outside button " + quoted(b.name));
+        }
         if (b.caption || b.picture) continue;
         ++out.texts;
         if (overlapping[i]) ++out.overlapping;
@@ -281,10 +295,12 @@ std::vector<LayoutBox> drawnTexts() {
             clipTo(*g, box);
             const auto text = std::dynamic_pointer_cast<prism::geometry::TextGeometry>(g);
             if (!text) {
-                addShownWords(*g, pages, drawers.buttons.count(g.get()) > 0, out);
+                const bool button = drawers.buttons.count(g.get()) > 0;
+                addShownWords(*g, pages, button, out);
                 const auto named = drawers.names.find(g.get());
                 box.name = named != drawers.names.end() ? named->second : g->id;
                 box.picture = true;
+                box.button = button;
                 out.push_back(std::move(box));
                 continue;
             }

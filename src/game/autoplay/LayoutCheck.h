@@ -49,7 +49,9 @@ struct LayoutBox {
     bool button = false;
     // A picture another object draws (a textured or coloured geometry with
     // no words of its own reckoned here): neither a text nor measured, it
-    // counts only where it is drawn over a button's words.
+    // counts only where it is drawn over a button's words. A button's own
+    // picture (`button` set too) is outside when the window's top or bottom
+    // edge cuts it.
     bool picture = false;
 };
 
@@ -75,7 +77,8 @@ constexpr bool FAULTS_FAIL_RUN = true;
 // words of art and a box of another object unless one of them is a button's;
 // a picture overlaps only the button words of another object drawn before it;
 // a text overlapping several others counts once; a box wholly outside the
-// window is not seen and not counted at all.
+// window is not seen and not counted at all; a button's picture that shows
+// but runs past the top or bottom edge counts as outside.
 LayoutFaults checkLayout(const std::vector<LayoutBox>& boxes, int width, int height);
 
 // The words of the loaded atlas page a textured geometry shows, as far as it

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/MouseEventHandler.h"
 #include "game/components/DeskEvents.h"
 #include "zoro/Entity.h"
 #include "zoro/Sprite.h"
@@ -22,6 +23,23 @@ void bringBack(const std::string& name) {
 }  // namespace
 
 ReturnToOriginDrop::ReturnToOriginDrop() : DropTarget("ReturnToOriginDrop") {}
+
+namespace {
+
+// Takes every kind: released over nothing, even the laid-out paper has no
+// other place to go than its own.
+class HomeDrop final : public ReturnToOriginDrop {
+protected:
+    bool handles(const std::string&) const override { return true; }
+};
+
+}  // namespace
+
+void ReturnToOriginDrop::SendHome(const std::shared_ptr<DragDropPackage>& package) {
+    if (!package || !package->from) return;
+    HomeDrop home;
+    home.onDrop(base::Dynamic(package));
+}
 
 bool ReturnToOriginDrop::handles(const std::string& kind) const { return kind != "layout_paper"; }
 

@@ -5,11 +5,20 @@
 
 #include "game/components/DropTarget.h"
 
+namespace game {
+class DragDropPackage;
+}
+
 namespace game::components {
 
 class ReturnToOriginDrop : public DropTarget {
 public:
     ReturnToOriginDrop();
+
+    // Sends `package.from` back to where it came from, as a drop on this
+    // target would, for every kind, the laid-out paper included: what the
+    // router does with an object released over no target at all.
+    static void SendHome(const std::shared_ptr<DragDropPackage>& package);
 
     void onDropLayoutPage(const EntityPtr& from, const EntityPtr& to) override;
     // Sends the small card of the current page's article back to the tray.

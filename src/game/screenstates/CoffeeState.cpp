@@ -202,6 +202,17 @@ void CoffeeState::addFigure(const TexturePackerBundle& bundle, int journalist) {
     }
 }
 
+// Meant to keep the place and size of its entry; in full screen the room
+// then sat small in the top-left corner of the display. Everything of the
+// room hangs from the root.
+void CoffeeState::onWindowSized(const Dynamic& event) {
+    ScreenState::onWindowSized(event);
+    if (!m_root || !m_machine || m_machine->current_state.get() != this) return;
+    const prism::Vector r = ratio();
+    m_root->set_pos(utility::Resolution::PercentageToPos(50, 50));
+    m_root->set_scale(vec(r.x, r.y));
+}
+
 void CoffeeState::update(double dt) {
     if (!m_started) {
         m_started = true;

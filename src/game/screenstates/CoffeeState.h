@@ -65,6 +65,9 @@ public:
     // scene that the loading screen is about to destroy.
     void onleave(const base::Dynamic& data) override;
     void onenter(const base::Dynamic& data) override;
+    // The room stays centred on the window and scaled by its ratio when the
+    // window changes size, full screen included.
+    void onWindowSized(const base::Dynamic& event) override;
     void onkeyup(const zoro::EngineKeyEvent& event) override;
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;

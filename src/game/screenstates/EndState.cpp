@@ -23,15 +23,18 @@ namespace {
 constexpr const char* END_BUNDLE = "end";
 constexpr double DEPTH = 50;
 
-// The endings by sprite name with the atlas frame each shows. The endings
-// reached by playing every week share the one picture.
+// The endings by sprite name with the atlas frame each shows. The two
+// endings reached by playing every week were meant to share the one picture
+// "demo_end"; then the player never saw which of them the scores chose, so
+// each shows a frame named after its sprite. "demo_end" stays for the
+// bankrupt ending, which no rule chooses.
 struct Ending {
     const char* sprite;
     const char* frame;
 };
 constexpr Ending ENDINGS[] = {
-    {"bankrupt_ending", "demo_end"}, {"good_ending_1", "demo_end"},    {"good_ending_2", "good_ending_2"},
-    {"bad_ending_1", "demo_end"},    {"bad_ending_2", "bad_ending_2"},
+    {"bankrupt_ending", "demo_end"},  {"good_ending_1", "good_ending_1"}, {"good_ending_2", "good_ending_2"},
+    {"bad_ending_1", "bad_ending_1"}, {"bad_ending_2", "bad_ending_2"},
 };
 
 }  // namespace
@@ -87,6 +90,20 @@ bool EndState::checkWinConditions() {
     sprite->set_visible(true);
     fadeTo(sprite, 1);
     return true;
+}
+
+// Meant to keep the place and size of its entry; in full screen the picture
+// then sat small in the top-left corner of the display.
+void EndState::onWindowSized(const Dynamic& event) {
+    ScreenState::onWindowSized(event);
+    if (!m_machine || m_machine->current_state.get() != this || !zoro::Zoro::scene) return;
+    const prism::Vector r = ratio();
+    for (const Ending& e : ENDINGS) {
+        const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get(e.sprite));
+        if (!sprite) continue;
+        sprite->set_pos(utility::Resolution::PercentageToPos(50, 50));
+        sprite->set_scale(std::make_shared<prism::Vector>(r.x, r.y));
+    }
 }
 
 void EndState::update(double dt) {

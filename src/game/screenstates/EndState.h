@@ -33,6 +33,9 @@ public:
 
     void update(double dt) override;
     void onenter(const base::Dynamic& data) override;
+    // The picture stays centred on the window and scaled by its ratio when
+    // the window changes size, full screen included.
+    void onWindowSized(const base::Dynamic& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
 
     void onCompleteLoad(const base::Dynamic& data);

@@ -81,6 +81,10 @@ void returnToFolder(const std::shared_ptr<zoro::Sprite>& card) {
 }
 
 // Where a card lies in its folder: x and y from the front's top-left corner.
+// Its top stands over the strip of the folder behind, just below that
+// folder's label. The art draws no edge along a folder's top and a rule
+// under its label instead, so each card reads together with the label just
+// below it, its own journalist's, and apart from the one above it.
 constexpr double ARTICLE_X = 10;
 constexpr double ARTICLE_Y = -28;
 // How far it rises under the pointer.
@@ -388,6 +392,11 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
 
     const auto journalist = JournalistManager::Get(j);
     if (!journalist || journalist->get_article()) {
+        // The card went back without a word, which read as a fault of the
+        // game; the notice says why.
+        if (journalist)
+            if (const auto prompt = std::dynamic_pointer_cast<NoContentPrompt>(sceneEntity("no_content_prompt")))
+                prompt->showHolding(j);
         returnToFolder(card);
         return;
     }

@@ -28,6 +28,9 @@ public:
     // Throws "Could not find journalist" for an index outside 0 to 3, with the
     // background and the label already visible.
     virtual void show(int journalistID);
+    // The same notice saying that the journalist already holds a story this
+    // week (a second one dropped on the folder goes back).
+    virtual void showHolding(int journalistID);
     virtual void hide();
 
     const std::shared_ptr<zoro::Text>& journalistName() const { return m_journalistName; }
@@ -37,6 +40,9 @@ protected:
     void build() override;
 
 private:
+    // Shows the atlas frame of that name (same size as the other notices).
+    void showFrame(const std::string& frame);
+
     std::shared_ptr<zoro::Text> m_journalistName;
     std::shared_ptr<ui::SpriteButton> m_okBtn;
 };

@@ -299,7 +299,12 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     {
         const auto S = desk.frame("send_to_stores");
         const double bw = m_distributionBtn->get_size()->x;
-        m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y - 18, d + 50);
+        // The button was meant to stand with its top strip in the window and
+        // nearly half of it under the bottom edge, which reads as cut off. It
+        // stands whole on the edge instead, its picture only as tall as its
+        // words need (the 16:9 sizes leave no more room below the rows), and
+        // still rises on hover.
+        m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y, d + 50);
         m_sendToStoresBtnLayoutPosition.set_xy((bw + 10) * r->x, bottom);
         // In the districts' view the orientation sheet fills the corner below
         // the map: the button stands just right of it, not over its corner.

@@ -1,5 +1,6 @@
 #include "game/components/distribution/DistrictDistribution.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +49,13 @@ base::Dynamic rowOptions(int district, double depth) {
     options.set("depth", depth);
     return options;
 }
+
+// The share's label is centred on the filled part of the track; a small
+// share's ("0%", "2%") was then drawn left of the track, over the district's
+// icon. Its centre keeps half the widest label ("100%") right of the start.
+constexpr double LABEL_MIN_CENTRE = 18;
+
+double labelCentre(double filledWidth) { return std::max(0.5 * filledWidth, LABEL_MIN_CENTRE); }
 
 std::string percentText(double fill) {
     // Up to 15 significant digits: a dragged slider holds hundredths, so this
@@ -150,7 +158,7 @@ void DistrictDistribution::build() {
         {"align_vertical", 2},
         {"point_size", 16},
         {"depth", depth - 0.1},
-        {"pos", std::make_shared<prism::Vector>(w + 0.5 * m_slider->get_currentWidth(), 15)},
+        {"pos", std::make_shared<prism::Vector>(w + labelCentre(m_slider->get_currentWidth()), 15)},
         {"font", requireFont("kestlund_2")},
     }));
     m_text->get_transform()->set_parent(row);
@@ -181,7 +189,7 @@ double DistrictDistribution::set_distributionValue(double value) {
 
 void DistrictDistribution::placeLabel(const ui::HorizontalSlider& slider) {
     const double w = get_size() ? get_size()->x : 0;
-    m_text->get_pos()->set_x(w + 0.5 * slider.get_currentWidth());
+    m_text->get_pos()->set_x(w + labelCentre(slider.get_currentWidth()));
 }
 
 bool DistrictDistribution::pointInside(const prism::Vector& point) const {
