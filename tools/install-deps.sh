@@ -8,6 +8,8 @@ packages=(
   libsdl2-dev libglew-dev zlib1g-dev libpcre2-dev libstb-dev
   libogg-dev libvorbis-dev libopenal-dev libopenal1 libmd-dev
   nlohmann-json3-dev libfreetype-dev fonts-dejavu-core libmimalloc-dev
+  librsvg2-dev libcairo2-dev libxml2-dev libfontconfig-dev
+  fonts-dejavu-extra fonts-ebgaramond fonts-linuxlibertine fonts-oldstandard
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 x11-utils xdotool
   sox bc clang libclang-rt-14-dev lld clang-format clang-tidy

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,6 +292,38 @@ std::set<int> characters_of_the_tables() {
             for (unsigned char c : builtassets::item_text(builtassets::container(), path))
                 if (c >= 32 && c < 127) codes.insert(c);
     return codes;
+}
+
+// The words a frame's art prints, counted over the texts its description
+// lists (every line of each): the handbook must teach the game and each
+// ending picture tell what became of the city, not hold a line or two.
+std::map<std::string, int> printedWords(const std::string& atlasName) {
+    std::map<std::string, int> out;
+    const Dynamic description = base::json::parse(required(kPacks + atlasName + ".json"));
+    const Dynamic frames = description.get("frames");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Dynamic& frame = frames.at(i);
+        const Dynamic words = frame.get("words");
+        int count = 0;
+        for (std::size_t k = 0; words.is_array() && k < words.size(); ++k) {
+            std::istringstream text(words.at(k).get_string("text", ""));
+            for (std::string word; text >> word;)
+                if (std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c); })) ++count;
+        }
+        out[frame.get_string("filename", "")] = count;
+    }
+    return out;
+}
+
+TEST(BuiltAtlases, TheHandbookAndTheEndingsAreWrittenOut) {
+    const auto desk = printedWords("desk");
+    for (const char* page : {"handbook/page_1.png", "handbook/page_2.png", "handbook/page_3.png"}) {
+        ASSERT_TRUE(desk.count(page)) << page;
+        EXPECT_GE(desk.at(page), 80) << page;
+    }
+    const auto end = printedWords("end");
+    ASSERT_TRUE(end.count("demo_end.png"));
+    for (const auto& [frame, count] : end) EXPECT_GE(count, 40) << frame;
 }
 
 TEST(BuiltFonts, EachReadsWithItsPageAndTheGlyphsOfTheTables) {

@@ -232,7 +232,8 @@ TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
     EXPECT_TRUE(label->art);
     EXPECT_TRUE(label->left >= 160 + 2 * 6 && label->right <= 160 + 2 * 84 && label->left < label->right);
     EXPECT_TRUE(label->top >= 8 + 2 * 209 && label->bottom <= 8 + 2 * 221 && label->top < label->bottom);
-    EXPECT_DOUBLE_EQ(label->cap, 2 * 7);
+    // Its capitals: those of its 9-pixel face (0.73 of the size), doubled.
+    EXPECT_NEAR(label->cap, 2 * 9 * 0.73, 2 * 0.3);
 
     struct Step {
         std::vector<Hint> shown;

@@ -1,32 +1,38 @@
-// Draws the texture atlases from their recipes and writes, for each, the page
-// "assets/textures/packs/<atlas>.png" and its description ".json" in the
-// texture-packer array layout, plus the hit polygons the recipes declare.
+// Renders the texture atlases from their SVG sheets and writes, for each, the
+// page "assets/textures/packs/<atlas>.png" and its description ".json" in the
+// texture-packer array layout, plus the hit polygons the sheets declare.
 //
-//   kestlund_art <recipe folder> <output root>
+//   kestlund_art <sheet folder> <output root>
 //
-// A recipe (assets-src/art/<atlas>.json) lists frames, each with a name, a
-// size and a list of drawing steps; see assets-src/art/README.md.
+// A sheet (assets-src/art/<atlas>.svg) holds each frame as a nested <svg>
+// element; see assets-src/art/README.md. librsvg draws the sheet, and the
+// frames are cut out of it and packed onto the page.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <librsvg/rsvg.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 
-#include "common/Glyphs.h"
-#include "common/Raster.h"
+#include "common/Image.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -35,249 +41,245 @@ using namespace assettools;
 namespace {
 
 constexpr int kPadding = 1;  // empty pixels between frames, so no filter reads a neighbour
+constexpr const char* kAtlasNs = "urn:kestlund:atlas";
+
+// The only faces a sheet may use: fontconfig is pointed at these folders
+// alone, so a build draws the same glyphs on every machine that has the
+// packages tools/install-deps.sh installs, and a face missing is an error
+// rather than a silent fallback.
+const char* const kFontFolders[] = {
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/opentype/ebgaramond",
+    "/usr/share/fonts/opentype/linux-libertine",
+    "/usr/share/fonts/truetype/fonts-oldstandard",
+};
+
+void use_only_our_fonts(const fs::path& cache) {
+    std::ostringstream conf;
+    conf << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+    for (const char* folder : kFontFolders) conf << "  <dir>" << folder << "</dir>\n";
+    conf << "  <cachedir>" << cache.string() << "</cachedir>\n"
+         << "  <config><rescan><int>0</int></rescan></config>\n</fontconfig>\n";
+    const fs::path file = cache / "fonts.conf";
+    write_text(file, conf.str());
+    setenv("FONTCONFIG_FILE", file.c_str(), 1);
+}
+
+bool font_installed(const std::string& family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* found = FcFontList(nullptr, pattern, fields);
+    const bool any = found && found->nfont > 0;
+    if (found) FcFontSetDestroy(found);
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(pattern);
+    return any;
+}
 
 struct Frame {
     std::string name;
     int w = 0, h = 0;
+    int sx = 0, sy = 0;  // place on the sheet
     int ox = 0, oy = 0;  // the origin the atlas gives the frame
-    json steps;          // drawing steps, in frame pixels
-    int index = 0;       // of a frame made from a counted entry
     // Painted again and again across the page's whole width in its rows: a
     // bar's middle that repeats its picture samples past the frame's edges,
     // either way, and the page wraps there.
     bool tile = false;
-    json words = json::array();  // where its text steps left ink (see words_of)
+    std::vector<std::string> polygons;  // files that get the frame's outline
+    std::vector<std::string> texts;     // ids of its text elements
+    json words = json::array();
     Image image{1, 1};
     int x = 0, y = 0;  // place on the page
 };
 
-class Palette {
-public:
-    explicit Palette(const json& colours) {
-        for (const auto& [name, value] : colours.items()) m_colours[name] = parse_color(value.get<std::string>());
-    }
-    Rgba operator()(const json& value) const {
-        const std::string text = value.get<std::string>();
-        if (!text.empty() && text[0] == '#') return parse_color(text);
-        // "name" or "name/alpha" (0..255)
-        const auto slash = text.find('/');
-        const auto it = m_colours.find(text.substr(0, slash));
-        if (it == m_colours.end())
-            throw std::runtime_error("no colour \"" + text.substr(0, slash) + "\" in the palette");
-        return slash == std::string::npos
-                   ? it->second
-                   : it->second.with_alpha(static_cast<std::uint8_t>(std::stoi(text.substr(slash + 1))));
-    }
-
-private:
-    std::map<std::string, Rgba> m_colours;
-};
-
-// Faces are opened once per file and size.
-class Faces {
-public:
-    const Face& get(const std::string& file, int size, bool mono) {
-        auto& slot = m_faces[{file, size, mono}];
-        if (!slot) slot = std::make_unique<Face>(file, size, mono);
-        return *slot;
-    }
-
-private:
-    std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> m_faces;
-};
-
-std::vector<double> numbers(const json& v, std::size_t count, const std::string& what) {
-    if (!v.is_array() || v.size() != count)
-        throw std::runtime_error("\"" + what + "\" takes " + std::to_string(count) + " numbers");
-    std::vector<double> out;
-    for (const auto& n : v) out.push_back(n.get<double>());
+std::string attr(xmlNode* node, const char* name, const char* ns = nullptr) {
+    xmlChar* v = ns ? xmlGetNsProp(node, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(ns))
+                    : xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!v) return {};
+    std::string out(reinterpret_cast<const char*>(v));
+    xmlFree(v);
     return out;
 }
 
-// Draws one step. In the frames of a counted entry, a step with a "step"
-// offset is drawn moved by i times that offset in frame i.
-void draw_step(Image& img, const Frame& f, const json& s, const Palette& colour, Faces& faces) {
-    double dx = 0, dy = 0;
-    if (s.contains("step")) {
-        const auto st = numbers(s["step"], 2, "step");
-        dx = st[0] * f.index;
-        dy = st[1] * f.index;
+bool named(xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+int whole(const std::string& value, const std::string& what, const std::string& frame) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(value, &used);
+        if (used == value.size() && v == std::floor(v) && std::abs(v) < 65536) return static_cast<int>(v);
+    } catch (const std::exception&) {}
+    throw std::runtime_error("frame \"" + frame + "\": " + what + " \"" + value + "\" is not a whole number");
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string item; in >> item;) out.push_back(item);
+    return out;
+}
+
+// SVG's default whitespace handling: line breaks and tabs are spaces, runs of
+// spaces are one, and a line starts and ends with none.
+std::string collapsed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
     }
-    const Rgba c = s.contains("color") ? colour(s["color"]) : Rgba{};
-    const double width = s.value("width", 1.0);
-    if (s.contains("fill")) {
-        img.fill_rect(0, 0, f.w, f.h, colour(s["fill"]));
-    } else if (s.contains("rect")) {
-        const auto r = numbers(s["rect"], 4, "rect");
-        const double radius = s.value("radius", 0.0);
-        if (radius > 0)
-            img.fill_round_rect(r[0] + dx, r[1] + dy, r[2], r[3], radius, c);
-        else
-            img.fill_rect(static_cast<int>(r[0] + dx), static_cast<int>(r[1] + dy), static_cast<int>(r[2]),
-                          static_cast<int>(r[3]), c);
-    } else if (s.contains("border")) {
-        const int t = s["border"].get<int>();
-        img.stroke_rect(0, 0, f.w, f.h, t, c);
-    } else if (s.contains("stroke")) {
-        const auto r = numbers(s["stroke"], 4, "stroke");
-        img.stroke_rect(static_cast<int>(r[0] + dx), static_cast<int>(r[1] + dy), static_cast<int>(r[2]),
-                        static_cast<int>(r[3]), static_cast<int>(width), c);
-    } else if (s.contains("circle")) {
-        const auto r = numbers(s["circle"], 3, "circle");
-        img.fill_circle(r[0] + dx, r[1] + dy, r[2], c);
-    } else if (s.contains("ring")) {
-        const auto r = numbers(s["ring"], 3, "ring");
-        img.stroke_circle(r[0] + dx, r[1] + dy, r[2], width, c);
-    } else if (s.contains("line")) {
-        const auto r = numbers(s["line"], 4, "line");
-        img.line(r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy, width, c);
-    } else if (s.contains("poly")) {
-        std::vector<std::pair<double, double>> points;
-        for (const auto& p : s["poly"]) {
-            const auto xy = numbers(p, 2, "poly point");
-            points.emplace_back(xy[0] + dx, xy[1] + dy);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string content(xmlNode* node) {
+    xmlChar* v = xmlNodeGetContent(node);
+    std::string out = v ? reinterpret_cast<const char*>(v) : "";
+    if (v) xmlFree(v);
+    return out;
+}
+
+// The lines of a text element: a <tspan> placed anew (with its own x, y or
+// dy) starts a line.
+std::string lines_of(xmlNode* text) {
+    std::vector<std::string> lines{""};
+    for (xmlNode* c = text->children; c; c = c->next) {
+        if (named(c, "tspan") && !lines.back().empty() &&
+            (!attr(c, "x").empty() || !attr(c, "y").empty() || !attr(c, "dy").empty()))
+            lines.emplace_back();
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || named(c, "tspan"))
+            lines.back() += content(c);
+    }
+    std::string out;
+    for (const auto& line : lines) {
+        const std::string l = collapsed(line);
+        if (l.empty()) continue;
+        if (!out.empty()) out += '\n';
+        out += l;
+    }
+    return out;
+}
+
+void collect_texts(xmlNode* node, Frame& f, std::map<std::string, std::string>& text_of, int& counter,
+                   std::set<std::string>& families) {
+    for (xmlNode* c = node->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        const std::string family = attr(c, "font-family");
+        if (!family.empty()) families.insert(family);
+        if (named(c, "text")) {
+            std::string id = attr(c, "id");
+            if (id.empty()) {
+                id = "kestlund-text-" + std::to_string(counter++);
+                xmlSetProp(c, reinterpret_cast<const xmlChar*>("id"), reinterpret_cast<const xmlChar*>(id.c_str()));
+            }
+            f.texts.push_back(id);
+            text_of[id] = lines_of(c);
         }
-        img.fill_polygon(points, c);
-    } else if (s.contains("text")) {
-        const Face& face =
-            faces.get(s.value("font", std::string("DejaVuSerif.ttf")), s.value("size", 10), s.value("mono", false));
-        if (s.contains("at")) {
-            const auto at = numbers(s["at"], 2, "at");
-            face.draw(img, s["text"].get<std::string>(), at[0] + dx, at[1] + dy, c);
+        collect_texts(c, f, text_of, counter, families);
+    }
+}
+
+// A text element's children replaced by one capital "H": the sheet drawn so
+// measures each text's capital height where it stands.
+void capitals_only(xmlNode* node) {
+    for (xmlNode* c = node->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (named(c, "text")) {
+            xmlNode* child = c->children;
+            while (child) {
+                xmlNode* next = child->next;
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+                child = next;
+            }
+            xmlNodeAddContent(c, reinterpret_cast<const xmlChar*>("H"));
         } else {
-            const auto box = s.contains("box")
-                                 ? numbers(s["box"], 4, "box")
-                                 : std::vector<double>{0, 0, static_cast<double>(f.w), static_cast<double>(f.h)};
-            face.draw_centred(img, s["text"].get<std::string>(), static_cast<int>(box[0] + dx),
-                              static_cast<int>(box[1] + dy), static_cast<int>(box[2]), static_cast<int>(box[3]), c);
+            capitals_only(c);
         }
-    } else if (s.contains("lines")) {
-        // Filler text: rows of short grey strokes, ragged on the right.
-        const auto r = numbers(s["lines"], 4, "lines");
-        Noise noise(s.value("seed", 1) + static_cast<std::uint64_t>(f.index));
-        const double gap = s.value("gap", 4.0);
-        for (double y = r[1]; y + width <= r[1] + r[3]; y += gap) {
-            const double length = r[2] * noise.range(0.6, 1.0);
-            img.line(r[0] + dx, y + dy, r[0] + length + dx, y + dy, width, c);
-        }
-    } else if (s.contains("grain")) {
-        // Wood: streaks along x that wander a little, darker and lighter.
-        const Rgba base = colour(s["grain"]);
-        Noise noise(s.value("seed", 1));
-        double drift = 0;
-        for (int y = 0; y < f.h; ++y) {
-            drift += noise.range(-0.08, 0.08);
-            const double band = std::sin(y * 0.45 + drift * 6) * 0.5 + std::sin(y * 0.13 + drift) * 0.5;
-            const Rgba row = base.shade(band * s.value("amount", 0.08));
-            for (int x = 0; x < f.w; ++x) {
-                const double fleck = noise.unit() < 0.02 ? -0.05 : 0.0;
-                img.set(x, y, row.shade(fleck + std::sin(x * 0.05 + y * 0.7) * 0.01));
-            }
-        }
-    } else if (s.contains("speckle")) {
-        // Scattered dots and short scratches, as on worn film.
-        const Rgba dot = colour(s["speckle"]);
-        Noise noise(s.value("seed", 1) + static_cast<std::uint64_t>(f.index) * 7919);
-        const int count = static_cast<int>(f.w * f.h * s.value("density", 0.002));
-        for (int i = 0; i < count; ++i) {
-            const double x = noise.range(0, f.w), y = noise.range(0, f.h);
-            if (noise.unit() < 0.15)
-                img.line(x, y, x + noise.range(-2, 2), y + noise.range(4, 14), 0.8, dot);
-            else
-                img.fill_circle(x, y, noise.range(0.4, 1.2), dot);
-        }
-    } else if (s.contains("vignette")) {
-        // Darkens towards the edges; the middle stays clear.
-        const Rgba dark = colour(s["vignette"]);
-        const double inner = s.value("inner", 0.6);
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                const double u = (x + 0.5) / f.w * 2 - 1, v = (y + 0.5) / f.h * 2 - 1;
-                const double d = std::max(std::abs(u), std::abs(v));
-                if (d > inner) img.blend(x, y, dark, std::min(1.0, (d - inner) / (1 - inner)));
-            }
-    } else {
-        throw std::runtime_error("frame \"" + f.name + "\" has a step of no known kind: " + s.dump());
     }
 }
 
-std::string with_index(const std::string& pattern, int i) {
-    std::string out = pattern;
-    const auto at = out.find("{i}");
-    if (at != std::string::npos) out.replace(at, 3, std::to_string(i));
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocFree>;
+
+struct HandleFree {
+    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+using Handle = std::unique_ptr<RsvgHandle, HandleFree>;
+
+Handle load(xmlDoc* doc, const std::string& what) {
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &bytes, &size, "UTF-8");
+    GError* error = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_data(bytes, static_cast<gsize>(size), &error);
+    xmlFree(bytes);
+    if (!h) {
+        const std::string message = error ? error->message : "unknown error";
+        if (error) g_error_free(error);
+        throw std::runtime_error(what + ": " + message);
+    }
+    return Handle(h);
+}
+
+// The box a sheet element's ink covers, in sheet pixels; false for none.
+bool ink_of(RsvgHandle* h, const std::string& id, const RsvgRectangle& sheet, RsvgRectangle& ink) {
+    RsvgRectangle logical;
+    GError* error = nullptr;
+    const std::string ref = "#" + id;
+    if (!rsvg_handle_get_geometry_for_layer(h, ref.c_str(), &sheet, &ink, &logical, &error)) {
+        const std::string message = error ? error->message : "unknown error";
+        if (error) g_error_free(error);
+        throw std::runtime_error("text " + ref + ": " + message);
+    }
+    return ink.width > 0 && ink.height > 0;
+}
+
+// The whole sheet drawn once at one sheet unit a pixel, as straight RGBA.
+Image render(RsvgHandle* h, int width, int height, const std::string& what) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    GError* error = nullptr;
+    const bool ok = rsvg_handle_render_document(h, cr, &viewport, &error);
+    cairo_destroy(cr);
+    if (!ok) {
+        cairo_surface_destroy(surface);
+        const std::string message = error ? error->message : "unknown error";
+        if (error) g_error_free(error);
+        throw std::runtime_error(what + ": " + message);
+    }
+    cairo_surface_flush(surface);
+    Image out(width, height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied 0xAARRGGBB in native order, back to straight colour.
+            const auto* p = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + x;
+            const std::uint32_t v = *p;
+            const unsigned a = v >> 24;
+            auto straight = [a](unsigned c) {
+                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+            };
+            out.set(x, y,
+                    {straight((v >> 16) & 0xFF), straight((v >> 8) & 0xFF), straight(v & 0xFF),
+                     static_cast<std::uint8_t>(a)});
+        }
+    cairo_surface_destroy(surface);
     return out;
 }
 
-// The frames of a recipe; "like" repeats another frame's steps before its own,
-// and "count" makes that many frames named with {i} replaced by 0, 1, ...
-std::vector<Frame> read_frames(const json& recipe, const std::string& atlas) {
-    std::map<std::string, json> entries;
-    std::vector<Frame> frames;
-    std::set<std::string> names;
-    for (const auto& e : recipe.at("frames")) {
-        const std::string pattern = e.at("name").get<std::string>();
-        json steps = json::array();
-        json size = e.contains("size") ? e["size"] : json();
-        if (e.contains("like")) {
-            const std::string base = e["like"].get<std::string>();
-            const auto it = entries.find(base);
-            if (it == entries.end())
-                throw std::runtime_error(atlas + ": \"" + pattern + "\" is like \"" + base +
-                                         "\", which comes later or not at all");
-            steps = it->second.value("steps_all", json::array());
-            if (size.is_null()) size = it->second.at("size");
-        }
-        for (const auto& s : e.value("draw", json::array())) steps.push_back(s);
-        json stored = e;
-        stored["steps_all"] = steps;
-        stored["size"] = size;
-        entries[pattern] = stored;
-        const int count = e.value("count", 1);
-        for (int i = 0; i < count; ++i) {
-            Frame f;
-            f.name = with_index(pattern, i);
-            const auto wh = numbers(size, 2, "size");
-            f.w = static_cast<int>(wh[0]);
-            f.h = static_cast<int>(wh[1]);
-            if (e.contains("origin")) {
-                const auto o = numbers(e["origin"], 2, "origin");
-                f.ox = static_cast<int>(o[0]);
-                f.oy = static_cast<int>(o[1]);
-            }
-            f.steps = steps;
-            f.index = i;
-            f.tile = e.value("tile", false);
-            if (!names.insert(f.name).second)
-                throw std::runtime_error(atlas + ": two frames are named \"" + f.name + "\"");
-            frames.push_back(std::move(f));
-        }
-    }
-    return frames;
-}
-
-// Records where a text step put its words, for the checks that words stay
-// readable on screen: the box its ink covers within the frame, the height of
-// its capitals and its first line. The step is drawn again alone to find them.
-void words_of(Frame& f, const json& s, const Palette& colour, Faces& faces) {
-    Image ink(f.w, f.h);
-    draw_step(ink, f, s, colour, faces);
-    int left = f.w, top = f.h, right = 0, bottom = 0;
-    for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x)
-            if (ink.at(x, y).a > 0) {
-                left = std::min(left, x), right = std::max(right, x + 1);
-                top = std::min(top, y), bottom = std::max(bottom, y + 1);
-            }
-    if (right <= left || bottom <= top) return;
-    const Face& face =
-        faces.get(s.value("font", std::string("DejaVuSerif.ttf")), s.value("size", 10), s.value("mono", false));
-    const std::string text = s["text"].get<std::string>();
-    f.words.push_back({{"x", left},
-                       {"y", top},
-                       {"w", right - left},
-                       {"h", bottom - top},
-                       {"cap", face.glyph('H').top},
-                       {"text", text.substr(0, text.find('\n'))}});
+Image cut(const Image& sheet, int x, int y, int w, int h) {
+    Image out(w, h);
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) out.set(xx, yy, sheet.at(x + xx, y + yy));
+    return out;
 }
 
 // Packs the frames onto a page of the given width, as low as it will go.
@@ -307,31 +309,94 @@ std::pair<int, int> pack(std::vector<Frame>& frames, int page_width) {
 
 json rect(int x, int y, int w, int h) { return {{"x", x}, {"y", y}, {"w", w}, {"h", h}}; }
 
-json points_of(const json& poly, int w, int h) {
-    json out = json::array();
-    if (poly.is_array()) {
-        for (const auto& p : poly) {
-            const auto xy = numbers(p, 2, "polygon point");
-            out.push_back({{"x", xy[0]}, {"y", xy[1]}});
-        }
-    } else {
-        for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {w, h}, {0, h}}) out.push_back({{"x", x}, {"y", y}});
-    }
-    return out;
-}
+void build_atlas(const fs::path& sheet_path, const fs::path& out) {
+    const std::string atlas = sheet_path.stem().string();
+    Doc doc(xmlReadFile(sheet_path.c_str(), nullptr, XML_PARSE_NONET));
+    if (!doc) throw std::runtime_error("not well-formed XML");
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root || !named(root, "svg")) throw std::runtime_error("the root element is not <svg>");
+    const int sheet_w = whole(attr(root, "width"), "width", "(sheet)");
+    const int sheet_h = whole(attr(root, "height"), "height", "(sheet)");
+    const std::string page_width_text = attr(root, "page-width", kAtlasNs);
+    const int page_width = page_width_text.empty() ? 512 : whole(page_width_text, "page-width", "(sheet)");
 
-void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& faces, const fs::path& out) {
-    const std::string atlas = recipe_path.stem().string();
-    const json recipe = json::parse(read_text(recipe_path));
-    std::vector<Frame> frames = read_frames(recipe, atlas);
-    for (Frame& f : frames) {
-        f.image = Image(f.w, f.h);
-        for (const auto& s : f.steps) {
-            draw_step(f.image, f, s, palette, faces);
-            if (s.contains("text")) words_of(f, s, palette, faces);
+    std::vector<Frame> frames;
+    std::set<std::string> names, families;
+    std::map<std::string, std::string> text_of;
+    int counter = 0;
+    for (xmlNode* c = root->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        const std::string family = attr(c, "font-family");
+        if (!family.empty()) families.insert(family);
+        const std::string name = named(c, "svg") ? attr(c, "frame", kAtlasNs) : "";
+        if (name.empty()) {
+            if (named(c, "defs") || named(c, "style") || named(c, "metadata")) continue;
+            throw std::runtime_error("a <" + std::string(reinterpret_cast<const char*>(c->name)) +
+                                     "> at the sheet's top that is no frame (an <svg> with k:frame)");
+        }
+        Frame f;
+        f.name = name;
+        f.sx = whole(attr(c, "x"), "x", name);
+        f.sy = whole(attr(c, "y"), "y", name);
+        f.w = whole(attr(c, "width"), "width", name);
+        f.h = whole(attr(c, "height"), "height", name);
+        if (f.w <= 0 || f.h <= 0 || f.sx < 0 || f.sy < 0 || f.sx + f.w > sheet_w || f.sy + f.h > sheet_h)
+            throw std::runtime_error("frame \"" + name + "\" does not lie within the sheet");
+        const auto origin = split(attr(c, "origin", kAtlasNs));
+        if (!origin.empty()) {
+            if (origin.size() != 2) throw std::runtime_error("frame \"" + name + "\": k:origin takes two numbers");
+            f.ox = whole(origin[0], "origin", name);
+            f.oy = whole(origin[1], "origin", name);
+        }
+        f.tile = attr(c, "tile", kAtlasNs) == "true";
+        for (const auto& file : split(attr(c, "polygons", kAtlasNs))) {
+            if (file.find("..") != std::string::npos || file[0] == '/')
+                throw std::runtime_error("polygon file \"" + file + "\" must stay below assets/polygons");
+            f.polygons.push_back(file);
+        }
+        if (!names.insert(name).second) throw std::runtime_error("two frames are named \"" + name + "\"");
+        collect_texts(c, f, text_of, counter, families);
+        frames.push_back(std::move(f));
+    }
+    for (const auto& family : families) {
+        std::istringstream list(family);
+        for (std::string face; std::getline(list, face, ',');) {
+            face.erase(0, face.find_first_not_of(" '\""));
+            face.erase(face.find_last_not_of(" '\"") + 1);
+            if (!face.empty() && !font_installed(face))
+                throw std::runtime_error("the face \"" + face + "\" is not installed (see tools/install-deps.sh)");
         }
     }
-    const auto [pw, ph] = pack(frames, recipe.value("page_width", 512));
+
+    const Handle drawn = load(doc.get(), atlas);
+    const Image sheet = render(drawn.get(), sheet_w, sheet_h, atlas);
+    Doc caps(xmlCopyDoc(doc.get(), 1));
+    capitals_only(xmlDocGetRootElement(caps.get()));
+    const Handle capitals = load(caps.get(), atlas + " (capitals)");
+    const RsvgRectangle viewport{0, 0, static_cast<double>(sheet_w), static_cast<double>(sheet_h)};
+
+    for (Frame& f : frames) {
+        f.image = cut(sheet, f.sx, f.sy, f.w, f.h);
+        // Where each text put its ink, within the frame, with its capitals'
+        // height and its whole text, for the checks that words stay readable.
+        for (const auto& id : f.texts) {
+            RsvgRectangle ink, cap;
+            if (!ink_of(drawn.get(), id, viewport, ink) || !ink_of(capitals.get(), id, viewport, cap)) continue;
+            const int left = std::max(0, static_cast<int>(std::floor(ink.x)) - f.sx);
+            const int top = std::max(0, static_cast<int>(std::floor(ink.y)) - f.sy);
+            const int right = std::min(f.w, static_cast<int>(std::ceil(ink.x + ink.width)) - f.sx);
+            const int bottom = std::min(f.h, static_cast<int>(std::ceil(ink.y + ink.height)) - f.sy);
+            if (right <= left || bottom <= top) continue;
+            f.words.push_back({{"x", left},
+                               {"y", top},
+                               {"w", right - left},
+                               {"h", bottom - top},
+                               {"cap", std::round(cap.height * 10) / 10},
+                               {"text", text_of[id]}});
+        }
+    }
+
+    const auto [pw, ph] = pack(frames, page_width);
     Image page(pw, ph);
     json list = json::array();
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
@@ -361,40 +426,31 @@ void build_atlas(const fs::path& recipe_path, const Palette& palette, Faces& fac
     page.write_png(packs / (atlas + ".png"));
     write_text(packs / (atlas + ".json"), description.dump(1) + "\n");
 
-    // Hit polygons: a frame's outline unless the recipe gives points.
-    std::map<std::string, const Frame*> by_name;
-    for (const Frame& f : frames) by_name[f.name] = &f;
-    for (const auto& p : recipe.value("polygons", json::array())) {
-        const std::string file = p.at("file").get<std::string>();
-        if (file.find("..") != std::string::npos || file.empty() || file[0] == '/')
-            throw std::runtime_error(atlas + ": polygon file \"" + file + "\" must stay below assets/polygons");
-        int w = 0, h = 0;
-        if (p.contains("frame")) {
-            const auto it = by_name.find(p["frame"].get<std::string>());
-            if (it == by_name.end())
-                throw std::runtime_error(atlas + ": polygon of the unknown frame " + p["frame"].dump());
-            w = it->second->w;
-            h = it->second->h;
+    // Hit polygons: the outline of the frame that names them.
+    for (const Frame& f : frames)
+        for (const auto& file : f.polygons) {
+            json points = json::array();
+            for (auto [x, y] : {std::pair{0, 0}, {f.w, 0}, {f.w, f.h}, {0, f.h}})
+                points.push_back({{"x", x}, {"y", y}});
+            write_text(out / "assets" / "polygons" / file, points.dump() + "\n");
         }
-        write_text(out / "assets" / "polygons" / file, points_of(p.value("points", json()), w, h).dump() + "\n");
-    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run_tool(argc, argv, 2, false, "kestlund_art <recipe folder> <output root>", [](char** args) {
-        const fs::path recipes = args[0];
-        const Palette palette(json::parse(read_text(recipes / "palette.json")));
-        Faces faces;
+    return run_tool(argc, argv, 2, false, "kestlund_art <sheet folder> <output root>", [](char** args) {
+        const fs::path sheets = args[0];
+        const fs::path out = args[1];
+        use_only_our_fonts(fs::absolute(out / "fontconfig"));
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(recipes))
-            if (entry.path().extension() == ".json" && entry.path().filename() != "palette.json")
-                files.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(sheets))
+            if (entry.path().extension() == ".svg") files.push_back(entry.path());
         std::sort(files.begin(), files.end());
+        if (files.empty()) throw std::runtime_error("no .svg sheets in " + sheets.string());
         for (const fs::path& file : files) {
             try {
-                build_atlas(file, palette, faces, args[1]);
+                build_atlas(file, out);
             } catch (const std::exception& e) {
                 throw std::runtime_error(file.filename().string() + ": " + e.what());
             }

@@ -4,7 +4,6 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 namespace assettools {
@@ -107,19 +106,6 @@ void Face::draw(Image& img, const std::string& text, double x, double y, Rgba co
                 if (const std::uint8_t c = g.at(gx, gy)) img.blend(ox + gx, oy + gy, color, c / 255.0);
         pen += g.advance;
         previous = code;
-    }
-}
-
-void Face::draw_centred(Image& img, const std::string& text, int x, int y, int w, int h, Rgba color) const {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const double step = std::ceil(line_height());
-    const double block = step * static_cast<double>(lines.size());
-    double baseline = y + (h - block) / 2 + ascender();
-    for (const std::string& line : lines) {
-        draw(img, line, x + (w - measure(line)) / 2, std::round(baseline), color);
-        baseline += step;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Raster.h"
+#include "common/Image.h"
 
 namespace assettools {
 
@@ -51,8 +51,6 @@ public:
     double measure(const std::string& text) const;
     // Paints one line with its baseline at y, starting at x.
     void draw(Image& img, const std::string& text, double x, double y, Rgba color) const;
-    // Paints lines ("\n" separated) centred in the box.
-    void draw_centred(Image& img, const std::string& text, int x, int y, int w, int h, Rgba color) const;
 
 private:
     struct Impl;

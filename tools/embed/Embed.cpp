@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/Raster.h"
+#include "common/Image.h"
 
 int main(int argc, char** argv) {
     return assettools::run_tool(

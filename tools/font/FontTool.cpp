@@ -38,7 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Glyphs.h"
-#include "common/Raster.h"
+#include "common/Image.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -21,7 +21,7 @@
 #include <vorbis/vorbisenc.h>
 #include <nlohmann/json.hpp>
 
-#include "common/Raster.h"
+#include "common/Image.h"
 
 namespace fs = std::filesystem;
 using assettools::Noise;

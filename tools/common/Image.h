@@ -1,6 +1,6 @@
 #pragma once
-// The drawing surface the asset tools paint on: straight (not premultiplied)
-// RGBA pixels, clipped shapes with coverage-based edges, and PNG output.
+// The pixel surface the asset tools write: straight (not premultiplied) RGBA
+// pixels, source-over blending and PNG output; and the tools' file helpers.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,14 +12,7 @@ namespace assettools {
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
-
-    Rgba with_alpha(std::uint8_t alpha) const { return {r, g, b, alpha}; }
-    // Lighter (amount > 0) or darker (amount < 0) by a fraction of the way to white or black.
-    Rgba shade(double amount) const;
 };
-
-// "#rrggbb" or "#rrggbbaa"; anything else throws.
-Rgba parse_color(const std::string& text);
 
 class Image {
 public:
@@ -33,17 +26,6 @@ public:
     void set(int x, int y, Rgba c);
     // Paints c over the pixel with the given coverage (0..1), source-over.
     void blend(int x, int y, Rgba c, double coverage = 1.0);
-
-    void fill_rect(int x, int y, int w, int h, Rgba c);
-    // A frame of the given thickness just inside the rectangle.
-    void stroke_rect(int x, int y, int w, int h, int thickness, Rgba c);
-    // A rectangle with corners rounded by the radius, antialiased.
-    void fill_round_rect(double x, double y, double w, double h, double radius, Rgba c);
-    void fill_circle(double cx, double cy, double radius, Rgba c);
-    void stroke_circle(double cx, double cy, double radius, double thickness, Rgba c);
-    // A line of the given width between two points, with round ends.
-    void line(double x0, double y0, double x1, double y1, double width, Rgba c);
-    void fill_polygon(const std::vector<std::pair<double, double>>& points, Rgba c);
 
     // Copies another image in at (x, y), pixel for pixel.
     void paste(const Image& other, int x, int y);
