@@ -26,6 +26,7 @@ struct Guard {
     Report pending;
     bool leave_open = false;  // until a window is watched on a new connection
     bool installed = false;
+    int driver_set_up = 0;  // DriverSetUp scopes alive
     std::chrono::steady_clock::time_point checked{};
 };
 
@@ -66,12 +67,14 @@ void on_io_exit(Display*, void*) {}
 
 int on_io_error(Display* display) {
     note(Trouble::display_gone, "the connection to the X server was lost");
-    if (display != guard().display) {
+    if (display != guard().display || guard().driver_set_up > 0) {
         // Not SDL's watched connection (the server went while SDL was still
         // starting, or one of the other connections noticed first): Xlib
         // reads the connection's exit handler before this one runs, and ends
         // the process with status 1 when this returns. Nothing is left to
-        // show the game on, so it ends here, saying why.
+        // show the game on, so it ends here, saying why. The same while the
+        // GL driver sets up on the watched one: it would go on with the
+        // broken connection and crash.
         kiln_log(1, "/ kiln / the connection to the X server was lost; ending the program\n");
         std::fflush(stdout);
         std::fflush(stderr);
@@ -91,6 +94,9 @@ bool x11_of(SDL_Window* window, Display** display, unsigned long* id) {
 }
 
 }  // namespace
+
+DriverSetUp::DriverSetUp() { ++guard().driver_set_up; }
+DriverSetUp::~DriverSetUp() { --guard().driver_set_up; }
 
 void install() {
     Guard& g = guard();

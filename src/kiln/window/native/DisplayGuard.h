@@ -31,6 +31,17 @@ void unwatch(SDL_Window* window);
 // Whether the X window behind `window` has been destroyed (asks the server).
 bool gone(SDL_Window* window);
 
+// While one lives, the GL driver is setting up on SDL's connection: the
+// driver goes on with a connection that broke under it and crashes, so a
+// loss of the server then ends the program at once, saying why, as a loss
+// does before SDL's connection is watched.
+struct DriverSetUp {
+    DriverSetUp();
+    ~DriverSetUp();
+    DriverSetUp(const DriverSetUp&) = delete;
+    DriverSetUp& operator=(const DriverSetUp&) = delete;
+};
+
 // Whether a window manager runs on the X server of `window` (one that names
 // itself on the root window, as managers that keep to the desktop conventions
 // do). True on any driver but X11: there the system takes care of windows.

@@ -352,6 +352,7 @@ bool WindowSDL2::create_context() {
     Shared& s = shared();
     RenderConfig& r = render_config;
     kiln_log(2, "/ kiln / attempting to create a GL context...");
+    const native::display::DriverSetUp driver_set_up;
     s.context = SDL_GL_CreateContext(window_);
     // A window destroyed from outside meanwhile fails every attempt, and SDL
     // does not survive a second one on it.
