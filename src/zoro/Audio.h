@@ -44,6 +44,10 @@ public:
     virtual kiln::api::PromisePtr create(const std::string& id, const std::string& name = "", bool is_stream = false);
     virtual SoundPtr create_from_bytes(const std::string& name, const kiln::api::buffers::ArrayBufferViewPtr& bytes,
                                        std::optional<int> format);
+    // Without a name the platform makes one up, as `create` does.
+    SoundPtr create_from_bytes(const kiln::api::buffers::ArrayBufferViewPtr& bytes, std::optional<int> format) {
+        return create_from_bytes("", bytes, format);
+    }
     virtual void uncreate(const std::string& name);
     virtual void add(const SoundPtr& sound);
     virtual void on(const std::string& name, const std::string& event, const SoundHandler& handler);

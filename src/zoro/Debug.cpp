@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Borrowed.h"
 #include "base/Numbers.h"
 #include "kiln/input/Keys.h"
+#include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/Renderer.h"
@@ -34,10 +36,27 @@ void trace(const base::Dynamic& value, const TracePos* pos) { installed_trace(va
 
 void set_trace_function(TraceFunction f) { installed_trace = f ? f : &Debug::default_cpp_trace; }
 
+namespace {
+
+// The console's parts are read by name but only the console builds them: one
+// written from outside would leave a console half made.
+template <auto member>
+Dynamic debug_console_part(const base::Object& o) {
+    return Dynamic(static_cast<const Debug&>(o).*member);
+}
+
+}  // namespace
+
 const base::Reflection& Debug::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("zoro.Debug", &base::Object::static_reflection());
-        r.field("visible", &Debug::visible)
+        r.custom("core", [](const base::Object& o) { return base::borrowed(static_cast<const Debug&>(o).core); })
+            .field("visible", &Debug::visible)
+            .custom("debug_inspector", debug_console_part<&Debug::debug_inspector>)
+            .custom("overlay", debug_console_part<&Debug::overlay>)
+            .custom("batcher", debug_console_part<&Debug::batcher>)
+            .custom("view", debug_console_part<&Debug::view>)
+            .custom("debug_font", debug_console_part<&Debug::debug_font>)
             .field("dt_average", &Debug::dt_average)
             .field("dt_average_accum", &Debug::dt_average_accum)
             .field("dt_average_span", &Debug::dt_average_span)
@@ -45,6 +64,7 @@ const base::Reflection& Debug::static_reflection() {
             .field("current_view_index", &Debug::current_view_index)
             .field("last_view_index", &Debug::last_view_index)
             .field("current_view", &Debug::current_view)
+            .field("padding", &Debug::padding)
             .field("started", &Debug::started)
             .field("profile_path", &Debug::profile_path)
             .field("profiling", &Debug::profiling)

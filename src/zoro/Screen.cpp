@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/Borrowed.h"
 #include "base/Numbers.h"
+#include "zoro/Core.h"
 
 namespace zoro {
 
@@ -13,6 +15,8 @@ const base::Reflection& Cursor::static_reflection() {
             .property("grab", &Cursor::get_grab, &Cursor::set_grab)
             .property("lock", &Cursor::get_lock, &Cursor::set_lock)
             .property("pos", &Cursor::get_pos, &Cursor::set_pos)
+            .custom("screen",
+                    [](const base::Object& o) { return base::borrowed(static_cast<const Cursor&>(o).screen); })
             .field("ignore", &Cursor::ignore);
         return r;
     }();
@@ -59,6 +63,7 @@ const base::Reflection& Screen::static_reflection() {
         r.field("width", &Screen::width)
             .field("height", &Screen::height)
             .field("cursor", &Screen::cursor)
+            .custom("core", [](const base::Object& o) { return base::borrowed(static_cast<const Screen&>(o).core); })
             .property("w", &Screen::get_w)
             .property("h", &Screen::get_h)
             .property("mid", &Screen::get_mid)

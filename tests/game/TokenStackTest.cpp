@@ -74,6 +74,18 @@ TEST_F(TokenStackTest, TokensShowTheirKindsFrameAndHangFromTheEntity) {
     }
 }
 
+TEST_F(TokenStackTest, CountsAreReadByNameOnly) {
+    const auto stack = stackOn(entity("stack"));
+    stack->setTokenCount(2500);
+    const base::Object& o = *stack;
+    EXPECT_EQ(o.class_name(), "components.distribution.TokenStack");
+    EXPECT_EQ(o.get_field("tokenCount"), Dynamic(2500));
+    EXPECT_EQ(o.get_field("numSelectedTokens"), Dynamic(0));
+    for (const char* name : {"tokenCount", "numSelectedTokens"}) EXPECT_FALSE(o.is_writable(name)) << name;
+    EXPECT_TRUE(o.has_field("entity"));  // the component's own members stay reachable
+    stack->clear();
+}
+
 TEST_F(TokenStackTest, RebuildsGiveEveryTokenBackToThePool) {
     const auto e = entity("stack");
     const auto stack = stackOn(e);

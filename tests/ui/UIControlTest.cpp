@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "UISupport.h"
 #include "prism/Rectangle.h"
@@ -112,6 +114,42 @@ TEST_F(ControlTest, CallbacksSeeTheNewStateAndMayClearThemselves) {
     move(5, 5);
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(c->get_onEnter());
+}
+
+TEST_F(ControlTest, CallbacksAndBoundsByName) {
+    auto c = control(0, 0, 10, 10);
+    const std::shared_ptr<base::Object> o = c;
+    const ui::UIControl* self = c.get();  // not the shared pointer: the control holds these callables
+    std::vector<std::string> heard;
+    // Each written by name is called with the control itself at its transition.
+    for (const char* name : {"onEnter", "onExit", "onDown", "onUp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(o->is_writable(name));
+        EXPECT_TRUE(o->get_field(name).is_callable());  // the recording ones
+        EXPECT_TRUE(o->set_field(name, Dynamic::function([&heard, self, name](const base::Array& args) {
+                                     heard.push_back(
+                                         std::string(name) +
+                                         (args.size() == 1 && args[0].as<ui::UIControl>().get() == self ? "" : "?"));
+                                     return Dynamic();
+                                 })));
+    }
+    start();
+    move(5, 5);
+    press();
+    release();
+    move(50, 5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"onEnter", "onDown", "onUp", "onExit"}));
+    EXPECT_EQ(take(), Log{});  // the recording ones were replaced
+
+    // One read by name runs the callback that is set, with the control.
+    heard.clear();
+    o->get_field("onDown").call();
+    EXPECT_EQ(heard, std::vector<std::string>{"onDown"});
+    // Anything but a callable clears it.
+    EXPECT_TRUE(o->set_field("onDown", nullptr));
+    EXPECT_FALSE(c->get_onDown());
+    EXPECT_TRUE(o->get_field("onDown").is_null());
+    EXPECT_EQ(o->get_field("bounds").as<prism::Rectangle>(), c->get_bounds());
 }
 
 TEST_F(ControlTest, TheHeldRectangleMovesTheHitAreaAtTheNextMove) {

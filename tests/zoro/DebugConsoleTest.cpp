@@ -12,6 +12,8 @@
 #include "FontRig.h"
 #include "VisualSupport.h"
 #include "kiln/input/Keys.h"
+#include "prism/Batcher.h"
+#include "prism/BitmapFont.h"
 #include "prism/Camera.h"
 #include "prism/Renderer.h"
 #include "prism/geometry/CompositeGeometry.h"
@@ -98,6 +100,18 @@ TEST(DebugConsoleOff, StaysUnbuiltUnlessSwitchedOn) {
     d.destroy();
     Debug::shut_down = false;
     zoro::set_trace_function(nullptr);
+}
+
+TEST_F(ConsoleTest, TheBuiltPartsAreTheOnesReadByName) {
+    ASSERT_TRUE(debug->debug_inspector && debug->overlay && debug->batcher && debug->view && debug->debug_font);
+    EXPECT_EQ(debug->get_field("debug_inspector").as<Inspector>(), debug->debug_inspector);
+    EXPECT_EQ(debug->get_field("debug_inspector").as_object()->class_name(), "zoro.debug.Inspector");
+    EXPECT_EQ(debug->get_field("overlay").as<prism::geometry::QuadGeometry>(), debug->overlay);
+    EXPECT_EQ(debug->get_field("batcher").as<prism::Batcher>(), debug->batcher);
+    EXPECT_EQ(debug->get_field("view").as<prism::Camera>(), debug->view);
+    EXPECT_EQ(debug->get_field("debug_font").as<prism::BitmapFont>(), debug->debug_font);
+    EXPECT_EQ(debug->get_field("padding").as<prism::Vector>(), debug->padding);
+    EXPECT_TRUE(debug->get_field("core").is_null());  // a console built without an engine core
 }
 
 TEST_F(ConsoleTest, WindowShowsAndHidesWithItsTitle) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kiln/input/Keys.h"
+#include "prism/Vector.h"
 #include "zoro/Core.h"
 #include "zoro/Debug.h"
 #include "zoro/EngineEvents.h"
@@ -220,6 +222,30 @@ TEST_F(SwitchboardTest, KeyOneCyclesTheViewsAndRefreshGoesToTheShownOne) {
     Debug::views.clear();
     board.switch_view();  // nothing to switch to: left as it was
     EXPECT_EQ(board.current_view_index, 0);
+}
+
+TEST(DebugByName, EveryMemberAnswersAndTheConsolePartsAreReadOnly) {
+    auto core = std::make_shared<zoro::Core>(std::make_shared<zoro::Game>(), Dynamic::map());
+    auto debug = std::make_shared<Debug>(core.get());
+    struct Case {
+        const char* name;
+        bool writable;
+    };
+    for (const Case c : {Case{"core", false}, Case{"visible", true}, Case{"debug_inspector", false},
+                         Case{"overlay", false}, Case{"batcher", false}, Case{"view", false}, Case{"debug_font", false},
+                         Case{"dt_average", true}, Case{"current_view", true}, Case{"padding", true},
+                         Case{"profile_path", true}, Case{"last_cursor_grab", true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(debug->get_field(c.name).is_absent());
+        EXPECT_EQ(debug->is_writable(c.name), c.writable);
+    }
+    EXPECT_EQ(debug->get_field("core").as<zoro::Core>(), core);
+    EXPECT_TRUE(debug->get_field("debug_inspector").is_null());  // no console built
+    EXPECT_FALSE(debug->set_field("overlay", nullptr));
+    const auto margin = std::make_shared<prism::Vector>(8, 6);
+    EXPECT_TRUE(debug->set_field("padding", Dynamic(margin)));
+    EXPECT_EQ(debug->padding, margin);
+    EXPECT_EQ(debug->get_field("padding").as<prism::Vector>(), margin);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "zoro/Core.h"
+#include "zoro/Game.h"
 #include "zoro/Screen.h"
 
 namespace {
@@ -106,6 +109,39 @@ TEST(ScreenCursor, SwitchesForwardToThePlatformAndKeepWhatWasSet) {
     bare.cursor->set_pos(std::make_shared<Vector>(3, 3));
     bare.cursor->set_grab(true);
     EXPECT_TRUE(bare.cursor->grab);
+}
+
+TEST(ScreenCursor, MembersByName) {
+    auto core = std::make_shared<zoro::Core>(std::make_shared<zoro::Game>(), base::Dynamic::map());
+    auto screen = std::make_shared<Screen>(core.get(), 960, 640);
+    const std::shared_ptr<base::Object> cursor = screen->cursor;
+    struct Case {
+        const base::Object* owner;
+        const char* name;
+        bool writable;
+    };
+    for (const Case c :
+         {Case{screen.get(), "width", true}, Case{screen.get(), "height", true}, Case{screen.get(), "cursor", true},
+          Case{screen.get(), "core", false}, Case{screen.get(), "w", false}, Case{screen.get(), "mid", false},
+          Case{screen.get(), "bounds", false}, Case{cursor.get(), "visible", true}, Case{cursor.get(), "grab", true},
+          Case{cursor.get(), "lock", true}, Case{cursor.get(), "pos", true}, Case{cursor.get(), "screen", false},
+          Case{cursor.get(), "ignore", true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.owner->get_field(c.name).is_absent());
+        EXPECT_EQ(c.owner->is_writable(c.name), c.writable);
+    }
+    // The owners are the objects themselves, not copies.
+    EXPECT_EQ(screen->get_field("core").as<zoro::Core>(), core);
+    EXPECT_EQ(cursor->get_field("screen").as<Screen>(), screen);
+    EXPECT_FALSE(cursor->set_field("screen", nullptr));
+    EXPECT_EQ(screen->cursor->screen, screen.get());
+    EXPECT_TRUE(screen->set_field("width", 100.5));
+    EXPECT_EQ(screen->get_w(), 100);
+
+    // An owner that nothing shares reads as null rather than failing.
+    Screen bare(nullptr, 1, 1);
+    EXPECT_TRUE(bare.get_field("core").is_null());
+    EXPECT_TRUE(bare.cursor->get_field("screen").is_null());
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ void mark_dirty(const std::shared_ptr<Visual>& v) {
 
 }  // namespace
 
+const base::Reflection& Inspector::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("zoro.debug.Inspector", &base::Object::static_reflection());
+        r.field("title", &Inspector::title).field("font", &Inspector::font);
+        return r;
+    }();
+    return r;
+}
+
 Inspector::Inspector(const Dynamic& options) {
     font = default_font();
     _batcher = Zoro::renderer ? Zoro::renderer->batcher : nullptr;

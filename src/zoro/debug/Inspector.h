@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Dynamic.h"
+#include "base/Object.h"
 #include "prism/Vector.h"
 
 namespace prism {
@@ -22,7 +23,8 @@ class Text;
 
 namespace zoro::debug {
 
-class Inspector final {
+class Inspector final : public base::Object {
+    BASE_REFLECTED(Inspector)
 public:
     // Options: title, font, pos, size, batcher; the window is centred on the
     // screen, a fifth of it wide and three fifths high, by default.

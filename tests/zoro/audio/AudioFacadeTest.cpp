@@ -104,6 +104,7 @@ TEST(AudioFacade, EveryCallReachesThePlatformWithItsArgumentsAndAnswer) {
         {[&] { return a.create("music/b.ogg", "theme", true) == platform->promise ? "its promise" : "?"; },
          "create music/b.ogg 'theme' stream", "its promise"},
         {[&] { return a.create_from_bytes("", bytes, 3)->name; }, "create_from_bytes '' 6 3", "rec"},
+        {[&] { return a.create_from_bytes(bytes, 3)->name; }, "create_from_bytes '' 6 3", "rec"},
         {[&] { return a.create_from_bytes("raw", bytes, std::nullopt)->name; }, "create_from_bytes 'raw' 6 none",
          "rec"},
         {[&] {

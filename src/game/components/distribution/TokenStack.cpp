@@ -37,6 +37,16 @@ Kind kindOf(const TokenStack::Atlas& atlas, const char* name, int tokens) {
 
 }  // namespace
 
+const base::Reflection& TokenStack::static_reflection() {
+    static const base::Reflection r = [] {
+        base::Reflection r("components.distribution.TokenStack", &zoro::Component::static_reflection());
+        r.property("tokenCount", &TokenStack::get_tokenCount)
+            .property("numSelectedTokens", &TokenStack::get_numSelectedTokens);
+        return r;
+    }();
+    return r;
+}
+
 TokenStack::TokenStack(std::shared_ptr<prism::Texture> texture, std::shared_ptr<const Atlas> packData, double depth)
     : zoro::Component(base::Dynamic::map({{"name", "TokenStack"}})),
       m_texture(std::move(texture)),

@@ -32,6 +32,7 @@ class TexturePackerData;
 namespace game::components::distribution {
 
 class TokenStack : public zoro::Component {
+    BASE_REFLECTED(TokenStack)
 public:
     using Atlas = zoro::importers::texturepacker::TexturePackerData;
     using Tokens = std::vector<std::shared_ptr<zoro::Sprite>>;
