@@ -191,45 +191,74 @@ TEST_F(DistributionOverlayTest, TheViewsTradePlacesAndTheButtonsTheirTurns) {
     EXPECT_FALSE(overlay->layoutButton()->get_active());
 }
 
-TEST_F(DistributionOverlayTest, AWiderWindowKeepsTheViewShownInPlaceAndTheOtherBeyondItsEdge) {
+TEST_F(DistributionOverlayTest, ANewWindowSizeLaysBothViewsOutAsABuildAtThatSizeWould) {
     assign({0});
-    build();
-    const auto sized = [&](int w, int h) {
+    const auto resize = [&](int w, int h) {
         shell.engine.core->screen->internal_resized(w, h);
         game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
                                               std::make_shared<prism::Vector>(w, h));
-        overlay->onWindowSized(w, h);
     };
-    const auto& rows = overlay->districts();
-    const auto& paperSheet = overlay->layoutPaperPickedUp();
-    const double paperX = paperSheet->get_pos()->x;
-    const double sheetUp = overlay->paperOrientation()->get_pos()->y;
-
-    // Full screen in the layout view: the districts wait beyond the new edge.
-    sized(1280, 800);
-    for (const auto& row : rows) EXPECT_EQ(row->get_pos()->x, 1280);
-    EXPECT_GT(overlay->layoutButton()->get_pos()->x, 1280);
-    EXPECT_EQ(paperSheet->get_pos()->x, paperX);
-
-    // The distribution view comes in at the places it was built for.
-    overlay->showDistribution();
-    step(1);
-    for (const auto& row : rows) EXPECT_EQ(row->get_pos()->x, overlay->districtsInPosition().x);
-    EXPECT_EQ(overlay->districtsInPosition().x, 326);
-    EXPECT_EQ(overlay->layoutButton()->get_pos()->x, 960);
-    EXPECT_EQ(overlay->paperOrientation()->get_pos()->y, std::trunc(540 * 0.975));
-    EXPECT_EQ(paperSheet->get_pos()->x, 1280 + 400);
-
-    // Back at the old size, and a slide out that a resize overtakes.
-    sized(960, 540);
-    EXPECT_EQ(paperSheet->get_pos()->x, 960 + 400);
-    overlay->showLayout();
-    sized(1440, 810);
-    step(1);
-    for (const auto& row : rows) EXPECT_EQ(row->get_pos()->x, 1440);
-    EXPECT_GT(overlay->layoutButton()->get_pos()->x, 1440);
-    EXPECT_EQ(paperSheet->get_pos()->x, paperX);
-    EXPECT_EQ(overlay->paperOrientation()->get_pos()->y, sheetUp);
+    // Where each piece of the shown view stands, and how large it is drawn.
+    const auto places = [&] {
+        std::vector<std::pair<std::string, double>> out;
+        const auto add = [&](const std::string& name, const std::shared_ptr<zoro::Entity>& e) {
+            out.emplace_back(name + " x", e->get_pos()->x);
+            out.emplace_back(name + " y", e->get_pos()->y);
+            out.emplace_back(name + " scale", e->get_scale()->x);
+        };
+        for (std::size_t i = 0; i < overlay->districts().size(); ++i)
+            add("row " + std::to_string(i), overlay->districts()[i]);
+        add("map", overlay->districtsMap());
+        add("background", overlay->background());
+        add("paper", overlay->layoutPaperPickedUp());
+        add("tray", overlay->articleTray());
+        add("orientation", overlay->paperOrientation());
+        add("distribution button", overlay->distributionButton());
+        add("stores button", overlay->sendToStoresButton());
+        add("layout button", overlay->layoutButton());
+        return out;
+    };
+    const auto views = [&] {
+        auto shown = places();
+        overlay->showDistribution();
+        step(1);
+        for (auto& p : places()) shown.emplace_back("districts' " + p.first, p.second);
+        overlay->showLayout();
+        step(1);
+        for (auto& p : places()) shown.emplace_back("back: " + p.first, p.second);
+        return shown;
+    };
+    struct Case {
+        int w, h;
+        bool inDistribution;
+    };
+    for (const Case& c : {Case{1920, 1080, false}, Case{1920, 1080, true}, Case{1440, 810, false}}) {
+        const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h);
+        resize(c.w, c.h);
+        build();
+        if (c.inDistribution) {
+            overlay->showDistribution();
+            step(1);
+            overlay->showLayout();
+            step(1);
+        }
+        const auto built = views();
+        // Built at 960 x 540 and sized while one of the views is shown, a
+        // slide still on its way.
+        resize(960, 540);
+        build();
+        if (c.inDistribution) overlay->showDistribution();
+        resize(c.w, c.h);
+        overlay->onWindowSized(c.w, c.h);
+        if (c.inDistribution) {
+            overlay->showLayout();
+            step(1);
+        }
+        const auto relaid = views();
+        ASSERT_EQ(relaid.size(), built.size());
+        for (std::size_t i = 0; i < built.size(); ++i)
+            EXPECT_NEAR(relaid[i].second, built[i].second, 1) << built[i].first << " at " << at;
+    }
 }
 
 TEST_F(DistributionOverlayTest, TheDistributionButtonAsksWhenThePaperIsNotFull) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <vector>
 
 #include "game/ParcelManager.h"
 #include "game/components/DeskEvents.h"
@@ -12,7 +13,9 @@
 #include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
+#include "zoro/Scene.h"
 #include "zoro/Sprite.h"
+#include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace game::components {
@@ -105,6 +108,29 @@ base::Dynamic rect(double x, double y, double w, double h) {
 }
 base::Dynamic rgba(double r, double g, double b, double a) {
     return base::Dynamic(std::make_shared<prism::Color>(r, g, b, a));
+}
+
+double relaidCoordinate(double v, double from, double to, double r0, double r1) {
+    const double k = r0 > 0 ? r1 / r0 : 1;
+    if (v < 0) return v * k;
+    if (v > from) return to + (v - from) * k;
+    return from > 0 ? v * to / from : v;
+}
+
+void Relayout::move(prism::Vector& p) const { p.set_xy(x(p.x), y(p.y)); }
+
+void relayOutScene(const Relayout& change) {
+    if (!zoro::Zoro::scene) return;
+    const double k = change.k();
+    std::vector<std::shared_ptr<zoro::Entity>> free;
+    for (const auto& [name, entity] : zoro::Zoro::scene->entities)
+        if (entity && !entity->get_parent() && !(entity->get_transform() && entity->get_transform()->get_parent()))
+            free.push_back(entity);
+    for (const auto& entity : free) {
+        if (const auto pos = entity->get_pos()) change.move(*pos);
+        if (k != 1)
+            if (const auto scale = entity->get_scale()) scale->set_xy(scale->x * k, scale->y * k);
+    }
 }
 
 }  // namespace game::components

@@ -75,6 +75,29 @@ void showFrame(zoro::Sprite& sprite, const FramePtr& frame);
 // Hangs the child's transform from the parent's.
 void hangFrom(zoro::Entity& child, const zoro::Entity& parent);
 
+// Where a window coordinate of a screen laid out for a window `from` pixels
+// long goes in a window `to` pixels long, the scale going from `r0` to `r1`:
+// a place inside moves with the window (a share of it stays that share), one
+// beyond an edge keeps its design distance from that edge, so what was parked
+// outside the window stays outside.
+double relaidCoordinate(double v, double from, double to, double r0, double r1);
+
+// A change of window size, from a window `from` of ratio `r0` to one `to` of
+// ratio `r1`.
+struct Relayout {
+    double fromW = 0, fromH = 0, toW = 0, toH = 0, r0 = 0, r1 = 0;
+    double x(double v) const { return relaidCoordinate(v, fromW, toW, r0, r1); }
+    double y(double v) const { return relaidCoordinate(v, fromH, toH, r0, r1); }
+    void move(prism::Vector& p) const;
+    // The factor every scale takes.
+    double k() const { return r0 > 0 ? r1 / r0 : 1; }
+};
+
+// Moves each object the scene holds in window pixels, that is, hung from no
+// other object, to its place in the new window and scales it by the change of
+// ratio: what hangs from it moves along.
+void relayOutScene(const Relayout& change);
+
 // Tweens one coordinate ("x" or "y") of a position vector; none for a null
 // vector.
 zoro::tween::Animate::Handle tweenTo(const std::shared_ptr<prism::Vector>& pos, const char* axis, double to,

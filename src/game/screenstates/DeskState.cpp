@@ -16,6 +16,7 @@
 #include "game/WeekFlow.h"
 #include "game/WeekManager.h"
 #include "game/components/DeskEvents.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/Handbook.h"
 #include "game/components/MessagePrompt.h"
 #include "game/components/MouseEvents.h"
@@ -340,10 +341,7 @@ void DeskState::coverWindow(zoro::Sprite& desk, double W, double H) {
 }
 
 double DeskState::relaidCoordinate(double v, double from, double to, double r0, double r1) {
-    const double k = r0 > 0 ? r1 / r0 : 1;
-    if (v < 0) return v * k;
-    if (v > from) return to + (v - from) * k;
-    return from > 0 ? v * to / from : v;
+    return components::relaidCoordinate(v, from, to, r0, r1);
 }
 
 void DeskState::onWindowSized(const Dynamic& event) {
@@ -361,22 +359,9 @@ void DeskState::onWindowSized(const Dynamic& event) {
     const prism::Vector from(m_laidOutW, m_laidOutH);
     const double r0 = m_laidOutRatio, r1 = ratio().x;
     if (from.x == W && from.y == H && r0 == r1) return;
-    const double k = r0 > 0 ? r1 / r0 : 1;
-    const auto move = [&](prism::Vector& p) {
-        p.set_xy(relaidCoordinate(p.x, from.x, W, r0, r1), relaidCoordinate(p.y, from.y, H, r0, r1));
-    };
-    // Each object the scene holds in window pixels, that is, hung from no
-    // other object, moves as a whole: what hangs from it moves along.
-    std::vector<std::shared_ptr<zoro::Entity>> free;
-    for (const auto& [name, entity] : zoro::Zoro::scene->entities)
-        if (entity && !entity->get_parent() && !(entity->get_transform() && entity->get_transform()->get_parent()))
-            free.push_back(entity);
-    for (const auto& entity : free) {
-        if (const auto pos = entity->get_pos()) move(*pos);
-        if (k != 1)
-            if (const auto scale = entity->get_scale()) scale->set_xy(scale->x * k, scale->y * k);
-    }
-    if (m_sendRest) move(*m_sendRest);
+    const components::Relayout change{from.x, from.y, W, H, r0, r1};
+    components::relayOutScene(change);
+    if (m_sendRest) change.move(*m_sendRest);
     // The button and the gauge hang a design distance below the top edge.
     if (const auto send = std::dynamic_pointer_cast<zoro::Sprite>(zoro::Zoro::scene->get("send_to_print"))) {
         if (m_sendRest) m_sendRest->y = at(100, 0).y + SEND_TOP * r1;

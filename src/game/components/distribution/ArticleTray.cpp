@@ -203,6 +203,12 @@ void ArticleTray::update(double dt) {
     }
 }
 
+void ArticleTray::onWindowSized(const Relayout& change, bool shown) {
+    for (prism::Vector* p : {&m_trayOpenPosition, &m_trayClosedPosition, &m_trayOutPosition}) change.move(*p);
+    const double x = !shown ? m_trayOutPosition.x : m_isOpen ? m_trayOpenPosition.x : m_trayClosedPosition.x;
+    zoro::tween::Animate::apply(base::Dynamic(get_pos()), base::Dynamic::map({{"x", x}}));
+}
+
 void ArticleTray::slideTo(double x, double seconds) { tweenTo(get_pos(), "x", x, seconds); }
 
 void ArticleTray::setAreas(bool on) {

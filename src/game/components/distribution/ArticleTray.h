@@ -26,6 +26,10 @@ namespace zoro::importers::texturepacker {
 class TexturePackerData;
 }
 
+namespace game::components {
+struct Relayout;
+}  // namespace game::components
+
 namespace game::components::distribution {
 
 class ArticleTray final : public zoro::Sprite {
@@ -60,6 +64,9 @@ public:
     // Opens and closes the drawer by the cursor.
     void update(double dt) override;
 
+    // A window of another size: the tray's places follow `change` and the
+    // tray stands at once where it rests, in view (`shown`) or out of it.
+    void onWindowSized(const Relayout& change, bool shown);
     bool isOpen() const { return m_isOpen; }
     bool isActive() const { return m_isActive; }
     const prism::Vector& closedPosition() const { return m_trayClosedPosition; }

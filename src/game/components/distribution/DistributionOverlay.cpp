@@ -180,7 +180,11 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     m_districts.clear();
     place(m_districtsOutPosition, *P(100, 0));
     place(m_districtsInPosition, *P(34, 0));
-    m_parkedFromWidth = m_districtsOutPosition.x;
+    if (const auto screen = zoro::Zoro::screen()) {
+        m_laidOutW = screen->get_w();
+        m_laidOutH = screen->get_h();
+    }
+    m_laidOutRatio = r->x;
 
     m_districtInfo = DistrictInfo::create(prism::Vector(0, 0), d + 100);
     m_districtInfo->hide();
@@ -282,11 +286,13 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     m_distributionBtn = button(desk, "distribution_button", -45 * r->x, P(0, 98)->y, 0, D->size.y, d + 40.5);
     m_distributionBtnInPosition.set_xy(-45 * r->x, 0);
     m_distributionBtnOutPosition.set_xy(-(D->size.x * r->x), 0);
-    m_distributionBtn->set_onEnter(bound([r](DistributionOverlay& me, ui::SpriteButton&) {
-        tweenTo(me.m_distributionBtn->get_pos(), "x", -25 * r->x, kHoverSeconds);
+    // The hover slides read the window's ratio and edges when they start: the
+    // window may have changed size since the build.
+    m_distributionBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_distributionBtn->get_pos(), "x", -25 * windowRatio()->x, kHoverSeconds);
     }));
-    m_distributionBtn->set_onExit(bound([r](DistributionOverlay& me, ui::SpriteButton&) {
-        tweenTo(me.m_distributionBtn->get_pos(), "x", -45 * r->x, kHoverSeconds);
+    m_distributionBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_distributionBtn->get_pos(), "x", me.m_distributionBtnInPosition.x, kHoverSeconds);
     }));
     m_distributionBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) {
         const auto paper = me.layoutPaper();
@@ -311,11 +317,12 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         // the map: the button stands just right of it, not over its corner.
         const double sheetRight = m_paperOrientation->get_pos()->x + m_paperOrientation->get_size()->x * r->x;
         m_sendToStoresBtnDistributionPosition.set_xy(sheetRight + 10 * r->x, bottom);
-        m_sendToStoresBtn->set_onEnter(bound([r, bottom](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", bottom - 10 * r->y, kHoverSeconds);
+        m_sendToStoresBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", me.m_sendToStoresBtnLayoutPosition.y - 10 * windowRatio()->y,
+                    kHoverSeconds);
         }));
-        m_sendToStoresBtn->set_onExit(bound([bottom](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", bottom, kHoverSeconds);
+        m_sendToStoresBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", me.m_sendToStoresBtnLayoutPosition.y, kHoverSeconds);
         }));
         m_sendToStoresBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.tryEndTurn(); }));
     }
@@ -328,11 +335,11 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         m_layoutBtn->get_pos()->set_x(m_layoutBtn->get_pos()->x + L->size.x * r->x);
         m_layoutBtnOutPosition.set_xy(edge + L->size.x * r->x, at->y);
         place(m_layoutBtnInPosition, *at);
-        m_layoutBtn->set_onEnter(bound([r, edge](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_layoutBtn->get_pos(), "x", edge - 10 * r->x, kHoverSeconds);
+        m_layoutBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_layoutBtn->get_pos(), "x", me.m_layoutBtnInPosition.x - 10 * windowRatio()->x, kHoverSeconds);
         }));
-        m_layoutBtn->set_onExit(bound([edge](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_layoutBtn->get_pos(), "x", edge, kHoverSeconds);
+        m_layoutBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+            tweenTo(me.m_layoutBtn->get_pos(), "x", me.m_layoutBtnInPosition.x, kHoverSeconds);
         }));
         m_layoutBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.showLayout(); }));
     }
@@ -569,25 +576,40 @@ void DistributionOverlay::showLayout() {
     tweenTo(m_layoutBtn->get_pos(), "x", P(100, 100)->x + m_layoutBtnOutPosition.x * r->x, seconds);
 }
 
-void DistributionOverlay::onWindowSized(double width, double /*height*/) {
-    const double dx = width - m_parkedFromWidth;
-    if (width <= 0 || dx == 0) return;
-    m_parkedFromWidth = width;
-    m_districtsOutPosition.x += dx;
-    m_layoutPaperPickedUpOutPosition.x += dx;
-    m_layoutBtnOutPosition.x += dx;
-    // What the shown view has parked goes to its new place at once; a slide
-    // still on its way there would end short of it.
-    const auto park = [](const std::shared_ptr<zoro::Entity>& e, double x) {
-        if (e && e->get_pos()) zoro::tween::Animate::apply(Dynamic(e->get_pos()), Dynamic::map({{"x", x}}));
-    };
+// Meant to keep what the view shows where it was built and only to move what
+// waits beyond the right edge with that edge; in full screen the view then sat
+// small in the top-left corner of the display. Both views are laid out again
+// for the new size, as the desk is, and what the shown view holds goes to its
+// place at once: a slide still on its way would end at the old size's place.
+void DistributionOverlay::onWindowSized(double width, double height) {
+    const double r1 = windowRatio()->x;
+    if (width <= 0 || height <= 0 || m_laidOutW <= 0) return;
+    if (width == m_laidOutW && height == m_laidOutH && r1 == m_laidOutRatio) return;
+    const Relayout change{m_laidOutW, m_laidOutH, width, height, m_laidOutRatio, r1};
+    m_laidOutW = width;
+    m_laidOutH = height;
+    m_laidOutRatio = r1;
+    relayOutScene(change);
+    for (prism::Vector* p :
+         {&m_districtsInPosition, &m_districtsOutPosition, &m_districtsMapInPosition, &m_districtsMapOutPosition,
+          &m_layoutPaperPickedUpInPosition, &m_layoutPaperPickedUpOutPosition, &m_distributionBtnInPosition,
+          &m_distributionBtnOutPosition, &m_sendToStoresBtnLayoutPosition, &m_sendToStoresBtnDistributionPosition,
+          &m_layoutBtnInPosition, &m_layoutBtnOutPosition})
+        change.move(*p);
     const bool inLayout = m_distributionBtn && m_distributionBtn->get_active();
-    if (inLayout) {
-        for (const auto& row : m_districts) park(row, m_districtsOutPosition.x);
-        park(m_layoutBtn, m_layoutBtnOutPosition.x);
-    } else {
-        park(m_layoutPaperPickedUp, m_layoutPaperPickedUpOutPosition.x);
-    }
+    m_articleTray->onWindowSized(change, inLayout);
+    m_paperOrientation->onWindowSized(change, inLayout);
+    const auto park = [](const std::shared_ptr<zoro::Entity>& e, const char* axis, double v) {
+        if (e && e->get_pos()) zoro::tween::Animate::apply(Dynamic(e->get_pos()), Dynamic::map({{axis, v}}));
+    };
+    for (const auto& row : m_districts) park(row, "x", (inLayout ? m_districtsOutPosition : m_districtsInPosition).x);
+    park(m_districtsMap, "y", (inLayout ? m_districtsMapOutPosition : m_districtsMapInPosition).y);
+    park(m_layoutPaperPickedUp, "x", (inLayout ? m_layoutPaperPickedUpInPosition : m_layoutPaperPickedUpOutPosition).x);
+    park(m_distributionBtn, "x", (inLayout ? m_distributionBtnInPosition : m_distributionBtnOutPosition).x);
+    park(m_layoutBtn, "x", (inLayout ? m_layoutBtnOutPosition : m_layoutBtnInPosition).x);
+    park(m_sendToStoresBtn, "x",
+         (inLayout ? m_sendToStoresBtnLayoutPosition : m_sendToStoresBtnDistributionPosition).x);
+    park(m_sendToStoresBtn, "y", m_sendToStoresBtnLayoutPosition.y);
 }
 
 void DistributionOverlay::show() {

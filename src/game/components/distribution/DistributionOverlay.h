@@ -64,9 +64,9 @@ public:
     void hide();
     void showDistribution();
     void showLayout();
-    // A window of another size: what the view shows keeps the place it was
-    // built at, and what waits beyond the right edge moves with that edge,
-    // so the other view never shows in the width the window gained.
+    // A window of another size (full screen and back): both views are laid
+    // out for it as a build at that size would, what waits beyond an edge
+    // stays beyond it, and the shown view's pieces stand at their places.
     void onWindowSized(double width, double height);
     // The live article-type mix of the laid-out paper, on the orientation sheet.
     void calculatePaperOrientation();
@@ -195,8 +195,10 @@ private:
     std::shared_ptr<zoro::Sprite> m_noDistributionPrompt;
     std::shared_ptr<zoro::Sprite> m_noDistributionMapPrompt;
     bool m_turnEnded = false;
-    // The window width the parked places were last reckoned from.
-    double m_parkedFromWidth = 0;
+    // The window size and ratio the places were last reckoned for.
+    double m_laidOutW = 0;
+    double m_laidOutH = 0;
+    double m_laidOutRatio = 0;
     // Held by this overlay alone: the callbacks it binds on the scene's
     // objects hold it weakly and do nothing once the overlay is gone.
     std::shared_ptr<DistributionOverlay*> m_self;

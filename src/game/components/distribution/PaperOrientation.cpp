@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/GlobalVars.h"
+#include "game/components/DeskPieces.h"
 #include "game/components/distribution/AtlasPieces.h"
 #include "game/utility/Resolution.h"
 #include "prism/Transform.h"
@@ -90,6 +91,12 @@ void PaperOrientation::build() {
 
 void PaperOrientation::slideTo(double y, double duration) {
     zoro::tween::Animate::tween(base::Dynamic(get_pos()), duration, base::Dynamic::map({{"y", y}}));
+}
+
+void PaperOrientation::onWindowSized(const Relayout& change, bool up) {
+    m_upY = change.y(m_upY);
+    m_downY = change.y(m_downY);
+    zoro::tween::Animate::apply(base::Dynamic(get_pos()), base::Dynamic::map({{"y", up ? m_upY : m_downY}}));
 }
 
 void PaperOrientation::moveUp() { slideTo(m_upY, GlobalVars::TWEEN_SCALE * 0.2); }

@@ -19,6 +19,10 @@ namespace ui {
 class VerticalFillBar;
 }
 
+namespace game::components {
+struct Relayout;
+}  // namespace game::components
+
 namespace game::components::distribution {
 
 // One category's bar: a vertical gauge whose colour and fill are reachable by
@@ -54,6 +58,9 @@ public:
     static std::shared_ptr<PaperOrientation> create(double depth);
 
     // Slide the sheet's y to the upper, respectively lower, place.
+    // A window of another size: the up and down places follow `change` and
+    // the sheet stands at once up (`up`) or down.
+    void onWindowSized(const Relayout& change, bool up);
     void moveUp();
     void moveDown();
     void show();
