@@ -121,8 +121,7 @@ void kiln_shutdown() { state().shutdown = true; }
 // A terminate signal reaches our own handlers, not SDL's queue, so both are
 // asked.
 bool kiln_quit_requested() {
-    return kiln::native::ending::pending_signal() != 0 ||
-           (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_QuitRequested());
+    return kiln::native::ending::pending_signal() != 0 || (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_QuitRequested());
 }
 
 double kiln_timestamp() { return kiln_timestamp_now(); }

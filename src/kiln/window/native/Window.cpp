@@ -542,7 +542,6 @@ void WindowSDL2::set_cursor_position(int x, int y) {
     if (!closed) SDL_WarpMouseInWindow(window_, x, y);
 }
 
-
 std::string creation_failure() { return shared().failure; }
 
 std::size_t open_window_count() { return windows().size(); }
