@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "base/Json.h"
 #include "base/Numbers.h"
 #include "game/SalesModel.h"
+#include "game/components/MouseEvents.h"
 #include "game/components/desk/YesNoPrompt.h"
 #include "game/components/distribution/ArticleTray.h"
 #include "game/components/distribution/DistrictInfo.h"
@@ -28,6 +31,7 @@
 #include "prism/Transform.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
+#include "zoro/EngineEvents.h"
 #include "zoro/Resources.h"
 #include "zoro/Scene.h"
 #include "zoro/Text.h"
@@ -641,6 +645,76 @@ TEST_F(DistributionOverlayAtWindowSizes, TheDistrictSheetHoldsEachDistrictsTexts
             EXPECT_GE(b.y, 0);
             EXPECT_LE(b.x + b.w, w);
             EXPECT_LE(b.y + b.h, h);
+        }
+    }
+}
+
+// TO THE STORES rises on hover from where it stands whole on the bottom edge:
+// a pointer anywhere on it, its lower half too, keeps it risen however many
+// frames pass, and a press there says why nothing went out, in both views
+// and after the window changed size.
+TEST_F(DistributionOverlayTest, TheStoresButtonRisesUnderThePointerAndTakesAPressAnywhereOnIt) {
+    assign({0});
+    // Every button a target of the router, as the program makes them.
+    struct RouterButtons {
+        std::function<void(ui::SpriteButton&)> before = ui::SpriteButton::attach_router_components;
+        RouterButtons() {
+            ui::SpriteButton::attach_router_components = [](ui::SpriteButton& b) {
+                b.add(std::make_shared<game::components::MouseEvents>());
+            };
+        }
+        ~RouterButtons() { ui::SpriteButton::attach_router_components = before; }
+    } routed;
+    const auto pointer = [this](double x, double y) {
+        moveTo(x, y);
+        game::MouseEventHandler::OnUpdate(0);
+    };
+    const auto left = [](double x, double y) {
+        zoro::EngineMouseEvent e;
+        e.button = 1;
+        e.pos = std::make_shared<prism::Vector>(x, y);
+        return e;
+    };
+    struct Case {
+        int w, h;
+        bool onTheMap;
+        bool resized;  // built at 960 x 540, then sized to w x h
+        const char* notice;
+    };
+    for (const Case& c :
+         {Case{960, 540, false, false, "no_map_prompt"}, Case{960, 540, true, false, "no_distribution_prompt"},
+          Case{1440, 810, true, true, "no_distribution_prompt"}}) {
+        for (const double share : {0.05, 0.5, 0.75, 0.95}) {  // from the button's top down to its lower edge
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.onTheMap ? " districts" : " layout") +
+                         (c.resized ? " resized" : "") + " at " + std::to_string(share));
+            game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
+                                                  std::make_shared<prism::Vector>(960, 540));
+            shell.engine.core->screen->internal_resized(960, 540);
+            pointer(-1000, -1000);
+            build();
+            if (c.resized) {
+                shell.engine.core->screen->internal_resized(c.w, c.h);
+                game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
+                                                      std::make_shared<prism::Vector>(c.w, c.h));
+                overlay->onWindowSized(c.w, c.h);
+            }
+            if (c.onTheMap) overlay->showDistribution();
+            step(3);
+            auto& button = *overlay->sendToStoresButton();
+            const Box rest = box("send_to_stores", button);
+            ASSERT_LE(rest.bottom, c.h);
+            const double x = (rest.left + rest.right) / 2, y = rest.top + (rest.bottom - rest.top) * share;
+            pointer(x, y);
+            for (int frame = 0; frame < 6; ++frame) {
+                step(1);
+                pointer(x, y);
+            }
+            EXPECT_LT(box("send_to_stores", button).top, rest.top) << "risen under the pointer";
+            game::MouseEventHandler::OnMouseDown(left(x, y));
+            game::MouseEventHandler::OnMouseUp(left(x, y));
+            step(1);
+            EXPECT_TRUE(std::static_pointer_cast<zoro::Sprite>(scene->get(c.notice))->get_visible()) << c.notice;
+            overlay.reset();
         }
     }
 }

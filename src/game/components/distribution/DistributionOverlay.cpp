@@ -28,11 +28,13 @@
 #include "game/components/distribution/DistrictDistribution.h"
 #include "game/components/distribution/DistrictInfo.h"
 #include "game/components/distribution/PaperOrientation.h"
+#include "game/utility/PolygonImporter.h"
 #include "game/utility/Resolution.h"
 #include "prism/Batcher.h"
 #include "prism/Color.h"
 #include "prism/Renderer.h"
 #include "prism/Transform.h"
+#include "prism/geometry/Geometry.h"
 #include "ui/FillBar.h"
 #include "ui/HorizontalSlider.h"
 #include "ui/SpriteButton.h"
@@ -58,6 +60,8 @@ void place(prism::Vector& v, const prism::Vector& at) { v.set_xy(at.x, at.y); }
 
 // The hover slides of the buttons take 0.2 s at any tween scale.
 constexpr double kHoverSeconds = 0.2;
+// How far TO THE STORES rises on hover, in design units.
+constexpr double kStoresRise = 10;
 
 // A sprite of a desk atlas frame hanging from `parent`, unscaled (it takes its
 // parent's scale), origin (0, 0) unless given.
@@ -312,14 +316,30 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         // words need (the 16:9 sizes leave no more room below the rows), and
         // still rises on hover.
         m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y, d + 50);
+        // Standing on the edge, the button rises off a pointer on its lower
+        // half: the pointer then left it, it sank back under the pointer and
+        // rose again, and a press landed on whatever that flicker showed, most
+        // often the desk behind it. Its hit shape reaches the rise below its
+        // picture, so the pointer that raised it stays on it up to the edge.
+        {
+            auto shape = prism::geometry::Geometry::create(
+                Dynamic::map({{"primitive_type", 2}, {"depth", d + 50}, {"no_batcher_add", true}}));
+            const double w = S->size.x, h = S->size.y + kStoresRise;
+            utility::PolygonImporter::polygonsToGeometry(
+                *shape, {prism::Vector(0, 0), prism::Vector(w, 0), prism::Vector(w, h), prism::Vector(0, h)},
+                prism::Vector(1, 1));
+            shape->transform->set_parent(m_sendToStoresBtn->get_transform());
+            m_sendToStoresBtn->remove("MouseEvents");
+            m_sendToStoresBtn->add(std::make_shared<MouseEvents>(shape));
+        }
         m_sendToStoresBtnLayoutPosition.set_xy((bw + 10) * r->x, bottom);
         // In the districts' view the orientation sheet fills the corner below
         // the map: the button stands just right of it, not over its corner.
         const double sheetRight = m_paperOrientation->get_pos()->x + m_paperOrientation->get_size()->x * r->x;
         m_sendToStoresBtnDistributionPosition.set_xy(sheetRight + 10 * r->x, bottom);
         m_sendToStoresBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", me.m_sendToStoresBtnLayoutPosition.y - 10 * windowRatio()->y,
-                    kHoverSeconds);
+            tweenTo(me.m_sendToStoresBtn->get_pos(), "y",
+                    me.m_sendToStoresBtnLayoutPosition.y - kStoresRise * windowRatio()->y, kHoverSeconds);
         }));
         m_sendToStoresBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
             tweenTo(me.m_sendToStoresBtn->get_pos(), "y", me.m_sendToStoresBtnLayoutPosition.y, kHoverSeconds);
