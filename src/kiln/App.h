@@ -66,12 +66,12 @@ public:
     // scaled, handed to the platform core's frame update.
     virtual void on_internal_update();
     // The render gate: one render per render_rate, catching up after a stall.
-    virtual void on_internal_render();
+    void on_internal_render();
     // The clock value from which the next pass has a render or a rate-limited
     // update to run; the current time when every pass has work (no render
     // rate and no update rate). An update that runs on every pass does not
     // shorten the wait: it comes with whichever pass the render brings.
-    virtual double next_due() const;
+    double next_due() const;
 
 protected:
     double now() const;
