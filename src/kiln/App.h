@@ -38,6 +38,10 @@ public:
     virtual void update(double /*dt*/) {}
     virtual void ondestroy() {}
     virtual void onevent(const base::Dynamic& /*event*/) {}
+    // Whether `onevent` reads input records (system event 6) too. Only for a
+    // host that does is an input event's string-keyed record built at all:
+    // the hooks below get every input event either way.
+    virtual bool reads_input_records() const { return true; }
 
     // `mod` is the modifier-state record that travels with key events.
     virtual void onkeydown(int /*keycode*/, int /*scancode*/, bool /*repeat*/, const base::Dynamic& /*mod*/,
