@@ -150,9 +150,9 @@ void ContentCheck::checkTables() {
     importers::LetterCSVImporter::LoadFromCSV(LetterManager::TABLE);
     importers::DialogCSVImporter::LoadFromCSV(DialogManager::TABLE);
     const auto staff = importers::JournalistCSVImporter::LoadFromCSV(JournalistManager::TABLE);
-    if (staff.size() < static_cast<std::size_t>(NewGame::NUM_JOURNALISTS))
+    if (staff.size() < static_cast<std::size_t>(JournalistManager::JOURNALIST_COUNT))
         fail("JournalistCSVImporter:: " + JournalistManager::TABLE + ": " + std::to_string(staff.size()) +
-             " journalists, not the " + std::to_string(NewGame::NUM_JOURNALISTS) + " of the staff");
+             " journalists, not the " + std::to_string(JournalistManager::JOURNALIST_COUNT) + " of the staff");
     // The reader lets a volume that is no number through as not-a-number; played,
     // it would reach the audio device as such, so the row is refused here.
     const auto sounds = importers::SoundCSVImporter::LoadFromCSV(Sounds::TABLE);

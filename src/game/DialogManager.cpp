@@ -28,7 +28,7 @@ DialogRef DialogManager::getRandomDialog() {
 
 DialogRef DialogManager::getDialogByPriority() {
     int employed = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) {
         const auto j = JournalistManager::Get(i);
         if (j && !j->get_resigned()) ++employed;
     }

@@ -9,13 +9,16 @@
 #include <string>
 
 #include "game/DialogData.h"
+#include "game/JournalistManager.h"
 
 class DialogManager {
 public:
     static inline const std::string TABLE = "assets/documents/dialogs_eng.csv";
     // Speaker codes and the names shown, by journalist index.
-    static inline const std::array<std::string, 4> SPEAKER_CODES = {"E", "O", "R", "M"};
-    static inline const std::array<std::string, 4> SPEAKER_NAMES = {"Edda", "Olric", "Ruud", "Maren"};
+    static inline const std::array<std::string, JournalistManager::JOURNALIST_COUNT> SPEAKER_CODES = {"E", "O", "R",
+                                                                                                      "M"};
+    static inline const std::array<std::string, JournalistManager::JOURNALIST_COUNT> SPEAKER_NAMES = {"Edda", "Olric",
+                                                                                                      "Ruud", "Maren"};
     // The speaker when no listed journalist can speak; never shown.
     static inline const std::string FALLBACK_SPEAKER = "Kervin";
 

@@ -11,6 +11,10 @@ class JournalistManager {
 public:
     using JournalistRef = std::shared_ptr<personality::Journalist>;
 
+    // The paper's staff: every per-journalist table and loop has this many
+    // entries, in the journalists table's row order.
+    static constexpr int JOURNALIST_COUNT = 4;
+
     static inline const std::string TABLE = "assets/documents/journalists.csv";
 
     const std::vector<JournalistRef>& get_journalists() const { return m_journalists; }

@@ -7,7 +7,7 @@
 #include "game/importers/Table.h"
 
 namespace {
-const char* const CODES[] = {"E", "O", "R", "M"};
+const char* const CODES[JournalistManager::JOURNALIST_COUNT] = {"E", "O", "R", "M"};
 }
 
 LetterManager::LetterManager() : m_letters(importers::LetterCSVImporter::LoadFromCSV(TABLE)) {}
@@ -19,7 +19,7 @@ int LetterManager::getEmployeeFromSender(const std::string& sender) {
         const auto next = code.find(':', colon + 1);
         code = code.substr(colon + 1, next == std::string::npos ? next : next - colon - 1);
     }
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i)
         if (code == CODES[i]) return i;
     return -1;
 }

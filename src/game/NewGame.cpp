@@ -24,12 +24,12 @@ void NewGame::SetUp() {
     LetterManager::Reset();
     WeekManager::Reset();
     WeekManager::MAX_NUM_WEEKS = NUM_WEEKS;
-    JournalistManager::Reset(NUM_JOURNALISTS);
+    JournalistManager::Reset(JournalistManager::JOURNALIST_COUNT);
     ProfileData& p = Profile::Instance()->profileData;
     p.currency = STARTING_CURRENCY;
     double opinions = 0.0;
-    for (int d = 0; d < 4; ++d) opinions += Profile::GetDistrictOpinion(d);
-    p.rebelScore = base::to_int(opinions * 0.25 * 200);
+    for (int d = 0; d < DISTRICT_COUNT; ++d) opinions += Profile::GetDistrictOpinion(d);
+    p.rebelScore = base::to_int(opinions / DISTRICT_COUNT * 200);
     p.loyalistScore = GlobalVars::LOYALIST_SUSPICION;
     p.sensationScore = 1.0;
 }

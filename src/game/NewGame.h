@@ -7,7 +7,6 @@ class NewGame {
 public:
     static constexpr int STARTING_CURRENCY = 100000;
     static constexpr int NUM_WEEKS = 6;
-    static constexpr int NUM_JOURNALISTS = 4;
 
     // The menu's new-game action: a new run state holding the tuning values'
     // start ids (none when the start screen is "test").

@@ -22,8 +22,8 @@ Profile::Profile() {
                                GlobalVars::SOUTH_REBEL};
     for (int pass = 0; pass < 2; ++pass)
         for (double opinion : opinions) profileData.districtsData.push_back(DistrictData{0.0, opinion});
-    weekly->districtsPop.assign(4, 0.0);
-    weekly->districtsOp.assign(4, 0.0);
+    weekly->districtsPop.assign(DISTRICT_COUNT, 0.0);
+    weekly->districtsOp.assign(DISTRICT_COUNT, 0.0);
 }
 
 std::shared_ptr<Profile> Profile::Instance() {

@@ -11,7 +11,7 @@
 
 class Profile {
 public:
-    static constexpr int NUM_DISTRICT_ENTRIES = 8;
+    static constexpr int NUM_DISTRICT_ENTRIES = 2 * DISTRICT_COUNT;
 
     Profile();
 

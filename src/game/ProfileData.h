@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The city's districts, 0 north, 1 west, 2 east, 3 south: every per-district
+// table and loop has this many entries.
+inline constexpr int DISTRICT_COUNT = 4;
+
 struct DistrictData {
     double popularity = 0.0;
     double opinion = 0.0;  // leaning towards the rebels

@@ -91,10 +91,10 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
     const double paperRebel = rebel / n / MAX_REBEL_POINTS;
 
     // Buyers per district: interest, opinion fit, standing, population.
-    const std::array<double, 4> interest{celebrity + industrial, celebrity + crime, industrial + social,
-                                         crime + social};
-    std::array<double, 4> v{};
-    for (int d = 0; d < 4; ++d) {
+    const std::array<double, DISTRICT_COUNT> interest{celebrity + industrial, celebrity + crime, industrial + social,
+                                                      crime + social};
+    std::array<double, DISTRICT_COUNT> v{};
+    for (int d = 0; d < DISTRICT_COUNT; ++d) {
         const double popularity = input.districts[d].popularity;
         v[d] = interest[d];
         v[d] *= calculateSalesFromOpinion(input.districts[d].opinion, paperRebel);
@@ -102,17 +102,17 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
         v[d] *= PEOPLE[d];
         v[d] = (popularity + 1.0) * (v[d] / 7.0);
     }
-    std::array<double, 4> reach{};
-    for (int d = 0; d < 4; ++d) reach[d] = v[d] / PEOPLE[d];
-    for (int d = 0; d < 4; ++d) {
+    std::array<double, DISTRICT_COUNT> reach{};
+    for (int d = 0; d < DISTRICT_COUNT; ++d) reach[d] = v[d] / PEOPLE[d];
+    for (int d = 0; d < DISTRICT_COUNT; ++d) {
         v[d] = v[d] * (2.0 - reach[d]);
         v[d] = std::floor(clamp_to(v[d], PEOPLE[d]));
     }
 
     // Papers delivered and sold. The delivery uses this week's print run.
     const double printed = input.paperTokens;
-    std::array<double, 4> delivered{};
-    for (int d = 0; d < 4; ++d) {
+    std::array<double, DISTRICT_COUNT> delivered{};
+    for (int d = 0; d < DISTRICT_COUNT; ++d) {
         delivered[d] = printed * input.shares[d];
         v[d] = std::floor(clamp_to(v[d], delivered[d]));
     }
@@ -128,13 +128,13 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
 
     // New readership share: the mean of last week's readers and this week's
     // buyers, or the buyers alone where the paper had no readers yet.
-    std::array<double, 4> readers{};
-    for (int d = 0; d < 4; ++d) readers[d] = input.districts[d].popularity * PEOPLE[d];
-    for (int d = 0; d < 4; ++d) {
+    std::array<double, DISTRICT_COUNT> readers{};
+    for (int d = 0; d < DISTRICT_COUNT; ++d) readers[d] = input.districts[d].popularity * PEOPLE[d];
+    for (int d = 0; d < DISTRICT_COUNT; ++d) {
         v[d] = readers[d] != 0.0 ? ((v[d] - readers[d]) * 0.5 + readers[d]) / PEOPLE[d] : v[d] / PEOPLE[d];
     }
-    for (int d = 0; d < 4; ++d) {
-        out.districtsData[d + 4].popularity = input.districts[d].popularity;
+    for (int d = 0; d < DISTRICT_COUNT; ++d) {
+        out.districtsData[d + DISTRICT_COUNT].popularity = input.districts[d].popularity;
         out.districtsData[d].popularity = input.districts[d].popularity + v[d];
     }
 
@@ -146,9 +146,9 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
         loyalist * (loyalist > 0 ? input.tuning.loyalistPositiveMultiplier : input.tuning.loyalistNegativeMultiplier));
     week.loyalistDelta = loyalist;
 
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < DISTRICT_COUNT; ++d) {
         const double opinion = input.districts[d].opinion;
-        out.districtsData[d + 4].opinion = opinion;
+        out.districtsData[d + DISTRICT_COUNT].opinion = opinion;
         out.districtsData[d].opinion = calculateNewDistrictOpinion(opinion, v[d], total, weight);
     }
 
@@ -157,12 +157,12 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
     const double opinions =
         (((0.0 + out.districtsData[0].opinion) + out.districtsData[1].opinion) + out.districtsData[2].opinion) +
         out.districtsData[3].opinion;
-    week.rebelDelta = base::to_int(std::floor(opinions * 0.25 * 200.0 - input.rebelScore + 0.5));
+    week.rebelDelta = base::to_int(std::floor(opinions / DISTRICT_COUNT * 200.0 - input.rebelScore + 0.5));
     return out;
 }
 
 SalesInput SalesModel::gatherInput(const std::vector<std::optional<int>>& pageIndexes,
-                                   const std::array<double, 4>& shares) {
+                                   const std::array<double, DISTRICT_COUNT>& shares) {
     SalesInput in;
     for (const auto& index : pageIndexes) {
         const ArticleRef a = index ? ArticleManager::getActiveArticleDataByIndex(*index) : nullptr;
@@ -175,7 +175,7 @@ SalesInput SalesModel::gatherInput(const std::vector<std::optional<int>>& pageIn
                                            static_cast<double>(a->rebelSum), static_cast<double>(a->loyalistSum)});
     }
     in.shares = shares;
-    for (int d = 0; d < 4; ++d)
+    for (int d = 0; d < DISTRICT_COUNT; ++d)
         in.districts[static_cast<std::size_t>(d)] =
             DistrictData{Profile::GetDistrictPopularity(d), Profile::GetDistrictOpinion(d)};
     in.paperTokens = Profile::GetPaperTokenCount();
@@ -185,7 +185,8 @@ SalesInput SalesModel::gatherInput(const std::vector<std::optional<int>>& pageIn
     return in;
 }
 
-WeekRef SalesModel::runWeek(const std::vector<std::optional<int>>& pageIndexes, const std::array<double, 4>& shares) {
+WeekRef SalesModel::runWeek(const std::vector<std::optional<int>>& pageIndexes,
+                            const std::array<double, DISTRICT_COUNT>& shares) {
     const SalesOutcome outcome = calculateWeekData(gatherInput(pageIndexes, shares));
     Profile& profile = *Profile::Instance();
     storeWeekOutcome(outcome, profile);

@@ -47,9 +47,9 @@ struct SalesInput {
     // still takes up its position.
     std::vector<std::optional<SalesArticle>> pages;
     // The share of the print run given to each district (its row's slider, 0..1).
-    std::array<double, 4> shares{};
+    std::array<double, DISTRICT_COUNT> shares{};
     // The current popularity and opinion of each district (profile indexes 0..3).
-    std::array<DistrictData, 4> districts{};
+    std::array<DistrictData, DISTRICT_COUNT> districts{};
     int paperTokens = 0;  // papers printed this week
     int rebelScore = 0;   // the run's rebel score
     SalesTuning tuning;
@@ -59,7 +59,7 @@ struct SalesInput {
 struct SalesOutcome {
     WeekData week;
     // In the profile's layout: 0..3 the new values, 4..7 the values before the week.
-    std::array<DistrictData, 8> districtsData{};
+    std::array<DistrictData, 2 * DISTRICT_COUNT> districtsData{};
     int paperTokens = 0;  // next week's print run
 };
 
@@ -87,7 +87,7 @@ public:
     static constexpr double OPINION_THRESHOLD = 0.2;
     static constexpr int MINIMUM_TOKEN_COUNT = 20000;
 
-    static constexpr std::array<double, 4> PEOPLE{NORTH_PEOPLE, WEST_PEOPLE, EAST_PEOPLE, SOUTH_PEOPLE};
+    static constexpr std::array<double, DISTRICT_COUNT> PEOPLE{NORTH_PEOPLE, WEST_PEOPLE, EAST_PEOPLE, SOUTH_PEOPLE};
 
     // Weight of the article at page position `position` in the week computation
     // and in the orientation preview; 0 from position 4 on.
@@ -111,12 +111,13 @@ public:
     // page), the shares, and the profile's districts, print run and rebel score
     // with the current tuning values.
     static SalesInput gatherInput(const std::vector<std::optional<int>>& pageIndexes,
-                                  const std::array<double, 4>& shares);
+                                  const std::array<double, DISTRICT_COUNT>& shares);
 
     // The end-of-turn week computation: gathers the input, computes the week and
     // stores it in the profile. Returns the new weekly record. Throws, leaving
     // the profile unchanged, when no page holds an article.
-    static WeekRef runWeek(const std::vector<std::optional<int>>& pageIndexes, const std::array<double, 4>& shares);
+    static WeekRef runWeek(const std::vector<std::optional<int>>& pageIndexes,
+                           const std::array<double, DISTRICT_COUNT>& shares);
 
     static PaperOrientation calculatePaperOrientation(const std::vector<std::optional<SalesArticle>>& pages,
                                                       double districtMultiplier);
@@ -131,10 +132,11 @@ public:
     template <class Store>
     static void storeWeekOutcome(const SalesOutcome& outcome, Store& store) {
         store.SetPaperTokenCount(outcome.paperTokens);
-        for (int d = 0; d < 4; ++d) store.SetDistrictPopularity(d + 4, outcome.districtsData[d + 4].popularity);
-        for (int d = 0; d < 4; ++d) store.SetDistrictPopularity(d, outcome.districtsData[d].popularity);
-        for (int d = 0; d < 4; ++d) {
-            store.SetDistrictOpinion(d + 4, outcome.districtsData[d + 4].opinion);
+        for (int d = 0; d < DISTRICT_COUNT; ++d)
+            store.SetDistrictPopularity(d + DISTRICT_COUNT, outcome.districtsData[d + DISTRICT_COUNT].popularity);
+        for (int d = 0; d < DISTRICT_COUNT; ++d) store.SetDistrictPopularity(d, outcome.districtsData[d].popularity);
+        for (int d = 0; d < DISTRICT_COUNT; ++d) {
+            store.SetDistrictOpinion(d + DISTRICT_COUNT, outcome.districtsData[d + DISTRICT_COUNT].opinion);
             store.SetDistrictOpinion(d, outcome.districtsData[d].opinion);
         }
         store.SetLastWeekData(store.GetWeeklyData());

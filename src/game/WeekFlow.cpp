@@ -21,7 +21,7 @@ std::shared_ptr<personality::Journalist> journalist_at(int index) {
 }  // namespace
 
 void WeekFlow::openDesk() {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i)
         if (const auto j = JournalistManager::Get(i)) j->checkWeekAbsence();
     ArticleManager::randomizeActiveArticles(WeekManager::getWeek() == 0 ? 4 : 7);
 }
@@ -62,7 +62,7 @@ WeekFlow::Offer WeekFlow::offerArticle(int journalist, int articleIndex) {
 void WeekFlow::forceArticle(int journalist, int articleIndex) { journalist_at(journalist)->giveArticle(articleIndex); }
 
 void WeekFlow::recordPrintedIds() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) {
         const auto j = JournalistManager::Get(i);
         if (!j || j->get_resigned() || !j->get_article()) continue;
         const ArticleData& a = *j->get_article();
@@ -80,7 +80,7 @@ DialogRef WeekFlow::playCoffeeBreak() {
             Profile::PushID(DialogManager::CheckDialogLineRequirements(*line) ? line->id : "!" + line->id);
     }
     WeekManager::endWeek();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) {
         const auto j = JournalistManager::Get(i);
         if (j && !j->get_resigned()) j->calculateStats();
     }

@@ -38,6 +38,10 @@ public:
     virtual void update(double /*dt*/) {}
     virtual void ondestroy() {}
     virtual void onevent(const base::Dynamic& /*event*/) {}
+    // Whether `onevent` reads input records (system event 6) too. Only for a
+    // host that does is an input event's string-keyed record built at all:
+    // the hooks below get every input event either way.
+    virtual bool reads_input_records() const { return true; }
 
     // `mod` is the modifier-state record that travels with key events.
     virtual void onkeydown(int /*keycode*/, int /*scancode*/, bool /*repeat*/, const base::Dynamic& /*mod*/,
@@ -66,12 +70,12 @@ public:
     // scaled, handed to the platform core's frame update.
     virtual void on_internal_update();
     // The render gate: one render per render_rate, catching up after a stall.
-    virtual void on_internal_render();
+    void on_internal_render();
     // The clock value from which the next pass has a render or a rate-limited
     // update to run; the current time when every pass has work (no render
     // rate and no update rate). An update that runs on every pass does not
     // shorten the wait: it comes with whichever pass the render brings.
-    virtual double next_due() const;
+    double next_due() const;
 
 protected:
     double now() const;

@@ -2,8 +2,8 @@
 // What the native run loop hands its records to. Every system event record
 // goes to `record`; an input record goes, typed as the native side built it,
 // to `input` when the receiver takes it so (the platform core does: its input
-// module reads the fields, and it builds the string-keyed record for the rest
-// of its listeners), and otherwise as its system event to `record`.
+// module reads the fields, and it builds the string-keyed record only for a
+// host that reads it), and otherwise as its system event to `record`.
 //
 // Made from any callable that takes a record, so a test's scripted loop or a
 // listener of its own hears every record, input ones in their string-keyed

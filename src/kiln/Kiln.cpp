@@ -92,7 +92,7 @@ void Kiln::init(const Dynamic& start_record, std::shared_ptr<App> app_host) {
 
 void Kiln::dispatch_system_event(const Dynamic& event) { on_event(event); }
 
-void Kiln::hand_out(const Dynamic& event, const native::InputRecord* typed) {
+void Kiln::hand_out(const Dynamic& event) {
     if (!is_ready) return;
     // Destroyed systems hear nothing more; the host still sees the rest of
     // the pass and the shutdown record.
@@ -100,21 +100,22 @@ void Kiln::hand_out(const Dynamic& event, const native::InputRecord* typed) {
         io->module->on_event(event);
         audio->on_event(event);
         windowing->on_event(event);
-        if (typed)
-            input->on_input(*typed);
-        else
-            input->on_event(event);
+        input->on_event(event);
     }
     host->onevent(event);
 }
 
 void Kiln::on_input(const native::InputRecord& record) {
     if (!is_ready) return;
-    hand_out(native::input_envelope(record), &record);
+    // The io and audio systems pass over every record and the windowing
+    // system over all but window records, so an input record has nothing to
+    // tell them.
+    if (!shutting_down) input->on_input(record);
+    if (host->reads_input_records()) host->onevent(native::input_envelope(record));
 }
 
 void Kiln::on_event(const Dynamic& event) {
-    hand_out(event, nullptr);
+    hand_out(event);
     switch (event.get_int("type", sysevent::unknown)) {
         case sysevent::init: on_kiln_init(); break;
         case sysevent::ready: on_kiln_ready(); break;

@@ -98,8 +98,9 @@ public:
     // have nothing to do. Queued work runs on the next pass without a wait.
     void idle();
     void on_event(const base::Dynamic& event);
-    // An input record from the native side: the input system reads it typed,
-    // every other listener hears its system event record.
+    // An input record from the native side: the input system reads it typed;
+    // of the other listeners only the host can read one, so its system event
+    // record is built for the host alone, and only when the host reads it.
     void on_input(const native::InputRecord& record);
     void cycle_next_queue();
     void setup_app_path();
@@ -127,9 +128,8 @@ public:
     static double get_timestamp();
 
 private:
-    // Hands a record to the systems and the host once ready; the input system
-    // takes `typed` when there is one.
-    void hand_out(const base::Dynamic& event, const native::InputRecord* typed);
+    // Hands a record to the systems and the host once ready.
+    void hand_out(const base::Dynamic& event);
 };
 
 }  // namespace kiln

@@ -277,6 +277,8 @@ void Core::onevent(const Dynamic& event) {
     if (inited) game->onevent(event);
 }
 
+bool Core::reads_input_records() const { return game->reads_input_records; }
+
 // ---------------------------------------------------------------------------
 // Shutdown
 

@@ -82,6 +82,8 @@ public:
     void update(double dt) override;
     void ondestroy() override;
     void onevent(const base::Dynamic& event) override;
+    // The game's `reads_input_records`: `onevent` only passes records on to it.
+    bool reads_input_records() const override;
     void onkeydown(int keycode, int scancode, bool repeat, const base::Dynamic& mod, double timestamp,
                    int window_id) override;
     void onkeyup(int keycode, int scancode, bool repeat, const base::Dynamic& mod, double timestamp,

@@ -27,6 +27,9 @@ public:
     virtual void ready() {}
     virtual void update(double /*dt*/) {}
     virtual void onevent(const base::Dynamic& /*event*/) {}
+    // Set by a game whose `onevent` reads input records (system event 6);
+    // without it the platform builds none for the game to pass over.
+    bool reads_input_records = false;
     virtual void ondestroy() {}
     virtual void onprerender() {}
     virtual void onrender() {}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "KilnHarness.h"
 #include "kiln/Entry.h"
 #include "kiln/assets/Assets.h"
 #include "kiln/audio/Audio.h"
+#include "kiln/input/native/InputRecord.h"
 #include "support/Support.h"
 
 using kilntest::Dynamic;
@@ -253,6 +256,54 @@ TEST_F(Platform, ShutdownRunsOnceAndDestroyedSystemsHearNothingMore) {
     EXPECT_EQ(host->steps.size(), 1u);
     // The host itself still hears the rest of the pass and the shutdown record.
     EXPECT_EQ(host->trace.back(), "onevent 4");
+}
+
+// Counts its key presses; says whether its onevent reads input records.
+struct KeyHost : RecordingHost {
+    bool reads = true;
+    int keydowns = 0;
+    bool reads_input_records() const override { return reads; }
+    void onkeydown(int, int, bool, const Dynamic&, double, int) override { ++keydowns; }
+};
+
+TEST_F(Platform, AnInputRecordReachesTheHostsOneventOnlyWhenItReadsThem) {
+    kiln::native::InputRecord key;
+    key.kind = kiln::inputevent::key;
+    key.type = SDL_KEYDOWN;
+    key.window_id = 1;
+    key.timestamp = 0.125;
+    key.event = kiln::native::KeyInput{1, 0, KMOD_LSHIFT, 97, 4};
+    for (const bool reads : {true, false}) {
+        TearDown();
+        SetUp();
+        const auto keys = std::make_shared<KeyHost>();
+        keys->reads = reads;
+        host = keys;
+        std::vector<Dynamic> heard;
+        host->on_event_hook = [&](const Dynamic& e) {
+            if (e.get_int("type", -1) == kiln::sysevent::input) heard.push_back(e);
+        };
+        // The native loop hands the key over typed, before the first update.
+        auto& core = *kiln::Kiln::core;
+        core.kiln_init = [scripted = core.kiln_init, key](const kiln::core::native::EventCallback& cb,
+                                                          const Dynamic& rec) {
+            bool sent = false;
+            scripted(kiln::core::native::EventCallback(
+                         [&](const Dynamic& r) {
+                             if (!sent && r.get_int("type", -1) == kiln::sysevent::update) {
+                                 sent = true;
+                                 cb(key);
+                             }
+                             cb(r);
+                         },
+                         [&](const kiln::native::InputRecord& r) { cb(r); }),
+                     rec);
+        };
+        loop.pass_times = {0.125};
+        ASSERT_EQ(run(), 0) << output;
+        EXPECT_EQ(keys->keydowns, 1) << reads;  // the input system reads the typed record either way
+        EXPECT_EQ(heard, reads ? std::vector<Dynamic>{kiln::native::input_envelope(key)} : std::vector<Dynamic>{});
+    }
 }
 
 TEST_F(Platform, FreezeHoldsTimersDeferredCallsAndFrames) {

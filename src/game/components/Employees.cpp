@@ -104,7 +104,7 @@ void Employees::init() {
     // The buttons hang from their top-right corners down the sheet's right
     // edge; the third starts one unit above the second's bottom.
     double y = 8;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < JournalistManager::JOURNALIST_COUNT; ++k) {
         const FramePtr frame = requireFrame(atlas, k == 0 ? activeFrame(0) : inactiveFrame(k), "Employees");
         auto tab = zoro::Entity::create<ui::SpriteButton>(Dynamic::map({
             {"name", TAB_NAMES[static_cast<std::size_t>(k)]},
@@ -121,7 +121,7 @@ void Employees::init() {
         m_tabs.push_back(tab);
     }
     const std::weak_ptr<Employees> weak = std::static_pointer_cast<Employees>(shared_from_this());
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < JournalistManager::JOURNALIST_COUNT; ++k)
         m_tabs[static_cast<std::size_t>(k)]->set_onUp([weak, k](ui::SpriteButton&) {
             if (const auto me = weak.lock()) me->selectTab(k);
         });
@@ -142,12 +142,12 @@ void Employees::init() {
 
     setTabButtonsOn(false);
     setOn(book, false);
-    for (int k = 0; k < 4; ++k) createTab(k, TAB_NAMES[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < JournalistManager::JOURNALIST_COUNT; ++k) createTab(k, TAB_NAMES[static_cast<std::size_t>(k)]);
     hideAllTabs();
 }
 
 void Employees::createTab(int index, const std::string& name) {
-    if (index < 0 || index >= 4) return;
+    if (index < 0 || index >= JournalistManager::JOURNALIST_COUNT) return;
     const auto journalist = JournalistManager::Get(index);
     if (!journalist || journalist->get_perks().empty()) return;
     const auto book = sheet();
@@ -181,7 +181,7 @@ void Employees::createTab(int index, const std::string& name) {
 void Employees::showTab(int index) {
     for (const auto& bar : {m_happinessBar, m_alignmentBar, m_suspicionBar})
         if (bar) bar->show();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) {
         const bool selected = i == index;
         for (const auto& line : m_tabElems[static_cast<std::size_t>(i)]) setOn(line, selected);
         if (static_cast<std::size_t>(i) < m_portraits.size()) setOn(m_portraits[static_cast<std::size_t>(i)], selected);

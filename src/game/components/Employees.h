@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "game/JournalistManager.h"
 #include "game/ParcelManager.h"
 #include "prism/Color.h"
 #include "zoro/Component.h"
@@ -55,7 +56,8 @@ public:
     static constexpr int PREFERRED_ARTICLE_OFFSET = 11;
 
     static constexpr double SLIDE_SECONDS = 0.2;
-    static constexpr std::array<const char*, 4> TAB_NAMES = {"edda", "olric", "ruud", "maren"};
+    static constexpr std::array<const char*, JournalistManager::JOURNALIST_COUNT> TAB_NAMES = {"edda", "olric", "ruud",
+                                                                                               "maren"};
 
     // employeesData: the atlas of the tabs, portraits and stamp.
     explicit Employees(TexturePackerBundlePtr employeesData);
@@ -76,7 +78,9 @@ public:
     void selectTab(int index);
 
     const std::vector<std::shared_ptr<ui::SpriteButton>>& tabs() const { return m_tabs; }
-    const std::array<std::vector<std::shared_ptr<zoro::Text>>, 4>& tabElems() const { return m_tabElems; }
+    const std::array<std::vector<std::shared_ptr<zoro::Text>>, JournalistManager::JOURNALIST_COUNT>& tabElems() const {
+        return m_tabElems;
+    }
     const std::vector<std::shared_ptr<zoro::Sprite>>& portraits() const { return m_portraits; }
     const std::shared_ptr<ui::FillBar>& happinessBar() const { return m_happinessBar; }
     const std::shared_ptr<ui::FillBar>& alignmentBar() const { return m_alignmentBar; }
@@ -91,7 +95,7 @@ private:
     void closeTabs();
 
     std::vector<std::shared_ptr<ui::SpriteButton>> m_tabs;
-    std::array<std::vector<std::shared_ptr<zoro::Text>>, 4> m_tabElems;
+    std::array<std::vector<std::shared_ptr<zoro::Text>>, JournalistManager::JOURNALIST_COUNT> m_tabElems;
     std::vector<std::shared_ptr<zoro::Sprite>> m_portraits;
     std::shared_ptr<ui::FillBar> m_happinessBar;
     std::shared_ptr<ui::FillBar> m_alignmentBar;

@@ -53,7 +53,7 @@ struct Figure {
     const char* cup;
     double cupX, cupY;
 };
-constexpr std::array<Figure, 4> FIGURES = {{
+constexpr std::array<Figure, JournalistManager::JOURNALIST_COUNT> FIGURES = {{
     {"edda", 39, 50, "edda_cup", -27, -28},
     {"olric", 95, 49, "olric_cup", -39, -27},
     {"ruud", -10, 49, "ruud_cup", 0, -27},

@@ -135,7 +135,7 @@ std::shared_ptr<zoro::Sprite> deskSprite(const TexturePackerBundle& pack, const 
 
 int journalistsWhere(bool (*test)(const personality::Journalist&)) {
     int n = 0;
-    for (int j = 0; j < NewGame::NUM_JOURNALISTS; ++j)
+    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (const auto journalist = JournalistManager::Get(j); journalist && test(*journalist)) ++n;
     return n;
 }

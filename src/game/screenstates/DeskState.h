@@ -64,7 +64,6 @@ class DeskState final : public ScreenState {
     BASE_REFLECTED(DeskState)
 public:
     static constexpr int NUM_WEEKS = 6;
-    static constexpr int NUM_JOURNALISTS = 4;
     static constexpr int STARTING_CURRENCY = 100000;
     static constexpr double REBEL_SCALE = 200;
     static constexpr double SENSATION_RECOVERY = 0.2;

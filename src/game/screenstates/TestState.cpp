@@ -14,10 +14,6 @@ namespace game::screenstates {
 
 using base::Dynamic;
 
-namespace {
-constexpr int STAFF = 4;
-}
-
 const base::Reflection& TestState::static_reflection() {
     static const base::Reflection r("TestState", &ScreenState::static_reflection());
     return r;
@@ -28,9 +24,9 @@ TestState::TestState(const Dynamic& /*options*/) : ScreenState(Dynamic::map({{"n
 void TestState::onenter(const Dynamic& data) { onCompleteLoad(data); }
 
 void TestState::onCompleteLoad(const Dynamic& /*data*/) {
-    ArticleManager::randomizeActiveArticles(STAFF);
-    JournalistManager::Reset(STAFF);
-    for (int i = 0; i < STAFF; ++i) JournalistManager::Get(i)->giveArticle(i);
+    ArticleManager::randomizeActiveArticles(JournalistManager::JOURNALIST_COUNT);
+    JournalistManager::Reset(JournalistManager::JOURNALIST_COUNT);
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) JournalistManager::Get(i)->giveArticle(i);
     MouseEventHandler::Reset();
     const auto desk = ParcelManager::findTexturePackerBundle("desk");
     desk->texture->set_filter_min(ParcelManager::NEAREST);

@@ -69,16 +69,16 @@ public:
     virtual void pause(const std::string& name);
     virtual void stop(const std::string& name);
     virtual void toggle(const std::string& name);
-    virtual double bytes_to_seconds(const AudioInfo* info, std::int64_t bytes) const;
-    virtual int seconds_to_bytes(const AudioInfo* info, double seconds) const;
+    double bytes_to_seconds(const AudioInfo* info, std::int64_t bytes) const;
+    int seconds_to_bytes(const AudioInfo* info, double seconds) const;
     // Unregisters the sound: only map entries that hold this very sound.
-    virtual void kill(const SoundPtr& sound);
-    virtual void suspend();
-    virtual void resume();
-    virtual void on_event(const base::Dynamic& event);
-    virtual void destroy();
-    virtual void update();
-    virtual void sound_event(const SoundPtr& sound, const std::string& event);
+    void kill(const SoundPtr& sound);
+    void suspend();
+    void resume();
+    void on_event(const base::Dynamic& event);
+    void destroy();
+    void update();
+    void sound_event(const SoundPtr& sound, const std::string& event);
 
 private:
     bool destroyed_ = false;

@@ -27,7 +27,7 @@ public:
     virtual void init() {}
     virtual void update() {}
     virtual void destroy() {}
-    virtual void on_event(const base::Dynamic&) {}
+    void on_event(const base::Dynamic&) {}
     virtual api::PromisePtr create_sound(const std::string&, const std::string&, bool, std::optional<int>) {
         return nullptr;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // A sound kept by the audio system under a name: its audio info, state flags,
 // playback properties, stream settings and the two functions through which a
-// stream reads and repositions its decoded data. The playback operations and
-// accessors are hooks that the platform sound overrides; events go to the
-// handlers the audio system keeps for the sound's name.
+// stream reads and repositions its decoded data. The playback operations, the
+// setters and the position, length and duration getters are hooks that the
+// platform sound overrides; events go to the handlers the audio system keeps
+// for the sound's name.
 
 #include <cstdint>
 #include <functional>
@@ -48,9 +49,9 @@ public:
     std::function<std::optional<AudioPortion>(std::int64_t start, std::int64_t length)> stream_data_get;
     std::function<bool(std::int64_t to)> stream_data_seek;
 
-    virtual void emit(const std::string& event);
-    virtual void on(const std::string& event, const SoundHandler& handler);
-    virtual void off(const std::string& event, const SoundHandler& handler);
+    void emit(const std::string& event);
+    void on(const std::string& event, const SoundHandler& handler);
+    void off(const std::string& event, const SoundHandler& handler);
     virtual void play() {}
     virtual void loop() {}
     virtual void stop() {}
@@ -61,19 +62,19 @@ public:
     virtual void internal_loop() {}
     virtual void internal_stop() {}
     virtual void internal_pause() {}
-    virtual void toggle();
-    virtual bool default_stream_data_seek(std::int64_t to);
-    virtual std::optional<AudioPortion> default_stream_data_get(std::int64_t start, std::int64_t length);
+    void toggle();
+    bool default_stream_data_seek(std::int64_t to);
+    std::optional<AudioPortion> default_stream_data_get(std::int64_t start, std::int64_t length);
 
-    virtual bool get_playing() const { return playing; }
-    virtual bool get_paused() const { return paused; }
-    virtual bool get_loaded() const { return loaded; }
-    virtual AudioInfoPtr get_info() const { return info; }
+    bool get_playing() const { return playing; }
+    bool get_paused() const { return paused; }
+    bool get_loaded() const { return loaded; }
+    AudioInfoPtr get_info() const { return info; }
     virtual AudioInfoPtr set_info(AudioInfoPtr v) { return info = std::move(v); }
-    virtual double get_pan() const { return pan; }
-    virtual double get_pitch() const { return pitch; }
-    virtual double get_volume() const { return volume; }
-    virtual bool get_looping() const { return looping; }
+    double get_pan() const { return pan; }
+    double get_pitch() const { return pitch; }
+    double get_volume() const { return volume; }
+    bool get_looping() const { return looping; }
     virtual double get_position() const { return position; }
     virtual int get_position_bytes() const { return position_bytes; }
     virtual int get_length_bytes() const { return length_bytes; }

@@ -66,54 +66,53 @@ public:
     int touch_count = 0;
     StateMap touches_down;
 
-    virtual bool keypressed(int code) const { return key_code_pressed.count(code) > 0; }
-    virtual bool keyreleased(int code) const { return key_code_released.count(code) > 0; }
-    virtual bool keydown(int code) const { return key_code_down.count(code) > 0; }
-    virtual bool scanpressed(int code) const { return scan_code_pressed.count(code) > 0; }
-    virtual bool scanreleased(int code) const { return scan_code_released.count(code) > 0; }
-    virtual bool scandown(int code) const { return scan_code_down.count(code) > 0; }
-    virtual bool mousepressed(int button) const { return mouse_button_pressed.count(button) > 0; }
-    virtual bool mousereleased(int button) const { return mouse_button_released.count(button) > 0; }
-    virtual bool mousedown(int button) const { return mouse_button_down.count(button) > 0; }
-    virtual bool gamepadpressed(int gamepad, int button) const;
-    virtual bool gamepadreleased(int gamepad, int button) const;
-    virtual bool gamepaddown(int gamepad, int button) const;
+    bool keypressed(int code) const { return key_code_pressed.count(code) > 0; }
+    bool keyreleased(int code) const { return key_code_released.count(code) > 0; }
+    bool keydown(int code) const { return key_code_down.count(code) > 0; }
+    bool scanpressed(int code) const { return scan_code_pressed.count(code) > 0; }
+    bool scanreleased(int code) const { return scan_code_released.count(code) > 0; }
+    bool scandown(int code) const { return scan_code_down.count(code) > 0; }
+    bool mousepressed(int button) const { return mouse_button_pressed.count(button) > 0; }
+    bool mousereleased(int button) const { return mouse_button_released.count(button) > 0; }
+    bool mousedown(int button) const { return mouse_button_down.count(button) > 0; }
+    bool gamepadpressed(int gamepad, int button) const;
+    bool gamepadreleased(int gamepad, int button) const;
+    bool gamepaddown(int gamepad, int button) const;
     // 0 when the gamepad or the axis has sent nothing.
-    virtual double gamepadaxis(int gamepad, int axis) const;
+    double gamepadaxis(int gamepad, int axis) const;
 
-    virtual void dispatch_key_down_event(int keycode, int scancode, bool repeat, const base::Dynamic& mod,
-                                         double timestamp, int window_id);
-    virtual void dispatch_key_up_event(int keycode, int scancode, bool repeat, const base::Dynamic& mod,
-                                       double timestamp, int window_id);
-    virtual void dispatch_text_event(const std::string& text, int start, int length, int type, double timestamp,
-                                     int window_id);
-    virtual void dispatch_mouse_move_event(int x, int y, int xrel, int yrel, double timestamp, int window_id);
-    virtual void dispatch_mouse_down_event(int x, int y, int button, double timestamp, int window_id);
-    virtual void dispatch_mouse_up_event(int x, int y, int button, double timestamp, int window_id);
-    virtual void dispatch_mouse_wheel_event(int x, int y, double timestamp, int window_id);
-    virtual void dispatch_touch_down_event(double x, double y, int touch_id, double timestamp);
-    virtual void dispatch_touch_up_event(double x, double y, int touch_id, double timestamp);
-    virtual void dispatch_touch_move_event(double x, double y, double dx, double dy, int touch_id, double timestamp);
-    virtual void dispatch_gamepad_axis_event(int gamepad, int axis, double value, double timestamp);
-    virtual void dispatch_gamepad_button_down_event(int gamepad, int button, double value, double timestamp);
-    virtual void dispatch_gamepad_button_up_event(int gamepad, int button, double value, double timestamp);
-    virtual void dispatch_gamepad_device_event(int gamepad, int type, double timestamp);
+    void dispatch_key_down_event(int keycode, int scancode, bool repeat, const base::Dynamic& mod, double timestamp,
+                                 int window_id);
+    void dispatch_key_up_event(int keycode, int scancode, bool repeat, const base::Dynamic& mod, double timestamp,
+                               int window_id);
+    void dispatch_text_event(const std::string& text, int start, int length, int type, double timestamp, int window_id);
+    void dispatch_mouse_move_event(int x, int y, int xrel, int yrel, double timestamp, int window_id);
+    void dispatch_mouse_down_event(int x, int y, int button, double timestamp, int window_id);
+    void dispatch_mouse_up_event(int x, int y, int button, double timestamp, int window_id);
+    void dispatch_mouse_wheel_event(int x, int y, double timestamp, int window_id);
+    void dispatch_touch_down_event(double x, double y, int touch_id, double timestamp);
+    void dispatch_touch_up_event(double x, double y, int touch_id, double timestamp);
+    void dispatch_touch_move_event(double x, double y, double dx, double dy, int touch_id, double timestamp);
+    void dispatch_gamepad_axis_event(int gamepad, int axis, double value, double timestamp);
+    void dispatch_gamepad_button_down_event(int gamepad, int button, double value, double timestamp);
+    void dispatch_gamepad_button_up_event(int gamepad, int button, double value, double timestamp);
+    void dispatch_gamepad_device_event(int gamepad, int type, double timestamp);
 
     virtual void listen(system::window::Window& window);
     virtual void unlisten(system::window::Window& window);
-    virtual void on_event(const base::Dynamic& event);
+    void on_event(const base::Dynamic& event);
     // An input record as the native side built it, with no string-keyed record in between.
     void on_input(const native::InputRecord& record);
     // Controller records; `which` names the controller (0 when absent).
-    virtual void on_gamepad_added(const base::Dynamic& event);
-    virtual void on_gamepad_removed(const base::Dynamic& event);
-    virtual void update();
-    virtual void destroy();
+    void on_gamepad_added(const base::Dynamic& event);
+    void on_gamepad_removed(const base::Dynamic& event);
+    void update();
+    void destroy();
 
 protected:
-    virtual void _update_mousestate();
-    virtual void _update_gamepadstate();
-    virtual void _update_keystate();
+    void _update_mousestate();
+    void _update_gamepadstate();
+    void _update_keystate();
 };
 
 }  // namespace kiln::system::input

@@ -98,35 +98,35 @@ public:
 
     // The native side's creation callback; configs = {config, render_config},
     // absent (with handle 0) on failure.
-    virtual void on_window_created(std::int64_t handle, int id, const base::Dynamic& configs);
-    virtual void on_event(const base::Dynamic& event);
-    virtual void update();
-    virtual void render();
-    virtual void swap();
-    virtual void destroy();
-    virtual void close();
-    virtual void show();
-    virtual void simple_message(const std::string& message, const std::string& title = "");
-    virtual bool get_fullscreen() const { return fullscreen; }
-    virtual bool set_fullscreen(bool value);
-    virtual bool get_bordered() const { return bordered; }
-    virtual bool get_grab() const { return grab; }
-    virtual base::Dynamic get_max_size() const { return max_size; }
-    virtual base::Dynamic get_min_size() const { return min_size; }
-    virtual std::string get_title() const { return title; }
-    virtual std::string set_title(const std::string& value);
-    virtual int set_x(int value);
-    virtual int set_y(int value);
-    virtual int set_width(int value);
-    virtual int set_height(int value);
-    virtual void set_cursor_position(int x, int y);
-    virtual void set_position(int x, int y);
-    virtual void set_size(int w, int h);
+    void on_window_created(std::int64_t handle, int id, const base::Dynamic& configs);
+    void on_event(const base::Dynamic& event);
+    void update();
+    void render();
+    void swap();
+    void destroy();
+    void close();
+    void show();
+    void simple_message(const std::string& message, const std::string& title = "");
+    bool get_fullscreen() const { return fullscreen; }
+    bool set_fullscreen(bool value);
+    bool get_bordered() const { return bordered; }
+    bool get_grab() const { return grab; }
+    base::Dynamic get_max_size() const { return max_size; }
+    base::Dynamic get_min_size() const { return min_size; }
+    std::string get_title() const { return title; }
+    std::string set_title(const std::string& value);
+    int set_x(int value);
+    int set_y(int value);
+    int set_width(int value);
+    int set_height(int value);
+    void set_cursor_position(int x, int y);
+    void set_position(int x, int y);
+    void set_size(int w, int h);
     // {x, y}; absent is allowed and turns the limit's native updates off.
-    virtual base::Dynamic set_max_size(const base::Dynamic& value);
-    virtual base::Dynamic set_min_size(const base::Dynamic& value);
-    virtual bool set_bordered(bool value);
-    virtual bool set_grab(bool value);
+    base::Dynamic set_max_size(const base::Dynamic& value);
+    base::Dynamic set_min_size(const base::Dynamic& value);
+    bool set_bordered(bool value);
+    bool set_grab(bool value);
 
 private:
     modules::sdl::Windowing& module() const;
@@ -145,17 +145,17 @@ public:
     std::shared_ptr<modules::sdl::Windowing> module;
 
     // The window, whether or not its native creation succeeded.
-    virtual std::shared_ptr<Window> create(const base::Dynamic& config);
-    virtual void remove(Window& window);
-    virtual std::shared_ptr<Window> window_from_handle(std::int64_t handle) const;
-    virtual std::shared_ptr<Window> window_from_id(int id) const;
+    std::shared_ptr<Window> create(const base::Dynamic& config);
+    void remove(Window& window);
+    std::shared_ptr<Window> window_from_handle(std::int64_t handle) const;
+    std::shared_ptr<Window> window_from_id(int id) const;
     // 0 on success, -1 when the driver refuses.
-    virtual int enable_vsync(bool enable);
-    virtual void enable_cursor(bool enable);
-    virtual void enable_cursor_lock(bool enable);
-    virtual void on_event(const base::Dynamic& event);
-    virtual void update();
-    virtual void destroy();
+    int enable_vsync(bool enable);
+    void enable_cursor(bool enable);
+    void enable_cursor_lock(bool enable);
+    void on_event(const base::Dynamic& event);
+    void update();
+    void destroy();
 
 private:
     // The room of `update`'s snapshot of the windows.

@@ -42,9 +42,9 @@ using base::Dynamic;
 using utility::Resolution;
 
 const std::string WHO_FOLDERS = "JournalistFolders";
-const char* const TAB_NAMES[JournalistFolders::JOURNALISTS] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
-const char* const PORTRAITS[JournalistFolders::JOURNALISTS] = {"employees/edda_portrait", "employees/olric_portrait",
-                                                               "employees/ruud_portrait", "employees/maren_portrait"};
+const char* const TAB_NAMES[JournalistManager::JOURNALIST_COUNT] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
+const char* const PORTRAITS[JournalistManager::JOURNALIST_COUNT] = {
+    "employees/edda_portrait", "employees/olric_portrait", "employees/ruud_portrait", "employees/maren_portrait"};
 
 prism::Vector corner(double px, double py) { return *Resolution::PercentageToPos(px, py); }
 
@@ -165,7 +165,7 @@ void JournalistFolders::onadded() {
 
     const auto front = requireFrame(atlas, "employees_folders/employee_folder_front", WHO_FOLDERS);
     const auto back = requireFrame(atlas, "employees_folders/employee_folder_back", WHO_FOLDERS);
-    for (int i = 0; i < JOURNALISTS; ++i) {
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) {
         const auto journalist = JournalistManager::Get(i);
         if (!journalist || journalist->get_resigned() || journalist->get_weekAbsence() > 0) {
             m_folders.push_back(nullptr);
@@ -333,7 +333,7 @@ void JournalistFolders::setEmployeePage(int index) {
         ++row;
     }
 
-    if (index >= 0 && index < JOURNALISTS) {
+    if (index >= 0 && index < JournalistManager::JOURNALIST_COUNT) {
         const auto atlas = ParcelManager::findTexturePackerBundle("desk")->packData;
         m_portrait->set_uv(std::make_shared<prism::Rectangle>(requireFrame(*atlas, PORTRAITS[index], WHO_FOLDERS)->uv));
     }

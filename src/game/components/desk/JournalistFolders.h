@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "game/JournalistManager.h"
 #include "game/components/DropTarget.h"
 #include "game/personality/Journalist.h"
 #include "prism/Color.h"
@@ -53,7 +54,6 @@ public:
     static constexpr int ROW_HEIGHT = 8;
     static inline const prism::Color NAME_LABEL_COLOR{203 / 255.0, 200 / 255.0, 188 / 255.0, 1};
     static inline const prism::Color PERK_TEXT_COLOR{25 / 255.0, 22 / 255.0, 15 / 255.0, 1};
-    static constexpr int JOURNALISTS = 4;
 
     JournalistFolders();
 

@@ -193,7 +193,7 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     m_districtInfo = DistrictInfo::create(prism::Vector(0, 0), d + 100);
     m_districtInfo->hide();
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < DISTRICT_COUNT; ++i) {
         auto row = DistrictDistribution::create(i, m_districtInfo, d + 30);
         row->set_scale(windowRatio());
         row->set_pos(P(34, 4 + 22 * i));
@@ -495,8 +495,8 @@ std::vector<std::optional<int>> DistributionOverlay::pageIndexes() const {
     return out;
 }
 
-std::array<double, 4> DistributionOverlay::shares() const {
-    std::array<double, 4> out{};
+std::array<double, DISTRICT_COUNT> DistributionOverlay::shares() const {
+    std::array<double, DISTRICT_COUNT> out{};
     for (std::size_t d = 0; d < out.size() && d < m_districts.size(); ++d)
         out[d] = m_districts[d]->get_distributionValue();
     return out;
@@ -688,7 +688,7 @@ double DistributionOverlay::calculateSalesFromOpinion(int district, double paper
 
 void DistributionOverlay::calculateNewDistrictOpinion(int district, double value, double total, double weight) {
     const double old = Profile::GetDistrictOpinion(district);
-    Profile::SetDistrictOpinion(district + 4, old);
+    Profile::SetDistrictOpinion(district + DISTRICT_COUNT, old);
     Profile::SetDistrictOpinion(district, SalesModel::calculateNewDistrictOpinion(old, value, total, weight));
 }
 
@@ -726,7 +726,7 @@ void DistributionOverlay::tryEndTurn() {
     // journalist holds is recorded, but a story handed out and left off every
     // page was not printed, and the letters, dialogues and stories of later
     // weeks that ask for its ids must not speak of it as printed.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i) {
         const auto journalist = JournalistManager::Get(i);
         if (!journalist || journalist->get_resigned() || !journalist->get_article()) continue;
         if (!paper->containsArticleIndex(journalist->get_articleIndex())) continue;
@@ -781,13 +781,13 @@ void DistributionOverlay::onmousemove(const Dynamic& event) {
 void DistributionOverlay::onEnterDistrict(int district) {
     // The two bars of the district's interest: 0 social, 1 industrial,
     // 2 celebrity, 3 crime.
-    static const std::array<std::array<bool, 4>, 4> interests = {{
+    static const std::array<std::array<bool, 4>, DISTRICT_COUNT> interests = {{
         {false, true, true, false},  // north: industrial, celebrity
         {false, false, true, true},  // west: celebrity, crime
         {true, true, false, false},  // east: social, industrial
         {true, false, false, true},  // south: social, crime
     }};
-    if (district < -1 || district > 3) return;
+    if (district < -1 || district >= DISTRICT_COUNT) return;
     for (int bar = 0; bar < 4; ++bar) {
         const bool on = district >= 0 && interests[static_cast<std::size_t>(district)][static_cast<std::size_t>(bar)];
         if (on)

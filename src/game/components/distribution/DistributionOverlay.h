@@ -17,6 +17,7 @@
 
 #include "base/Dynamic.h"
 #include "game/ArticleData.h"
+#include "game/ProfileData.h"
 #include "prism/Vector.h"
 
 namespace zoro {
@@ -148,7 +149,7 @@ private:
     // The laid-out pages as the model reads them: each page's article index,
     // nothing for an empty entry.
     std::vector<std::optional<int>> pageIndexes() const;
-    std::array<double, 4> shares() const;
+    std::array<double, DISTRICT_COUNT> shares() const;
     // A callback that runs `f` on this overlay while it lives.
     template <class F>
     auto bound(F f);

@@ -22,7 +22,7 @@ namespace {
 
 using base::Dynamic;
 
-constexpr const char* DISTRICTS[] = {"north", "west", "east", "south"};
+constexpr const char* DISTRICTS[DISTRICT_COUNT] = {"north", "west", "east", "south"};
 
 Dynamic vec(double x, double y) { return Dynamic(std::make_shared<prism::Vector>(x, y)); }
 
@@ -69,7 +69,7 @@ void DistributionTab::onadded() {
     const auto lost = Atlas("bar_small_lost").skin(false);
     const Atlas desk("desk");
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < DISTRICT_COUNT; ++i) {
         const std::string district = DISTRICTS[i];
         Dynamic options = desk.spriteOptions("district_opinion_hover_" + district, "district_opinion_hover");
         options.set("name_unique", false);
@@ -100,7 +100,7 @@ void DistributionTab::onadded() {
 }
 
 void DistributionTab::setToWeeklyData() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < DISTRICT_COUNT; ++i) {
         const std::string district = DISTRICTS[i];
         const auto button = sceneEntity("district_opinion_hover_" + district);
         const auto opinion =

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "game/ProfileData.h"
 #include "zoro/Component.h"
 
 namespace zoro {
@@ -25,7 +26,7 @@ public:
     static constexpr double HOVER_DEPTH = 54;
     static constexpr double STATS_DEPTH = 55;
     // The rows' heights on the sheet, north to south.
-    static constexpr double ROW_Y[4] = {14, 57, 100, 143};
+    static constexpr double ROW_Y[DISTRICT_COUNT] = {14, 57, 100, 143};
     static constexpr double STOCK_Y = 236;
 
     // `setToWeeklyData`: the gauges start from the week's record (the values

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kNearest = 9728;
 constexpr int kTrackWidth = 224;
-const std::array<const char*, 4> kIcons = {"north_icon", "west_icon", "east_icon", "south_icon"};
+const std::array<const char*, DISTRICT_COUNT> kIcons = {"north_icon", "west_icon", "east_icon", "south_icon"};
 
 // The row's own quad is the district's icon, its position the icon's top
 // left; an index outside 0..3 has no icon.

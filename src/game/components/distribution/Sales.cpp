@@ -85,13 +85,13 @@ Sales::Sales(std::shared_ptr<action::ActionList> actions, double depth)
     m_bg->get_pos()->set_x(base::to_int(m_bg->get_pos()->x));
 
     const WeekData week = weekRecord();
-    for (int i = 0; i < DISTRICTS; ++i) {
+    for (int i = 0; i < DISTRICT_COUNT; ++i) {
         auto row = SalesDistrict::create(m_bg);
         row->get_pos()->set_y(row->get_pos()->y + ROW_SPACING * i);
         m_salesDistricts.push_back(row);
         row->set_distributedValue(distributedShare(week, i));
-        row->setPopularityFill(Profile::GetDistrictPopularity(i + DISTRICTS));
-        row->setOpinionFill(Profile::GetDistrictOpinion(i + DISTRICTS));
+        row->setPopularityFill(Profile::GetDistrictPopularity(i + DISTRICT_COUNT));
+        row->setOpinionFill(Profile::GetDistrictOpinion(i + DISTRICT_COUNT));
         row->set_soldValue(0);
         row->hideFlags();
         row->set_active(false);
@@ -196,7 +196,7 @@ void Sales::synchPos() {
 }
 
 int Sales::nextTween(int index, Callback onComplete) {
-    if (index > DISTRICTS - 2) {
+    if (index > DISTRICT_COUNT - 2) {
         endTween(std::move(onComplete));
         return index;
     }
@@ -205,7 +205,7 @@ int Sales::nextTween(int index, Callback onComplete) {
 }
 
 void Sales::tweenDistrict(int index, Callback onComplete) {
-    if (index < 0 || index >= DISTRICTS) return;
+    if (index < 0 || index >= DISTRICT_COUNT) return;
     const auto& row = m_salesDistricts[static_cast<std::size_t>(index)];
     const double sold = soldShare(weekRecord(), index);
     const double duration = GlobalVars::TWEEN_SCALE;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/ProfileData.h"
+
 namespace game::action {
 class ActionList;
 }
@@ -35,7 +37,6 @@ class Sales final {
 public:
     using Callback = std::function<void()>;
 
-    static constexpr int DISTRICTS = 4;
     // Rows stand this many sheet units apart.
     static constexpr double ROW_SPACING = 61;
     // The week whose sheet explains itself.

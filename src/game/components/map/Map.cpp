@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/ParcelManager.h"
+#include "game/ProfileData.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/map/DistributionAmount.h"
 #include "prism/Rectangle.h"
@@ -26,7 +27,7 @@ struct District {
     double x, y;  // the area's centre, from the map picture's top-left corner
 };
 
-constexpr District districts[] = {
+constexpr District districts[DISTRICT_COUNT] = {
     {"district_amount_north", "NORTHERN\nSUBURBS", 80, 70},
     {"district_amount_west", "WESTERN\nDISTRICTS", 150, 110},
     {"district_amount_east", "EASTERN\nFACTORIES", 232, 157},

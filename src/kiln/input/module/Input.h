@@ -29,17 +29,17 @@ public:
     static inline api::NativeFunction<void(int)> kiln_gamepad_open;
     static inline api::NativeFunction<void(int)> kiln_gamepad_close;
 
-    virtual void init() {}
-    virtual void update() {}
-    virtual void destroy() {}
+    void init() {}
+    void update() {}
+    void destroy() {}
     virtual void on_event(const base::Dynamic& /*event*/) {}
-    virtual void listen(system::window::Window& /*window*/) {}
-    virtual void unlisten(system::window::Window& /*window*/) {}
-    virtual void gamepad_add(int id) { kiln_gamepad_open(id); }
-    virtual void gamepad_remove(int id) { kiln_gamepad_close(id); }
-    virtual void text_input_start() { kiln_input_text_start(); }
-    virtual void text_input_stop() { kiln_input_text_stop(); }
-    virtual void text_input_rect(int x, int y, int w, int h) { kiln_input_text_rect(x, y, w, h); }
+    void listen(system::window::Window& /*window*/) {}
+    void unlisten(system::window::Window& /*window*/) {}
+    void gamepad_add(int id) { kiln_gamepad_open(id); }
+    void gamepad_remove(int id) { kiln_gamepad_close(id); }
+    void text_input_start() { kiln_input_text_start(); }
+    void text_input_stop() { kiln_input_text_stop(); }
+    void text_input_rect(int x, int y, int w, int h) { kiln_input_text_rect(x, y, w, h); }
 };
 
 }  // namespace kiln::core::native::input

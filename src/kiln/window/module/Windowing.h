@@ -58,36 +58,36 @@ public:
     static WindowNatives& natives();
     static void reset_natives();
 
-    virtual void init() {}
-    virtual void update() {}
-    virtual void destroy() {}
-    virtual void on_event(const base::Dynamic& /*event*/) {}
-    virtual void listen(system::window::Window& /*window*/) {}
-    virtual void unlisten(system::window::Window& /*window*/) {}
-    virtual void create(const base::Dynamic& render_config, const base::Dynamic& config,
-                        const kiln::window::CreatedCallback& on_created);
-    virtual void close(const system::window::Window& window);
-    virtual void show(const system::window::Window& window);
-    virtual void destroy_window(const system::window::Window& window);
-    virtual void update_window(const system::window::Window& window);
-    virtual void render(const system::window::Window& window);
-    virtual void swap(const system::window::Window& window);
-    virtual void simple_message(const system::window::Window& window, const std::string& message,
-                                const std::string& title = "");
-    virtual void set_size(const system::window::Window& window, int w, int h);
-    virtual void set_position(const system::window::Window& window, int x, int y);
-    virtual void set_title(const system::window::Window& window, const std::string& title);
-    virtual void set_max_size(const system::window::Window& window, int w, int h);
-    virtual void set_min_size(const system::window::Window& window, int w, int h);
+    void init() {}
+    void update() {}
+    void destroy() {}
+    void on_event(const base::Dynamic& /*event*/) {}
+    void listen(system::window::Window& /*window*/) {}
+    void unlisten(system::window::Window& /*window*/) {}
+    void create(const base::Dynamic& render_config, const base::Dynamic& config,
+                const kiln::window::CreatedCallback& on_created);
+    void close(const system::window::Window& window);
+    void show(const system::window::Window& window);
+    void destroy_window(const system::window::Window& window);
+    void update_window(const system::window::Window& window);
+    void render(const system::window::Window& window);
+    void swap(const system::window::Window& window);
+    void simple_message(const system::window::Window& window, const std::string& message,
+                        const std::string& title = "");
+    void set_size(const system::window::Window& window, int w, int h);
+    void set_position(const system::window::Window& window, int x, int y);
+    void set_title(const system::window::Window& window, const std::string& title);
+    void set_max_size(const system::window::Window& window, int w, int h);
+    void set_min_size(const system::window::Window& window, int w, int h);
     // Mode 0 (desktop-sized) when the window's config asks for desktop full screen, else 1.
-    virtual void fullscreen(const system::window::Window& window, bool enable);
-    virtual void bordered(const system::window::Window& window, bool enable);
-    virtual void grab(const system::window::Window& window, bool enable);
-    virtual void set_cursor_position(const system::window::Window& window, int x, int y);
-    virtual void system_lock_cursor(bool enable);
-    virtual void system_enable_cursor(bool enable);
-    virtual int system_enable_vsync(bool enable);
-    virtual void clear_frame();
+    void fullscreen(const system::window::Window& window, bool enable);
+    void bordered(const system::window::Window& window, bool enable);
+    void grab(const system::window::Window& window, bool enable);
+    void set_cursor_position(const system::window::Window& window, int x, int y);
+    void system_lock_cursor(bool enable);
+    void system_enable_cursor(bool enable);
+    int system_enable_vsync(bool enable);
+    void clear_frame();
 };
 
 }  // namespace kiln::core::native::window

@@ -30,26 +30,26 @@ public:
     Sound* owner;  // owns this instance
     static constexpr double half_pi = 1.5707;
 
-    virtual void play();
-    virtual void loop();
+    void play();
+    void loop();
     virtual void pause();
     virtual void stop();
     virtual void destroy();
     virtual void internal_update();
     virtual void internal_play() {}
-    virtual void internal_loop() {}
-    virtual void internal_stop() {}
+    void internal_loop() {}
+    void internal_stop() {}
     virtual void internal_pause() {}
     virtual void update_info(const AudioInfoPtr& info);
-    virtual bool set_playing(bool v) { return v; }
-    virtual bool set_paused(bool v) { return v; }
-    virtual bool set_loaded(bool v) { return v; }
+    bool set_playing(bool v) { return v; }
+    bool set_paused(bool v) { return v; }
+    bool set_loaded(bool v) { return v; }
     // In sample frames, not bytes.
     virtual int get_position_bytes() const;
     virtual double get_position() const;
-    virtual double set_pan(double pan);
-    virtual double set_pitch(double pitch);
-    virtual double set_volume(double volume);
+    double set_pan(double pan);
+    double set_pitch(double pitch);
+    double set_volume(double volume);
     virtual bool set_looping(bool looping);
     virtual int set_position_bytes(int frames);
     virtual double set_position(double seconds);

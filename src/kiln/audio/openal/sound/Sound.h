@@ -44,7 +44,7 @@ public:
     bool set_looping(bool v) override { return looping = instance->set_looping(v); }
     int set_position_bytes(int v) override { return position_bytes = instance->set_position_bytes(v); }
 
-    virtual void onended();
+    void onended();
 
 private:
     bool destroyed_ = false;
