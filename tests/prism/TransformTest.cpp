@@ -801,7 +801,8 @@ TEST(TransformHandlers, ListenersJoiningOrLeavingBetweenTheReportsOfOneWriteHear
         Transform::VectorHandler leaving_pos;
         Transform::TransformHandler leaving_dirty;
         Transform::VectorHandler logging_pos() {
-            return [this](const std::shared_ptr<Vector>& v) { log.push_back(v == t->get_pos() ? "pos" : "pos(other)"); };
+            return
+                [this](const std::shared_ptr<Vector>& v) { log.push_back(v == t->get_pos() ? "pos" : "pos(other)"); };
         }
         Transform::TransformHandler logging_dirty(const char* name) {
             return [this, name](Transform&) { log.push_back(name); };
