@@ -934,12 +934,15 @@ TEST(TransformHandlers, ListenersJoiningOrLeavingBetweenTheReportsOfOneWriteHear
     }
 }
 
-// A vector outlives the transform that held it, or one that was dismantled,
-// and its writes then reach nothing.
+// A vector outlives the transform that held it (as its position, or as one
+// it let go before), or one that was dismantled, and its writes then reach
+// nothing.
 TEST(TransformLifetime, APositionOutlivingItsTransformReachesNothing) {
-    std::shared_ptr<Vector> kept, dismantled;
+    std::shared_ptr<Vector> kept, let_go, dismantled;
     {
         auto t = std::make_shared<Transform>();
+        let_go = t->get_pos();
+        t->set_pos(std::make_shared<Vector>());
         kept = t->get_pos();
         auto d = std::make_shared<Transform>();
         dismantled = d->get_pos();
@@ -947,7 +950,9 @@ TEST(TransformLifetime, APositionOutlivingItsTransformReachesNothing) {
         dismantled->set_xyz(1, 2, 3);
     }
     kept->set_xy(1, 2);
+    let_go->set_xyz(1, 2, 3);
     dismantled->set_x(4);
     EXPECT_EQ(kept->x, 1);
+    EXPECT_EQ(let_go->z, 3);
     EXPECT_EQ(dismantled->x, 4);
 }
