@@ -75,6 +75,9 @@ public:
 
     // The same installed callable (copies of one Listener compare equal).
     bool operator==(const Listener& o) const { return block_ == o.block_; }
+    // What the copies of one listener share, to compare against without
+    // holding a copy (null for an empty listener).
+    const void* key() const { return block_; }
 
 private:
     struct Block {

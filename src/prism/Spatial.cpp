@@ -88,15 +88,48 @@ Spatial::Spatial()
 Spatial::~Spatial() {
     // Objects that outlive the frame keep its listeners, which call nothing
     // from now on.
+    undirect(pos_.get());
+    undirect(scale_.get());
     pos_listener_.cut();
     rotation_listener_.cut();
     scale_listener_.cut();
 }
 
+void Spatial::direct(Vector& v, const Listener& listener) {
+    v.frame_ = this;
+    v.frame_key_ = listener.key();
+}
+
+void Spatial::undirect(Vector* v) {
+    if (v && v->frame_ == this) {
+        v->frame_ = nullptr;
+        v->frame_key_ = nullptr;
+    }
+}
+
+void Spatial::vector_changed(const void* key) {
+    if (key == pos_listener_.key())
+        pos_change();
+    else if (key == scale_listener_.key())
+        scale_change();
+}
+
+// Only flags: nothing can replace the held object meanwhile, so the report
+// needs no counted copy of it.
+bool Spatial::vector_changed_quietly(const void* key) {
+    if (key != pos_listener_.key() || !owner_ || !pos_ || ignore_listeners || !owner_->pos_report_quiet(*this) ||
+        !listened_by(*pos_, pos_listener_))
+        return false;
+    owner_->local_pos_moved();
+    return true;
+}
+
 const std::shared_ptr<Vector>& Spatial::set_pos(std::shared_ptr<Vector> v) {
+    undirect(pos_.get());
     pos_ = std::move(v);
     if (pos_) {
         Vector::Listen(*pos_, pos_listener_);
+        direct(*pos_, pos_listener_);
         report_pos(std::shared_ptr<Vector>(pos_));
     }
     return pos_;
@@ -112,9 +145,11 @@ const std::shared_ptr<Quaternion>& Spatial::set_rotation(std::shared_ptr<Quatern
 }
 
 const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
+    undirect(scale_.get());
     scale_ = std::move(v);
     if (scale_) {
         Vector::Listen(*scale_, scale_listener_);
+        direct(*scale_, scale_listener_);
         report_scale(std::shared_ptr<Vector>(scale_));
     }
     return scale_;
@@ -150,20 +185,16 @@ Spatial& Spatial::decompose(bool force) {
 void Spatial::destroy() {
     floats_.reset();
     matrix_.reset();
+    undirect(scale_.get());
     scale_.reset();
     rotation_.reset();
+    undirect(pos_.get());
     pos_.reset();
 }
 
 void Spatial::pos_change() {
-    // A report that runs nothing but flags is made with the held object
-    // itself: nothing can replace it meanwhile, so the counted copy that
-    // keeps a report's object the same is not needed (a moving thing makes
-    // two reports a write).
-    if (owner_ && pos_ && !ignore_listeners && owner_->pos_report_quiet(*this) && listened_by(*pos_, pos_listener_)) {
-        owner_->local_pos_changed(pos_);
-        return;
-    }
+    // A moving thing makes two reports a write, most of them only flags.
+    if (vector_changed_quietly(pos_listener_.key())) return;
     refresh(pos_, pos_listener_, &Spatial::report_pos, &Spatial::set_pos);
 }
 void Spatial::rotation_change() {

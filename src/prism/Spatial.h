@@ -119,6 +119,20 @@ private:
     void pos_change();
     void rotation_change();
     void scale_change();
+
+    // A vector this frame holds calls its change function directly: `key`
+    // names which one (the position's or the scale's).
+    friend class Vector;
+    void vector_changed(const void* key);
+    // When `key` is the position's and the report would only raise the
+    // owning transform's flags, raises them and gives true; else gives false
+    // and does nothing.
+    bool vector_changed_quietly(const void* key);
+    // Points the vector's direct calls at this frame's function `listener`,
+    // or, when it still names this frame, away from it (it falls back to
+    // calling its slots).
+    void direct(Vector& v, const Listener& listener);
+    void undirect(Vector* v);
     // What the three above share: report the held object, or store it again
     // through `store` when its listeners are no longer this frame's.
     template <class T>

@@ -382,6 +382,12 @@ private:
     // handler of anyone else, nothing that could replace or drop the
     // frame's objects while the report runs.
     bool pos_report_quiet(const Spatial& local) const;
+    // What a position change reported by the local frame does when
+    // `pos_report_quiet`: the flags alone.
+    void local_pos_moved() {
+        local_current_ = false;
+        dirty_ = true;
+    }
 
     // Whether `drawn_matrix` may hand out the parent's world matrix.
     bool adds_nothing() const;

@@ -7,6 +7,7 @@
 #include "prism/Matrix.h"
 #include "prism/NumberText.h"
 #include "prism/Quaternion.h"
+#include "prism/Spatial.h"
 
 namespace prism {
 
@@ -86,6 +87,10 @@ const base::Reflection& Vector::static_reflection() {
     }();
     return r;
 }
+
+void Vector::tell_frame() { frame_->vector_changed(frame_key_); }
+
+bool Vector::told_frame_quietly() { return frame_->vector_changed_quietly(frame_key_); }
 
 Vector& Vector::lerp_xy(double tx, double ty, double t) {
     t = clamp_t(t);

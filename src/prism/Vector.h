@@ -29,6 +29,7 @@ namespace prism {
 
 class Matrix;
 class Quaternion;
+class Spatial;
 
 class Vector final : public base::Object {
     BASE_REFLECTED(Vector)
@@ -60,17 +61,17 @@ public:
     // Store, call that component's listener, return the component read again.
     double set_x(double v) {
         x = v;
-        if (listen_x && !_construct && !ignore_listeners) listen_x(v);
+        if (listen_x && !_construct && !ignore_listeners) tell(listen_x, v);
         return x;
     }
     double set_y(double v) {
         y = v;
-        if (listen_y && !_construct && !ignore_listeners) listen_y(v);
+        if (listen_y && !_construct && !ignore_listeners) tell(listen_y, v);
         return y;
     }
     double set_z(double v) {
         z = v;
-        if (listen_z && !_construct && !ignore_listeners) listen_z(v);
+        if (listen_z && !_construct && !ignore_listeners) tell(listen_z, v);
         return z;
     }
 
@@ -195,18 +196,48 @@ public:
     static Vector Radians(const Vector& v) { return Vector(v.x * TO_RADIANS, v.y * TO_RADIANS, v.z * TO_RADIANS, v.w); }
 
 private:
+    // The frame that holds this vector and whose change function `frame_key_`
+    // is: a slot holding that function is the frame's own reaction, called
+    // directly, without the shared block (a moving thing's every write). The
+    // frame sets both when it installs its function and clears them before
+    // it lets go of the vector or goes, so `frame_` is always alive.
+    friend class Spatial;
+    Spatial* frame_ = nullptr;
+    const void* frame_key_ = nullptr;
+
+    // Calls the slot's listener, the frame's reaction directly.
+    void tell(const Listener& slot, double v) {
+        if (frame_ && slot.key() == frame_key_)
+            tell_frame();
+        else
+            slot(v);
+    }
+    void tell_frame();
+    // When every slot to be called holds the frame's function and the
+    // frame's reaction to each would only raise its owner's flags: raises
+    // them once for all and gives true (nothing else could tell the calls
+    // apart); else does nothing and gives false.
+    bool told_frame_quietly();
+
     Vector& assign(double nx, double ny, double nz) {
         x = nx, y = ny, z = nz;
         return notify_xyz();
     }
     Vector& notify_xy() {
-        if (listen_x && !ignore_listeners) listen_x(x);
-        if (listen_y && !ignore_listeners) listen_y(y);
+        if (frame_ && !ignore_listeners && listen_x.key() == frame_key_ && listen_y.key() == frame_key_ &&
+            told_frame_quietly())
+            return *this;
+        if (listen_x && !ignore_listeners) tell(listen_x, x);
+        if (listen_y && !ignore_listeners) tell(listen_y, y);
         return *this;
     }
     Vector& notify_xyz() {
-        notify_xy();
-        if (listen_z && !ignore_listeners) listen_z(z);
+        if (frame_ && !ignore_listeners && listen_x.key() == frame_key_ && listen_y.key() == frame_key_ &&
+            listen_z.key() == frame_key_ && told_frame_quietly())
+            return *this;
+        if (listen_x && !ignore_listeners) tell(listen_x, x);
+        if (listen_y && !ignore_listeners) tell(listen_y, y);
+        if (listen_z && !ignore_listeners) tell(listen_z, z);
         return *this;
     }
 };

@@ -785,3 +785,174 @@ TEST(TransformDrawnMatrix, ChildAddingNothingIsDrawnWithItsParentsMatrix) {
     EXPECT_EQ(grandchild->drawn_matrix()->elements[12], 20);
     EXPECT_FALSE(child->get_dirty());
 }
+
+// What a vector's write reports to its transform does not depend on who
+// listens: listeners that come, go or replace a slot between the reports of
+// one write hear exactly the reports made after, in order, and the world
+// follows every reported write, also those nobody listened to.
+TEST(TransformHandlers, ListenersJoiningOrLeavingBetweenTheReportsOfOneWriteHearTheRest) {
+    struct Fixture {
+        std::shared_ptr<Transform> t = std::make_shared<Transform>();
+        std::shared_ptr<Transform> child = std::make_shared<Transform>();
+        std::shared_ptr<Transform> other = std::make_shared<Transform>();
+        Calls log;
+        bool once = true;
+        std::shared_ptr<Vector> kept;
+        Transform::VectorHandler leaving_pos;
+        Transform::TransformHandler leaving_dirty;
+        Transform::VectorHandler logging_pos() {
+            return
+                [this](const std::shared_ptr<Vector>& v) { log.push_back(v == t->get_pos() ? "pos" : "pos(other)"); };
+        }
+        Transform::TransformHandler logging_dirty(const char* name) {
+            return [this, name](Transform&) { log.push_back(name); };
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(Fixture&)> setup;
+        std::function<void(Fixture&)> change;
+        Calls expected;
+        double world_x, world_y;
+    } cases[] = {
+        {"nobody listens", [](Fixture&) {}, [](Fixture& f) { f.t->get_pos()->set_xy(1, 2); }, {}, 1, 2},
+        {"a dirty handler listened by the x report hears y and z",
+         [](Fixture& f) {
+             f.t->listen_pos([&f](const std::shared_ptr<Vector>&) {
+                 f.log.push_back("pos");
+                 if (std::exchange(f.once, false)) f.t->listen_dirty(f.logging_dirty("dirty"));
+             });
+         },
+         [](Fixture& f) { f.t->get_pos()->set_xyz(1, 2, 3); },
+         {"pos", "dirty", "pos", "dirty", "pos"},
+         1,
+         2},
+        {"handlers that leave at x leave y moving the transform alone",
+         [](Fixture& f) {
+             f.leaving_dirty = [&f](Transform& t) {
+                 f.log.push_back("dirty");
+                 t.unlisten_dirty(f.leaving_dirty);
+             };
+             f.leaving_pos = [&f](const std::shared_ptr<Vector>&) {
+                 f.log.push_back("pos");
+                 f.t->unlisten_pos(f.leaving_pos);
+             };
+             f.t->listen_dirty(f.leaving_dirty);
+             f.t->listen_pos(f.leaving_pos);
+         },
+         [](Fixture& f) { f.t->get_pos()->set_xy(3, 4); },
+         {"dirty", "pos"},
+         3,
+         4},
+        {"a slot replaced during the x report calls the replacement for y",
+         [](Fixture& f) {
+             f.t->listen_pos([&f](const std::shared_ptr<Vector>& v) {
+                 f.log.push_back("pos");
+                 v->listen_y = [&f](double y) { f.log.push_back("y=" + std::to_string(int(y))); };
+             });
+         },
+         [](Fixture& f) { f.t->get_pos()->set_xy(5, 6); },
+         {"pos", "y=6"},
+         5,
+         6},
+        {"a write nested in a report is reported inside it",
+         [](Fixture& f) {
+             f.t->listen_pos(f.logging_pos());
+             f.other->listen_pos([&f](const std::shared_ptr<Vector>&) { f.log.push_back("other"); });
+             f.t->listen_pos([&f](const std::shared_ptr<Vector>& v) {
+                 if (v->x == 7 && std::exchange(f.once, false)) f.other->get_pos()->set_xy(1, 1);
+             });
+         },
+         [](Fixture& f) { f.t->get_pos()->set_xy(7, 8); },
+         {"pos", "other", "other", "pos"},
+         7,
+         8},
+        {"a vector that is both position and scale reports as the scale",
+         [](Fixture& f) {
+             f.t->set_scale(f.t->get_pos());
+             f.t->listen_pos(f.logging_pos());
+             f.t->listen_scale([&f](const std::shared_ptr<Vector>&) { f.log.push_back("scale"); });
+         },
+         [](Fixture& f) { f.t->get_pos()->set_xy(2, 3); },
+         {"scale", "scale"},
+         2,
+         3},
+        {"a position the frame let go reports the frame's current one",
+         [](Fixture& f) {
+             f.kept = f.t->get_pos();
+             f.t->set_pos(std::make_shared<Vector>(5, 5));
+             f.t->get_world();
+             f.t->listen_pos(f.logging_pos());
+         },
+         [](Fixture& f) { f.kept->set_xy(1, 2); },
+         {"pos", "pos"},
+         5,
+         5},
+        {"a frame's function copied onto another vector",
+         [](Fixture& f) { f.t->listen_pos(f.logging_pos()); },
+         [](Fixture& f) {
+             const auto& pos = f.t->get_pos();
+             pos->ignore_listeners = true;
+             pos->set_xy(3, 3);  // reaches the world at the next report only
+             pos->ignore_listeners = false;
+             f.log.push_back("at " + std::to_string(int(world_matrix(*f.t).elements[12])));
+             Vector w;
+             w.listen_x = pos->listen_x;
+             w.set_xy(1, 2);
+         },
+         {"at 0", "pos"},
+         3,
+         3},
+        {"a child's dirty handler hears its parent's quiet move once, at the read",
+         [](Fixture& f) {
+             f.child->set_parent(f.t);
+             f.child->get_world();
+             f.child->listen_dirty(f.logging_dirty("child dirty"));
+         },
+         [](Fixture& f) {
+             f.t->get_pos()->set_xy(4, 5);
+             f.log.push_back("read");
+             f.child->get_world();
+         },
+         {"read", "child dirty"},
+         4,
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.t->get_world();
+        f.other->get_world();
+        c.setup(f);
+        f.once = true;
+        c.change(f);
+        EXPECT_EQ(f.log, c.expected);
+        const Matrix& world = world_matrix(*f.t);
+        EXPECT_EQ(world.elements[12], c.world_x);
+        EXPECT_EQ(world.elements[13], c.world_y);
+        expect_matrix_near(world_matrix(*f.child), direct_world(*f.child));
+    }
+}
+
+// A vector outlives the transform that held it (as its position, or as one
+// it let go before), or one that was dismantled, and its writes then reach
+// nothing.
+TEST(TransformLifetime, APositionOutlivingItsTransformReachesNothing) {
+    std::shared_ptr<Vector> kept, let_go, dismantled;
+    {
+        auto t = std::make_shared<Transform>();
+        let_go = t->get_pos();
+        t->set_pos(std::make_shared<Vector>());
+        kept = t->get_pos();
+        auto d = std::make_shared<Transform>();
+        dismantled = d->get_pos();
+        d->destroy();
+        dismantled->set_xyz(1, 2, 3);
+    }
+    kept->set_xy(1, 2);
+    let_go->set_xyz(1, 2, 3);
+    dismantled->set_x(4);
+    EXPECT_EQ(kept->x, 1);
+    EXPECT_EQ(let_go->z, 3);
+    EXPECT_EQ(dismantled->x, 4);
+}
