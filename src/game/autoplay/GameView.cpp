@@ -34,6 +34,7 @@
 #include "game/components/desk/Letter.h"
 #include "game/components/desk/LetterDeskBundle.h"
 #include "game/personality/Journalist.h"
+#include "game/screenstates/ScreenState.h"
 #include "prism/Matrix.h"
 #include "prism/Renderer.h"
 #include "prism/Spatial.h"
@@ -55,6 +56,12 @@
 #include <zlib.h>
 
 namespace game::autoplay {
+
+double pressCooldown(const std::shared_ptr<zoro::States>& machine) {
+    const auto screen =
+        std::dynamic_pointer_cast<screenstates::ScreenState>(machine ? machine->current_state : nullptr);
+    return screen ? screen->pressCooldown() : 0;
+}
 
 std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name) {
     return zoro::Zoro::scene ? zoro::Zoro::scene->get(name) : nullptr;

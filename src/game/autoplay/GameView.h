@@ -17,7 +17,7 @@
 namespace zoro {
 class Entity;
 class Sprite;
-class State;
+class States;
 }  // namespace zoro
 
 namespace game::components {
@@ -29,6 +29,10 @@ class ArticleDeskFolder;
 }  // namespace game::components::desk
 
 namespace game::autoplay {
+
+// What is left of the current screen's press cooldown, in seconds (0 for a
+// screen without one, or no screen).
+double pressCooldown(const std::shared_ptr<zoro::States>& machine);
 
 // The entity of that name in the current scene (null: none, or no scene).
 std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name);

@@ -516,9 +516,6 @@ private:
     void decideScreen();
     // A click on a screen that is clicked through, and the wait for what it started.
     void clickThrough(int x, int y);
-    // What is left of the current screen's press cooldown, in seconds (0 for a
-    // screen without one).
-    double pressCooldown() const;
     Targets scan() const;
     void dump(const std::string& label, const Targets& targets);
     void screenshot(const std::string& label);

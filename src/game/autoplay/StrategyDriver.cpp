@@ -196,17 +196,6 @@ bool Player::answerPrompts(const Targets& targets) {
     return false;
 }
 
-double Player::pressCooldown() const {
-    const auto state = m_machine ? m_machine->current_state : nullptr;
-    if (!state) return 0;
-    for (const char* field : {"m_currentMouseCooldown", "m_currentMouseTime"})
-        if (state->has_field(field)) {
-            const base::Dynamic left = state->get_field(field);
-            if (left.is_number()) return left.as_float();
-        }
-    return 0;
-}
-
 void Player::decide() {
     m_idleNow = false;
     decideScreen();
@@ -224,7 +213,7 @@ void Player::decideScreen() {
     // The splash, the intro and the coffee break take no press for a while
     // after the last one (0.7 s of the engine's clock, which no tween scale
     // shortens): the player presses once that is over.
-    if (const double cooldown = pressCooldown(); cooldown > 0) return pushPause(cooldown);
+    if (const double cooldown = pressCooldown(m_machine); cooldown > 0) return pushPause(cooldown);
     const auto targets = scan();
     dump(name, targets);
     const int cx = width() / 2, cy = height() / 2;
