@@ -74,6 +74,16 @@ Player::Pick Player::promptButton(const std::string& prompt, const std::string& 
     };
 }
 
+void Player::pushAnswer(Pick button, std::string failure, const std::string& shot, const std::string& what) {
+    const auto answer = std::make_shared<Target>();
+    pushSettledInto(std::move(button), answer, std::move(failure));
+    pushCall([this, shot, what] {
+        shotOnce(weekLabel() + "-" + shot);
+        log("explorer: " + what);
+    });
+    pushClickOn(answer);
+}
+
 bool Player::overlayOpen() const {
     const Targets now = scan();
     return find(now, "distribution_button") || find(now, "send_to_stores") || find(now, "layout_paper_picked_up");
@@ -82,58 +92,49 @@ bool Player::overlayOpen() const {
 void Player::askToPrint(const Target& send) {
     // With no story handed out: No first, which leaves the desk as it was;
     // then Yes, which cannot print and says why.
-    const bool accept = m_printTour == 1;
+    const bool accept = m_printAnyway == PrintAnyway::declinedWithNone;
     const std::string answer = accept ? "Yes" : "No";
     const std::string what = answer + " on \"Print anyway?\" with no story handed out";
     m_before = scan();
     log("explorer: send to print with no story handed out");
+    const auto button = std::make_shared<Target>();
     pushMove(send.x, send.y);
-    pushSettled(
-        named("send_to_print"), SETTLE_LIMIT_TWEEN_SECONDS,
-        [this, accept, what](const Target& button) {
-            pushClick(button.x, button.y);
-            pushSettled(
-                promptButton("not_every_employee_prompt", accept ? "yes_btn" : "no_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
-                [this, accept, what](const Target& t) {
-                    shotOnce(weekLabel() + "-explore-print-anyway");
-                    log("explorer: " + what);
-                    pushClick(t.x, t.y);
-                    pushWait(0.8);
-                    pushCall([this, accept, what] {
-                        if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
-                        if (overlayOpen()) return fail(what + " sends a paper without stories to print");
-                        for (int j = 0; j < 4; ++j)
-                            if (heldArticle(j) >= 0)
-                                return fail(what + " hands story " + std::to_string(heldArticle(j)) + " to " +
-                                            JOURNALIST_NAMES[j]);
-                        if (!accept) {
-                            m_printTour = 1;
-                            return checkDeskAsBefore(what);
-                        }
-                        if (!shown("no_story_prompt")) return fail(what + " says nothing");
-                        shotOnce(weekLabel() + "-explore-no-story");
-                        // The notice goes at the next press, wherever it falls.
-                        pushRest();
-                        pushClick(m_cursorX, m_cursorY);
-                        pushWait(0.8);
-                        pushCall([this, what] {
-                            if (shown("no_story_prompt")) return fail("the notice after " + what + " stays at a click");
-                            m_printTour = 2;
-                            checkDeskAsBefore(what + " and its notice");
-                        });
-                    });
-                },
-                [this] { fail("SEND TO PRINT with no story handed out does not ask \"Print anyway?\""); });
-        },
-        [this] { fail("the explorer loses SEND TO PRINT under the pointer"); });
+    pushSettledInto(named("send_to_print"), button, "the explorer loses SEND TO PRINT under the pointer");
+    pushClickOn(button);
+    pushAnswer(promptButton("not_every_employee_prompt", accept ? "yes_btn" : "no_btn"),
+               "SEND TO PRINT with no story handed out does not ask \"Print anyway?\"", "explore-print-anyway", what);
+    pushWait(0.8);
+    pushCall([this, accept, what] {
+        if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
+        if (overlayOpen()) return fail(what + " sends a paper without stories to print");
+        for (int j = 0; j < 4; ++j)
+            if (heldArticle(j) >= 0)
+                return fail(what + " hands story " + std::to_string(heldArticle(j)) + " to " + JOURNALIST_NAMES[j]);
+        if (!accept) {
+            m_printAnyway = PrintAnyway::declinedWithNone;
+            return checkDeskAsBefore(what);
+        }
+        if (!shown("no_story_prompt")) return fail(what + " says nothing");
+        shotOnce(weekLabel() + "-explore-no-story");
+        // The notice goes at the next press, wherever it falls.
+        pushRest();
+        pushClick(m_cursorX, m_cursorY);
+        pushWait(0.8);
+        pushCall([this, what] {
+            if (shown("no_story_prompt")) return fail("the notice after " + what + " stays at a click");
+            m_printAnyway = PrintAnyway::acceptedWithNone;
+            checkDeskAsBefore(what + " and its notice");
+        });
+    });
 }
 
 bool Player::explorePrompt(const Targets&) {
     // "Print anyway?" with one journalist left out on purpose: Yes prints.
-    if (!m_leftOut || m_printTour != 2 || !shown("not_every_employee_prompt")) return false;
+    if (!m_leftOut || m_printAnyway != PrintAnyway::acceptedWithNone || !shown("not_every_employee_prompt"))
+        return false;
     const int left = *m_leftOut;
     const std::string what = std::string("Yes on \"Print anyway?\" with ") + JOURNALIST_NAMES[left] + " left out";
-    m_printTour = 3;
+    m_printAnyway = PrintAnyway::acceptedWithOneLeftOut;
     pushSettled(
         promptButton("not_every_employee_prompt", "yes_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
         [this, what, left](const Target& yes) {
@@ -169,10 +170,10 @@ void Player::pressExpecting(const Target& button, const std::string& what, std::
 bool Player::exploreOverlay(const Targets& targets) {
     if (find(targets, "send_to_stores") && m_distributionShown) return false;
     const Target* send = find(targets, "send_to_stores");
-    if (m_overlayTour == 0) {
+    if (m_overlayTour == OverlayTour::start) {
         // TO THE STORES with nothing shared yet: a notice says why.
         if (!send) return false;
-        m_overlayTour = 1;
+        m_overlayTour = OverlayTour::sentEmptyLayout;
         shotOnce(weekLabel() + "-explore-layout-view");
         pressExpecting(*send, "TO THE STORES on the layout view before any share", [] {
             for (const char* notice : {"no_map_prompt", "no_papers_prompt", "no_distribution_prompt"})
@@ -184,18 +185,19 @@ bool Player::exploreOverlay(const Targets& targets) {
     std::vector<int> held;
     for (int j = 0; j < 4; ++j)
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
-    if (m_overlayTour == 1 && m_layoutPromptTour < 2 && m_placed == 0 && !held.empty()) {
+    if (m_overlayTour == OverlayTour::sentEmptyLayout && m_notFull != NotFull::accepted && m_placed == 0 &&
+        !held.empty()) {
         // MAP before the paper is full asks whether to go on all the same.
         const Target* map = find(targets, "distribution_button");
         if (!map) return false;
         answerLayoutNotFull(*map);
         return true;
     }
-    if (m_overlayTour == 1 && m_placed >= static_cast<int>(held.size())) {
+    if (m_overlayTour == OverlayTour::sentEmptyLayout && m_placed >= static_cast<int>(held.size())) {
         // Every page holds a story, and every page turn leads there.
         const auto paper = layoutPaper();
         if (!paper) return false;
-        m_overlayTour = 2;
+        m_overlayTour = OverlayTour::pagesTurned;
         const base::Dynamic pages = paper->get_paper().get("pages");
         const int count = pages.is_array() ? static_cast<int>(pages.size()) : 0;
         if (count != static_cast<int>(held.size())) {
@@ -235,66 +237,60 @@ bool Player::exploreOverlay(const Targets& targets) {
 }
 
 void Player::answerLayoutNotFull(const Target& map) {
-    const bool accept = m_layoutPromptTour == 1;
+    const bool accept = m_notFull == NotFull::declined;
     const auto paper = layoutPaper();
     if (!paper) return fail("the layout view has no paper");
     const int filled = paper->get_filledPages();
     const std::string what = std::string(accept ? "Yes" : "No") + " on the layout's \"not full\" prompt";
     log("explorer: press MAP with " + std::to_string(filled) + " pages laid out");
     pushClick(map.x, map.bottom - 2);
-    pushSettled(
-        promptButton("layout_not_full_prompt", accept ? "yes_btn" : "no_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
-        [this, accept, what, paper, filled](const Target& t) {
-            shotOnce(weekLabel() + "-explore-layout-not-full");
-            log("explorer: " + what);
-            pushClick(t.x, t.y);
-            pushWait(1.2);
-            pushCall([this, accept, what, paper, filled] {
-                if (shown("layout_not_full_prompt")) return fail(what + " leaves the prompt open");
-                if (paper->get_filledPages() != filled)
-                    return fail(what + " changes the pages laid out from " + std::to_string(filled) + " to " +
-                                std::to_string(paper->get_filledPages()));
-                const Targets now = scan();
-                if (!accept) {
-                    // Declined: the layout view stays, MAP and all.
-                    if (findPrefix(now, "knob")) return fail(what + " opens the districts' view");
-                    if (!find(now, "distribution_button")) return fail(what + " takes MAP away");
-                    m_layoutPromptTour = 1;
-                    return;
-                }
-                // Accepted: the districts' view; its layout tab leads back.
-                const Target* layout = find(now, "layout_button");
-                if (!findPrefix(now, "knob") || !layout) return fail(what + " does not open the districts' view");
-                shotOnce(weekLabel() + "-explore-layout-not-full-accepted");
-                m_layoutPromptTour = 2;
-                pressExpecting(*layout, "the layout tab after " + what, [this] {
-                    return find(scan(), "distribution_button") ? std::string()
-                                                               : std::string("the layout view does not come back");
-                });
-            });
-        },
-        [this] { fail("MAP before the paper is full asks nothing"); });
+    pushAnswer(promptButton("layout_not_full_prompt", accept ? "yes_btn" : "no_btn"),
+               "MAP before the paper is full asks nothing", "explore-layout-not-full", what);
+    pushWait(1.2);
+    pushCall([this, accept, what, paper, filled] {
+        if (shown("layout_not_full_prompt")) return fail(what + " leaves the prompt open");
+        if (paper->get_filledPages() != filled)
+            return fail(what + " changes the pages laid out from " + std::to_string(filled) + " to " +
+                        std::to_string(paper->get_filledPages()));
+        const Targets now = scan();
+        if (!accept) {
+            // Declined: the layout view stays, MAP and all.
+            if (findPrefix(now, "knob")) return fail(what + " opens the districts' view");
+            if (!find(now, "distribution_button")) return fail(what + " takes MAP away");
+            m_notFull = NotFull::declined;
+            return;
+        }
+        // Accepted: the districts' view; its layout tab leads back.
+        const Target* layout = find(now, "layout_button");
+        if (!findPrefix(now, "knob") || !layout) return fail(what + " does not open the districts' view");
+        shotOnce(weekLabel() + "-explore-layout-not-full-accepted");
+        m_notFull = NotFull::accepted;
+        pressExpecting(*layout, "the layout tab after " + what, [this] {
+            return find(scan(), "distribution_button") ? std::string()
+                                                       : std::string("the layout view does not come back");
+        });
+    });
 }
 
 bool Player::exploreDistribution(const Targets& targets) {
-    if (m_overlayTour == 2 && m_slidersDone == 0) {
+    if (m_overlayTour == OverlayTour::pagesTurned && m_slidersDone == 0) {
         // In the districts' view, before any share: TO THE STORES says why not.
         const Target* send = find(targets, "send_to_stores");
         if (!send) return false;
-        m_overlayTour = 3;
+        m_overlayTour = OverlayTour::sentEmptyDistribution;
         pressExpecting(*send, "TO THE STORES on the distribution view before any share", [] {
             return shown("no_distribution_prompt") ? std::string() : std::string("no notice says why nothing was sent");
         });
         return true;
     }
-    if (m_overlayTour == 3 && m_slidersDone == 0) {
+    if (m_overlayTour == OverlayTour::sentEmptyDistribution && m_slidersDone == 0) {
         // The layout tab leads back to the paper, and MAP to the districts again.
         const Target* layout = find(targets, "layout_button");
         if (!layout) {
             fail("the distribution view shows no layout tab");
             return true;
         }
-        m_overlayTour = 4;
+        m_overlayTour = OverlayTour::backToLayout;
         pressExpecting(*layout, "the layout tab of the distribution view", [this] {
             if (!find(scan(), "distribution_button"))
                 return std::string("the layout view with its MAP does not come back");

@@ -336,16 +336,22 @@ private:
     // refusals given in to and forced (in turn, the first given in to).
     int m_gaveIn = 0;
     int m_forced = 0;
-    // "Print anyway?": 0 not asked yet; 1 declined with no story handed out;
-    // 2 accepted with no story handed out, which says why it cannot print;
-    // 3 accepted with a journalist left out, which prints.
-    int m_printTour = 0;
+    // "Print anyway?", answered in this order over the run: declined with no
+    // story handed out; accepted with none, which says why it cannot print;
+    // accepted with a journalist left out, which prints.
+    enum class PrintAnyway { notAsked, declinedWithNone, acceptedWithNone, acceptedWithOneLeftOut };
+    PrintAnyway m_printAnyway = PrintAnyway::notAsked;
     // The journalist the plan leaves without a story this visit, to be asked.
     std::optional<int> m_leftOut;
-    // The layout's "not full" prompt: 0 not met, 1 declined, 2 accepted.
-    int m_layoutPromptTour = 0;
-    // How far the explorer's tour of the overlay has come this visit.
-    int m_overlayTour = 0;
+    // The layout's "not full" prompt, declined first, later accepted.
+    enum class NotFull { notMet, declined, accepted };
+    NotFull m_notFull = NotFull::notMet;
+    // The explorer's tour of the overlay this visit, in the order it goes:
+    // TO THE STORES pressed on the layout view before any share, every page
+    // filled and turned to, TO THE STORES pressed on the districts' view
+    // before any share, and back to the layout by its tab.
+    enum class OverlayTour { start, sentEmptyLayout, pagesTurned, sentEmptyDistribution, backToLayout };
+    OverlayTour m_overlayTour = OverlayTour::start;
     std::map<int, long> m_memory;
     // What the player is about, for the time account.
     std::string m_activity;
@@ -441,6 +447,19 @@ private:
             }
             pushSettling(std::move(pick), s, std::move(then), std::move(otherwise));
         });
+    }
+    // The same wait as a step of a sequence read top to bottom: the target
+    // found is kept in `into` for the steps queued after it, and a target
+    // that does not come to rest fails the run with `failure` (the steps
+    // after it are then never run).
+    void pushSettledInto(Pick pick, const std::shared_ptr<Target>& into, std::string failure) {
+        pushSettled(
+            std::move(pick), SETTLE_LIMIT_TWEEN_SECONDS, [into](const Target& t) { *into = t; },
+            [this, failure = std::move(failure)] { fail(failure); });
+    }
+    // A click on the target a step before found, once it has.
+    void pushClickOn(const std::shared_ptr<Target>& target) {
+        pushCall([this, target] { pushClick(target->x, target->y); });
     }
     // Whether the named scene entity stands elsewhere than when last asked
     // (or is asked for the first time): asked once a step, false once it has
@@ -585,6 +604,10 @@ private:
     void askToPrint(const Target& send);
     // The buttons named `prefix...` of the prompt entity `prompt`.
     static Pick promptButton(const std::string& prompt, const std::string& prefix);
+    // Waits for a prompt's answer `button`, shoots the prompt (`shot`, after
+    // the week), logs the answer as `what` and presses it; fails the run with
+    // `failure` when the button does not come to rest.
+    void pushAnswer(Pick button, std::string failure, const std::string& shot, const std::string& what);
     bool overlayOpen() const;
     // The layout's "not full" prompt at MAP, declined first, later accepted.
     void answerLayoutNotFull(const Target& map);
@@ -603,8 +626,9 @@ private:
     void toggleFullScreen(const Targets& targets);
     void awaitResize(int w0, int h0, bool into, const std::set<std::string>& before, int tries);
     bool m_windowAsked = false;
-    // 0 before the full-screen desk, 1 in full screen, 2 back in the window.
-    int m_fullScreen = 0;
+    // The desk played in full screen: before it, in full screen, back in the window.
+    enum class FullScreen { before, in, back };
+    FullScreen m_fullScreen = FullScreen::before;
     std::string weekLabel() const { return "week" + std::to_string(WeekManager::getWeek()); }
 };
 

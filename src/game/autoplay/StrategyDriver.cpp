@@ -86,9 +86,10 @@ void Player::ending() {
             std::string unmet;
             if (m_gaveIn == 0) unmet += " gave in to a refusal,";
             if (m_forced == 0) unmet += " forced a refused story,";
-            if (m_printTour < 2) unmet += " answered \"Print anyway?\" both ways with no story out,";
-            if (m_printTour < 3) unmet += " printed after \"Print anyway?\",";
-            if (m_layoutPromptTour < 2) unmet += " answered the layout's \"not full\" prompt both ways,";
+            if (m_printAnyway < PrintAnyway::acceptedWithNone)
+                unmet += " answered \"Print anyway?\" both ways with no story out,";
+            if (m_printAnyway < PrintAnyway::acceptedWithOneLeftOut) unmet += " printed after \"Print anyway?\",";
+            if (m_notFull != NotFull::accepted) unmet += " answered the layout's \"not full\" prompt both ways,";
             if (!unmet.empty())
                 return fail("over the whole run the explorer never" + unmet.substr(0, unmet.size() - 1));
         }
@@ -118,7 +119,7 @@ void Player::newVisit() {
     m_probesQueued = false;
     m_explored = false;
     m_leftOut.reset();
-    m_overlayTour = 0;
+    m_overlayTour = OverlayTour::start;
     const int week = m_visitWeek;
     if (week == 1 || week == 6) {
         m_memory[week] = residentKiB();
@@ -300,18 +301,19 @@ void Player::decideDesk(const Targets& targets) {
         shotOnce(weekLabel() + "-desk");
         if (const auto seconds = deskIdleSeconds(); seconds && !m_sat) return sitAtDesk(*seconds);
     }
-    if (const auto week = fullScreenWeek(); week && *week == m_visitWeek && m_fullScreen == 0)
+    if (const auto week = fullScreenWeek(); week && *week == m_visitWeek && m_fullScreen == FullScreen::before)
         return toggleFullScreen(targets);
     if (exploring() && !m_explored) {
         m_activity = "explore";
         return explore();
     }
-    if (exploring() && m_printTour < 2 && m_next == 0) {
+    if (exploring() && m_printAnyway < PrintAnyway::acceptedWithNone && m_next == 0) {
         bool handedOut = false;
         for (int j = 0; j < 4; ++j) handedOut = handedOut || heldArticle(j) >= 0;
         if (const Target* send = find(targets, "send_to_print"); send && !handedOut) return askToPrint(*send);
     }
-    if (exploring() && m_printTour == 2 && !m_leftOut && m_next == 0 && m_plan.size() >= 2) {
+    if (exploring() && m_printAnyway == PrintAnyway::acceptedWithNone && !m_leftOut && m_next == 0 &&
+        m_plan.size() >= 2) {
         // One journalist goes without a story, so that SEND TO PRINT asks.
         m_leftOut = m_plan.back().journalist;
         m_plan.pop_back();
@@ -321,7 +323,7 @@ void Player::decideDesk(const Targets& targets) {
     // tried again, a few times.
     while (m_next < m_plan.size() && heldArticle(m_plan[m_next].journalist) == m_plan[m_next].article) ++m_next;
     if (m_next < m_plan.size()) return openNextArticle(targets);
-    if (m_fullScreen == 1) return toggleFullScreen(targets);
+    if (m_fullScreen == FullScreen::in) return toggleFullScreen(targets);
     if (const Target* send = find(targets, "send_to_print")) {
         if (++m_sendClicks > 5) return fail("the paper does not go to print");
         log("send to print");
@@ -355,8 +357,8 @@ void Player::sizeWindow(int w, int h) {
 // the desk is laid out for each size the window takes, and every object it
 // offered before a change is offered after it.
 void Player::toggleFullScreen(const Targets& targets) {
-    const bool into = m_fullScreen == 0;
-    m_fullScreen = into ? 1 : 2;
+    const bool into = m_fullScreen == FullScreen::before;
+    m_fullScreen = into ? FullScreen::in : FullScreen::back;
     std::set<std::string> before;
     for (const auto& t : targets) before.insert(t.name);
     const int w0 = width(), h0 = height();
