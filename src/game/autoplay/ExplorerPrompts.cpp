@@ -135,25 +135,19 @@ bool Player::explorePrompt(const Targets&) {
     const int left = *m_leftOut;
     const std::string what = std::string("Yes on \"Print anyway?\" with ") + JOURNALIST_NAMES[left] + " left out";
     m_printAnyway = PrintAnyway::acceptedWithOneLeftOut;
-    pushSettled(
-        promptButton("not_every_employee_prompt", "yes_btn"), SETTLE_LIMIT_TWEEN_SECONDS,
-        [this, what, left](const Target& yes) {
-            shotOnce(weekLabel() + "-explore-print-anyway-yes");
-            log("explorer: " + what);
-            pushClick(yes.x, yes.y);
-            pushSettled(
-                [](const Targets& targets) {
-                    const Target* t = find(targets, "distribution_button");
-                    return t ? t : find(targets, "layout_paper_picked_up");
-                },
-                SETTLE_LIMIT_TWEEN_SECONDS,
-                [this, what, left](const Target&) {
-                    if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
-                    if (heldArticle(left) >= 0) return fail(what + ": she holds a story after all");
-                },
-                [this, what] { fail(what + " does not send the paper to print"); });
+    pushAnswer(promptButton("not_every_employee_prompt", "yes_btn"), what + ": the prompt offers no Yes",
+               "explore-print-anyway-yes", what);
+    const auto layoutView = std::make_shared<Target>();
+    pushSettledInto(
+        [](const Targets& targets) {
+            const Target* t = find(targets, "distribution_button");
+            return t ? t : find(targets, "layout_paper_picked_up");
         },
-        [this, what] { fail(what + ": the prompt offers no Yes"); });
+        layoutView, what + " does not send the paper to print");
+    pushCall([this, what, left] {
+        if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
+        if (heldArticle(left) >= 0) return fail(what + ": she holds a story after all");
+    });
     return true;
 }
 
