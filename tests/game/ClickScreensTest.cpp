@@ -11,6 +11,7 @@
 #include "ScreenSupport.h"
 #include "game/GameRandom.h"
 #include "game/ParcelManager.h"
+#include "game/autoplay/GameView.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/SplashState.h"
 #include "kiln/input/Keys.h"
@@ -18,6 +19,7 @@
 #include "prism/Transform.h"
 
 using namespace screentest;
+using game::autoplay::pressCooldown;
 using game::screenstates::IntroState;
 using game::screenstates::SplashState;
 
@@ -90,8 +92,11 @@ TEST_F(SplashTest, EntryLaysTheLogosOutAndFadesTheFirstIn) {
 }
 
 TEST_F(SplashTest, ClicksRunTheStepsOnlyAfterTheCooldownThenFadeToTheMenu) {
+    // The scripted player reads the cooldown through the screen machine.
+    EXPECT_DOUBLE_EQ(pressCooldown(machine), 0.7);
     splash->onmousedown(button(1));
     run(0.72);
+    EXPECT_EQ(pressCooldown(machine), 0) << "spent, and never below zero";
     splash->onmouseup(button(1));
     EXPECT_EQ(splash->numActionList, 0) << "a press in the first 0.7 s is forgotten, and so is its release";
     for (int other : {2, 3}) {
@@ -103,6 +108,7 @@ TEST_F(SplashTest, ClicksRunTheStepsOnlyAfterTheCooldownThenFadeToTheMenu) {
     EXPECT_EQ(splash->numActionList, 0) << "the release of another button leaves the press waiting";
     splash->onmouseup(button(1));
     EXPECT_EQ(splash->numActionList, 1);
+    EXPECT_DOUBLE_EQ(pressCooldown(machine), 0.7) << "a step locks the next press";
 
     click(*splash);
     EXPECT_EQ(splash->numActionList, 1) << "within 0.7 s of a step";
@@ -184,6 +190,7 @@ TEST_F(IntroTest, ClicksShowTheNextPicturesThenTheFadeStartsTheDeskOnce) {
         click(*intro);
         click(*intro);  // a second click within the cooldown
         EXPECT_EQ(pictureX(), x);
+        EXPECT_DOUBLE_EQ(pressCooldown(machine), 0.7);
         run(0.72);
     }
     click(*intro);

@@ -15,6 +15,7 @@
 #include "game/ParcelManager.h"
 #include "game/Profile.h"
 #include "game/WeekManager.h"
+#include "game/autoplay/GameView.h"
 #include "game/screenstates/CoffeeState.h"
 #include "kiln/Timer.h"
 #include "kiln/input/Keys.h"
@@ -233,8 +234,10 @@ TEST_F(Coffee, PlaysOneDialogueOnClicksThenEndsTheWeek) {
     click(*coffee);  // the first 0.7 s of the first visit are locked
     EXPECT_EQ(shown(), "Edda: Morning");
     run(0.7);
+    EXPECT_EQ(game::autoplay::pressCooldown(machine), 0) << "as the scripted player reads it";
     click(*coffee);
     EXPECT_EQ(coffee->m_nameText->get_text(), "Ruud:");
+    EXPECT_DOUBLE_EQ(game::autoplay::pressCooldown(machine), 0.7);
     const std::string wrapped = coffee->m_dialogText->get_text();
     EXPECT_NE(wrapped.find('\n'), std::string::npos);  // wrapped to the line width
     run(0.5);

@@ -71,6 +71,7 @@ public:
     void onkeyup(const zoro::EngineKeyEvent& event) override;
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
+    double pressCooldown() const override { return m_currentMouseTime > 0 ? m_currentMouseTime : 0; }
 
     void onCompleteLoad(const base::Dynamic& data);
     // Chooses the dialogue and shows its first line. A dialogue with a line

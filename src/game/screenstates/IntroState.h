@@ -63,6 +63,7 @@ public:
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
     void onkeyup(const zoro::EngineKeyEvent& event) override;
+    double pressCooldown() const override { return m_currentMouseCooldown > 0 ? m_currentMouseCooldown : 0; }
     // Starts the first week on the desk, without the loading animation.
     void endWeek();
 

@@ -16,6 +16,11 @@ public:
     // Called on every registered screen, shown or not, after each change of
     // window size; screens that lay themselves out override it.
     virtual void onWindowSized(const base::Dynamic& /*event*/) {}
+
+    // Seconds before the screen takes the next press (0: it takes one now).
+    // Screens that ignore presses for a while after one say how long here,
+    // whatever their own member for it is called.
+    virtual double pressCooldown() const { return 0; }
 };
 
 }  // namespace game::screenstates

@@ -40,6 +40,7 @@ public:
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
     void onkeyup(const zoro::EngineKeyEvent& /*event*/) override {}
+    double pressCooldown() const override { return m_currentMouseCooldown > 0 ? m_currentMouseCooldown : 0; }
     // Requests the menu, as the start of a run.
     void endWeek();
 

@@ -1,0 +1,84 @@
+#pragma once
+// All the scripted player reads of the game, in the game's own types: the
+// scene's entities by name, the open article, the stories folder and the
+// layout paper, who of the staff can take a story and who holds which, and
+// how long the current screen still ignores a press. Nothing here reads a
+// member by its name as a string, so a renamed member breaks the compile
+// instead of blinding the player.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "prism/Vector.h"
+
+namespace zoro {
+class Entity;
+class Sprite;
+class States;
+}  // namespace zoro
+
+namespace game::components {
+class LayoutPaper;
+}
+namespace game::components::desk {
+class Article;
+class ArticleDeskFolder;
+}  // namespace game::components::desk
+
+namespace game::autoplay {
+
+// What is left of the current screen's press cooldown, in seconds (0 for a
+// screen without one, or no screen).
+double pressCooldown(const std::shared_ptr<zoro::States>& machine);
+
+// The entity of that name in the current scene (null: none, or no scene).
+std::shared_ptr<zoro::Entity> sceneEntity(const std::string& name);
+
+// The paper that opens on the mat.
+std::shared_ptr<components::desk::Article> openArticle();
+
+// The entity of that name, or of that name made unique by the engine
+// ("<name>.<id>"), the first of those in name order.
+std::shared_ptr<zoro::Entity> sceneEntityNamed(const std::string& name);
+
+// The names of the tutorial notes (not their pointers) that show now.
+std::vector<std::string> shownTutorialNotes();
+
+// Where an entity's own origin lies in the window.
+std::optional<prism::Vector> worldPos(const std::shared_ptr<zoro::Entity>& entity);
+
+// Whether the named scene entity is a visual that shows.
+bool shown(const std::string& name);
+
+// Whether journalist `j` (0 to 3) works this week and can take a story.
+bool available(int j);
+
+// The journalists' names as the desk shows them, by index.
+extern const char* const JOURNALIST_NAMES[];
+
+// Whether journalist `j` refuses story `article` as it stands.
+bool leansAway(int article, int j);
+
+// The story journalist `j` holds (-1: none).
+int heldArticle(int j);
+
+// Text as read, whatever lines it was wrapped into.
+std::string words(const std::string& text);
+
+// The text of the named card's first text child (empty: none).
+std::string cardText(const std::string& card);
+
+// The middle of a sprite's picture in the window.
+std::optional<std::pair<int, int>> middleOf(const std::shared_ptr<zoro::Sprite>& sprite);
+
+// The name of the topmost target under the window pixel, or "nothing".
+std::string nameUnder(int x, int y);
+
+// The desk's stories folder and the layout paper (null: not on the desk).
+std::shared_ptr<components::desk::ArticleDeskFolder> storiesFolder();
+std::shared_ptr<components::LayoutPaper> layoutPaper();
+
+}  // namespace game::autoplay
