@@ -160,7 +160,7 @@ void Player::queueProbes() {
     // week takes a drop (a story twice where there are more journalists than
     // stories).
     std::vector<int> journalists;
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (available(j)) journalists.push_back(j);
     const int stories = static_cast<int>(ArticleManager::getActiveArticleArray().size());
     const int drops = journalists.empty() ? stories : std::max(stories, static_cast<int>(journalists.size()));

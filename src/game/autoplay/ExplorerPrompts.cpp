@@ -107,7 +107,7 @@ void Player::askToPrint(const Target& send) {
     pushCall([this, accept, what] {
         if (shown("not_every_employee_prompt")) return fail(what + " leaves the prompt open");
         if (overlayOpen()) return fail(what + " sends a paper without stories to print");
-        for (int j = 0; j < 4; ++j)
+        for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
             if (heldArticle(j) >= 0)
                 return fail(what + " hands story " + std::to_string(heldArticle(j)) + " to " + JOURNALIST_NAMES[j]);
         if (!accept) {
@@ -177,7 +177,7 @@ bool Player::exploreOverlay(const Targets& targets) {
         return true;
     }
     std::vector<int> held;
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
     if (m_overlayTour == OverlayTour::sentEmptyLayout && m_notFull != NotFull::accepted && m_placed == 0 &&
         !held.empty()) {

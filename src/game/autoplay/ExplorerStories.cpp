@@ -182,7 +182,7 @@ void Player::dropOnLabel(int article, int journalist) {
 void Player::checkLabelDrop(int article, int journalist, bool refuses, const std::string& underPointer) {
     const std::string story = "story " + std::to_string(article);
     const std::string label = std::string(JOURNALIST_NAMES[journalist]) + "'s label";
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < JournalistManager::JOURNALIST_COUNT; ++k)
         if (k != journalist && heldArticle(k) == article) {
             std::string why = story;
             for (const std::string& part :

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
 #include "game/WeekManager.h"
 #include "game/autoplay/GameView.h"
 #include "game/autoplay/LayoutCheck.h"

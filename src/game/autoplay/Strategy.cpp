@@ -82,6 +82,6 @@ std::vector<int> Strategy::pickArticles(const ArticleList& articles, Leaning lea
     return order;
 }
 
-std::array<double, 4> Strategy::shares() { return {0.1, 0.2, 0.3, 0.4}; }
+std::array<double, DISTRICT_COUNT> Strategy::shares() { return {0.1, 0.2, 0.3, 0.4}; }
 
 }  // namespace game::autoplay

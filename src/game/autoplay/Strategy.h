@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/ArticleData.h"
+#include "game/ProfileData.h"
 
 namespace game::autoplay {
 
@@ -55,7 +56,7 @@ public:
     static std::vector<int> pickArticles(const ArticleList& articles, Leaning leaning, int count);
 
     // Each district's share of the print run (they add up to 1).
-    static std::array<double, 4> shares();
+    static std::array<double, DISTRICT_COUNT> shares();
 
 private:
     explicit Strategy(std::string ending) : m_ending(std::move(ending)) {}

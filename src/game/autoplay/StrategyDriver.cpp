@@ -160,7 +160,7 @@ void Player::planDesk() {
     const auto& p = Profile::Instance()->profileData;
     m_leaning = m_strategy.leaning(p.rebelScore, p.loyalistScore, WeekManager::getWeeksLeft());
     std::vector<int> journalists;
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (available(j)) journalists.push_back(j);
     const std::vector<int> picked = Strategy::pickArticles(ArticleManager::getActiveArticleArray(), m_leaning,
                                                            static_cast<int>(journalists.size()));
@@ -309,7 +309,7 @@ void Player::decideDesk(const Targets& targets) {
     }
     if (exploring() && m_printAnyway < PrintAnyway::acceptedWithNone && m_next == 0) {
         bool handedOut = false;
-        for (int j = 0; j < 4; ++j) handedOut = handedOut || heldArticle(j) >= 0;
+        for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j) handedOut = handedOut || heldArticle(j) >= 0;
         if (const Target* send = find(targets, "send_to_print"); send && !handedOut) return askToPrint(*send);
     }
     if (exploring() && m_printAnyway == PrintAnyway::acceptedWithNone && !m_leftOut && m_next == 0 &&
@@ -535,7 +535,7 @@ void Player::decideOverlay(const Targets& targets) {
     if (exploring() && exploreOverlay(targets)) return;
     if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
     std::vector<int> held;
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
     if (m_placed < static_cast<int>(held.size())) {
         shotOnce(weekLabel() + "-overlay-layout");
@@ -587,8 +587,8 @@ void Player::decideDistribution(const Targets& targets) {
         if (t.name.rfind("knob", 0) == 0) knobs.push_back(&t);
     std::sort(knobs.begin(), knobs.end(), [](const Target* a, const Target* b) { return a->y < b->y; });
     const auto shares = Strategy::shares();
-    if (m_slidersDone < 4) {
-        if (knobs.size() < 4) {
+    if (m_slidersDone < DISTRICT_COUNT) {
+        if (knobs.size() < static_cast<std::size_t>(DISTRICT_COUNT)) {
             return idle("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
         }
         const Target& knob = *knobs[static_cast<std::size_t>(m_slidersDone)];
