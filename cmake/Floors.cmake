@@ -25,7 +25,7 @@ set(KESTLUND_FLOOR_prism src/prism)
 set(KESTLUND_FLOOR_zoro src/zoro src/zoro/utils/GeometryUtils.cpp)
 set(KESTLUND_FLOOR_ui src/ui)
 set(KESTLUND_FLOOR_game src/game)
-set(KESTLUND_FLOOR_autoplay src/game/autoplay)
+set(KESTLUND_FLOOR_autoplay src/autoplay)
 
 # Sets `out` to the floor of `path` (relative to the source root), or to
 # nothing. The _kestlund_floor_* lookups are made by kestlund_floor_map.

@@ -1,9 +1,9 @@
 #include <memory>
 
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/Seams.h"
 #include "base/Dynamic.h"
 #include "game/Main.h"
-#include "game/autoplay/AutoPlayer.h"
-#include "game/autoplay/Seams.h"
 #include "kiln/Ending.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"

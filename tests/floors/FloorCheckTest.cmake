@@ -10,7 +10,7 @@ set(tree ${SOURCE}/tests/fixtures/floors)
 kestlund_floor_violations(${tree} found)
 set(expected
   "src/base/B.h:3: includes kiln/K.h of floor kiln, above its own floor base"
-  "src/game/Main.cpp:1: includes game/autoplay/AutoPlayer.h of floor autoplay, above its own floor game"
+  "src/game/Main.cpp:1: includes autoplay/AutoPlayer.h of floor autoplay, above its own floor game"
   "src/prism/Up.cpp:4: includes zoro/Zoro.h of floor zoro, above its own floor prism"
   "src/zoro/ParcelProgress.cpp:2: includes ui/Button.h of floor ui, above its own floor zoro"
   "src/zoro/utils/Down.h:3: includes prism/Vec.h of floor prism, above its own floor zoro_support")

@@ -1,4 +1,4 @@
-#include "game/autoplay/Seams.h"
+#include "autoplay/Seams.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/autoplay/Strategy.h"
+#include "autoplay/Strategy.h"
 
 #include <algorithm>
 #include <numeric>

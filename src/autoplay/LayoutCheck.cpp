@@ -1,4 +1,4 @@
-#include "game/autoplay/LayoutCheck.h"
+#include "autoplay/LayoutCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/autoplay/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -18,14 +18,14 @@
 #include <sstream>
 #include <vector>
 
+#include "autoplay/LayoutCheck.h"
+#include "autoplay/Strategy.h"
 #include "game/ArticleManager.h"
 #include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/Profile.h"
 #include "game/WeekManager.h"
-#include "game/autoplay/LayoutCheck.h"
-#include "game/autoplay/Strategy.h"
 #include "game/components/Handbook.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/MouseEvents.h"
