@@ -12,7 +12,7 @@
 namespace {
 
 // The scripted player of test runs: it does nothing unless the environment
-// asks for it (game/autoplay/AutoPlayer.h, game/autoplay/Seams.h).
+// asks for it (autoplay/AutoPlayer.h, autoplay/Seams.h).
 struct ScriptedRun final : game::Main::Driver {
     void configured() override { game::autoplay::ApplySeamsFromEnvironment(); }
     void started(const std::shared_ptr<zoro::States>& screens) override {

@@ -40,7 +40,6 @@
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
-#include "zoro/Emitter.h"
 #include "zoro/Entity.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
@@ -50,7 +49,8 @@
 #include "zoro/Text.h"
 #include "zoro/Visual.h"
 #include "zoro/Zoro.h"
-#include "zoro/utils/GeometryUtils.h"
+#include "zoro_support/Emitter.h"
+#include "zoro_support/utils/GeometryUtils.h"
 
 #include <zlib.h>
 

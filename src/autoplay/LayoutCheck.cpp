@@ -23,11 +23,11 @@
 #include "prism/geometry/TextGeometry.h"
 #include "prism/geometry/Vertex.h"
 #include "ui/SpriteButton.h"
-#include "zoro/Emitter.h"
 #include "zoro/Scene.h"
 #include "zoro/Visual.h"
 #include "zoro/Zoro.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/Emitter.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
 
 namespace game::autoplay {
 

@@ -30,7 +30,7 @@
 #include "game/SalesModel.h"
 #include "game/WeekFlow.h"
 #include "game/WeekManager.h"
-#include "zoro/utils/Random.h"
+#include "zoro_support/utils/Random.h"
 
 namespace {
 
