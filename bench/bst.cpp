@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "zoro/structural/BalancedBST.h"
+#include "zoro_support/structural/BalancedBST.h"
 
 namespace {
 

@@ -1,50 +1,37 @@
-# The floors of the code base, lowest first. A file may include headers of its
-# own floor and the floors below, never of one above; the check below reads
-# every `#include "..."` of src/ and fails, naming the file, the line and the
-# floor it reached, when one reaches up. It runs when the build is configured
-# and again before every build (cmake/CheckFloors.cmake).
-#
-# Each floor lists the paths below the source root that it holds: a folder
-# (everything below it), a file without its extension (its header and its
-# source), or one file. The most specific path that matches a file decides its
-# floor, so the engine's lower floor can sit inside src/zoro: zoro_support is
+# The floors of the code base, lowest first: one folder below src/ each, of the
+# floor's name, built into one static library of that name. zoro_support is
 # what the renderer takes from the engine (resources, parcels, ids, the log,
 # the emitter, the structural containers, the utilities, the tweens and the
-# bitmap-font reader), and the engine core and its systems are `zoro`, above
-# the renderer. Files in no floor (the program's main) may include anything.
+# bitmap-font reader; its namespace is the engine's, zoro::), prism the
+# renderer, zoro the engine core and its systems above the renderer. Files in
+# no floor (the program's main) may include anything.
+#
+# A file may include headers of its own floor and the floors below, never of
+# one above. Two guards keep it so:
+# - The compiler: each library's include path is a folder of the build tree,
+#   floors/<floor>/, holding a link to the folder of its own floor and of each
+#   floor below (kestlund_floor_include_root), and nothing else, so an include
+#   of a higher floor's header is not found. (The including file's own folder
+#   is searched first, but no floor shares a folder with another.)
+# - The check below: it reads every `#include "..."` of src/, resolves it as
+#   the compiler does (the including file's own folder first, then the
+#   floors' folders), and fails naming the file, the line and the floor it
+#   reached when one reaches up. It catches what the compiler lets through:
+#   a path climbing out of the own folder ("../zoro/Core.h"), and a header
+#   that reaches up but is only ever included from a floor high enough. It
+#   runs when the build is configured and again before every build
+#   (cmake/CheckFloors.cmake).
 set(KESTLUND_FLOORS base kiln zoro_support prism zoro ui game autoplay)
-set(KESTLUND_FLOOR_base src/base)
-set(KESTLUND_FLOOR_kiln src/kiln)
-set(KESTLUND_FLOOR_zoro_support
-  src/zoro/BuiltinFiles src/zoro/Emitter src/zoro/ID src/zoro/Log src/zoro/Parcel src/zoro/Resources
-  src/zoro/Shared src/zoro/importers/bitmapfont src/zoro/resource src/zoro/structural src/zoro/tween
-  src/zoro/utils)
-set(KESTLUND_FLOOR_prism src/prism)
-# Hit-testing a point against a renderer geometry is a utility of the lower
-# floor's header whose body needs the renderer's types.
-set(KESTLUND_FLOOR_zoro src/zoro src/zoro/utils/GeometryUtils.cpp)
-set(KESTLUND_FLOOR_ui src/ui)
-set(KESTLUND_FLOOR_game src/game)
-set(KESTLUND_FLOOR_autoplay src/game/autoplay)
 
 # Sets `out` to the floor of `path` (relative to the source root), or to
-# nothing. The _kestlund_floor_* lookups are made by kestlund_floor_map.
+# nothing. Ranks are made by kestlund_floor_map.
 function(kestlund_floor_of path out)
-  set(candidates ${path})
-  string(REGEX REPLACE "\\.[^./]*$" "" stem "${path}")
-  list(APPEND candidates ${stem})
-  get_filename_component(dir "${path}" DIRECTORY)
-  while(dir)
-    list(APPEND candidates ${dir})
-    get_filename_component(dir "${dir}" DIRECTORY)
-  endwhile()
-  foreach(c ${candidates})
-    if(DEFINED "_kestlund_floor_${c}")
-      set(${out} "${_kestlund_floor_${c}}" PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
   set(${out} "" PARENT_SCOPE)
+  if(path MATCHES "^src/([^/]+)/")
+    if(DEFINED _kestlund_rank_${CMAKE_MATCH_1})
+      set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    endif()
+  endif()
 endfunction()
 
 macro(kestlund_floor_map)
@@ -52,29 +39,31 @@ macro(kestlund_floor_map)
   foreach(_floor ${KESTLUND_FLOORS})
     set(_kestlund_rank_${_floor} ${_rank})
     math(EXPR _rank "${_rank} + 1")
-    foreach(_entry ${KESTLUND_FLOOR_${_floor}})
-      set("_kestlund_floor_${_entry}" ${_floor})
-    endforeach()
   endforeach()
 endmacro()
 
 # Sets KESTLUND_SOURCES_<floor> in the caller to the floor's .cpp and .c files
 # below `root`, absolute.
 function(kestlund_floor_sources root)
-  kestlund_floor_map()
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${root} ${root}/src/*.cpp ${root}/src/*.c)
   foreach(floor ${KESTLUND_FLOORS})
-    set(sources_${floor})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${root}/src/${floor}/*.cpp ${root}/src/${floor}/*.c)
+    set(KESTLUND_SOURCES_${floor} ${files} PARENT_SCOPE)
   endforeach()
-  foreach(f ${files})
-    kestlund_floor_of(${f} floor)
-    if(floor)
-      list(APPEND sources_${floor} ${root}/${f})
+endfunction()
+
+# Sets `out` to the include folder of `floor` in the build tree,
+# ${CMAKE_BINARY_DIR}/floors/<floor>, made with a link <name> -> `root`/src/<name>
+# for the floor and every floor below it.
+function(kestlund_floor_include_root root floor out)
+  set(dir ${CMAKE_BINARY_DIR}/floors/${floor})
+  file(MAKE_DIRECTORY ${dir})
+  foreach(f ${KESTLUND_FLOORS})
+    file(CREATE_LINK ${root}/src/${f} ${dir}/${f} SYMBOLIC)
+    if(f STREQUAL floor)
+      break()
     endif()
   endforeach()
-  foreach(floor ${KESTLUND_FLOORS})
-    set(KESTLUND_SOURCES_${floor} ${sources_${floor}} PARENT_SCOPE)
-  endforeach()
+  set(${out} ${dir} PARENT_SCOPE)
 endfunction()
 
 # Sets `out` to one message line for every include below `root`/src that
@@ -88,13 +77,19 @@ function(kestlund_floor_violations root out)
     if(NOT own)
       continue()
     endif()
+    get_filename_component(folder ${f} DIRECTORY)
     file(STRINGS ${root}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${line}")
-      if(NOT EXISTS ${root}/src/${target})
-        continue()
+      # The including file's folder first, then the floors' folders.
+      cmake_path(SET found NORMALIZE "${folder}/${target}")
+      if(NOT EXISTS ${root}/${found} OR IS_DIRECTORY ${root}/${found})
+        cmake_path(SET found NORMALIZE "src/${target}")
+        if(NOT EXISTS ${root}/${found} OR IS_DIRECTORY ${root}/${found})
+          continue()
+        endif()
       endif()
-      kestlund_floor_of(src/${target} reached)
+      kestlund_floor_of(${found} reached)
       if(reached AND _kestlund_rank_${reached} GREATER _kestlund_rank_${own})
         # The line number, read only for a file that has a fault.
         file(STRINGS ${root}/${f} all_lines)
@@ -105,7 +100,11 @@ function(kestlund_floor_violations root out)
             break()
           endif()
         endforeach()
-        list(APPEND problems "${f}:${number}: includes ${target} of floor ${reached}, above its own floor ${own}")
+        set(where "")
+        if(NOT found STREQUAL "src/${target}")
+          set(where " (${found})")
+        endif()
+        list(APPEND problems "${f}:${number}: includes ${target}${where} of floor ${reached}, above its own floor ${own}")
       endif()
     endforeach()
   endforeach()

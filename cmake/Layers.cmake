@@ -1,10 +1,13 @@
 # kestlund_layer(NAME DEPS target...)
 # Builds one floor of cmake/Floors.cmake from its .cpp files (found by
 # kestlund_floor_sources). A floor without sources yet is an interface
-# library, so the floors above can already name it. Every floor waits for the
+# library, so the floors above can already name it. Its include path is the
+# floor's include folder (its own and the lower floors' folders only), so the
+# compiler refuses an include of a higher floor. Every floor waits for the
 # check that no include reaches up (the floor_check target).
 function(kestlund_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  kestlund_floor_include_root(${CMAKE_SOURCE_DIR} ${name} include_root)
   set(sources ${KESTLUND_SOURCES_${name}})
   # Registration tables of native functions (*.natives.cpp) are linked into each
   # program as objects: nothing refers to them by symbol, so from an archive the
@@ -12,12 +15,12 @@ function(kestlund_layer name)
   list(FILTER sources EXCLUDE REGEX "\\.natives\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${include_root})
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     add_dependencies(${name} floor_check)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${include_root})
     target_link_libraries(${name} INTERFACE ${L_DEPS})
   endif()
 endfunction()

@@ -14,8 +14,8 @@
 #include "base/Dynamic.h"
 #include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/utility/PolygonImporter.h"
 #include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
-#include "zoro/utils/GeometryUtils.h"
+#include "zoro/GeometryHit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::quiet_log();
@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         base::Dynamic::map({{"primitive_type", 2}, {"depth", 0.2}, {"no_batcher_add", true}}));
     game::utility::PolygonImporter::polygonsToGeometry(*shape, points, prism::Vector(1, 1));
     if (shape->vertices.size() != points.size()) std::abort();
-    const zoro::utils::GeometryUtils hit;
-    for (const prism::Vector& p : points) hit.point_in_geometry(p, *shape);
-    hit.point_in_geometry(prism::Vector(0, 0), *shape);
+    for (const prism::Vector& p : points) zoro::point_in_geometry(p, *shape);
+    zoro::point_in_geometry(prism::Vector(0, 0), *shape);
     return 0;
 }

@@ -20,10 +20,10 @@
 #include "base/Json.h"
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
 #include "zoro/components/sprite/SpriteAnimationData.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <memory>
 
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/Seams.h"
 #include "base/Dynamic.h"
 #include "game/Main.h"
-#include "game/autoplay/AutoPlayer.h"
-#include "game/autoplay/Seams.h"
 #include "kiln/Ending.h"
 #include "kiln/Entry.h"
 #include "kiln/Kiln.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // The scripted player of test runs: it does nothing unless the environment
-// asks for it (game/autoplay/AutoPlayer.h, game/autoplay/Seams.h).
+// asks for it (autoplay/AutoPlayer.h, autoplay/Seams.h).
 struct ScriptedRun final : game::Main::Driver {
     void configured() override { game::autoplay::ApplySeamsFromEnvironment(); }
     void started(const std::shared_ptr<zoro::States>& screens) override {

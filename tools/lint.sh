@@ -54,8 +54,13 @@ if [[ -f $build/compile_commands.json ]]; then
   # target's include paths instead of a guess from a neighbour.
   db=$(mktemp -d)
   trap 'rm -rf "$db"' EXIT
-  python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'PY'
-import json, re, sys
+  #
+  # Each library is compiled with only its own floors' folders on its include
+  # path, so a guess from a neighbour can miss headers: a changed file this
+  # build does not compile (a fuzz target) is read with the widest include
+  # path of the build, a test program's.
+  python3 - "$build/compile_commands.json" "$db/compile_commands.json" "${files[@]}" <<'PY'
+import json, os, re, sys
 entries = []
 for e in json.load(open(sys.argv[1])):
     if "/Unity/unity_" not in e["file"]:
@@ -63,11 +68,20 @@ for e in json.load(open(sys.argv[1])):
         continue
     for source in re.findall(r'^#include "(.+)"$', open(e["file"]).read(), re.M):
         entries.append(dict(e, file=source, command=e["command"].replace(e["file"], source)))
+known = {os.path.realpath(e["file"]) for e in entries}
+widest = max(entries, key=lambda e: e["command"].count(" -I"), default=None)
+for f in sys.argv[3:]:
+    path = os.path.realpath(f)
+    if widest and f.endswith(".cpp") and path not in known:
+        entries.append(dict(widest, file=path, command=widest["command"].replace(widest["file"], path)))
 json.dump(entries, open(sys.argv[2], "w"))
 PY
   # Only sources are run, and only their changed lines are judged: a header's
-  # changed lines are not checked here.
-  findings=$(git diff -U0 "$base" -- "${files[@]}" |
+  # changed lines are not checked here. A file moved (-M) is judged on the
+  # lines its move changed. The fixture trees are sources of tests, not of the
+  # build (the floor check's are meant not to compile).
+  findings=$(git diff -U0 -M "$base" -- 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' 'tools/*.cpp' \
+      ':!tests/fixtures' |
     clang-tidy-diff -p1 -path "$db" -iregex '.*\.cpp' -j 2 -quiet 2>&1 |
     grep -E '(warning|error):' || true)
   if [[ -n $findings ]]; then

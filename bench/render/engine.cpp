@@ -43,7 +43,7 @@
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -22,8 +22,8 @@
 #include "game/importers/Table.h"
 #include "game/utility/PolygonImporter.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace game {
 

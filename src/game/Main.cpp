@@ -43,7 +43,7 @@
 #include "zoro/Screen.h"
 #include "zoro/States.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace game {
 

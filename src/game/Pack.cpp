@@ -8,12 +8,12 @@
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "zoro/Audio.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
-#include "zoro/resource/BytesResource.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/resource/BytesResource.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace game {
 

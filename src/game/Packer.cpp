@@ -14,7 +14,7 @@
 
 #include "base/TextEscape.h"
 #include "zoro/Zoro.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/utils/Utils.h"
 
 using base::Dynamic;
 using kiln::api::buffers::ArrayBufferView;

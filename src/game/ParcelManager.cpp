@@ -8,14 +8,14 @@
 #include "kiln/gl/GLObject.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
-#include "zoro/Parcel.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
 #include "zoro/importers/texturepacker/TexturePackerSpriteAnimation.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/Parcel.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "game/GlobalVars.h"
 #include "game/ParcelManager.h"
-#include "zoro/resource/JSONResource.h"
+#include "zoro_support/resource/JSONResource.h"
 
 namespace game {
 

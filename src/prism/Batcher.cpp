@@ -19,8 +19,8 @@
 #include "prism/Transform.h"
 #include "prism/geometry/Vertex.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/Shared.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Shared.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace prism {
 

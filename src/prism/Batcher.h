@@ -26,7 +26,7 @@
 #include "kiln/common/buffers/TypedArray.h"
 #include "kiln/gl/GLObject.h"
 #include "prism/geometry/Geometry.h"
-#include "zoro/structural/BalancedBST.h"
+#include "zoro_support/structural/BalancedBST.h"
 
 namespace prism {
 

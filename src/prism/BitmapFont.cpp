@@ -14,9 +14,9 @@
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
-#include "zoro/Resources.h"
-#include "zoro/resource/AssetResource.h"
-#include "zoro/utils/unitext/Utf8.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/AssetResource.h"
+#include "zoro_support/utils/unitext/Utf8.h"
 
 namespace prism {
 

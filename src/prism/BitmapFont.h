@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "kiln/common/Promise.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace prism {
 

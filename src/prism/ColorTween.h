@@ -15,7 +15,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace prism::color_tween {
 

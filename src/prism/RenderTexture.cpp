@@ -7,7 +7,7 @@
 #include "prism/RenderState.h"
 #include "prism/Renderer.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/Resources.h"
+#include "zoro_support/Resources.h"
 
 namespace prism {
 

@@ -24,9 +24,9 @@
 #include "prism/Transform.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/Vertex.h"
-#include "zoro/BuiltinFiles.h"
-#include "zoro/Resources.h"
-#include "zoro/Shared.h"
+#include "zoro_support/BuiltinFiles.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/Shared.h"
 
 namespace prism {
 

@@ -12,7 +12,7 @@
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/resource/AssetResource.h"
+#include "zoro_support/resource/AssetResource.h"
 
 namespace prism {
 

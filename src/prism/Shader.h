@@ -18,7 +18,7 @@
 #include "base/Dynamic.h"
 #include "base/Object.h"
 #include "kiln/gl/GLObject.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace prism {
 

@@ -5,9 +5,9 @@
 #include "kiln/gl/GL_FFI.h"
 #include "prism/RenderState.h"
 #include "prism/utils/Rendering.h"
-#include "zoro/Shared.h"
-#include "zoro/resource/AssetResource.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Shared.h"
+#include "zoro_support/resource/AssetResource.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace prism {
 

@@ -21,7 +21,7 @@
 #include "kiln/assets/native/NativeAssets.h"
 #include "kiln/common/buffers/ArrayBufferView.h"
 #include "kiln/gl/GLObject.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace prism {
 

@@ -35,7 +35,7 @@
 #include "base/Handler.h"
 #include "base/Object.h"
 #include "prism/Matrix.h"
-#include "zoro/ID.h"
+#include "zoro_support/ID.h"
 
 namespace prism {
 

@@ -5,7 +5,7 @@
 
 #include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
-#include "zoro/utils/GeometryUtils.h"
+#include "zoro/GeometryHit.h"
 
 namespace ui {
 
@@ -36,9 +36,7 @@ void GeomButton::ondestroy() {
 
 void GeomButton::onmousemove(const zoro::EngineMouseEvent& e) {
     if (!e.pos) return;
-    // The test keeps no state: any instance answers as the engine's does.
-    static const zoro::utils::GeometryUtils geometry;
-    moved(geometry.point_in_geometry(*e.pos, *geom_));
+    moved(zoro::point_in_geometry(*e.pos, *geom_));
 }
 
 void GeomButton::onmousedown(const zoro::EngineMouseEvent& /*e*/) { pressed(); }

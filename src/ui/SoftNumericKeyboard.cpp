@@ -12,11 +12,11 @@
 #include "ui/Hooks.h"
 #include "ui/NumberText.h"
 #include "ui/SpriteButton.h"
-#include "zoro/Resources.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
-#include "zoro/resource/JSONResource.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/JSONResource.h"
 
 namespace ui {
 

@@ -7,9 +7,9 @@
 #include "prism/Rectangle.h"
 #include "prism/Vector.h"
 #include "zoro/Zoro.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/easing/Quad.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/easing/Quad.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "prism/DefaultShaders.h"
-#include "zoro/BuiltinFiles.h"
+#include "zoro_support/BuiltinFiles.h"
 
 namespace zoro::compiled {
 

@@ -14,8 +14,8 @@
 
 #include "base/Dynamic.h"
 #include "zoro/EngineEvents.h"
-#include "zoro/ID.h"
 #include "zoro/InputHooks.h"
+#include "zoro_support/ID.h"
 
 namespace prism {
 class Quaternion;

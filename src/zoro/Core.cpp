@@ -20,16 +20,16 @@
 #include "zoro/Game.h"
 #include "zoro/IO.h"
 #include "zoro/Input.h"
-#include "zoro/Log.h"
-#include "zoro/Parcel.h"
 #include "zoro/Physics.h"
-#include "zoro/Resources.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
 #include "zoro/Timer.h"
 #include "zoro/Zoro.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Log.h"
+#include "zoro_support/Parcel.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro {
 

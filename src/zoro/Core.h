@@ -19,8 +19,8 @@
 #include "kiln/App.h"
 #include "prism/RendererHost.h"
 #include "prism/Vector.h"
-#include "zoro/Emitter.h"
 #include "zoro/EngineEvents.h"
+#include "zoro_support/Emitter.h"
 
 namespace kiln::system::window {
 class Window;

@@ -22,7 +22,7 @@
 #include "prism/geometry/Vertex.h"
 #include "zoro/Options.h"
 #include "zoro/Zoro.h"
-#include "zoro/utils/Maths.h"
+#include "zoro_support/utils/Maths.h"
 
 namespace zoro {
 

@@ -32,9 +32,9 @@
 #include "base/Dynamic.h"
 #include "prism/Transform.h"
 #include "zoro/EngineEvents.h"
-#include "zoro/ID.h"
 #include "zoro/InputHooks.h"
 #include "zoro/components/Components.h"
+#include "zoro_support/ID.h"
 
 namespace kiln::api {
 class Timer;

@@ -9,10 +9,10 @@
 #include <pcre2.h>
 
 #include "kiln/Timer.h"
-#include "zoro/ID.h"
 #include "zoro/Timer.h"
 #include "zoro/Zoro.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/ID.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/Dynamic.h"
-#include "zoro/Emitter.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/InputHooks.h"
+#include "zoro_support/Emitter.h"
 
 namespace zoro {
 

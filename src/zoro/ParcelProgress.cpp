@@ -13,10 +13,10 @@
 #include "zoro/Camera.h"
 #include "zoro/Draw.h"
 #include "zoro/Options.h"
-#include "zoro/Parcel.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
+#include "zoro_support/Parcel.h"
 
 namespace zoro {
 

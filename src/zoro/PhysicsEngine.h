@@ -10,7 +10,7 @@
 #include "base/Dynamic.h"
 #include "base/Object.h"
 #include "prism/Vector.h"
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 namespace zoro {
 

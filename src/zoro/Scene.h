@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
-#include "zoro/ID.h"
+#include "zoro_support/ID.h"
 
 namespace zoro {
 

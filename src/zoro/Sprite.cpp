@@ -5,9 +5,9 @@
 
 #include "prism/Texture.h"
 #include "prism/geometry/QuadGeometry.h"
+#include "zoro/GeometryHit.h"
 #include "zoro/Options.h"
-#include "zoro/resource/Resource.h"
-#include "zoro/utils/GeometryUtils.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace zoro {
 
@@ -111,7 +111,7 @@ bool Sprite::set_centered(bool c) {
 bool Sprite::point_inside(const prism::Vector& p) const {
     const auto& geometry = get_geometry();
     if (!geometry) return false;
-    return utils::GeometryUtils{}.point_in_geometry(p, *geometry);
+    return zoro::point_in_geometry(p, *geometry);
 }
 
 bool Sprite::point_inside_AABB(const prism::Vector& p) const {

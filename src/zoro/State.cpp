@@ -1,9 +1,9 @@
 #include "zoro/State.h"
 
-#include "zoro/ID.h"
 #include "zoro/States.h"
 #include "zoro/Zoro.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/ID.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro {
 

@@ -6,9 +6,9 @@
 
 #include "kiln/common/Debug.h"
 #include "zoro/Core.h"
-#include "zoro/ID.h"
 #include "zoro/Zoro.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/ID.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "base/Dynamic.h"
-#include "zoro/ID.h"
 #include "zoro/State.h"
+#include "zoro_support/ID.h"
 
 namespace zoro {
 

@@ -26,8 +26,8 @@
 #include <memory>
 #include <string>
 
-#include "zoro/Emitter.h"
 #include "zoro/Visual.h"
+#include "zoro_support/Emitter.h"
 
 namespace prism {
 class BitmapFont;

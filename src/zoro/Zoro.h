@@ -8,8 +8,8 @@
 #include <string>
 
 #include "prism/RendererHost.h"
-#include "zoro/Emitter.h"
-#include "zoro/Shared.h"
+#include "zoro_support/Emitter.h"
+#include "zoro_support/Shared.h"
 
 namespace kiln {
 class Kiln;

@@ -25,8 +25,8 @@
 #include "kiln/assets/decoders/Audio.h"
 #include "kiln/assets/decoders/Image.h"
 #include "zoro/Compiled.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
 
 namespace {
 

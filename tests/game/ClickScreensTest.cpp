@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "ScreenSupport.h"
+#include "autoplay/GameView.h"
 #include "game/GameRandom.h"
 #include "game/ParcelManager.h"
-#include "game/autoplay/GameView.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/SplashState.h"
 #include "kiln/input/Keys.h"

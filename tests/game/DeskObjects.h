@@ -30,11 +30,11 @@
 #include "game/utility/Resolution.h"
 #include "prism/Rectangle.h"
 #include "zoro/Audio.h"
-#include "zoro/Resources.h"
 #include "zoro/Sprite.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
 
 namespace deskobjects {
 

@@ -22,8 +22,8 @@
 #include "prism/Vector.h"
 #include "zoro/Audio.h"
 #include "zoro/Sprite.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
 
 namespace desktest {
 

@@ -35,8 +35,8 @@
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Events.h"
-#include "zoro/Resources.h"
 #include "zoro/Text.h"
+#include "zoro_support/Resources.h"
 
 using namespace screentest;
 using game::screenstates::DeskState;

@@ -32,10 +32,10 @@
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
 #include "zoro/EngineEvents.h"
-#include "zoro/Resources.h"
 #include "zoro/Scene.h"
 #include "zoro/Text.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
+#include "zoro_support/Resources.h"
 
 namespace {
 

@@ -38,11 +38,11 @@
 #include "ui/SoftNumericKeyboard.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Audio.h"
-#include "zoro/Emitter.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Events.h"
 #include "zoro/Text.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
+#include "zoro_support/Emitter.h"
 
 using namespace screentest;
 using game::components::LayoutPaper;

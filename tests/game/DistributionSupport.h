@@ -21,13 +21,13 @@
 #include "prism/BitmapFont.h"
 #include "prism/Renderer.h"
 #include "ui/FillBar.h"
-#include "zoro/Resources.h"
 #include "zoro/Sprite.h"
 #include "zoro/VisualSupport.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
 
 namespace distributiontest {
 

@@ -16,8 +16,8 @@
 #include "game/components/desk/RefusePrompt.h"
 #include "game/importers/Table.h"
 #include "zoro/Audio.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "prism/Transform.h"
 #include "zoro/Scene.h"
 #include "zoro/Sprite.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay/LayoutCheck.h"
+#include "autoplay/LayoutCheck.h"
 
 namespace {
 

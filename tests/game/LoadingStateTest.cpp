@@ -8,7 +8,7 @@
 #include "game/screenstates/LoadingState.h"
 #include "zoro/Component.h"
 #include "zoro/Entity.h"
-#include "zoro/Parcel.h"
+#include "zoro_support/Parcel.h"
 
 using namespace screentest;
 using game::Bundle;

@@ -30,8 +30,8 @@
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
 
 namespace paperdesk {
 

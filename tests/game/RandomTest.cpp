@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "zoro/utils/Random.h"
+#include "zoro_support/utils/Random.h"
 
 using zoro::utils::Random;
 

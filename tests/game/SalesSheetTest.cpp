@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "DeskObjectsSupport.h"
+#include "autoplay/LayoutCheck.h"
 #include "game/GlobalVars.h"
 #include "game/Profile.h"
 #include "game/WeekManager.h"
 #include "game/action/ActionList.h"
-#include "game/autoplay/LayoutCheck.h"
 #include "game/components/distribution/Sales.h"
 #include "game/components/distribution/SalesDistrict.h"
 #include "prism/Transform.h"

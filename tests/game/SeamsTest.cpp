@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "autoplay/Seams.h"
 #include "game/GameRandom.h"
 #include "game/GlobalVars.h"
-#include "game/autoplay/Seams.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/LetterManager.h"
 #include "game/NewGame.h"
 #include "game/Profile.h"
-#include "zoro/utils/Random.h"
+#include "zoro_support/utils/Random.h"
 
 namespace {
 

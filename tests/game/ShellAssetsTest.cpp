@@ -13,8 +13,8 @@
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "zoro/Audio.h"
-#include "zoro/Parcel.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
+#include "zoro_support/Parcel.h"
 
 using base::Dynamic;
 using game::Pack;

@@ -15,11 +15,11 @@
 #include "game/ParcelManager.h"
 #include "kiln/assets/Assets.h"
 #include "zoro/ResourceRig.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/BytesResource.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/BytesResource.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace shelltest {
 

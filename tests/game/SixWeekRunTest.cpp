@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ContentTables.h"
+#include "autoplay/Strategy.h"
 #include "base/Numbers.h"
 #include "game/ArticleManager.h"
 #include "game/DialogManager.h"
@@ -29,8 +30,7 @@
 #include "game/SalesModel.h"
 #include "game/WeekFlow.h"
 #include "game/WeekManager.h"
-#include "game/autoplay/Strategy.h"
-#include "zoro/utils/Random.h"
+#include "zoro_support/utils/Random.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "prism/Vector.h"
 #include "zoro/Compiled.h"
 #include "zoro/ResourceRig.h"
-#include "zoro/Resources.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
 
 using namespace prism_test;
 using base::Dynamic;

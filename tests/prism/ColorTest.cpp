@@ -7,8 +7,8 @@
 #include "prism/Color.h"
 #include "prism/ColorTween.h"
 #include "prism/HueColor.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
-#include "zoro/tween/easing/Linear.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
+#include "zoro_support/tween/easing/Linear.h"
 
 using prism::Color;
 using prism::ColorHSL;

@@ -13,7 +13,7 @@
 #include "prism/Rectangle.h"
 #include "prism/Transform.h"
 #include "prism/geometry/TextGeometry.h"
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 using namespace prism_test;
 using base::Dynamic;

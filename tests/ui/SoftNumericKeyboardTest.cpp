@@ -13,9 +13,9 @@
 #include "ui/Hooks.h"
 #include "ui/SoftNumericKeyboard.h"
 #include "ui/SpriteButton.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/JSONResource.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/JSONResource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "support/Support.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "zoro/Core.h"
 #include "zoro/Game.h"
 #include "zoro/Zoro.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "zoro/IO.h"
 #include "zoro/Input.h"
 #include "zoro/Physics.h"
-#include "zoro/Resources.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
 #include "zoro/Timer.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "prism/geometry/TextGeometry.h"
 #include "zoro/Debug.h"
 #include "zoro/EngineEvents.h"
-#include "zoro/Resources.h"
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
 #include "zoro/debug/BatcherDebugView.h"
@@ -31,6 +30,7 @@
 #include "zoro/debug/SceneDebugView.h"
 #include "zoro/debug/StatsDebugView.h"
 #include "zoro/debug/TraceDebugView.h"
+#include "zoro_support/Resources.h"
 
 using base::Dynamic;
 using zoro::Debug;

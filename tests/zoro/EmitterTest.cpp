@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 namespace {
 

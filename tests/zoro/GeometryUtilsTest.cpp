@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "UtilsDrawScript.h"
-#include "zoro/utils/GeometryUtils.h"
+#include "zoro_support/utils/GeometryUtils.h"
 
 using zoro::utils::GeometryUtils;
 using zoro::utils::Vec4;

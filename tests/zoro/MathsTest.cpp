@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "UtilsDrawScript.h"
-#include "zoro/utils/Maths.h"
+#include "zoro_support/utils/Maths.h"
 
 using zoro::utils::Maths;
 

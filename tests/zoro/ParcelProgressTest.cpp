@@ -9,9 +9,9 @@
 #include "prism/geometry/RectangleGeometry.h"
 #include "zoro/Camera.h"
 #include "zoro/Draw.h"
-#include "zoro/Parcel.h"
 #include "zoro/ParcelProgress.h"
 #include "zoro/Sprite.h"
+#include "zoro_support/Parcel.h"
 
 using namespace visualtest;
 using prism::Vector;

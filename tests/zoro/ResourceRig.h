@@ -14,10 +14,10 @@
 #include "kiln/Timer.h"
 #include "zoro/Core.h"
 #include "zoro/Game.h"
-#include "zoro/Parcel.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/Parcel.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/Resource.h"
 
 namespace resourcetest {
 

@@ -4,9 +4,9 @@
 
 #include "ResourceRig.h"
 #include "kiln/common/buffers/ArrayBufferView.h"
-#include "zoro/resource/BytesResource.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/resource/BytesResource.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace {
 

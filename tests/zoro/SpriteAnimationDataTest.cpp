@@ -14,10 +14,10 @@
 #include "prism/RenderRig.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
-#include "zoro/Resources.h"
 #include "zoro/Zoro.h"
 #include "zoro/components/sprite/SpriteAnimationData.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "zoro/Events.h"
-#include "zoro/Resources.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
 #include "zoro/components/sprite/SpriteAnimation.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/utils/Utils.h"
 
 using namespace visualtest;
 using zoro::Sprite;

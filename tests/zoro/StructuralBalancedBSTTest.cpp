@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zoro/structural/BalancedBST.h"
+#include "zoro_support/structural/BalancedBST.h"
 
 using zoro::structural::BalancedBST;
 using zoro::structural::BalancedBSTTraverseMethod;

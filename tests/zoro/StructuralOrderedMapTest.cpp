@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zoro/structural/OrderedMap.h"
+#include "zoro_support/structural/OrderedMap.h"
 
 using zoro::structural::OrderedMap;
 

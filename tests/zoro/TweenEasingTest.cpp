@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "zoro/tween/easing/Linear.h"
-#include "zoro/tween/easing/Quad.h"
+#include "zoro_support/tween/easing/Linear.h"
+#include "zoro_support/tween/easing/Quad.h"
 
 using namespace zoro::tween::easing;
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "TweenSupport.h"
-#include "zoro/tween/ComponentPath.h"
-#include "zoro/tween/LinearPath.h"
-#include "zoro/tween/MotionPath.h"
-#include "zoro/tween/animators/MethodAnimator.h"
-#include "zoro/tween/animators/MotionPathAnimator.h"
+#include "zoro_support/tween/ComponentPath.h"
+#include "zoro_support/tween/LinearPath.h"
+#include "zoro_support/tween/MotionPath.h"
+#include "zoro_support/tween/animators/MethodAnimator.h"
+#include "zoro_support/tween/animators/MotionPathAnimator.h"
 
 using namespace tween_test;
 using zoro::tween::BezierPath;

@@ -10,9 +10,9 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/SimpleAnimator.h"
-#include "zoro/tween/easing/Linear.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/SimpleAnimator.h"
+#include "zoro_support/tween/easing/Linear.h"
 
 namespace tween_test {
 

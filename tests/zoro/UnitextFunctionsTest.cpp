@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zoro/utils/unitext/Unitext.h"
+#include "zoro_support/utils/unitext/Unitext.h"
 
 using namespace zoro::utils::unitext;
 

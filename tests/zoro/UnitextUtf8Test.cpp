@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "zoro/utils/unitext/Unicode.h"
-#include "zoro/utils/unitext/Utf8.h"
+#include "zoro_support/utils/unitext/Unicode.h"
+#include "zoro_support/utils/unitext/Utf8.h"
 
 using namespace zoro::utils::unitext;
 

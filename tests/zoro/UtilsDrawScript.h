@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "zoro/utils/UnseededRandom.h"
+#include "zoro_support/utils/UnseededRandom.h"
 
 class DrawScript {
 public:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "UtilsDrawScript.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/utils/Utils.h"
 
 using zoro::utils::PosInfos;
 using zoro::utils::Utils;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zoro/utils/Utils.h"
+#include "zoro_support/utils/Utils.h"
 
 using zoro::utils::Utils;
 using Lines = std::vector<std::string>;

@@ -1,5 +1,5 @@
 // Writes a C++ source that compiles files into the program, for the table of
-// built-in files (zoro/BuiltinFiles.h):
+// built-in files (zoro_support/BuiltinFiles.h):
 //
 //   kestlund_embed <output.cpp> <name>=<file>...
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return assettools::run_tool(
         argc, argv, 1, true, "kestlund_embed <output.cpp> <name>=<file>...", [argc](char** args) {
             std::string out =
-                "// Written by kestlund_embed at build time.\n#include \"zoro/BuiltinFiles.h\"\n\n"
+                "// Written by kestlund_embed at build time.\n#include \"zoro_support/BuiltinFiles.h\"\n\n"
                 "namespace zoro::compiled {\n\nnamespace {\n";
             std::string entries;
             for (int i = 1; i < argc - 1; ++i) {

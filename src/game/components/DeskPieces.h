@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/Dynamic.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace prism {
 class BitmapFont;

@@ -15,7 +15,7 @@
 #include "game/ParcelManager.h"
 #include "prism/Color.h"
 #include "zoro/Component.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace ui {
 class FillBar;

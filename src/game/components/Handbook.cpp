@@ -17,11 +17,11 @@
 #include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/Audio.h"
+#include "zoro/GeometryHit.h"
 #include "zoro/Scene.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
-#include "zoro/utils/GeometryUtils.h"
 
 namespace game::components {
 
@@ -159,8 +159,7 @@ void Handbook::setHintVisible(bool v) {
 
 void Handbook::onmouseup(const zoro::EngineMouseEvent& e) {
     if (!e.pos || !m_nextPageGeom || !m_previousPageGeom) return;
-    const zoro::utils::GeometryUtils test;
-    if (test.point_in_geometry(*e.pos, *m_nextPageGeom)) {
+    if (zoro::point_in_geometry(*e.pos, *m_nextPageGeom)) {
         if (m_currentPage < static_cast<int>(m_pages.size()) - 1) {
             ++m_currentPage;
             showPage();
@@ -170,7 +169,7 @@ void Handbook::onmouseup(const zoro::EngineMouseEvent& e) {
         m_pressedNext = true;
         setHintVisible(false);
         if (m_tutorialHandbook) m_tutorialHandbook->set_active(false);
-    } else if (test.point_in_geometry(*e.pos, *m_previousPageGeom)) {
+    } else if (zoro::point_in_geometry(*e.pos, *m_previousPageGeom)) {
         if (m_currentPage > 0) {
             --m_currentPage;
             showPage();

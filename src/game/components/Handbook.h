@@ -10,8 +10,8 @@
 #include "base/Dynamic.h"
 #include "game/components/DeskPieces.h"
 #include "zoro/Component.h"
-#include "zoro/Emitter.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/Emitter.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace prism::geometry {
 class Geometry;

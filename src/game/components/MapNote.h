@@ -7,7 +7,7 @@
 
 #include "base/Dynamic.h"
 #include "zoro/Component.h"
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 namespace zoro {
 class Text;

@@ -6,8 +6,8 @@
 #include "prism/geometry/Geometry.h"
 #include "zoro/Entity.h"
 #include "zoro/Events.h"
+#include "zoro/GeometryHit.h"
 #include "zoro/Sprite.h"
-#include "zoro/utils/GeometryUtils.h"
 
 namespace game::components {
 
@@ -50,11 +50,10 @@ void MouseEvents::activate(const base::Dynamic& /*payload*/) {
 }
 
 bool MouseEvents::pointInside(const prism::Vector& pos) const {
-    const zoro::utils::GeometryUtils test;
-    if (m_geom) return test.point_in_geometry(pos, *m_geom);
+    if (m_geom) return zoro::point_in_geometry(pos, *m_geom);
     const auto sprite = m_sprite.lock();
     const auto shape = sprite ? sprite->get_geometry() : nullptr;
-    return shape && test.point_in_geometry(pos, *shape);
+    return shape && zoro::point_in_geometry(pos, *shape);
 }
 
 double MouseEvents::depth() const {

@@ -10,7 +10,7 @@
 #include "base/Dynamic.h"
 #include "prism/Vector.h"
 #include "zoro/Component.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components {
 

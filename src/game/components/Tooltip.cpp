@@ -19,7 +19,7 @@
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
-#include "zoro/resource/JSONResource.h"
+#include "zoro_support/resource/JSONResource.h"
 
 namespace game::components {
 

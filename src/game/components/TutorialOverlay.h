@@ -9,7 +9,7 @@
 #include "base/Dynamic.h"
 #include "prism/Vector.h"
 #include "zoro/Component.h"
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 namespace prism {
 class Texture;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "zoro/Entity.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components {
 

@@ -5,7 +5,7 @@
 #include "game/ParcelManager.h"
 #include "game/utility/PolygonImporter.h"
 #include "prism/geometry/Geometry.h"
-#include "zoro/resource/JSONResource.h"
+#include "zoro_support/resource/JSONResource.h"
 
 namespace importers {
 

@@ -27,7 +27,7 @@
 #include "zoro/Zoro.h"
 #include "zoro/components/sprite/SpriteAnimation.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
-#include "zoro/utils/unitext/Unitext.h"
+#include "zoro_support/utils/unitext/Unitext.h"
 
 namespace game::screenstates {
 

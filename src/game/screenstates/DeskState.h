@@ -22,7 +22,7 @@
 #include "base/Dynamic.h"
 #include "game/action/ActionList.h"
 #include "game/screenstates/ScreenState.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace prism {
 class BitmapFont;

@@ -16,8 +16,6 @@
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
-#include "zoro/Parcel.h"
-#include "zoro/Resources.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
@@ -25,9 +23,11 @@
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
-#include "zoro/resource/JSONResource.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/easing/Linear.h"
+#include "zoro_support/Parcel.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/JSONResource.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/easing/Linear.h"
 
 namespace game::screenstates {
 

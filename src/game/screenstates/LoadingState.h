@@ -14,7 +14,7 @@
 
 #include "base/Dynamic.h"
 #include "game/screenstates/ScreenState.h"
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 namespace prism {
 class Texture;

@@ -13,7 +13,7 @@
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::screenstates {
 

@@ -8,7 +8,7 @@
 #include "prism/Color.h"
 #include "prism/geometry/Geometry.h"
 #include "prism/geometry/Vertex.h"
-#include "zoro/resource/TextResource.h"
+#include "zoro_support/resource/TextResource.h"
 
 namespace game::utility {
 

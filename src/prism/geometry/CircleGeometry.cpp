@@ -7,8 +7,8 @@
 #include "kiln/gl/GL_FFI.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
-#include "zoro/Shared.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Shared.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace prism::geometry {
 

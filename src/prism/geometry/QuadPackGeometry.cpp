@@ -7,8 +7,8 @@
 #include "prism/Color.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
-#include "zoro/Shared.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Shared.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace prism::geometry {
 

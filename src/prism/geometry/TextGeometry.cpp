@@ -13,7 +13,7 @@
 #include "prism/Texture.h"
 #include "prism/Transform.h"
 #include "prism/Vector.h"
-#include "zoro/Emitter.h"
+#include "zoro_support/Emitter.h"
 
 namespace prism::geometry {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zoro/structural/OrderedMap.h"
+#include "zoro_support/structural/OrderedMap.h"
 
 namespace zoro {
 class Component;

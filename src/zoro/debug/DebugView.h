@@ -5,7 +5,7 @@
 // does nothing here except `show` and `hide`, which set `visible`.
 
 #include "base/Dynamic.h"
-#include "zoro/ID.h"
+#include "zoro_support/ID.h"
 
 namespace zoro::debug {
 

@@ -18,15 +18,15 @@
 #include "prism/Texture.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/Debug.h"
-#include "zoro/Resources.h"
 #include "zoro/Text.h"
 #include "zoro/Zoro.h"
 #include "zoro/debug/ViewSupport.h"
-#include "zoro/resource/Resource.h"
-#include "zoro/tween/Animate.h"
-#include "zoro/tween/animators/IGenericAnimator.h"
-#include "zoro/tween/easing/Linear.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/resource/Resource.h"
+#include "zoro_support/tween/Animate.h"
+#include "zoro_support/tween/animators/IGenericAnimator.h"
+#include "zoro_support/tween/easing/Linear.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro::debug {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "zoro/Emitter.h"
 #include "zoro/debug/ListDebugView.h"
+#include "zoro_support/Emitter.h"
 
 namespace zoro {
 class Text;

@@ -13,7 +13,7 @@
 #include "prism/Vector.h"
 #include "prism/geometry/TextGeometry.h"
 #include "zoro/Compiled.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
 
 using base::Dynamic;
 

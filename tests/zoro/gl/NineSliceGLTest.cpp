@@ -10,7 +10,7 @@
 #include "prism/Texture.h"
 #include "prism/Vector.h"
 #include "zoro/NineSlice.h"
-#include "zoro/resource/Resource.h"
+#include "zoro_support/resource/Resource.h"
 
 using base::Dynamic;
 

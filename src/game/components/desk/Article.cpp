@@ -21,12 +21,12 @@
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
+#include "zoro/GeometryHit.h"
 #include "zoro/Scene.h"
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
-#include "zoro/utils/GeometryUtils.h"
 
 namespace game::components::desk {
 
@@ -328,9 +328,8 @@ std::vector<std::shared_ptr<zoro::Sprite>> Article::strikeLines(const std::strin
 }
 
 bool Article::hits(const std::string& name, const prism::Vector& pos) const {
-    static const zoro::utils::GeometryUtils geometry;
     const auto it = m_geoms.find(name);
-    return it != m_geoms.end() && it->second && geometry.point_in_geometry(pos, *it->second);
+    return it != m_geoms.end() && it->second && zoro::point_in_geometry(pos, *it->second);
 }
 
 void Article::onmousedown(const zoro::EngineMouseEvent& event) {

@@ -21,8 +21,8 @@
 #include "game/ArticleData.h"
 #include "prism/Color.h"
 #include "zoro/Component.h"
-#include "zoro/Emitter.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/Emitter.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace prism {
 class BitmapFont;

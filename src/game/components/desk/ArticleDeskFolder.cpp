@@ -29,7 +29,7 @@
 #include "zoro/Text.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
-#include "zoro/tween/easing/Linear.h"
+#include "zoro_support/tween/easing/Linear.h"
 
 namespace game::components::desk {
 

@@ -3,7 +3,7 @@
 #include "game/components/DeskEvents.h"
 #include "game/utility/Resolution.h"
 #include "zoro/Sprite.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components::desk {
 

@@ -44,7 +44,7 @@
 #include "zoro/Screen.h"
 #include "zoro/States.h"
 #include "zoro/Zoro.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components::distribution {
 

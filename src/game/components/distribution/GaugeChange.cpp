@@ -5,7 +5,7 @@
 #include "base/Dynamic.h"
 #include "prism/Vector.h"
 #include "ui/FillBar.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components::distribution {
 

@@ -10,7 +10,7 @@
 #include "prism/Transform.h"
 #include "ui/FillBarSkin.h"
 #include "ui/VerticalFillBar.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components::distribution {
 

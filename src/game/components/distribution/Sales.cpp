@@ -16,7 +16,7 @@
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
-#include "zoro/tween/Animate.h"
+#include "zoro_support/tween/Animate.h"
 
 namespace game::components::distribution {
 

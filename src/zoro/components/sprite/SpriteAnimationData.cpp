@@ -8,12 +8,12 @@
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "prism/Vector.h"
-#include "zoro/Resources.h"
 #include "zoro/Sprite.h"
 #include "zoro/Zoro.h"
-#include "zoro/importers/bitmapfont/BitmapFontParser.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
-#include "zoro/utils/Utils.h"
+#include "zoro_support/Resources.h"
+#include "zoro_support/importers/bitmapfont/BitmapFontParser.h"
+#include "zoro_support/utils/Utils.h"
 
 namespace zoro::components::sprite {
 

@@ -33,7 +33,7 @@
 
 #include "base/Dynamic.h"
 #include "base/Object.h"
-#include "zoro/utils/Regex.h"
+#include "zoro_support/utils/Regex.h"
 
 namespace prism {
 class Rectangle;

@@ -1,0 +1,185 @@
+#include "autoplay/Player.h"
+
+// The screenshots of a run and the checks made on the drawn frame: a shot
+// waits for the screen to come to rest, every shot's texts go to the text
+// check, and a screen that stays one plain colour fails the run.
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "autoplay/GameView.h"
+#include "autoplay/LayoutCheck.h"
+#include "autoplay/Strategy.h"
+#include "game/ArticleManager.h"
+#include "game/GlobalVars.h"
+#include "game/JournalistManager.h"
+#include "game/MouseEventHandler.h"
+#include "game/Profile.h"
+#include "game/WeekManager.h"
+#include "game/components/Handbook.h"
+#include "game/components/LayoutPaper.h"
+#include "game/components/MouseEvents.h"
+#include "game/components/desk/Article.h"
+#include "game/components/desk/ArticleDeskFolder.h"
+#include "game/components/desk/Letter.h"
+#include "game/components/desk/LetterDeskBundle.h"
+#include "game/personality/Journalist.h"
+#include "prism/Matrix.h"
+#include "prism/Renderer.h"
+#include "prism/Spatial.h"
+#include "prism/Transform.h"
+#include "prism/Vector.h"
+#include "prism/geometry/Geometry.h"
+#include "zoro/Entity.h"
+#include "zoro/Scene.h"
+#include "zoro/Screen.h"
+#include "zoro/Sprite.h"
+#include "zoro/State.h"
+#include "zoro/States.h"
+#include "zoro/Text.h"
+#include "zoro/Visual.h"
+#include "zoro/Zoro.h"
+#include "zoro_support/Emitter.h"
+#include "zoro_support/utils/GeometryUtils.h"
+
+#include <zlib.h>
+
+namespace {
+
+// The screenshots' deflate stream, by zlib at its quickest: the writer's own
+// compressor costs a run more time than all its clicking.
+unsigned char* quickDeflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS quickDeflate
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace game::autoplay {
+
+void Player::dump(const std::string& label, const Targets& targets) {
+    std::ostringstream line;
+    line << "targets " << label << ":";
+    for (const auto& t : targets) line << " " << t.name << "@" << t.x << "," << t.y << "#" << t.count;
+    if (m_dumped.insert(line.str()).second) log(line.str());
+}
+
+void Player::screenshot(const std::string& label) {
+    const Timed timed(m_time, "player screenshot");
+    const int w = width();
+    const int h = height();
+    // The writer turns the rows, which come bottom up, the right way round.
+    const std::vector<unsigned char> pixels = readFrame();
+    // Up to eight colours, from the top row on.
+    std::set<std::uint32_t> colours;
+    for (int y = h - 1; y >= 0 && colours.size() < 8; --y)
+        for (int x = 0; x < w && colours.size() < 8; ++x) {
+            const unsigned char* px = &pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+            colours.insert(px[0] << 16 | px[1] << 8 | px[2]);
+        }
+    ++m_shotCount;
+    char name[160];
+    std::snprintf(name, sizeof name, "%03d-%s.png", m_shotCount, label.c_str());
+    const std::string seen = std::string(name) + " colours " + std::to_string(colours.size());
+    LayoutCheck::run().shot(name, w, h);
+    // Without a folder only the failure's screenshot is written, into the
+    // current folder.
+    std::string folder = m_shots;
+    if (folder.empty() && m_failed) {
+        char cwd[4096];
+        folder = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    }
+    if (folder.empty()) return log("screen " + seen + " (not written: KESTLUND_AUTOPLAY_SHOTS is not set)");
+    const std::string path = folder + "/" + name;
+    // One filter for every row: choosing among the five costs more than it saves.
+    stbi_write_force_png_filter = 1;
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), w, h, 3, pixels.data(), w * 3))
+        return log("screen " + seen + " (could not write " + path + ")");
+    log("screenshot " + seen + " written to " + path);
+    // A fade passes through plain frames; a screen that stays plain is caught by
+    // the sampling in `postrender`.
+}
+
+bool Player::atRest() {
+    // A shot shows the screen at rest: every text and picture where the frame
+    // before drew it. Slides run on tween time, and some on a clock of their
+    // own, so a target standing still for a few searches does not show that
+    // everything else has arrived; a hint that bobs for ever is shot once
+    // the wait is over.
+    std::vector<LayoutBox> boxes = drawnTexts();
+    if (!m_restSince) m_restSince = engineNow();
+    const auto same = [](const LayoutBox& a, const LayoutBox& b) {
+        return a.name == b.name && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const bool still =
+        m_restBoxes && std::equal(m_restBoxes->begin(), m_restBoxes->end(), boxes.begin(), boxes.end(), same);
+    m_restBoxes = std::move(boxes);
+    if (!still && engineNow() - *m_restSince < REST_LIMIT_SECONDS + tweenSeconds(REST_LIMIT_TWEEN_SECONDS)) {
+        // The next frame is drawn to be compared, even where nothing moves.
+        if (const auto& renderer = zoro::Zoro::renderer) renderer->invalidate();
+        return false;
+    }
+    m_restBoxes.reset();
+    m_restSince.reset();
+    return true;
+}
+
+std::vector<unsigned char> Player::readFrame() const {
+    // Opaque pixels of the frame just drawn, straight from the buffer.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width()) * height() * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width(), height(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void Player::samplePlain() {
+    const Timed timed(m_time, "player plain-screen sample");
+    // Every pixel: the splash's thin lines of text fall between the points of
+    // any sparse grid.
+    const std::vector<unsigned char> pixels = readFrame();
+    bool plain = true;
+    for (std::size_t i = 3; i < pixels.size() && plain; i += 3)
+        plain = pixels[i] == pixels[0] && pixels[i + 1] == pixels[1] && pixels[i + 2] == pixels[2];
+    if (!plain) {
+        m_plainSince.reset();
+        return;
+    }
+    if (!m_plainSince) m_plainSince = engineNow();
+    const double plainFor = engineNow() - *m_plainSince;
+    if (plainFor >= PLAIN_LIMIT_SECONDS + tweenSeconds(PLAIN_LIMIT_TWEEN_SECONDS)) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", plainFor);
+        fail("the screen stays plain on " + screenName() + " for " + seconds + " s");
+    }
+}
+
+}  // namespace game::autoplay

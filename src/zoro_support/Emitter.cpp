@@ -1,0 +1,205 @@
+#include "zoro_support/Emitter.h"
+
+#include <algorithm>
+
+namespace zoro {
+
+const char* EngineEvent::name(int event) {
+    static const char* const names[] = {"",
+                                        "",
+                                        "init",
+                                        "reset",
+                                        "update",
+                                        "fixedupdate",
+                                        "destroy",
+                                        "prerender",
+                                        "render",
+                                        "postrender",
+                                        "keydown",
+                                        "keyup",
+                                        "textinput",
+                                        "inputdown",
+                                        "inputup",
+                                        "mousedown",
+                                        "mouseup",
+                                        "mousemove",
+                                        "mousewheel",
+                                        "touchdown",
+                                        "touchup",
+                                        "touchmove",
+                                        "gamepadaxis",
+                                        "gamepaddown",
+                                        "gamepadup",
+                                        "gamepaddevice",
+                                        "window",
+                                        "windowmoved",
+                                        "windowresized",
+                                        "windowsized",
+                                        "windowminimized",
+                                        "windowrestored"};
+    if (event < 0 || event >= static_cast<int>(std::size(names))) return "";
+    return names[event];
+}
+
+const base::Reflection& Emitter::static_reflection() {
+    static const base::Reflection r("zoro.Emitter", &base::Object::static_reflection());
+    return r;
+}
+
+namespace {
+
+// From this many bindings of one id on, the list keeps an index of them.
+constexpr std::size_t index_from = 16;
+
+}  // namespace
+
+bool Emitter::has_live(int event) const {
+    auto it = bindings_.find(event);
+    return it != bindings_.end() && it->second.live > 0;
+}
+
+Emitter::Binding* Emitter::find_live(List& list, const EventHandler& handler) {
+    if (list.indexed) {
+        auto it = list.index.find(handler.identity());
+        return it == list.index.end() ? nullptr : &list.items[it->second];
+    }
+    for (Binding& b : list.items)
+        if (!b.dead && b.handler == handler) return &b;
+    return nullptr;
+}
+
+void Emitter::on(int event, const EventHandler& handler, const SourcePos& pos) {
+    _check();
+    List& list = bindings_[event];
+    if (find_live(list, handler)) return;
+    list.items.push_back({handler, pos, ++bound_});
+    ++list.live;
+    if (list.indexed) {
+        list.index.emplace(handler.identity(), list.items.size() - 1);
+    } else if (list.items.size() >= index_from) {
+        list.indexed = true;
+        for (std::size_t i = 0; i < list.items.size(); ++i)
+            if (!list.items[i].dead) list.index.emplace(list.items[i].handler.identity(), i);
+    }
+}
+
+bool Emitter::off(int event, const EventHandler& handler) {
+    _check();
+    auto it = bindings_.find(event);
+    if (it == bindings_.end() || it->second.live == 0) return false;
+    to_remove_.push_front({event, handler});
+    // The record goes at once, the binding when the removal is applied.
+    if (Binding* b = find_live(it->second, handler)) b->recorded = false;
+    return true;
+}
+
+void Emitter::emit(int event, const base::Dynamic& data) {
+    _check();
+    auto it = bindings_.find(event);
+    if (it != bindings_.end()) {
+        // Map nodes stay put while an emit runs (nothing is erased before the
+        // outermost one ends), so the list may grow under the walk but never
+        // disappear; the length is read again before every call, so handlers
+        // bound during the emit are called in it too.
+        std::vector<Binding>& list = it->second.items;
+        ++emitting_;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } guard{emitting_};
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].dead) continue;
+            // Handler calls a copy of itself, so the entry may move or die meanwhile.
+            list[i].handler(data);
+        }
+    }
+    _check();
+}
+
+void Emitter::_check() {
+    if (checking_) return;
+    checking_ = true;
+    while (!to_remove_.empty()) {
+        const Removal r = std::move(to_remove_.front());
+        to_remove_.pop_front();
+        auto it = bindings_.find(r.event);
+        if (it == bindings_.end()) continue;
+        List& list = it->second;
+        Binding* b = find_live(list, r.handler);
+        if (!b) continue;
+        b->dead = true;
+        b->recorded = false;
+        --list.live;
+        if (list.indexed) list.index.erase(r.handler.identity());
+        const std::size_t at = static_cast<std::size_t>(b - list.items.data());
+        if (emitting_ > 0) {
+            // A running walk may be inside this very handler.
+            to_release_.emplace_back(r.event, at);
+        } else {
+            // Released as the loop goes on: what it held may bind or unbind
+            // on this emitter as it goes.
+            const EventHandler gone = std::move(b->handler);
+        }
+        has_dead_ = true;
+    }
+    if (emitting_ == 0 && has_dead_) compact();
+    checking_ = false;
+}
+
+void Emitter::compact() {
+    // By position: releasing a handler may bind another one on this emitter.
+    for (std::size_t i = 0; i < to_release_.size(); ++i) {
+        const auto [event, at] = to_release_[i];
+        auto it = bindings_.find(event);
+        if (it != bindings_.end() && at < it->second.items.size()) {
+            const EventHandler gone = std::move(it->second.items[at].handler);
+        }
+    }
+    to_release_.clear();
+    for (auto it = bindings_.begin(); it != bindings_.end();) {
+        List& list = it->second;
+        if (list.live == 0) {
+            it = bindings_.erase(it);
+            continue;
+        }
+        // A sweep costs the list's length; waiting for as many dead entries
+        // as live ones makes that a constant share of each removal.
+        const std::size_t dead = list.items.size() - list.live;
+        if (dead > 0 && dead >= list.live) {
+            std::erase_if(list.items, [](const Binding& b) { return b.dead; });
+            if (list.indexed) {
+                list.index.clear();
+                for (std::size_t i = 0; i < list.items.size(); ++i)
+                    list.index.emplace(list.items[i].handler.identity(), i);
+            }
+        }
+        ++it;
+    }
+    has_dead_ = false;
+}
+
+std::vector<EmitterConnection> Emitter::connections(const EventHandler& handler) const {
+    std::vector<std::pair<std::uint64_t, EmitterConnection>> found;
+    for (const auto& [event, list] : bindings_)
+        for (const Binding& b : list.items)
+            if (b.recorded && !b.dead && b.handler == handler) found.push_back({b.order, {b.handler, event, b.pos}});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<EmitterConnection> out;
+    out.reserve(found.size());
+    for (auto& [order, c] : found) out.push_back(std::move(c));
+    return out;
+}
+
+std::vector<int> Emitter::bound_events() const {
+    std::vector<int> out;
+    for (const auto& [event, list] : bindings_)
+        if (list.live > 0) out.push_back(event);
+    return out;
+}
+
+std::size_t Emitter::handler_count(int event) const {
+    auto it = bindings_.find(event);
+    return it == bindings_.end() ? 0 : it->second.live;
+}
+
+}  // namespace zoro
