@@ -5,7 +5,9 @@
 # build/release/kestlund itself, beside the asset container it ships with, and
 # only the test programs compile beyond the release build. Arguments go to
 # ctest; without any, every label but the play-throughs runs (CI plays those on
-# this build with tests/play/release.sh).
+# this build with tests/play/release.sh). KESTLUND_RELEASE_STEPS, "build" or
+# "test", takes only that step (.ci/run builds the test programs beside other
+# work and tests them later); unset, both.
 #
 # First it checks every program of the tree for unwind entries that cover no
 # byte: where the linker's table of them keeps one (CMakeLists.txt says how
@@ -19,7 +21,13 @@ build=build/release
 # builds.
 jobs=${KESTLUND_JOBS:-$(nproc)}
 
-KESTLUND_BUILD_ONLY=1 KESTLUND_RELEASE_TESTS=ON bash tools/play.sh
+steps=${KESTLUND_RELEASE_STEPS:-all}
+if [[ ! $steps =~ ^(all|build|test)$ ]]; then
+  echo "test release: KESTLUND_RELEASE_STEPS is build, test or unset, not $steps" >&2
+  exit 2
+fi
+[[ $steps == test ]] || KESTLUND_BUILD_ONLY=1 KESTLUND_RELEASE_TESTS=ON bash tools/play.sh
+[[ $steps == build ]] && exit 0
 
 failed=0
 programs=("$build/kestlund" "$build"/tests/*_tests "$build"/tests/entry_probe)
