@@ -75,34 +75,20 @@ void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t 
         prefetch_span(&g->state, &g->dropped);
         prefetch_span(&g->visible, &g->locked);
     }
-    // A geometry whose vertices were made together has all of their parts
-    // asked for at once, without following a link: only the objects made
-    // one by one are reached a link a step.
-    const auto one_by_one = [](const Geometry& g) {
-        return g.vertices.size() <= few && g.vertex_block().count != g.vertices.size();
-    };
     if (const Geometry* g = at(parts_step)) {
         if (const Transform* t = g->transform.get()) t->prefetch_for_draw(0);
         if (const geometry::GeometryState* state = g->state.get()) prefetch_span(&state->dirty, &state->clip);
-        if (g->vertices.size() <= few) {
-            prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
-            const geometry::Vertex::Block& block = g->vertex_block();
-            if (block.count == g->vertices.size()) {
-                prefetch_object(block.hot, block.hot_bytes);
-                for (std::size_t k = 0; k < block.count; ++k) prefetch_span(&block.sets[k].uv0, &block.sets[k].uv0);
-                if (const Color* c = g->color.get()) prefetch_span(&c->r, &c->a);
-            }
-        }
+        if (g->vertices.size() <= few) prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
     }
     if (const Geometry* g = at(frames_step)) {
         if (const Transform* t = g->transform.get()) t->prefetch_for_draw(1);
-        if (one_by_one(*g))
+        if (g->vertices.size() <= few)
             for (const auto& v : g->vertices)
                 if (const geometry::Vertex* vertex = v.get()) prefetch_span(&vertex->pos, &vertex->uv);
     }
     if (const Geometry* g = at(fields_step)) {
         if (const Transform* t = g->transform.get()) t->prefetch_for_draw(2);
-        if (one_by_one(*g))
+        if (g->vertices.size() <= few)
             for (const auto& v : g->vertices) {
                 if (!v) continue;
                 if (const Vector* p = v->pos.get()) prefetch_span(&p->x, &p->z);
@@ -112,7 +98,7 @@ void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t 
     }
     if (const Geometry* g = at(coords_step)) {
         if (const Transform* t = g->transform.get()) t->prefetch_for_draw(3);
-        if (one_by_one(*g))
+        if (g->vertices.size() <= few)
             for (const auto& v : g->vertices) {
                 if (!v || !v->uv) continue;
                 if (const geometry::TextureCoord* uv = v->uv->uv0.get()) prefetch_span(&uv->u, &uv->v);

@@ -268,21 +268,15 @@ TEST(Geometry, VertexCloneIsDeep) {
 TEST(Geometry, VerticesMadeTogetherAreSeparateObjectsThatLiveOnPartByPart) {
     std::vector<std::shared_ptr<Vertex>> out{std::make_shared<Vertex>(std::make_shared<Vector>(5))};
     const auto red = std::make_shared<prism::Color>(1, 0, 0, 1);
-    const Vertex::Block block = Vertex::make_many(3, red, out);
+    Vertex::make_many(3, red, out);
     ASSERT_EQ(out.size(), 4u) << "appended after what the list held";
     EXPECT_EQ(out[0]->pos->x, 5);
-    EXPECT_EQ(block.count, 3u);
     for (std::size_t k = 1; k < 4; ++k) {
         const Vertex& v = *out[k];
         EXPECT_EQ(v.color, red);
         EXPECT_EQ((std::array<double, 4>{v.pos->x, v.pos->y, v.pos->z, v.pos->w}), (std::array<double, 4>{}));
         EXPECT_NE(v.pos, v.normal);
-        // What a draw reads lies where the block says.
-        const auto* hot = static_cast<const char*>(block.hot);
-        for (const void* p : {static_cast<const void*>(&v), static_cast<const void*>(v.pos.get()),
-                              static_cast<const void*>(v.uv->uv0.get())})
-            EXPECT_TRUE(p >= hot && static_cast<const char*>(p) < hot + block.hot_bytes);
-        EXPECT_EQ(&block.sets[k - 1], v.uv.get());
+        EXPECT_NE(v.uv, out[k == 3 ? 1 : k + 1]->uv);
     }
     // Every coordinate of every vertex is its own.
     for (std::size_t k = 1; k < 4; ++k) {
@@ -301,7 +295,7 @@ TEST(Geometry, VerticesMadeTogetherAreSeparateObjectsThatLiveOnPartByPart) {
     Vertex::make_many(2, nullptr, own);
     EXPECT_NE(own[0]->color, own[1]->color) << "without a colour each takes a white one of its own";
     EXPECT_EQ(own[0]->color->g, 1);
-    EXPECT_EQ(Vertex::make_many(0, red, own).count, 0u);
+    Vertex::make_many(0, red, own);
     EXPECT_EQ(own.size(), 2u);
 
     // A position and a coordinate kept on their own outlive their vertices,

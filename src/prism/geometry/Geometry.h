@@ -159,19 +159,12 @@ public:
 
     std::shared_ptr<Geometry> self() { return std::static_pointer_cast<Geometry>(shared_from_this()); }
 
-    // Where the parts of the vertices lie when the geometry made them
-    // together, for the batcher to ask for them all at once ahead of the
-    // draw; empty when they were not. Only a hint: it is never read through.
-    const Vertex::Block& vertex_block() const { return vertex_block_; }
-    void set_vertex_block(const Vertex::Block& block) { vertex_block_ = block; }
-
 protected:
     virtual void construct(const base::Dynamic& options);
 
 private:
     void fill_key();
     std::shared_ptr<Vector> final_vert_position_;
-    Vertex::Block vertex_block_;
 };
 
 using GeometryPtr = std::shared_ptr<Geometry>;

@@ -97,7 +97,7 @@ void QuadGeometry::set(const Rectangle& quad) {
     // all of them instead of five each, and a quad's vertices lie side by
     // side when the batcher reads them every frame.
     std::vector<std::shared_ptr<Vertex>> made;
-    set_vertex_block(Vertex::make_many(6, color, made));
+    Vertex::make_many(6, color, made);
     for (int i = 0; i < 6; ++i) {
         made[i]->pos->x = px[i];
         made[i]->pos->y = py[i];

@@ -130,9 +130,9 @@ std::size_t coordinate(const Layout& l, std::size_t i, std::size_t j) {
 
 }  // namespace
 
-Vertex::Block Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
-                                std::vector<std::shared_ptr<Vertex>>& out) {
-    if (count == 0) return {};
+void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
+                       std::vector<std::shared_ptr<Vertex>>& out) {
+    if (count == 0) return;
     const Layout l{count};
     std::byte* const block = new std::byte[l.bytes()];
     // Vectors and coordinates are made without allocating.
@@ -184,7 +184,6 @@ Vertex::Block Vertex::make_many(std::size_t count, const std::shared_ptr<Color>&
     out.reserve(out.size() + count);
     for (std::size_t i = 0; i < count; ++i)
         out.push_back(std::shared_ptr<Vertex>(vertices, at<Vertex>(block, l.vertices()) + i));
-    return Block{block, l.sets(), at<TextureCoordSet>(block, l.sets()), count};
 }
 
 std::shared_ptr<Vertex> Vertex::clone() const {

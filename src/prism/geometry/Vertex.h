@@ -59,26 +59,14 @@ public:
     Vertex(std::shared_ptr<Vector> pos, std::shared_ptr<Color> color, std::shared_ptr<Vector> normal,
            std::shared_ptr<TextureCoordSet> uv);
 
-    // Where `make_many` put what a draw reads of its vertices: the vertices
-    // themselves, their positions and their first coordinates side by side
-    // from `hot` on (`hot_bytes` long), and their coordinate sets, of which
-    // only the link to the first coordinate is read. A hint for reading
-    // ahead: the vertices' links may since have been pointed elsewhere.
-    struct Block {
-        const void* hot = nullptr;
-        std::size_t hot_bytes = 0;
-        const TextureCoordSet* sets = nullptr;
-        std::size_t count = 0;
-    };
-
     // Makes `count` vertices at once into `out`, each as the first
     // constructor makes it (its own position (0, 0, 0, 0), the given colour,
     // its own coordinate set and zero normal), all of their parts in one
     // allocation: the objects are as separate as any others (a vertex, a
     // position or a coordinate handed out lives on with the block), only
     // made together, and what a draw reads of them lies side by side.
-    static Block make_many(std::size_t count, const std::shared_ptr<Color>& color,
-                           std::vector<std::shared_ptr<Vertex>>& out);
+    static void make_many(std::size_t count, const std::shared_ptr<Color>& color,
+                          std::vector<std::shared_ptr<Vertex>>& out);
 
     std::shared_ptr<Vector> pos;
     std::shared_ptr<Color> color;
