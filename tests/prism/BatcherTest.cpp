@@ -7,6 +7,7 @@
 #include "prism/BatchState.h"
 #include "prism/Rectangle.h"
 #include "prism/Transform.h"
+#include "prism/geometry/QuadGeometry.h"
 
 using namespace prism_test;
 using base::Dynamic;
@@ -99,6 +100,40 @@ TEST(Batcher, QuadsDrawFourVerticesThroughTheSharedIndices) {
     EXPECT_EQ(x_of(11), x_of(10)) << "a triangle's fourth vertex repeats its third: the second triangle is empty";
     EXPECT_EQ(x_of(14), 21.5f) << "the quad that is not one is drawn as its two triangles";
     EXPECT_EQ(rig.b->vert_count, 21);
+}
+
+// Many sprites' quads in a row, as the batcher reads them ahead of the one it
+// writes: a write made in place into the vertices of one of them reaches the
+// next draw's floats. (Only corners that no other corner repeats are
+// written, so that each quad stays four packed vertices.)
+TEST(Batcher, WritesInPlaceIntoAQuadAmongManyReachTheNextDraw) {
+    BatchRig rig;
+    std::vector<std::shared_ptr<prism::geometry::QuadGeometry>> quads;
+    quads.reserve(24);
+    for (int k = 0; k < 24; ++k)
+        quads.push_back(prism::geometry::Geometry::create<prism::geometry::QuadGeometry>(
+            Dynamic::map({{"x", k * 10}, {"w", 1}, {"h", 1}, {"batcher", Dynamic(rig.b)}})));
+    const auto floats = [&](int quad, int corner) {
+        const float* v = reinterpret_cast<const float*>(rig.b->vertlist.toBytes()->data());
+        return v + (quad * 4 + corner) * prism::Batcher::FLOATS_PER_VERTEX;
+    };
+    rig.b->draw();
+    EXPECT_EQ(floats(20, 1)[0], 201.0f);
+    auto& q = *quads[20];
+    q.vertices[1]->pos->x = 5;
+    q.vertices[3]->pos->set_y(3);
+    q.color->g = 0.5;
+    quads[21]->vertices[1]->uv->uv0->u = 0.75;
+    quads[22]->vertices[3]->color = std::make_shared<prism::Color>(0, 0, 1, 1);
+    rig.b->draw();
+    EXPECT_EQ(floats(20, 1)[0], 205.0f) << "a position component";
+    EXPECT_EQ(floats(20, 3)[1], 3.0f) << "a position through its setter";
+    EXPECT_EQ(floats(20, 3)[6], 0.5f) << "the quad's colour, a component";
+    EXPECT_EQ(floats(21, 1)[3], 0.75f) << "a texture coordinate";
+    EXPECT_EQ(floats(22, 3)[5], 0.0f) << "a vertex's colour object, replaced";
+    EXPECT_EQ(floats(22, 3)[7], 1.0f);
+    EXPECT_EQ(floats(19, 1)[0], 191.0f) << "the others as they were";
+    EXPECT_EQ(floats(19, 3)[6], 1.0f);
 }
 
 TEST(Batcher, VerticesShortOfATriangleAreNotDrawnIntoTheNextGeometry) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -260,4 +261,58 @@ TEST(Geometry, VertexCloneIsDeep) {
     EXPECT_EQ(v.uv->uv5->u, 1);
     EXPECT_EQ(c->uv->uv5->t, 4);
     EXPECT_EQ(prism::geometry::TextureCoord(0.5, 1).toString(), "{ u:0.5, v:1 }");
+}
+
+// Vertices made together are as separate as vertices made one by one, and
+// each part handed out keeps alive what it needs, and no more.
+TEST(Geometry, VerticesMadeTogetherAreSeparateObjectsThatLiveOnPartByPart) {
+    std::vector<std::shared_ptr<Vertex>> out{std::make_shared<Vertex>(std::make_shared<Vector>(5))};
+    const auto red = std::make_shared<prism::Color>(1, 0, 0, 1);
+    Vertex::make_many(3, red, out);
+    ASSERT_EQ(out.size(), 4u) << "appended after what the list held";
+    EXPECT_EQ(out[0]->pos->x, 5);
+    for (std::size_t k = 1; k < 4; ++k) {
+        const Vertex& v = *out[k];
+        EXPECT_EQ(v.color, red);
+        EXPECT_EQ((std::array<double, 4>{v.pos->x, v.pos->y, v.pos->z, v.pos->w}), (std::array<double, 4>{}));
+        EXPECT_NE(v.pos, v.normal);
+        EXPECT_NE(v.uv, out[k == 3 ? 1 : k + 1]->uv);
+    }
+    // Every coordinate of every vertex is its own.
+    for (std::size_t k = 1; k < 4; ++k) {
+        std::size_t j = 0;
+        for (auto* c : out[k]->uv->all()) (*c)->set(static_cast<double>(k), static_cast<double>(j++), 0, 0);
+    }
+    for (std::size_t k = 1; k < 4; ++k) {
+        double j = 0;
+        for (auto* c : out[k]->uv->all()) {
+            EXPECT_EQ((*c)->u, static_cast<double>(k));
+            EXPECT_EQ((*c)->v, j++);
+        }
+    }
+
+    std::vector<std::shared_ptr<Vertex>> own;
+    Vertex::make_many(2, nullptr, own);
+    EXPECT_NE(own[0]->color, own[1]->color) << "without a colour each takes a white one of its own";
+    EXPECT_EQ(own[0]->color->g, 1);
+    Vertex::make_many(0, red, own);
+    EXPECT_EQ(own.size(), 2u);
+
+    // A position and a coordinate kept on their own outlive their vertices,
+    // and go with the last of them.
+    std::shared_ptr<Vector> pos = out[2]->pos;
+    std::shared_ptr<prism::geometry::TextureCoord> uv3 = out[3]->uv->uv3;
+    const std::weak_ptr<Vertex> vertex = out[2];
+    const std::weak_ptr<prism::geometry::TextureCoordSet> set = out[3]->uv;
+    const std::weak_ptr<Vector> kept = pos;
+    out.clear();
+    EXPECT_TRUE(vertex.expired());
+    EXPECT_TRUE(set.expired());
+    pos->set_xy(7, 8);
+    uv3->set_uv(0.5, 0.25);
+    EXPECT_EQ(pos->y + uv3->v, 8.25);
+    pos.reset();
+    EXPECT_FALSE(kept.expired()) << "the coordinate still holds the block";
+    uv3.reset();
+    EXPECT_TRUE(kept.expired());
 }

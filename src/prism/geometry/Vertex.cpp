@@ -1,6 +1,8 @@
 #include "prism/geometry/Vertex.h"
 
-#include <type_traits>
+#include <algorithm>
+#include <cstddef>
+#include <new>
 
 #include "base/Numbers.h"
 
@@ -75,11 +77,55 @@ Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_
 
 namespace {
 
-// A pointer to element i of a list that owns the whole list.
-template <class List>
-auto element(const std::shared_ptr<List>& list, std::size_t i) {
-    using T = std::remove_reference_t<decltype((*list)[i])>;
-    return std::shared_ptr<T>(list, &(*list)[i]);
+// The parts of `make_many`'s vertices in one allocation: first what a draw
+// reads (the vertices, their positions and first coordinates), then their
+// coordinate sets, then the rest (normals and the other seven coordinates of
+// each vertex). The parts own each other in three levels, each with a count
+// of its own: the vertices own the sets and the leaves (positions, normals,
+// coordinates), the sets own the leaves, and the leaves own nothing; so the
+// block does not keep itself alive, and a part handed out keeps alive what
+// it needs. The leaves' level frees the memory, last.
+struct Layout {
+    std::size_t n;
+    std::size_t vertices() const { return 0; }
+    std::size_t positions() const { return vertices() + n * sizeof(Vertex); }
+    std::size_t first_coords() const { return positions() + n * sizeof(Vector); }
+    std::size_t sets() const { return first_coords() + n * sizeof(TextureCoord); }
+    std::size_t normals() const { return sets() + n * sizeof(TextureCoordSet); }
+    std::size_t other_coords() const { return normals() + n * sizeof(Vector); }
+    std::size_t bytes() const { return other_coords() + n * 7 * sizeof(TextureCoord); }
+};
+
+constexpr std::size_t part_align =
+    std::max({alignof(Vertex), alignof(Vector), alignof(TextureCoord), alignof(TextureCoordSet)});
+static_assert(part_align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(Vertex) % part_align == 0 &&
+                  sizeof(Vector) % part_align == 0 && sizeof(TextureCoord) % part_align == 0 &&
+                  sizeof(TextureCoordSet) % part_align == 0,
+              "each part list starts aligned after the one before it");
+
+// Where the list of T starts, to make its objects in.
+template <class T>
+T* room(std::byte* block, std::size_t offset) {
+    return reinterpret_cast<T*>(block + offset);
+}
+
+// The list of T, once made.
+template <class T>
+T* at(std::byte* block, std::size_t offset) {
+    return std::launder(room<T>(block, offset));
+}
+
+template <class T>
+void destroy(std::byte* block, std::size_t offset, std::size_t count) {
+    T* first = at<T>(block, offset);
+    for (std::size_t i = 0; i < count; ++i) first[i].~T();
+}
+
+// Coordinate j of vertex i: the first coordinates side by side, the others after.
+std::size_t coordinate(const Layout& l, std::size_t i, std::size_t j) {
+    const std::size_t k = j == 0 ? l.first_coords() + i * sizeof(TextureCoord)
+                                 : l.other_coords() + ((j - 1) * l.n + i) * sizeof(TextureCoord);
+    return k;
 }
 
 }  // namespace
@@ -87,29 +133,57 @@ auto element(const std::shared_ptr<List>& list, std::size_t i) {
 void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
                        std::vector<std::shared_ptr<Vertex>>& out) {
     if (count == 0) return;
-    // One list per kind of part; the vertices' list owns the others through
-    // its vertices, and nothing owns the vertices' list but the pointers
-    // handed out (and those taken from them), so the parts go when the last
-    // of them does. The lists are filled once, to the room reserved: nothing
-    // in them ever moves.
-    const auto positions = std::make_shared<std::vector<Vector>>(count);
-    const auto normals = std::make_shared<std::vector<Vector>>(count);
-    // Coordinate j of vertex i at j * count + i: the first coordinates, the
-    // only ones drawn, lie side by side as the positions do.
-    const auto coordinates = std::make_shared<std::vector<TextureCoord>>(count * 8);
-    const auto sets = std::make_shared<std::vector<TextureCoordSet>>();
-    const auto vertices = std::make_shared<std::vector<Vertex>>();
-    sets->reserve(count);
-    vertices->reserve(count);
-    out.reserve(out.size() + count);
+    const Layout l{count};
+    std::byte* const block = new std::byte[l.bytes()];
+    // Vectors and coordinates are made without allocating.
+    for (std::size_t i = 0; i < count; ++i) {
+        ::new (room<Vector>(block, l.positions()) + i) Vector();
+        ::new (room<Vector>(block, l.normals()) + i) Vector();
+        for (std::size_t j = 0; j < 8; ++j) ::new (room<TextureCoord>(block, coordinate(l, i, j))) TextureCoord();
+    }
+    // A level's count is made with its deleter, which runs also when making
+    // the count fails.
+    const std::shared_ptr<void> leaves(block, [l](void* p) {
+        auto* b = static_cast<std::byte*>(p);
+        destroy<Vector>(b, l.positions(), l.n);
+        destroy<Vector>(b, l.normals(), l.n);
+        destroy<TextureCoord>(b, l.first_coords(), l.n);
+        destroy<TextureCoord>(b, l.other_coords(), l.n * 7);
+        delete[] b;
+    });
     for (std::size_t i = 0; i < count; ++i) {
         std::array<std::shared_ptr<TextureCoord>, 8> own;
-        for (std::size_t j = 0; j < 8; ++j) own[j] = element(coordinates, j * count + i);
-        sets->emplace_back(std::move(own));
-        vertices->emplace_back(element(positions, i), color ? color : std::make_shared<Color>(), element(normals, i),
-                               element(sets, i));
-        out.push_back(element(vertices, i));
+        for (std::size_t j = 0; j < 8; ++j)
+            own[j] = std::shared_ptr<TextureCoord>(leaves, at<TextureCoord>(block, coordinate(l, i, j)));
+        ::new (room<TextureCoordSet>(block, l.sets()) + i) TextureCoordSet(std::move(own));
     }
+    // Each level lets go of those below it as soon as its own objects are
+    // gone (a deleter may otherwise live on with its count).
+    const std::shared_ptr<void> sets(block, [l, leaves = leaves](void* p) mutable {
+        destroy<TextureCoordSet>(static_cast<std::byte*>(p), l.sets(), l.n);
+        leaves.reset();
+    });
+    std::size_t made = 0;
+    try {
+        for (; made < count; ++made) {
+            std::shared_ptr<Color> c = color ? color : std::make_shared<Color>();
+            ::new (room<Vertex>(block, l.vertices()) + made)
+                Vertex(std::shared_ptr<Vector>(leaves, at<Vector>(block, l.positions()) + made), std::move(c),
+                       std::shared_ptr<Vector>(leaves, at<Vector>(block, l.normals()) + made),
+                       std::shared_ptr<TextureCoordSet>(sets, at<TextureCoordSet>(block, l.sets()) + made));
+        }
+    } catch (...) {
+        destroy<Vertex>(block, l.vertices(), made);
+        throw;
+    }
+    const std::shared_ptr<void> vertices(block, [l, sets = sets, leaves = leaves](void* p) mutable {
+        destroy<Vertex>(static_cast<std::byte*>(p), l.vertices(), l.n);
+        sets.reset();
+        leaves.reset();
+    });
+    out.reserve(out.size() + count);
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(std::shared_ptr<Vertex>(vertices, at<Vertex>(block, l.vertices()) + i));
 }
 
 std::shared_ptr<Vertex> Vertex::clone() const {

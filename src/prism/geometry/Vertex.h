@@ -61,9 +61,10 @@ public:
 
     // Makes `count` vertices at once into `out`, each as the first
     // constructor makes it (its own position (0, 0, 0, 0), the given colour,
-    // its own coordinate set and zero normal), all of them in one allocation
-    // of a few parts: the objects are as separate as any others (a vertex
-    // handed out lives on with the block), only made together.
+    // its own coordinate set and zero normal), all of their parts in one
+    // allocation: the objects are as separate as any others (a vertex, a
+    // position or a coordinate handed out lives on with the block), only
+    // made together, and what a draw reads of them lies side by side.
     static void make_many(std::size_t count, const std::shared_ptr<Color>& color,
                           std::vector<std::shared_ptr<Vertex>>& out);
 
