@@ -191,41 +191,37 @@ void Player::queueProbes() {
 
 void Player::probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
                        std::function<void(const Target&)> inside) {
+    const bool letter = source.find(":small") != std::string::npos;
+    const auto mat = std::make_shared<Target>();
+    const auto closed = std::make_shared<Target>();
+    const auto view = std::make_shared<Target>();
     // Away from everything that opens under the pointer.
     pushRest();
     pushWait(1.5);
-    pushCall([this, what, source, opened, way, inside = std::move(inside)] {
+    pushCall([this, what, letter, mat] {
         m_before = scan();
         dump("explorer before " + what, m_before);
-        const Target* mat = find(m_before, "deskmat");
-        if (!mat) return fail("the explorer finds no mat before opening " + what);
-        const int matX = mat->x, matY = mat->y;
+        const Target* found = find(m_before, "deskmat");
+        if (!found) return fail("the explorer finds no mat before opening " + what);
+        *mat = *found;
         // A letter's small view is found once the bundle opens under the pointer.
-        if (source.find(":small") != std::string::npos) {
-            pushMove(static_cast<int>(width() * 0.38), 8);
-        }
-        pushSettled(
-            named(source), SETTLE_LIMIT_TWEEN_SECONDS,
-            [this, what, opened, way, matX, matY, inside, source](const Target& t) {
-                log("explorer: open " + what);
-                pushDrag(t.x, t.y, matX, matY);
-                pushSettled(
-                    named(opened), SETTLE_LIMIT_TWEEN_SECONDS,
-                    [this, what, opened, way, inside, source](const Target& view) {
-                        shotOnce(weekLabel() + "-explore-" + opened);
-                        if (inside) inside(view);
-                        pushCall([this, what, opened, way, source] {
-                            const std::string home =
-                                source.find(":small") != std::string::npos ? std::string("letter_bundle") : source;
-                            putAway(what, opened, way, home, 0);
-                        });
-                    },
-                    [this, what] { fail("the explorer laid " + what + " on the mat and it does not open"); });
-            },
-            [this, what, source] {
-                dump("explorer missing " + source, scan());
-                fail("the explorer finds no " + source + " to open " + what + " with");
-            });
+        if (letter) pushMove(static_cast<int>(width() * 0.38), 8);
+    });
+    pushSettledInto(named(source), closed, [this, what, source] {
+        dump("explorer missing " + source, scan());
+        fail("the explorer finds no " + source + " to open " + what + " with");
+    });
+    pushCall([this, what, closed, mat] {
+        log("explorer: open " + what);
+        pushDrag(closed->x, closed->y, mat->x, mat->y);
+    });
+    pushSettledInto(named(opened), view, "the explorer laid " + what + " on the mat and it does not open");
+    pushCall([this, opened, view, inside = std::move(inside)] {
+        shotOnce(weekLabel() + "-explore-" + opened);
+        if (inside) inside(*view);
+    });
+    pushCall([this, what, opened, way, home = letter ? std::string("letter_bundle") : source] {
+        putAway(what, opened, way, home, 0);
     });
 }
 

@@ -64,44 +64,42 @@ namespace game::autoplay {
 void Player::probeStory(int article, int journalist) {
     const std::string what = "story " + std::to_string(article);
     const std::string card = "paper_" + std::to_string(article);
+    const auto mat = std::make_shared<Target>();
+    const auto picked = std::make_shared<Target>();
     pushRest();
     pushWait(1.5);
-    pushCall([this, article, journalist, what, card] {
+    pushCall([this, article, what, mat] {
         m_before = scan();
-        const Target* mat = find(m_before, "deskmat");
+        const Target* foundMat = find(m_before, "deskmat");
         const Target* folder = findPrefix(m_before, "folder_small");
-        if (!mat || !folder) return fail("the explorer finds no mat or stories folder before opening " + what);
+        if (!foundMat || !folder) return fail("the explorer finds no mat or stories folder before opening " + what);
         if (!inStoriesFolder(article)) return fail("the stories folder does not hold " + what + " at the week's start");
         m_folderAt = std::make_pair(folder->x, folder->y);
-        const int matX = mat->x, matY = mat->y;
+        *mat = *foundMat;
         log("explorer: open " + what + " from the stories folder");
         pushMove(folder->x, folder->y);
-        pushSettled(
-            named(card), SETTLE_LIMIT_TWEEN_SECONDS,
-            [this, article, journalist, what, matX, matY](const Target& t) {
-                pushDrag(t.x, t.y, matX, matY);
-                pushWait(0.8);
-                pushSettled(
-                    named("article"), SETTLE_LIMIT_TWEEN_SECONDS,
-                    [this, article, journalist, what](const Target&) {
-                        if (openStory() != article)
-                            return fail("the card of " + what + " laid on the mat opened story " +
-                                        std::to_string(openStory()));
-                        whenArticleRests([this, article, journalist] {
-                            shotOnce(weekLabel() + "-explore-story-" + std::to_string(article));
-                            swapHeadline(article);
-                            pushCall([this, article, journalist] {
-                                if (journalist < 0) return returnStory(article, "the mat");
-                                dropOnLabel(article, journalist);
-                            });
-                        });
-                    },
-                    [this, what] { fail(what + " laid on the mat does not open"); });
-            },
-            [this, what, card] {
-                dump("explorer missing " + card, scan());
-                fail("the open stories folder shows no card of " + what);
-            });
+    });
+    pushSettledInto(named(card), picked, [this, what, card] {
+        dump("explorer missing " + card, scan());
+        fail("the open stories folder shows no card of " + what);
+    });
+    pushCall([this, picked, mat] {
+        pushDrag(picked->x, picked->y, mat->x, mat->y);
+        pushWait(0.8);
+    });
+    pushSettledInto(named("article"), std::make_shared<Target>(), what + " laid on the mat does not open");
+    pushCall([this, article, what] {
+        if (openStory() != article)
+            return fail("the card of " + what + " laid on the mat opened story " + std::to_string(openStory()));
+        // The paper's own slide is timed from here, once it has opened.
+        whenArticleRests([this, article] {
+            shotOnce(weekLabel() + "-explore-story-" + std::to_string(article));
+            swapHeadline(article);
+        });
+    });
+    pushCall([this, article, journalist] {
+        if (journalist < 0) return returnStory(article, "the mat");
+        dropOnLabel(article, journalist);
     });
 }
 

@@ -454,9 +454,13 @@ private:
     // that does not come to rest fails the run with `failure` (the steps
     // after it are then never run).
     void pushSettledInto(Pick pick, const std::shared_ptr<Target>& into, std::string failure) {
+        pushSettledInto(std::move(pick), into, [this, failure = std::move(failure)] { fail(failure); });
+    }
+    // As above, with `failing` to run instead, which ends in a failure of
+    // its own (after it has, say, dumped what the screen offered).
+    void pushSettledInto(Pick pick, const std::shared_ptr<Target>& into, std::function<void()> failing) {
         pushSettled(
-            std::move(pick), SETTLE_LIMIT_TWEEN_SECONDS, [into](const Target& t) { *into = t; },
-            [this, failure = std::move(failure)] { fail(failure); });
+            std::move(pick), SETTLE_LIMIT_TWEEN_SECONDS, [into](const Target& t) { *into = t; }, std::move(failing));
     }
     // A click on the target a step before found, once it has.
     void pushClickOn(const std::shared_ptr<Target>& target) {
