@@ -249,37 +249,28 @@ std::string Player::cardInFolder(int article, int journalist) const {
 void Player::takeBackFromFolder(int article, int journalist) {
     // Out of her folder onto the mat: the journalist holds it no more, and
     // the story lies open again.
-    const std::string card = "paper_" + std::to_string(article);
+    const std::string story = "story " + std::to_string(article);
+    const std::string name = JOURNALIST_NAMES[journalist];
     const Target* mat = find(m_before, "deskmat");
     if (!mat) return fail("the explorer lost the mat");
     const int matX = mat->x, matY = mat->y;
+    const auto held = std::make_shared<Target>();
     pushGlide(m_cursorX, m_cursorY, width() - 24, height() - 40, 6);
-    pushSettled(
-        named(card), SETTLE_LIMIT_TWEEN_SECONDS,
-        [this, article, journalist, matX, matY](const Target& t) {
-            log("explorer: take story " + std::to_string(article) + " out of " + JOURNALIST_NAMES[journalist] +
-                "'s folder onto the mat");
-            pushDrag(t.x, t.y, matX, matY);
-            pushWait(0.8);
-            pushSettled(
-                named("article"), SETTLE_LIMIT_TWEEN_SECONDS,
-                [this, article, journalist](const Target&) {
-                    if (heldArticle(journalist) == article)
-                        return fail("story " + std::to_string(article) + " taken out of " +
-                                    JOURNALIST_NAMES[journalist] + "'s folder is still hers");
-                    if (openStory() != article)
-                        return fail("story " + std::to_string(article) + " taken out of a folder opens story " +
-                                    std::to_string(openStory()));
-                    returnStory(article, std::string(JOURNALIST_NAMES[journalist]) + "'s folder");
-                },
-                [this, article] {
-                    fail("story " + std::to_string(article) + " taken out of a folder onto the mat does not open");
-                });
-        },
-        [this, article, journalist] {
-            fail("the folder of " + std::string(JOURNALIST_NAMES[journalist]) + " shows no card of story " +
-                 std::to_string(article) + " it holds");
-        });
+    pushSettledInto(named("paper_" + std::to_string(article)), held,
+                    "the folder of " + name + " shows no card of " + story + " it holds");
+    pushCall([this, story, name, held, matX, matY] {
+        log("explorer: take " + story + " out of " + name + "'s folder onto the mat");
+        pushDrag(held->x, held->y, matX, matY);
+        pushWait(0.8);
+    });
+    pushSettledInto(named("article"), std::make_shared<Target>(),
+                    story + " taken out of a folder onto the mat does not open");
+    pushCall([this, article, journalist, story, name] {
+        if (heldArticle(journalist) == article) return fail(story + " taken out of " + name + "'s folder is still hers");
+        if (openStory() != article)
+            return fail(story + " taken out of a folder opens story " + std::to_string(openStory()));
+        returnStory(article, name + "'s folder");
+    });
 }
 
 void Player::returnStory(int article, const std::string& from) {
