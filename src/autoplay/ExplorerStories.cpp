@@ -266,7 +266,8 @@ void Player::takeBackFromFolder(int article, int journalist) {
     pushSettledInto(named("article"), std::make_shared<Target>(),
                     story + " taken out of a folder onto the mat does not open");
     pushCall([this, article, journalist, story, name] {
-        if (heldArticle(journalist) == article) return fail(story + " taken out of " + name + "'s folder is still hers");
+        if (heldArticle(journalist) == article)
+            return fail(story + " taken out of " + name + "'s folder is still hers");
         if (openStory() != article)
             return fail(story + " taken out of a folder opens story " + std::to_string(openStory()));
         returnStory(article, name + "'s folder");
