@@ -155,7 +155,7 @@ struct AssetDeskFixture : ::testing::Test {
         shell->engine.core->screen = std::make_shared<zoro::Screen>(shell->engine.core.get(), 960, 540);
         const auto& items = deskItems();
         testing::internal::CaptureStdout();  // the unpacker's log line
-        shell->add_container("assets/data.parcel", items);
+        shell->add_kept_container("assets/data.parcel", items);
         game::Pack::create("assets/data.parcel");
         testing::internal::GetCapturedStdout();
         // The sound table as the built container holds it.

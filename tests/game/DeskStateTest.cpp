@@ -82,7 +82,7 @@ struct DeskStateTest : ScreenFixture {
         ScreenFixture::SetUp();
         const auto& items = builtItems();
         testing::internal::CaptureStdout();  // the unpacker's log line
-        shell.add_container("assets/data.parcel", items);
+        shell.add_kept_container("assets/data.parcel", items);
         game::Pack::create("assets/data.parcel");
         testing::internal::GetCapturedStdout();
         importers::TableText::setFinder([](const std::string& id) { return builtassets::item(id); });

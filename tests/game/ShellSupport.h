@@ -4,6 +4,7 @@
 // fake, so that textures and fonts can be made. The bundles and the atlas
 // cache start empty for each test.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,10 +44,23 @@ struct Shell {
     }
     // A container of the given items registered as the bytes resource `id`.
     void add_container(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items) {
+        add_bytes(id, packed(items));
+    }
+    // The same, for items kept for the whole run of the test program (a
+    // function's static): they are packed once. Packing the built assets is
+    // most of what setting up one of their desks costs in a sanitized build,
+    // and it is not what such a test tests.
+    void add_kept_container(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items) {
+        static std::map<const void*, std::string> kept;
+        auto [found, fresh] = kept.try_emplace(&items);
+        if (fresh) found->second = packed(items);
+        add_bytes(id, found->second);
+    }
+    static std::string packed(const std::vector<std::pair<std::string, std::string>>& items) {
         PackContainer pack;
         pack.id = "test";
         for (const auto& [path, bytes] : items) pack.items[path] = Packer::item_of(bytes);
-        add_bytes(id, Packer::compress_pack(pack)->to_string());
+        return Packer::compress_pack(pack)->to_string();
     }
     void add_text(const std::string& id, const std::string& text) {
         auto resource = zoro::resource::Resource::make<zoro::resource::TextResource>(Dynamic::map({{"id", id}}));
