@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,14 @@ namespace {
 
 constexpr std::string_view kViewClass = "kiln.api.buffers.ArrayBufferView";
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%:";
+// Each character's six bits, read by a table rather than a search of the
+// alphabet; a character outside it reads as 0.
+constexpr std::array<std::uint8_t, 256> kSixBits = [] {
+    std::array<std::uint8_t, 256> bits{};
+    for (std::size_t k = 0; k < kAlphabet.size(); ++k)
+        bits[static_cast<unsigned char>(kAlphabet[k])] = static_cast<std::uint8_t>(k);
+    return bits;
+}();
 constexpr int kUint8 = 4;
 // Far deeper than any container; keeps hostile text from exhausting the stack.
 constexpr int kMaxDepth = 512;
@@ -37,25 +46,27 @@ constexpr std::int64_t kMaxNullRun = std::int64_t{1} << 20;
 // ---- writing ----
 
 std::string encode_bytes(const std::uint8_t* data, std::size_t size) {
-    std::string out;
-    out.reserve(size / 3 * 4 + 3);
+    // Written in place: the container's images and sounds are most of its
+    // text, so this runs for every byte the game ships.
+    std::string out(size / 3 * 4 + (size % 3 == 0 ? 0 : size % 3 + 1), '\0');
+    char* to = out.data();
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const unsigned b0 = data[i], b1 = data[i + 1], b2 = data[i + 2];
-        out += kAlphabet[b0 >> 2];
-        out += kAlphabet[((b0 << 4) | (b1 >> 4)) & 63];
-        out += kAlphabet[((b1 << 2) | (b2 >> 6)) & 63];
-        out += kAlphabet[b2 & 63];
+        *to++ = kAlphabet[b0 >> 2];
+        *to++ = kAlphabet[((b0 << 4) | (b1 >> 4)) & 63];
+        *to++ = kAlphabet[((b1 << 2) | (b2 >> 6)) & 63];
+        *to++ = kAlphabet[b2 & 63];
     }
     if (size - i == 2) {
         const unsigned b0 = data[i], b1 = data[i + 1];
-        out += kAlphabet[b0 >> 2];
-        out += kAlphabet[((b0 << 4) | (b1 >> 4)) & 63];
-        out += kAlphabet[(b1 << 2) & 63];
+        *to++ = kAlphabet[b0 >> 2];
+        *to++ = kAlphabet[((b0 << 4) | (b1 >> 4)) & 63];
+        *to++ = kAlphabet[(b1 << 2) & 63];
     } else if (size - i == 1) {
         const unsigned b0 = data[i];
-        out += kAlphabet[b0 >> 2];
-        out += kAlphabet[(b0 << 4) & 63];
+        *to++ = kAlphabet[b0 >> 2];
+        *to++ = kAlphabet[(b0 << 4) & 63];
     }
     return out;
 }
@@ -401,10 +412,7 @@ private:
         const std::size_t rest = code.size() % 4;
         auto bytes = base::Bytes::alloc(code.size() / 4 * 3 + (rest >= 2 ? rest - 1 : 0));
         std::uint8_t* out = bytes->data();
-        const auto six = [&](std::size_t i) -> unsigned {
-            const auto at = kAlphabet.find(code[i]);
-            return at == std::string_view::npos ? 0u : static_cast<unsigned>(at);
-        };
+        const auto six = [&](std::size_t i) -> unsigned { return kSixBits[static_cast<unsigned char>(code[i])]; };
         std::size_t i = 0;
         for (; i + 4 <= code.size(); i += 4) {
             const unsigned c0 = six(i), c1 = six(i + 1), c2 = six(i + 2), c3 = six(i + 3);

@@ -77,6 +77,11 @@ TEST(Packer, ValueForms) {
         else
             EXPECT_EQ(back, c.value) << c.text;
     }
+    // Every byte value, so every character of the alphabet, read back as written.
+    std::string every(256, '\0');
+    for (int b = 0; b < 256; ++b) every[b] = static_cast<char>(b);
+    const std::string code = Packer::serialize_value(base::Bytes::of_string(every));
+    EXPECT_EQ(Packer::unserialize_value(code).as<base::Bytes>()->to_string(), every);
     EXPECT_THROW(Packer::serialize_value(base::Dynamic::function([](const base::Array&) { return base::Dynamic(); })),
                  std::runtime_error);
 }
