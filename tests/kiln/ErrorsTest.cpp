@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -148,4 +149,27 @@ TEST(Errors, UncaughtErrorInAProgramExitsWithMinusOne) {
     auto r = testsupport::run_process({testsupport::binary_dir() + "/entry_probe"});
     EXPECT_EQ(r.out, "Error : windowing(requested default window cannot be created. cannot continue)\n");
     EXPECT_EQ(r.status, 255);  // -1 as the shell sees it
+}
+
+// The roads an error takes past the entry's own catch still end with its
+// line: out of a function that throws nothing (std::terminate, then the
+// abort it always was) and a fault of the program's own (the signal then
+// takes its course; under a sanitizer its report ends the run).
+TEST(Errors, AnErrorPastTheEntryAndAFaultStillEndWithTheirLine) {
+    struct Case {
+        const char* road;
+        const char* line;
+        std::optional<int> status;  // none: any failure (a sanitizer ends a fault its own way)
+    };
+    const Case cases[] = {
+        {"terminate", "Error : init(a story fell out of its folder)\n", -SIGABRT},
+        {"fault", "Error : the program stopped at a fault of its own (SIGSEGV)\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto r = testsupport::run_process({testsupport::binary_dir() + "/entry_probe", c.road});
+        EXPECT_EQ(r.out, c.line) << c.road;
+        if (c.status) EXPECT_EQ(r.status, *c.status) << c.road;
+        EXPECT_NE(r.status, 0) << c.road;
+        EXPECT_NE(r.status, 255) << c.road << ": the body's own error is not what ended it";
+    }
 }
