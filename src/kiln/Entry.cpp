@@ -196,19 +196,15 @@ struct FatalEndings {
 }  // namespace
 
 int run_entry(const std::function<int()>& body, const FatalReport& report) {
-    std::string text;
-    {
-        const FatalEndings endings(report);
-        try {
-            const int status = body();
-            native::ending::disarm();
-            return status;
-        } catch (const std::exception& e) {
-            text = e.what();
-        } catch (...) {
-            text = "unknown error";
-        }
-        report_fatal(text);
+    const FatalEndings endings(report);
+    try {
+        const int status = body();
+        native::ending::disarm();
+        return status;
+    } catch (const std::exception& e) {
+        report_fatal(e.what());
+    } catch (...) {
+        report_fatal("unknown error");
     }
     return -1;
 }
