@@ -15,6 +15,7 @@
 #include "prism/Camera.h"
 #include "prism/DefaultShaders.h"
 #include "prism/Matrix.h"
+#include "prism/Prefetch.h"
 #include "prism/Ray.h"
 #include "prism/Rectangle.h"
 #include "prism/RenderState.h"
@@ -70,6 +71,14 @@ struct Digest {
     // before it in the same digest, so four of them are made side by side
     // (most of a frame's words are vertices').
     std::uint64_t lanes[4] = {};
+    // A vertex word's step: one multiply. Each step is one-to-one in the
+    // digest and in the word, so a change of any single word always changes
+    // the lane; the full mix of `end` spreads the lanes' bits before they
+    // meet. On the idle desk this took a tenth off the frame's digest, most
+    // of whose time is the waits on reading the vertices' parts.
+    static void step(std::uint64_t& lane, std::uint64_t v) {
+        lane = std::rotl((lane ^ v) * 0x9FB21C651E98DF25ull, 29) + 0x9E3779B97F4A7C15ull;
+    }
     static void mix(std::uint64_t& h, std::uint64_t v) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
         h ^= h >> 31;
@@ -91,20 +100,20 @@ struct Digest {
     // components (an absent position or colour gives none).
     void vertex(const Vector* p, const geometry::TextureCoord& uv, const Color* c) {
         if (p) {
-            mix(lanes[0], std::bit_cast<std::uint64_t>(p->x));
-            mix(lanes[1], std::bit_cast<std::uint64_t>(p->y));
-            mix(lanes[2], std::bit_cast<std::uint64_t>(p->z));
-            mix(lanes[3], std::bit_cast<std::uint64_t>(p->w));
+            step(lanes[0], std::bit_cast<std::uint64_t>(p->x));
+            step(lanes[1], std::bit_cast<std::uint64_t>(p->y));
+            step(lanes[2], std::bit_cast<std::uint64_t>(p->z));
+            step(lanes[3], std::bit_cast<std::uint64_t>(p->w));
         }
-        mix(lanes[0], std::bit_cast<std::uint64_t>(uv.u));
-        mix(lanes[1], std::bit_cast<std::uint64_t>(uv.v));
-        mix(lanes[2], std::bit_cast<std::uint64_t>(uv.w));
-        mix(lanes[3], std::bit_cast<std::uint64_t>(uv.t));
+        step(lanes[0], std::bit_cast<std::uint64_t>(uv.u));
+        step(lanes[1], std::bit_cast<std::uint64_t>(uv.v));
+        step(lanes[2], std::bit_cast<std::uint64_t>(uv.w));
+        step(lanes[3], std::bit_cast<std::uint64_t>(uv.t));
         if (c) {
-            mix(lanes[0], std::bit_cast<std::uint64_t>(c->r));
-            mix(lanes[1], std::bit_cast<std::uint64_t>(c->g));
-            mix(lanes[2], std::bit_cast<std::uint64_t>(c->b));
-            mix(lanes[3], std::bit_cast<std::uint64_t>(c->a));
+            step(lanes[0], std::bit_cast<std::uint64_t>(c->r));
+            step(lanes[1], std::bit_cast<std::uint64_t>(c->g));
+            step(lanes[2], std::bit_cast<std::uint64_t>(c->b));
+            step(lanes[3], std::bit_cast<std::uint64_t>(c->a));
         }
     }
     void end(bool small) {
@@ -391,6 +400,39 @@ constexpr double kSmallShare = 0.01;
 
 }  // namespace
 
+namespace {
+
+// A frame that shows nothing new finds hardly any of its vertices cached: the
+// update between two frames has pushed them out, and reading a vertex waits
+// on its object, then on the position, coordinate set and colour it names,
+// then on the set's first coordinate, one wait after the other. Asking for
+// each link of every drawn vertex in a pass of its own before the digest
+// reads them lets all those waits overlap. Hints only: nothing is read but
+// the pointers as they are now.
+void ask_for_vertices(const std::vector<std::shared_ptr<Batcher>>& batchers) {
+    const auto each_vertex = [&batchers](const auto& ask) {
+        for (const auto& b : batchers) {
+            if (!b || !b->enabled) continue;
+            for (const auto& g : *b->geometry.values())
+                if (g && !g->dropped && g->visible)
+                    for (const auto& v : g->vertices)
+                        if (const geometry::Vertex* vertex = v.get()) ask(*vertex);
+        }
+    };
+    each_vertex([](const geometry::Vertex& v) { prefetch_span(&v.pos, &v.uv); });
+    each_vertex([](const geometry::Vertex& v) {
+        if (const Vector* p = v.pos.get()) prefetch_span(&p->x, &p->w);
+        if (const geometry::TextureCoordSet* set = v.uv.get()) prefetch_span(&set->uv0, &set->uv0);
+        if (const Color* c = v.color.get()) prefetch_span(&c->r, &c->a);
+    });
+    each_vertex([](const geometry::Vertex& v) {
+        if (const geometry::TextureCoordSet* set = v.uv.get())
+            if (const geometry::TextureCoord* uv = set->uv0.get()) prefetch_span(&uv->u, &uv->t);
+    });
+}
+
+}  // namespace
+
 std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
     if (target) return std::nullopt;
     Digest d;
@@ -425,6 +467,7 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
         }
         for (const auto& [name, t] : shader->uniform_textures) d.texture(t.get());
     };
+    ask_for_vertices(batchers);
     sign_shader(shaders.plain.shader.get());
     sign_shader(shaders.textured.shader.get());
     sign_shader(shaders.bitmapfont.shader.get());
