@@ -15,7 +15,6 @@
 #include "prism/Camera.h"
 #include "prism/DefaultShaders.h"
 #include "prism/Matrix.h"
-#include "prism/Prefetch.h"
 #include "prism/Ray.h"
 #include "prism/Rectangle.h"
 #include "prism/RenderState.h"
@@ -400,39 +399,6 @@ constexpr double kSmallShare = 0.01;
 
 }  // namespace
 
-namespace {
-
-// A frame that shows nothing new finds hardly any of its vertices cached: the
-// update between two frames has pushed them out, and reading a vertex waits
-// on its object, then on the position, coordinate set and colour it names,
-// then on the set's first coordinate, one wait after the other. Asking for
-// each link of every drawn vertex in a pass of its own before the digest
-// reads them lets all those waits overlap. Hints only: nothing is read but
-// the pointers as they are now.
-void ask_for_vertices(const std::vector<std::shared_ptr<Batcher>>& batchers) {
-    const auto each_vertex = [&batchers](const auto& ask) {
-        for (const auto& b : batchers) {
-            if (!b || !b->enabled) continue;
-            for (const auto& g : *b->geometry.values())
-                if (g && !g->dropped && g->visible)
-                    for (const auto& v : g->vertices)
-                        if (const geometry::Vertex* vertex = v.get()) ask(*vertex);
-        }
-    };
-    each_vertex([](const geometry::Vertex& v) { prefetch_span(&v.pos, &v.uv); });
-    each_vertex([](const geometry::Vertex& v) {
-        if (const Vector* p = v.pos.get()) prefetch_span(&p->x, &p->w);
-        if (const geometry::TextureCoordSet* set = v.uv.get()) prefetch_span(&set->uv0, &set->uv0);
-        if (const Color* c = v.color.get()) prefetch_span(&c->r, &c->a);
-    });
-    each_vertex([](const geometry::Vertex& v) {
-        if (const geometry::TextureCoordSet* set = v.uv.get())
-            if (const geometry::TextureCoord* uv = set->uv0.get()) prefetch_span(&uv->u, &uv->t);
-    });
-}
-
-}  // namespace
-
 std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
     if (target) return std::nullopt;
     Digest d;
@@ -467,7 +433,6 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
         }
         for (const auto& [name, t] : shader->uniform_textures) d.texture(t.get());
     };
-    ask_for_vertices(batchers);
     sign_shader(shaders.plain.shader.get());
     sign_shader(shaders.textured.shader.get());
     sign_shader(shaders.bitmapfont.shader.get());
