@@ -396,6 +396,11 @@ namespace {
 
 // The share of the window a geometry covers at most to count as small.
 constexpr double kSmallShare = 0.01;
+// A vertex's parts in the digest's trail (the vertex, its position,
+// coordinate set, first coordinate and colour), and how far ahead of the
+// walk's reads they are asked for: eight vertices.
+constexpr std::size_t kTrailParts = 5;
+constexpr std::size_t kTrailAhead = 8 * kTrailParts;
 
 }  // namespace
 
@@ -433,6 +438,17 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
         }
         for (const auto& [name, t] : shader->uniform_textures) d.texture(t.get());
     };
+    // The walk reads each drawn vertex's parts, which after the frame's other
+    // work are seldom still cached, a chain of waits a vertex; the trail of
+    // last frame's addresses lets them be asked for ahead. It is cut to
+    // this walk's length however the walk ends.
+    std::vector<const void*>& trail = digest_trail_;
+    std::size_t at = 0;
+    struct Cut {
+        std::vector<const void*>& trail;
+        const std::size_t& at;
+        ~Cut() { trail.resize(at); }
+    } cut{trail, at};
     sign_shader(shaders.plain.shader.get());
     sign_shader(shaders.textured.shader.get());
     sign_shader(shaders.bitmapfont.shader.get());
@@ -483,8 +499,19 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             bool boxed = true, first = true;
             for (const auto& v : g->vertices) {
+                // Last frame's parts a few vertices on: their addresses are
+                // known without reading the objects that lead to them.
+                if (at + kTrailAhead + kTrailParts <= trail.size())
+                    for (std::size_t k = 0; k < kTrailParts; ++k) __builtin_prefetch(trail[at + kTrailAhead + k]);
                 const Vector* pos = v->pos.get();
-                d.vertex(pos, *v->uv->uv0, v->color.get());
+                const geometry::TextureCoordSet* set = v->uv.get();
+                const geometry::TextureCoord* uv = set->uv0.get();
+                const Color* color = v->color.get();
+                if (at + kTrailParts > trail.size()) trail.resize(at + kTrailParts);
+                const void* const parts[kTrailParts] = {v.get(), pos, set, uv, color};
+                std::copy(std::begin(parts), std::end(parts), trail.begin() + static_cast<std::ptrdiff_t>(at));
+                at += kTrailParts;
+                d.vertex(pos, *uv, color);
                 if (!pos) {
                     boxed = false;
                     continue;

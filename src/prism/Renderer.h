@@ -178,6 +178,9 @@ private:
     int frames_since_input_ = 0;
     int frames_since_draw_ = 0;
     std::vector<const Shader*> signed_shaders_;
+    // The parts of each drawn vertex the last digest read, in its order:
+    // asked for a few vertices ahead of this digest's reads.
+    std::vector<const void*> digest_trail_;
 };
 
 }  // namespace prism
