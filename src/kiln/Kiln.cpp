@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/Numbers.h"
 #include "kiln/App.h"
@@ -263,30 +264,44 @@ void Kiln::setup_default_window() {
 }
 
 void Kiln::on_kiln_update() {
+    const bool woken_for_timer = std::exchange(woken_for_timer_, false);
     if (freeze || shutting_down) return;
     api::Timer::update();
     api::Promises::step();
     cycle_next_queue();
     // A deferred call may have shut the platform down.
     if (!is_ready || shutting_down) return;
-    host->on_internal_update();
-    if (shutting_down) return;
-    host->on_internal_render();
+    // Woken for a timer, with the host not due yet and nothing queued: the
+    // frame update and render wait for the pass the host is due at, which
+    // comes before anything the timers changed can be drawn. Otherwise a
+    // repeating timer out of step with the renders (the physics step's runs
+    // all the time) brings a second frame update into every frame.
+    const bool for_timer_only =
+        woken_for_timer && next_queue.empty() && api::Promises::calls.empty() && get_timestamp() < host->next_due();
+    if (!for_timer_only) {
+        host->on_internal_update();
+        if (shutting_down) return;
+        host->on_internal_render();
+    }
     idle();
 }
 
 void Kiln::idle() {
+    woken_for_timer_ = false;
     if (!next_queue.empty() || !api::Promises::calls.empty() || shutting_down) {
         std::this_thread::yield();
         return;
     }
-    double due = host->next_due();
+    const double host_due = host->next_due();
+    double due = host_due;
     for (const auto& timer : api::Timer::running_timers)
         if (timer->running) due = std::min(due, timer->fire_at);
-    if (std::isfinite(due) && due > get_timestamp())
+    if (std::isfinite(due) && due > get_timestamp()) {
+        woken_for_timer_ = due < host_due;
         core->idle_until(due);
-    else
+    } else {
         std::this_thread::yield();
+    }
 }
 
 void Kiln::cycle_next_queue() {

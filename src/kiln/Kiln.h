@@ -96,6 +96,8 @@ public:
     // for the display that time has mostly come already; where it does not
     // (no vsync, as under Xvfb) the loop would otherwise spin on passes that
     // have nothing to do. Queued work runs on the next pass without a wait.
+    // A pass woken for a timer before the host is due fires the timers and
+    // runs what they queued, but leaves the frame to the pass it is due at.
     void idle();
     void on_event(const base::Dynamic& event);
     // An input record from the native side: the input system reads it typed;
@@ -130,6 +132,10 @@ public:
 private:
     // Hands a record to the systems and the host once ready.
     void hand_out(const base::Dynamic& event);
+
+    // Whether the last pass let the loop sleep until a timer that is due
+    // before the host is.
+    bool woken_for_timer_ = false;
 };
 
 }  // namespace kiln

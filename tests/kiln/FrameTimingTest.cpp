@@ -169,6 +169,39 @@ TEST(FrameTiming, EachPassSleepsUntilTheNextRenderUpdateOrTimerIsDue) {
     }
 }
 
+// A pass woken for a timer before the frame is due fires the timer and leaves
+// the frame update to the pass the frame is due at; a pass that comes late,
+// with the frame due, runs it as ever.
+TEST(FrameTiming, APassWokenForATimerBeforeTheFrameFiresItAndLeavesTheUpdate) {
+    struct Case {
+        const char* name;
+        std::vector<double> passes;
+        std::size_t updates;
+        int renders;
+        int fired;
+    };
+    const Case cases[] = {
+        {"on time", {0.001, 0.0051, 0.0101, 0.0151, 0.0168}, 2, 2, 3},
+        {"late, with the frame due", {0.001, 0.02}, 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLoop loop;
+        loop.pass_times = c.passes;
+        auto host = std::make_shared<RecordingHost>();
+        int fired = 0;
+        std::shared_ptr<kiln::api::Timer> timer;
+        host->on_ready_hook = [&] {
+            timer = kiln::api::Timer::create(0.005);
+            timer->run = [&] { ++fired; };
+        };
+        run_platform(loop, host);
+        EXPECT_EQ(host->steps.size(), c.updates);
+        EXPECT_EQ(host->renders, c.renders);
+        EXPECT_EQ(fired, c.fired);
+    }
+}
+
 struct FixedStepHost : kiln::AppFixedTimestep {
     std::vector<double> steps;
     void update(double dt) override { steps.push_back(dt); }
