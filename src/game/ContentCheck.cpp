@@ -204,8 +204,8 @@ void ContentCheck::checkAtlas(const std::string& id, const Dynamic& json) {
 
 void ContentCheck::Run() {
     checkTables();
-    for (const std::string& kind : {"text", "json"})
-        for (const std::string& id : listed(kind.c_str(), "assets/polygons/")) checkPolygon(id);
+    for (const char* kind : {"text", "json"})
+        for (const std::string& id : listed(kind, "assets/polygons/")) checkPolygon(id);
     for (const std::string& id : listed("json", "assets/textures/packs/")) {
         const auto json = ParcelManager::findJson(id);
         if (!json) fail("ContentCheck: the atlas " + id + " is not in the asset container");
