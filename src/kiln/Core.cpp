@@ -12,6 +12,7 @@ struct Natives {
     api::NativeFunction<void()> kiln_shutdown;
     api::NativeFunction<double()> kiln_timestamp;
     api::NativeFunction<void(double)> kiln_idle_until;
+    api::NativeFunction<void(double)> kiln_events_wait_until;
 };
 
 const Natives& natives() {
@@ -22,6 +23,7 @@ const Natives& natives() {
         out.kiln_shutdown = api::Libs::load_as<void()>("kiln", "kiln_shutdown", 0);
         out.kiln_timestamp = api::Libs::load_as<double()>("kiln", "kiln_timestamp", 0);
         out.kiln_idle_until = api::Libs::load_as<void(double)>("kiln", "kiln_idle_until", 1);
+        out.kiln_events_wait_until = api::Libs::load_as<void(double)>("kiln", "kiln_events_wait_until", 1);
         return out;
     }();
     return n;
@@ -46,6 +48,9 @@ Core::Core(Kiln* owner) : app(owner) {
     kiln_idle_until = [f = n.kiln_idle_until](double t) {
         if (f) f(t);
     };
+    kiln_events_wait_until = [f = n.kiln_events_wait_until](double t) {
+        if (f) f(t);
+    };
 }
 
 void Core::init(EventCallback callback) {
@@ -62,5 +67,7 @@ void Core::shutdown() { kiln_shutdown(); }
 double Core::timestamp() const { return kiln_timestamp() - start_timestamp; }
 
 void Core::idle_until(double time) { kiln_idle_until(time + start_timestamp); }
+
+void Core::events_wait_until(double time) { kiln_events_wait_until(time + start_timestamp); }
 
 }  // namespace kiln::core::native

@@ -3,7 +3,7 @@
 // with the core's event callback, asks it to stop, and reads the platform
 // clock (seconds since `init`).
 //
-// The three native functions are looked up by name once per process. Each
+// The native functions are looked up by name once per process. Each
 // instance calls them through its own replaceable copies, so a test can run
 // the platform core on a scripted loop and a clock of its own.
 
@@ -34,6 +34,7 @@ public:
     std::function<void()> kiln_shutdown;
     std::function<double()> kiln_timestamp;
     std::function<void(double)> kiln_idle_until;
+    std::function<void(double)> kiln_events_wait_until;
 
     // Runs the native loop; returns when it has ended.
     void init(EventCallback callback);
@@ -42,6 +43,9 @@ public:
     double timestamp() const;
     // Lets the native loop sleep after this pass until timestamp() reads `time`.
     void idle_until(double time);
+    // Lets the native loop's next pass leave the event queue unread if it
+    // begins before timestamp() reads `time`.
+    void events_wait_until(double time);
 };
 
 }  // namespace kiln::core::native

@@ -299,6 +299,9 @@ void Kiln::idle() {
     if (std::isfinite(due) && due > get_timestamp()) {
         woken_for_timer_ = due < host_due;
         core->idle_until(due);
+        // What comes in meanwhile is read by the frame's pass, before its
+        // update, as it would be by the timer's.
+        if (woken_for_timer_) core->events_wait_until(host_due);
     } else {
         std::this_thread::yield();
     }

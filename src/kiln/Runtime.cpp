@@ -33,6 +33,7 @@ struct NativeState {
     // unwind through SDL, so it is raised again once SDL has returned.
     std::exception_ptr pending_error;
     double wake_at = 0;  // native clock; 0: no sleep asked for
+    double events_at = 0;  // native clock; 0: the next pass reads the queue
 };
 
 // The longest sleep of one pass: events that arrive meanwhile wait at most this long.
@@ -128,6 +129,14 @@ double kiln_timestamp() { return kiln_timestamp_now(); }
 
 void kiln_idle_until(double timestamp) { state().wake_at = timestamp; }
 
+void kiln_events_wait_until(double timestamp) { state().events_at = timestamp; }
+
+// A pass woken before the queue is due (for a timer between frames) leaves
+// it to the frame's own pass: SDL's poll costs a round of calls to the
+// display connection each time, and nothing it reads is acted on before the
+// frame's update anyway.
+bool kiln_events_due() { return kiln_timestamp_now() >= std::exchange(state().events_at, 0.0); }
+
 // The loop is meant to run its passes back to back, yielding with no sleep;
 // it sleeps until the time the engine asked to be woken at (at most
 // `max_idle`) instead, so that a game with nothing to do between frames does
@@ -159,7 +168,7 @@ void kiln_run_loop(bool has_loop) {
     if (has_loop) {
         bool controllers_started = false;
         while (!s.shutdown) {
-            kiln_event_pump();
+            if (kiln_events_due()) kiln_event_pump();
             kiln_filewatch_update();
             kiln_platform_update();
             deliver_type(kiln::sysevent::update);

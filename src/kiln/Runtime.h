@@ -30,6 +30,10 @@ double kiln_timestamp();
 // clock reads `timestamp` (at most a tenth of a second); asked again by each
 // pass that has nothing due before then.
 void kiln_idle_until(double timestamp);
+// Lets the event queue wait, unread, until the native clock reads `timestamp`:
+// the next pass reads it only if it begins at or after then. Asked again by
+// each pass that wants it; the one after that reads the queue regardless.
+void kiln_events_wait_until(double timestamp);
 // The application's base directory (with a trailing separator), or "".
 std::string kiln_app_path();
 // The preference directory, fixed by the first request whatever later
@@ -42,6 +46,9 @@ int kiln_runtime_init();
 int kiln_sdl_init();
 void kiln_runtime_shutdown();
 void kiln_event_pump();
+// Whether this pass reads the event queue (see kiln_events_wait_until); takes
+// the request.
+bool kiln_events_due();
 // The sleep asked for by the pass that just ended, if any.
 void kiln_idle();
 void kiln_event_system(const SDL_Event& event);

@@ -25,6 +25,20 @@ void run_platform(ScriptedLoop& loop, const std::shared_ptr<Host>& host,
     kilntest::reset_platform_state();
 }
 
+// A stand-in for one of the core's natives that takes a time: records the
+// time each pass asked for, at the pass's place (-1 where a pass asked none).
+std::function<void(double)> record_per_pass(const ScriptedLoop& loop, std::vector<double>& asked) {
+    return [&loop, &asked](double t) {
+        asked.resize(loop.passes_run, -1);
+        asked[loop.passes_run - 1] = t;
+    };
+}
+
+void expect_per_pass(std::vector<double> asked, const std::vector<double>& want) {
+    asked.resize(want.size(), -1);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(asked[i], want[i], 1e-9) << "pass " << i + 1;
+}
+
 struct StepCase {
     const char* name;
     std::function<void(kiln::App&)> settings;
@@ -157,32 +171,28 @@ TEST(FrameTiming, EachPassSleepsUntilTheNextRenderUpdateOrTimerIsDue) {
         auto host = std::make_shared<RecordingHost>();
         c.settings(*host);
         std::vector<double> wakes;
-        run_platform(loop, host, [&] {
-            kiln::Kiln::core->kiln_idle_until = [&](double t) {
-                wakes.resize(loop.passes_run, -1);
-                wakes[loop.passes_run - 1] = t;
-            };
-        });
-        wakes.resize(c.passes.size(), -1);
-        ASSERT_EQ(wakes.size(), c.wakes.size());
-        for (std::size_t i = 0; i < wakes.size(); ++i) EXPECT_NEAR(wakes[i], c.wakes[i], 1e-9) << "pass " << i + 1;
+        run_platform(loop, host, [&] { kiln::Kiln::core->kiln_idle_until = record_per_pass(loop, wakes); });
+        ASSERT_EQ(c.passes.size(), c.wakes.size());
+        expect_per_pass(wakes, c.wakes);
     }
 }
 
 // A pass woken for a timer before the frame is due fires the timer and leaves
-// the frame update to the pass the frame is due at; a pass that comes late,
-// with the frame due, runs it as ever.
+// the frame update, and the event queue, to the pass the frame is due at; a
+// pass that comes late, with the frame due, runs it as ever.
 TEST(FrameTiming, APassWokenForATimerBeforeTheFrameFiresItAndLeavesTheUpdate) {
+    constexpr double frame = 1.0 / 60.0;
     struct Case {
         const char* name;
         std::vector<double> passes;
         std::size_t updates;
         int renders;
         int fired;
+        std::vector<double> events_wait;  // asked by each pass; -1: not asked
     };
     const Case cases[] = {
-        {"on time", {0.001, 0.0051, 0.0101, 0.0151, 0.0168}, 2, 2, 3},
-        {"late, with the frame due", {0.001, 0.02}, 2, 2, 1},
+        {"on time", {0.001, 0.0051, 0.0101, 0.0151, 0.0168}, 2, 2, 3, {frame, frame, frame, -1, 2 * frame}},
+        {"late, with the frame due", {0.001, 0.02}, 2, 2, 1, {frame, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,10 +205,14 @@ TEST(FrameTiming, APassWokenForATimerBeforeTheFrameFiresItAndLeavesTheUpdate) {
             timer = kiln::api::Timer::create(0.005);
             timer->run = [&] { ++fired; };
         };
-        run_platform(loop, host);
+        std::vector<double> events_wait;
+        run_platform(loop, host,
+                     [&] { kiln::Kiln::core->kiln_events_wait_until = record_per_pass(loop, events_wait); });
         EXPECT_EQ(host->steps.size(), c.updates);
         EXPECT_EQ(host->renders, c.renders);
         EXPECT_EQ(fired, c.fired);
+        ASSERT_EQ(c.passes.size(), c.events_wait.size());
+        expect_per_pass(events_wait, c.events_wait);
     }
 }
 

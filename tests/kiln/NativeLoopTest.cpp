@@ -63,6 +63,42 @@ TEST(NativeLoop, AQuitEventEndsTheLoopAfterTheRestOfItsPass) {
     EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 7, 3, 4}));
 }
 
+// A pass may leave the event queue unread until a given time: one that begins
+// before then reads nothing, the next reads it whatever the time, and one
+// that begins after the time reads it as ever.
+TEST(NativeLoop, AnEventQueueLeftForLaterIsReadByTheFirstPassDueOrTheOneAfter) {
+    struct Case {
+        const char* name;
+        double events_ahead;  // 0: not asked
+        double sleep_ahead;
+        int updates_before_quit;
+    };
+    const Case cases[] = {
+        {"not asked", 0, 0.01, 1},
+        {"until after the next pass", 0.5, 0.01, 2},
+        {"until before the next pass", 0.005, 0.03, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int seen_after = -1;
+        run_native(looping(), [&](int type, int updates) {
+            if (type == 3 && updates == 1) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                const double now = kiln_timestamp_now();
+                kiln_idle_until(now + c.sleep_ahead);
+                if (c.events_ahead != 0) kiln_events_wait_until(now + c.events_ahead);
+            }
+            if (type == 7) {
+                seen_after = updates;
+                kiln_shutdown();
+            }
+        });
+        EXPECT_EQ(seen_after, c.updates_before_quit);
+    }
+}
+
 // Work that holds the loop up (a large asset container inflating during the
 // ready record) can ask whether a terminate signal came meanwhile; the quit
 // stays queued for the loop, which ends the run with it.
