@@ -295,7 +295,7 @@ void Kiln::idle() {
     const double host_due = host->next_due();
     double due = host_due;
     for (const auto& timer : api::Timer::running_timers)
-        if (timer->running) due = std::min(due, timer->fire_at);
+        if (timer->running && timer->wakes) due = std::min(due, timer->fire_at);
     if (std::isfinite(due) && due > get_timestamp()) {
         woken_for_timer_ = due < host_due;
         core->idle_until(due);

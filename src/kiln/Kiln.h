@@ -92,7 +92,7 @@ public:
     void on_ready();
     void on_kiln_update();
     // Ends a ready pass: lets the native loop sleep until the host's next
-    // update or render, or the next timer, is due. Where the buffer swap waits
+    // update or render, or the next timer that wakes it, is due. Where the buffer swap waits
     // for the display that time has mostly come already; where it does not
     // (no vsync, as under Xvfb) the loop would otherwise spin on passes that
     // have nothing to do. Queued work runs on the next pass without a wait.

@@ -26,6 +26,11 @@ public:
     double time = 0;
     double fire_at = 0;
     bool running = true;
+    // Whether the loop wakes for this timer when it falls due between two
+    // frames. One whose firing nobody sees (the physics step with no engine
+    // to step) turns it off: it then fires at the first pass after its time
+    // that comes anyway, still at most once a pass and on its grid.
+    bool wakes = true;
     std::function<void()> run = [] {};
 
     // Takes the timer out of the running list for good; a second call does nothing.

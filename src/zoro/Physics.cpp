@@ -46,6 +46,11 @@ void Physics::reset() {
     if (step_rate == 0 || !Zoro::timer) return;
     timer = Zoro::timer->schedule(
         step_rate, [this] { fixed_update(); }, true);
+    wake_for_steps();
+}
+
+void Physics::wake_for_steps() {
+    if (timer) timer->wakes = !engines.empty();
 }
 
 void Physics::fixed_update() {
@@ -64,6 +69,7 @@ void Physics::update() {
 }
 
 void Physics::process() {
+    wake_for_steps();
     for (std::size_t i = 0; i < engines.size(); ++i) {
         const std::shared_ptr<PhysicsEngine> e = engines[i];
         e->process();

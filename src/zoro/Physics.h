@@ -58,12 +58,17 @@ public:
         std::shared_ptr<E> engine = std::make_shared<E>(data);
         engine->init();
         engines.push_back(engine);
+        wake_for_steps();
         return engine;
     }
 
 private:
     void require_init() const;
     void stop_timer();
+    // The fixed step of an empty list steps nothing: its timer need not wake
+    // the loop between frames, and fires with the next frame's pass instead.
+    // Asked again each frame, for engines put into the list directly.
+    void wake_for_steps();
 
     bool inited_ = false;
     bool engines_destroyed_ = false;

@@ -155,6 +155,10 @@ TEST(FrameTiming, EachPassSleepsUntilTheNextRenderUpdateOrTimerIsDue) {
          [](RecordingHost& h) { h.on_ready_hook = [] { kiln::api::Timer::create(0.004); }; },
          {0.001, 0.006},
          {0.004, 0.008}},
+        {"not for a timer that need not wake it",
+         [](RecordingHost& h) { h.on_ready_hook = [] { kiln::api::Timer::create(0.004)->wakes = false; }; },
+         {0.001, 0.006},
+         {frame, frame}},
         {"not with a deferred call queued for the next pass",
          [](RecordingHost& h) {
              h.on_update_hook = [&h](double) {

@@ -192,6 +192,31 @@ TEST_F(PhysicsSystem, TheFixedStepRunsAtItsRateUntilStoppedOrDestroyed) {
     EXPECT_GT(engine->updates, 10);
 }
 
+// Stepping an empty list is seen by no one, so its timer lets the loop sleep
+// through to the next frame; with an engine in the list, however it got
+// there, the loop wakes for every step again.
+TEST_F(PhysicsSystem, TheFixedStepWakesTheLoopOnlyWithAnEngineToStep) {
+    zoro::Physics physics(nullptr);
+    physics.init();
+    physics.reset();
+    ASSERT_NE(physics.timer, nullptr);
+    EXPECT_FALSE(physics.timer->wakes) << "an empty system";
+    run_until(0.5);
+    EXPECT_TRUE(physics.timer->running) << "it still steps";
+
+    physics.add_engine<CountingEngine>(Dynamic::map({{"name", "bodies"}}));
+    EXPECT_TRUE(physics.timer->wakes) << "an engine added";
+    physics.set_step_rate(0.125);
+    EXPECT_TRUE(physics.timer->wakes) << "the step restarted with an engine";
+
+    physics.engines.clear();
+    physics.process();
+    EXPECT_FALSE(physics.timer->wakes) << "the list emptied";
+    physics.engines.push_back(std::make_shared<CountingEngine>(Dynamic::map()));
+    physics.process();
+    EXPECT_TRUE(physics.timer->wakes) << "an engine put into the list directly, by the next frame";
+}
+
 TEST_F(PhysicsSystem, AnEngineDestroyingTheSystemMidStepEndsTheStepCleanly) {
     auto physics = std::make_unique<zoro::Physics>(nullptr);
     physics->init();
