@@ -287,7 +287,6 @@ void Kiln::on_kiln_update() {
 }
 
 void Kiln::idle() {
-    woken_for_timer_ = false;
     if (!next_queue.empty() || !api::Promises::calls.empty() || shutting_down) {
         std::this_thread::yield();
         return;

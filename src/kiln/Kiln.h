@@ -92,10 +92,11 @@ public:
     void on_ready();
     void on_kiln_update();
     // Ends a ready pass: lets the native loop sleep until the host's next
-    // update or render, or the next timer that wakes it, is due. Where the buffer swap waits
-    // for the display that time has mostly come already; where it does not
-    // (no vsync, as under Xvfb) the loop would otherwise spin on passes that
-    // have nothing to do. Queued work runs on the next pass without a wait.
+    // update or render, or the next timer that wakes it, is due. Where the
+    // buffer swap waits for the display that time has mostly come already;
+    // where it does not (no vsync, as under Xvfb) the loop would otherwise
+    // spin on passes that have nothing to do. Queued work runs on the next
+    // pass without a wait.
     // A pass woken for a timer before the host is due fires the timers and
     // runs what they queued, but leaves the frame to the pass it is due at.
     void idle();
@@ -134,7 +135,7 @@ private:
     void hand_out(const base::Dynamic& event);
 
     // Whether the last pass let the loop sleep until a timer that is due
-    // before the host is.
+    // before the host is; set only by `idle`, taken by the next pass.
     bool woken_for_timer_ = false;
 };
 
