@@ -35,6 +35,7 @@
 #include "base/Handler.h"
 #include "base/Object.h"
 #include "prism/Matrix.h"
+#include "prism/Prefetch.h"
 #include "zoro_support/ID.h"
 
 namespace prism {
@@ -100,9 +101,10 @@ public:
         for (const Handler& e : entries_)
             if (e) f(e);
     }
-    // Asks the memory for the first entries (a hint; reads nothing).
+    // Asks the memory for the first entry, all its lines (a hint; reads
+    // nothing): an entry may start near the end of a line.
     void prefetch() const {
-        if (!entries_.empty()) __builtin_prefetch(entries_.data());
+        if (!entries_.empty()) prefetch_span(entries_.data(), entries_.data());
     }
 
     void run(A a) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base/Dynamic.h"
+#include "prism/Prefetch.h"
 #include "prism/Transform.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/InputHooks.h"
@@ -222,6 +223,14 @@ public:
     // construction.
     std::shared_ptr<prism::Transform> set_transform(std::shared_ptr<prism::Transform> t);
     const std::shared_ptr<prism::Transform>& get_transform() const { return transform_; }
+    // Asks for the lines of this entity that its update pass reads: the table
+    // of its overridable calls, its links and flags, and its component count
+    // (hints only: nothing is read).
+    void prefetch_for_update() const {
+        __builtin_prefetch(this);
+        prism::prefetch_span(&transform_, &started);
+        prism::prefetch_span(&components_, &components_);
+    }
 
     // The transform's reports, passed to every component in insertion order.
     // Overrides call these.

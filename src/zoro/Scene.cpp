@@ -249,15 +249,14 @@ void Scene::update(double dt) {
     {
         const std::shared_ptr<const std::vector<std::shared_ptr<Entity>>> members = walk_order();
         const std::vector<std::shared_ptr<Entity>>& list = *members;
-        // With many members hardly any is still cached: the entity's links to
-        // its transform and bus and then the transform's state and the bus's
-        // queue are asked for a few members ahead, so that those waits
-        // overlap (hints: nothing is read but the pointers as they are now).
+        // With many members hardly any is still cached: the entity's own
+        // lines and then the transform's state and the bus's queue are asked
+        // for a few members ahead, so that those waits overlap (hints: nothing
+        // is read but the pointers as they are now).
         constexpr std::size_t entity_step = 8, transform_step = 4;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (i + entity_step < list.size())
-                if (const Entity* e = list[i + entity_step].get())
-                    prism::prefetch_span(&e->get_transform(), &e->events);
+                if (const Entity* e = list[i + entity_step].get()) e->prefetch_for_update();
             if (i + transform_step < list.size())
                 if (const Entity* e = list[i + transform_step].get()) {
                     if (const prism::Transform* t = e->get_transform().get()) t->prefetch_for_draw(0);
