@@ -23,7 +23,7 @@
 #include "game/importers/Table.h"
 #include "game/screenstates/CoffeeState.h"
 #include "game/screenstates/DeskState.h"
-#include "game/screenstates/DistributionState.h"
+#include "game/unreached/DistributionState.h"
 #include "game/screenstates/EndState.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"

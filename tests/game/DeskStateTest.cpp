@@ -45,7 +45,7 @@ using Hint = game::components::distribution::Sales::Hint;
 namespace {
 
 // Records the change of screen asked for, with the target and the bundle by name.
-struct Loading : Target {
+struct DeskLoading : Target {
     using Target::Target;
     void onenter(const Dynamic& data) override {
         using PM = game::ParcelManager;
@@ -89,7 +89,7 @@ struct DeskStateTest : ScreenFixture {
         Sounds::Reset();
         WeekManager::MAX_NUM_WEEKS = 10;
         WeekManager::Reset();
-        machine->add(std::make_shared<Loading>(log, "LoadingState"));
+        machine->add(std::make_shared<DeskLoading>(log, "LoadingState"));
         desk = add<DeskState>();
         desk->init();
     }

@@ -36,9 +36,11 @@ protected:
 
     // Serves the fixture file tests/fixtures/game/<file> as table `id`. The path
     // is taken from this header's own place, so it holds whatever environment
-    // the test runs in.
+    // the test runs in; made normal first, as a test of tests/game/unreached/
+    // reaches this header as ".../unreached/../GameTestSupport.h".
     void useFixture(const std::string& id, const std::string& file) {
-        const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "game";
+        const auto folder =
+            std::filesystem::path(__FILE__).lexically_normal().parent_path().parent_path() / "fixtures" / "game";
         tables[id] = testsupport::read_file((folder / file).string());
     }
 
