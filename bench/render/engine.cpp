@@ -10,7 +10,10 @@
 // counter stops the program at its first frame) and build (the time to make
 // <count> named sprites into the default scene, as a game builds a screen;
 // written to the file named by BENCH_BUILD_OUT, and the program stops at its
-// first frame).
+// first frame), probe (the heap allocations and bytes of making one sprite,
+// averaged over <count>, the options records made beforehand, and the sizes
+// of the objects a sprite is made of; written to the file named by
+// BENCH_PROBE_OUT, and the program stops at its first frame).
 //
 // The frame clock and the draw-call counter live in the preloaded counter
 // (drawcount.c), the same for all three programs; this program only adds the
@@ -34,11 +37,19 @@
 #include "kiln/common/buffers/TypedArray.h"
 #include "kiln/window/Windowing.h"
 #include "prism/Color.h"
+#include "prism/Matrix.h"
+#include "prism/Quaternion.h"
 #include "prism/Rectangle.h"
 #include "prism/Renderer.h"
+#include "prism/Spatial.h"
 #include "prism/Texture.h"
+#include "prism/Transform.h"
 #include "prism/Vector.h"
+#include "prism/geometry/GeometryState.h"
+#include "prism/geometry/QuadGeometry.h"
+#include "prism/geometry/Vertex.h"
 #include "zoro/Core.h"
+#include "zoro/Events.h"
 #include "zoro/Game.h"
 #include "zoro/Sprite.h"
 #include "zoro/Text.h"
@@ -47,6 +58,8 @@
 
 namespace {
 std::atomic<long> allocations{0};
+// The bytes asked for, for the probe.
+std::atomic<long> allocated_bytes{0};
 // Set for one steady frame when BENCH_TRACE_ALLOCS is set: each allocation
 // then prints its call stack to stderr, to find what still allocates.
 std::atomic<bool> tracing{false};
@@ -57,6 +70,7 @@ __attribute__((noinline)) void release(void* p) noexcept { std::free(p); }
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocated_bytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
     if (tracing.exchange(false)) {
         void* frames[24];
         const int n = backtrace(frames, 24);
@@ -140,6 +154,10 @@ public:
         }
         if (workload_ == "build") {
             build_scene();
+            return;
+        }
+        if (workload_ == "probe") {
+            probe();
             return;
         }
         const bool small = workload_ == "sprites4";
@@ -226,6 +244,81 @@ private:
             std::fprintf(f, "build_ms %.3f\n", ms);
             std::fclose(f);
         }
+    }
+
+    // What making one sprite costs the heap: the records are made first,
+    // the sprites then from them, as `build_scene` makes them. With
+    // BENCH_TRACE_ALLOCS set, the first sprite's allocations print their
+    // call stacks.
+    void probe() {
+        std::shared_ptr<prism::Texture> atlas = make_texture("atlas", 64, 255, 200, 80);
+        std::vector<Dynamic> records;
+        records.reserve(static_cast<std::size_t>(count_));
+        Lcg rnd;
+        for (int i = 0; i < count_; ++i) {
+            const double x = rnd.next() * (kWidth - 32), y = rnd.next() * (kHeight - 32);
+            const int cell = i % 4;
+            records.push_back(Dynamic::map(
+                {{"name", "s" + std::to_string(i)},
+                 {"texture", Dynamic(atlas)},
+                 {"size", Dynamic(std::make_shared<Vector>(32, 32))},
+                 {"pos", Dynamic(std::make_shared<Vector>(x, y))},
+                 {"uv", Dynamic(std::make_shared<prism::Rectangle>((cell % 2) * 32, (cell / 2) * 32, 32, 32))},
+                 {"centered", false}}));
+        }
+        sprites_.reserve(static_cast<std::size_t>(count_));
+        // The first sprite of a scene may grow the scene's own tables.
+        sprites_.push_back(zoro::Entity::create<zoro::Sprite>(records[0]));
+        const long count_from = allocations.load(), bytes_from = allocated_bytes.load();
+        for (int i = 1; i < count_; ++i) {
+            if (i == 1 && std::getenv("BENCH_TRACE_ALLOCS")) tracing = true;
+            sprites_.push_back(zoro::Entity::create<zoro::Sprite>(records[static_cast<std::size_t>(i)]));
+            tracing = false;
+        }
+        const double made = count_ - 1;
+        const double per_allocs = static_cast<double>(allocations.load() - count_from) / made;
+        const double per_bytes = static_cast<double>(allocated_bytes.load() - bytes_from) / made;
+        const char* path = std::getenv("BENCH_PROBE_OUT");
+        if (!path || !*path) return;
+        FILE* f = std::fopen(path, "w");
+        if (!f) return;
+        std::fprintf(f, "sprite_allocs %.1f\nsprite_bytes %.0f\n", per_allocs, per_bytes);
+        for (const auto& [name, size] : member_sizes()) std::fprintf(f, "sizeof %s %zu\n", name, size);
+        std::fclose(f);
+    }
+
+    // The sizes of the objects on a sprite's road (a shared object's block
+    // adds its count, 16 bytes, to these).
+    static std::vector<std::pair<const char*, std::size_t>> member_sizes() {
+        return {
+            {"zoro::Sprite", sizeof(zoro::Sprite)},
+            {"zoro::Visual", sizeof(zoro::Visual)},
+            {"zoro::Entity", sizeof(zoro::Entity)},
+            {"zoro::Objects (id, name, emitter)", sizeof(zoro::Objects)},
+            {"zoro::Emitter", sizeof(zoro::Emitter)},
+            {"zoro::Events", sizeof(zoro::Events)},
+            {"zoro::components::Components", sizeof(zoro::components::Components)},
+            {"base::Dynamic", sizeof(Dynamic)},
+            {"base::Map (a record)", sizeof(base::Map)},
+            {"a record's field (its tree node)", sizeof(base::Map::value_type) + 32},
+            {"std::string", sizeof(std::string)},
+            {"prism::Transform", sizeof(prism::Transform)},
+            {"prism::Transform::VectorHandlers", sizeof(prism::Transform::VectorHandlers)},
+            {"prism::Spatial", sizeof(prism::Spatial)},
+            {"prism::Matrix", sizeof(prism::Matrix)},
+            {"prism::Vector", sizeof(prism::Vector)},
+            {"prism::Quaternion", sizeof(prism::Quaternion)},
+            {"prism::Color", sizeof(prism::Color)},
+            {"prism::Rectangle", sizeof(prism::Rectangle)},
+            {"prism::Listener", sizeof(prism::Listener)},
+            {"prism::geometry::QuadGeometry", sizeof(prism::geometry::QuadGeometry)},
+            {"prism::geometry::Geometry", sizeof(prism::geometry::Geometry)},
+            {"prism::geometry::GeometryState", sizeof(prism::geometry::GeometryState)},
+            {"prism::geometry::GeometryKey", sizeof(prism::geometry::GeometryKey)},
+            {"prism::geometry::Vertex", sizeof(prism::geometry::Vertex)},
+            {"prism::geometry::TextureCoordSet", sizeof(prism::geometry::TextureCoordSet)},
+            {"prism::geometry::TextureCoord", sizeof(prism::geometry::TextureCoord)},
+        };
     }
 
     // The same text the anchors print, built into one buffer that keeps its

@@ -270,6 +270,26 @@ if len(builds) >= 2:
 PY
 fi
 
+# ---- what one sprite weighs ----
+# The engine's heap for one sprite made into the default scene from an
+# options record (the records made beforehand, the average of 1 000), and the
+# sizes of the objects on its road. Once, in the quiet run: it counts, it
+# does not time.
+if [ "$1" = quiet ] && { [ -z "$only" ] || [[ probe =~ $only ]]; }; then
+  rm -f "$work/probe"
+  BENCH_PROBE_OUT="$work/probe" BENCH_FRAMES=1 LD_PRELOAD="$work/drawcount.so" BENCH_OUT="$work/out" \
+    timeout 600 "${pin[@]}" "$work/bench_render_engine" probe 1000 > "$work/log" 2>&1 || true
+  if [ -s "$work/probe" ]; then
+    awk '$1 == "sprite_allocs" { a = $2 } $1 == "sprite_bytes" { b = $2 }
+      END { printf "per sprite made (Entity::create<Sprite> from an options record, the record apart): %s allocations, %s bytes\n", a, b }' "$work/probe"
+    echo "sizes of the objects on a sprite's road (bytes):"
+    awk '$1 == "sizeof" { size = $NF; $1 = ""; $NF = ""; sub(/^ /, ""); sub(/ $/, ""); printf "  %-44s%6d\n", $0, size }' "$work/probe"
+  else
+    echo "render bench: the probe wrote nothing:" >&2
+    tail -n 5 "$work/log" >&2
+  fi
+fi
+
 # ---- the desk ----
 if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
   echo "desk ($2): the scripted player plays to the desk and sits there" >&2
