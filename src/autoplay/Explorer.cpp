@@ -1,73 +1,83 @@
-#include "autoplay/Player.h"
+#include "autoplay/Explorer.h"
 
 // The explorer's tour of the desk: each letter, note and the handbook
 // opened and put away by every way there is, and the check that the desk
-// then offers again all it offered before.
+// then offers again all it offered before; and what it does at the desk
+// before the week is played.
 
-#include <GL/glew.h>
-#include <SDL.h>
-
-#include <unistd.h>
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <map>
-#include <optional>
+#include <iterator>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <vector>
 
-#include "autoplay/GameView.h"
-#include "autoplay/LayoutCheck.h"
-#include "autoplay/Strategy.h"
+#include "autoplay/Player.h"
+#include "autoplay/Run.h"
+#include "autoplay/Settings.h"
+#include "autoplay/Steps.h"
 #include "game/ArticleManager.h"
-#include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
-#include "game/MouseEventHandler.h"
-#include "game/Profile.h"
-#include "game/WeekManager.h"
 #include "game/components/Handbook.h"
-#include "game/components/LayoutPaper.h"
-#include "game/components/MouseEvents.h"
-#include "game/components/desk/Article.h"
-#include "game/components/desk/ArticleDeskFolder.h"
 #include "game/components/desk/Letter.h"
 #include "game/components/desk/LetterDeskBundle.h"
-#include "game/personality/Journalist.h"
-#include "prism/Matrix.h"
-#include "prism/Renderer.h"
-#include "prism/Spatial.h"
-#include "prism/Transform.h"
-#include "prism/Vector.h"
-#include "prism/geometry/Geometry.h"
 #include "zoro/Entity.h"
-#include "zoro/Scene.h"
-#include "zoro/Screen.h"
 #include "zoro/Sprite.h"
-#include "zoro/State.h"
-#include "zoro/States.h"
-#include "zoro/Text.h"
-#include "zoro/Visual.h"
-#include "zoro/Zoro.h"
-#include "zoro_support/Emitter.h"
-#include "zoro_support/utils/GeometryUtils.h"
-
-#include <zlib.h>
 
 namespace game::autoplay {
 
-bool Player::exploring() const {
-    if (!m_strategy.explores()) return false;
+Explorer::Explorer(Player& player, Visit& visit) : m_player(player), m_steps(player.steps()), m_visit(visit) {}
+
+bool Explorer::explores(int week) const {
     static const std::optional<std::set<int>> weeks = exploredWeeks();
-    return !weeks || weeks->count(m_visitWeek) > 0;
+    return !weeks || weeks->count(week) > 0;
 }
 
-const char* Player::wayName(Way way) {
+void Explorer::newVisit() {
+    m_probes.clear();
+    m_probesQueued = false;
+    m_explored = false;
+    m_leftOut.reset();
+    m_overlayTour = OverlayTour::start;
+}
+
+bool Explorer::atDesk(const Targets& targets) {
+    if (!m_explored) {
+        m_player.setActivity("explore");
+        explore();
+        return true;
+    }
+    if (m_printAnyway < PrintAnyway::acceptedWithNone && m_visit.next == 0) {
+        bool handedOut = false;
+        for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j) handedOut = handedOut || heldArticle(j) >= 0;
+        if (const Target* send = find(targets, "send_to_print"); send && !handedOut) {
+            askToPrint(*send);
+            return true;
+        }
+    }
+    if (m_printAnyway == PrintAnyway::acceptedWithNone && !m_leftOut && m_visit.next == 0 && m_visit.plan.size() >= 2) {
+        // One journalist goes without a story, so that SEND TO PRINT asks.
+        m_leftOut = m_visit.plan.back().journalist;
+        m_visit.plan.pop_back();
+        log(std::string("explorer: ") + JOURNALIST_NAMES[*m_leftOut] + " is left without a story this week");
+    }
+    return false;
+}
+
+std::string Explorer::unmet() const {
+    std::string unmet;
+    if (m_gaveIn == 0) unmet += " gave in to a refusal,";
+    if (m_forced == 0) unmet += " forced a refused story,";
+    if (m_printAnyway < PrintAnyway::acceptedWithNone)
+        unmet += " answered \"Print anyway?\" both ways with no story out,";
+    if (m_printAnyway < PrintAnyway::acceptedWithOneLeftOut) unmet += " printed after \"Print anyway?\",";
+    if (m_notFull != NotFull::accepted) unmet += " answered the layout's \"not full\" prompt both ways,";
+    if (!unmet.empty()) unmet.pop_back();
+    return unmet;
+}
+
+void Explorer::pushRest() { m_steps.pushMove(windowWidth() * 520 / 960, windowHeight() * 30 / 540); }
+
+const char* Explorer::wayName(Way way) {
     switch (way) {
         case Way::back: return "its place";
         case Way::tray: return "the tray";
@@ -91,7 +101,7 @@ bool steadyOffer(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::pair<int, int>> Player::wayPlace(Way way, const std::string& home) const {
+std::optional<std::pair<int, int>> Explorer::wayPlace(Way way, const std::string& home) const {
     const auto at = [this](const std::string& name) -> std::optional<std::pair<int, int>> {
         // Names may carry a suffix of their own ("folder_small.<id>").
         const Target* t = findPrefix(m_before, name);
@@ -101,32 +111,34 @@ std::optional<std::pair<int, int>> Player::wayPlace(Way way, const std::string& 
         // The letters' stack and STAFF are no targets of their own (the areas
         // that open them are not either): their drawn places.
         case Way::back:
-            return home == "letter_bundle" ? std::optional(std::make_pair(static_cast<int>(width() * 0.38), 10))
+            return home == "letter_bundle" ? std::optional(std::make_pair(static_cast<int>(windowWidth() * 0.38), 10))
                                            : at(home);
         case Way::tray: return at("letter_tray");
-        case Way::staff: return std::make_pair(width() - 120 * width() / 960, height() - 25 * height() / 540);
+        case Way::staff:
+            return std::make_pair(windowWidth() - 120 * windowWidth() / 960,
+                                  windowHeight() - 25 * windowHeight() / 540);
         case Way::folder: return at("folder_small");
         case Way::mat: return at("deskmat");
     }
     return std::nullopt;
 }
 
-void Player::explore() {
+void Explorer::explore() {
     if (!m_probesQueued) {
         m_probesQueued = true;
         queueProbes();
     }
     if (m_probes.empty()) {
         m_explored = true;
-        log("explorer: week " + std::to_string(m_visitWeek) + " explored; the week is played");
-        return pushWait(0.2);
+        log("explorer: week " + std::to_string(m_visit.week) + " explored; the week is played");
+        return m_steps.pushWait(0.2);
     }
     const auto probe = std::move(m_probes.front());
     m_probes.pop_front();
     probe();
 }
 
-void Player::queueProbes() {
+void Explorer::queueProbes() {
     // The notes last: the rest of the desk is tried before a note is.
     std::vector<std::string> letters, notes;
     if (const auto bundle =
@@ -138,7 +150,7 @@ void Player::queueProbes() {
                               components::desk::Letter::kindCode(view->get_letterData()->sender) == "N";
             (note ? notes : letters).push_back(letter->get_name());
         }
-    log("explorer: week " + std::to_string(m_visitWeek) + " letters " + std::to_string(letters.size()) + ", notes " +
+    log("explorer: week " + std::to_string(m_visit.week) + " letters " + std::to_string(letters.size()) + ", notes " +
         std::to_string(notes.size()));
     // Every letter opened and put away, each by another way; the handbook
     // opened, leafed through and put away every way.
@@ -189,58 +201,59 @@ void Player::queueProbes() {
             m_probes.push_back([this, name, way] { probeOpen("the note " + name, name + ":small", name, way, {}); });
 }
 
-void Player::probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
-                       std::function<void(const Target&)> inside) {
+void Explorer::probeOpen(const std::string& what, const std::string& source, const std::string& opened, Way way,
+                         std::function<void(const Target&)> inside) {
     const bool letter = source.find(":small") != std::string::npos;
     const auto mat = std::make_shared<Target>();
     const auto closed = std::make_shared<Target>();
     const auto view = std::make_shared<Target>();
     // Away from everything that opens under the pointer.
     pushRest();
-    pushWait(1.5);
-    pushCall([this, what, letter, mat] {
-        m_before = scan();
-        dump("explorer before " + what, m_before);
+    m_steps.pushWait(1.5);
+    m_steps.pushCall([this, what, letter, mat] {
+        m_before = m_player.scan();
+        m_player.dump("explorer before " + what, m_before);
         const Target* found = find(m_before, "deskmat");
-        if (!found) return fail("the explorer finds no mat before opening " + what);
+        if (!found) return m_player.fail("the explorer finds no mat before opening " + what);
         *mat = *found;
         // A letter's small view is found once the bundle opens under the pointer.
-        if (letter) pushMove(static_cast<int>(width() * 0.38), 8);
+        if (letter) m_steps.pushMove(static_cast<int>(windowWidth() * 0.38), 8);
     });
-    pushSettledInto(named(source), closed, [this, what, source] {
-        dump("explorer missing " + source, scan());
-        fail("the explorer finds no " + source + " to open " + what + " with");
+    m_steps.pushSettledInto(named(source), closed, [this, what, source] {
+        m_player.dump("explorer missing " + source, m_player.scan());
+        m_player.fail("the explorer finds no " + source + " to open " + what + " with");
     });
-    pushCall([this, what, closed, mat] {
+    m_steps.pushCall([this, what, closed, mat] {
         log("explorer: open " + what);
-        pushDrag(closed->x, closed->y, mat->x, mat->y);
+        m_steps.pushDrag(closed->x, closed->y, mat->x, mat->y);
     });
-    pushSettledInto(named(opened), view, "the explorer laid " + what + " on the mat and it does not open");
-    pushCall([this, opened, view, inside = std::move(inside)] {
-        shotOnce(weekLabel() + "-explore-" + opened);
+    m_steps.pushSettledInto(named(opened), view, "the explorer laid " + what + " on the mat and it does not open");
+    m_steps.pushCall([this, opened, view, inside = std::move(inside)] {
+        m_player.shotOnce(Player::weekLabel() + "-explore-" + opened);
         if (inside) inside(*view);
     });
-    pushCall([this, what, opened, way, home = letter ? std::string("letter_bundle") : source] {
+    m_steps.pushCall([this, what, opened, way, home = letter ? std::string("letter_bundle") : source] {
         putAway(what, opened, way, home, 0);
     });
 }
 
-void Player::putAway(const std::string& what, const std::string& opened, Way way, const std::string& home, int tries) {
-    const Targets now = scan();
+void Explorer::putAway(const std::string& what, const std::string& opened, Way way, const std::string& home,
+                       int tries) {
+    const Targets now = m_player.scan();
     const Target* view = find(now, opened);
     if (!view) return checkDeskRestored(what, way);
     const auto place = wayPlace(tries == 0 ? way : Way::back, home);
     if (!place) {
         log("explorer: no place for " + std::string(wayName(way)) + "; " + what + " goes back");
         if (tries == 0) return putAway(what, opened, Way::back, home, 1);
-        return fail("the explorer finds no place to put " + what + " away");
+        return m_player.fail("the explorer finds no place to put " + what + " away");
     }
     log("explorer: put " + what + " on " + wayName(tries == 0 ? way : Way::back));
-    pushDrag(view->x, view->y, place->first, place->second);
+    m_steps.pushDrag(view->x, view->y, place->first, place->second);
     pushRest();
-    pushWait(1.5);
+    m_steps.pushWait(1.5);
     // The desk wakes, or the object stays open over it.
-    pushSettled(
+    m_steps.pushSettled(
         [opened](const Targets& targets) {
             const Target* desk = find(targets, "desk");
             return desk ? desk : find(targets, opened);
@@ -248,17 +261,17 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
         SETTLE_LIMIT_TWEEN_SECONDS,
         [this, what, opened, way, home, tries](const Target&) {
             // Dropped on the mat, an object may stay open: then it goes home.
-            const Targets after = scan();
+            const Targets after = m_player.scan();
             if (const Target* still = find(after, opened)) {
-                dump("explorer " + opened + " still open", after);
+                m_player.dump("explorer " + opened + " still open", after);
                 // Hidden, yet still the topmost target there: what lies under
                 // it takes no click any more.
                 if (!shown(opened)) {
-                    shotOnce(weekLabel() + "-explore-lock");
-                    return fail("after " + what + " was put on " + wayName(way) +
-                                " its hidden view still takes the pointer at " + std::to_string(still->x) + "," +
-                                std::to_string(still->y) + " (" + std::to_string(still->count) +
-                                " points): the desk under it takes no click");
+                    m_player.shotOnce(Player::weekLabel() + "-explore-lock");
+                    return m_player.fail("after " + what + " was put on " + wayName(way) +
+                                         " its hidden view still takes the pointer at " + std::to_string(still->x) +
+                                         "," + std::to_string(still->y) + " (" + std::to_string(still->count) +
+                                         " points): the desk under it takes no click");
                 }
                 if (way == Way::mat && tries == 0) {
                     log("explorer: " + what + " stays open on the mat; it goes to its place");
@@ -266,20 +279,21 @@ void Player::putAway(const std::string& what, const std::string& opened, Way way
                 }
                 // Anywhere but on the mat, putting away closes it: open again,
                 // it hides the desk the player meant to go back to.
-                shotOnce(weekLabel() + "-explore-stays-open");
-                return fail(what + " put on " + wayName(tries == 0 ? way : Way::back) + " stays open over the desk");
+                m_player.shotOnce(Player::weekLabel() + "-explore-stays-open");
+                return m_player.fail(what + " put on " + wayName(tries == 0 ? way : Way::back) +
+                                     " stays open over the desk");
             }
             checkDeskRestored(what, way);
         },
-        [this, what] { fail("the desk does not come back after " + what + " was put away"); });
+        [this, what] { m_player.fail("the desk does not come back after " + what + " was put away"); });
 }
 
-void Player::checkDeskRestored(const std::string& what, Way way) {
+void Explorer::checkDeskRestored(const std::string& what, Way way) {
     checkDeskAsBefore(what + " was put on " + wayName(way));
 }
 
-void Player::checkDeskAsBefore(const std::string& after, std::optional<double> since) {
-    const Targets now = scan();
+void Explorer::checkDeskAsBefore(const std::string& after, std::optional<double> since) {
+    const Targets now = m_player.scan();
     std::set<std::string> missing;
     for (const auto& t : m_before)
         if (steadyOffer(t.name) && !find(now, t.name)) missing.insert(t.name);
@@ -288,52 +302,39 @@ void Player::checkDeskAsBefore(const std::string& after, std::optional<double> s
     // desk that stays changed for longer has lost what it offered.
     if (!since) since = engineNow();
     if (engineNow() - *since < SETTLE_LIMIT_SECONDS + tweenSeconds(SETTLE_LIMIT_TWEEN_SECONDS)) {
-        pushPause(0.05);
-        return pushCall([this, after, since] { checkDeskAsBefore(after, since); });
+        m_steps.pushPause(0.05);
+        return m_steps.pushCall([this, after, since] { checkDeskAsBefore(after, since); });
     }
     std::string list;
     for (const auto& name : missing) list += " " + name;
-    dump("explorer after " + after, now);
-    shotOnce(weekLabel() + "-explore-lock");
-    fail("after " + after + " the desk no longer offers" + list);
+    m_player.dump("explorer after " + after, now);
+    m_player.shotOnce(Player::weekLabel() + "-explore-lock");
+    m_player.fail("after " + after + " the desk no longer offers" + list);
 }
 
-void Player::turnHandbookPages(const Target& book) {
+void Explorer::turnHandbookPages(const Target& book) {
     // The corners of the page turn it: next at the top right, back at the top
     // left (20 by 17 design pixels each).
     const auto host = sceneEntity("handbook_picked_up");
     const auto handbook = host ? std::dynamic_pointer_cast<components::Handbook>(host->get("Handbook")) : nullptr;
-    if (!handbook) return fail("the open handbook has no pages to turn");
+    if (!handbook) return m_player.fail("the open handbook has no pages to turn");
     // The page's edges as the search found them (within a search step).
-    const double ratio = width() / 480.0;
+    const double ratio = windowWidth() / 480.0;
     const int nextX = static_cast<int>(book.right - 10 * ratio), backX = static_cast<int>(book.left + 10 * ratio);
     const int y = static_cast<int>(book.top + 8 * ratio);
     const auto turn = [this, handbook, y](int x, int to, const char* which) {
-        pushClick(x, y);
-        pushWait(0.6);
-        pushCall([this, handbook, to, which] {
+        m_steps.pushClick(x, y);
+        m_steps.pushWait(0.6);
+        m_steps.pushCall([this, handbook, to, which] {
             if (handbook->currentPage() != to)
-                return fail(std::string("the handbook's ") + which + " corner leaves it on page " +
-                            std::to_string(handbook->currentPage() + 1) + ", not " + std::to_string(to + 1));
-            shotOnce(weekLabel() + "-explore-handbook-page-" + std::to_string(to + 1));
+                return m_player.fail(std::string("the handbook's ") + which + " corner leaves it on page " +
+                                     std::to_string(handbook->currentPage() + 1) + ", not " + std::to_string(to + 1));
+            m_player.shotOnce(Player::weekLabel() + "-explore-handbook-page-" + std::to_string(to + 1));
         });
     };
     const int pages = 3;
     for (int p = 1; p < pages; ++p) turn(nextX, p, "next-page");
     for (int p = pages - 2; p >= 0; --p) turn(backX, p, "previous-page");
-}
-
-int Player::openStory() const {
-    const auto view = openArticle();
-    if (!view || !view->get_articleData() || !shown("article")) return -1;
-    const ArticleList& active = ArticleManager::getActiveArticleArray();
-    const auto at = std::find(active.begin(), active.end(), view->get_articleData());
-    return at == active.end() ? -1 : static_cast<int>(at - active.begin());
-}
-
-bool Player::inStoriesFolder(int article) const {
-    const auto folder = storiesFolder();
-    return folder && folder->findArticle(sceneEntity("paper_" + std::to_string(article)));
 }
 
 }  // namespace game::autoplay

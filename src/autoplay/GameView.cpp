@@ -1,45 +1,19 @@
 #include "autoplay/GameView.h"
 
-#include <GL/glew.h>
-#include <SDL.h>
-
-#include <unistd.h>
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <map>
-#include <optional>
-#include <set>
-#include <sstream>
-#include <vector>
 
-#include "autoplay/LayoutCheck.h"
-#include "autoplay/Strategy.h"
 #include "game/ArticleManager.h"
-#include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
-#include "game/Profile.h"
-#include "game/WeekManager.h"
-#include "game/components/Handbook.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
 #include "game/components/desk/ArticleDeskFolder.h"
-#include "game/components/desk/Letter.h"
-#include "game/components/desk/LetterDeskBundle.h"
 #include "game/personality/Journalist.h"
 #include "game/screenstates/ScreenState.h"
 #include "prism/Matrix.h"
-#include "prism/Renderer.h"
 #include "prism/Spatial.h"
 #include "prism/Transform.h"
-#include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
 #include "zoro/Entity.h"
 #include "zoro/Scene.h"
@@ -50,12 +24,108 @@
 #include "zoro/Text.h"
 #include "zoro/Visual.h"
 #include "zoro/Zoro.h"
-#include "zoro_support/Emitter.h"
 #include "zoro_support/utils/GeometryUtils.h"
 
-#include <zlib.h>
-
 namespace game::autoplay {
+
+int windowWidth() {
+    const auto s = zoro::Zoro::screen();
+    return s ? static_cast<int>(s->get_w()) : 960;
+}
+
+int windowHeight() {
+    const auto s = zoro::Zoro::screen();
+    return s ? static_cast<int>(s->get_h()) : 540;
+}
+
+std::string screenName(const std::shared_ptr<zoro::States>& machine) {
+    return machine && machine->current_state ? machine->current_state->name : std::string();
+}
+
+Targets findTargets() {
+    Targets out;
+    const int w = windowWidth();
+    const int h = windowHeight();
+    // The router's candidates as it would weigh them (input on, entity active),
+    // each hit shape carried into the window once for the whole search: the
+    // deepest first, equal depths in the order registered, as the router
+    // decides them. A shape is only tested at the pixels within its bounds.
+    struct Candidate {
+        std::shared_ptr<zoro::Entity> entity;
+        double depth = 0;
+        std::vector<zoro::utils::Vec4> corners;
+        double left = 0, right = 0, top = 0, bottom = 0;
+        std::vector<std::pair<int, int>> points;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& weak : MouseEventHandler::Instance().listeners()) {
+        const auto listener = weak.lock();
+        if (!listener || !listener->get_allowInput()) continue;
+        auto entity = listener->get_entity();
+        if (!entity || !entity->get_active()) continue;
+        std::shared_ptr<prism::geometry::Geometry> shape = listener->get_geometry();
+        if (!shape)
+            if (const auto sprite = std::dynamic_pointer_cast<zoro::Sprite>(entity)) shape = sprite->get_geometry();
+        if (!shape || shape->vertices.empty()) continue;
+        Candidate c{std::move(entity), listener->depth(), {}, 0, 0, 0, 0, {}};
+        const prism::Matrix* world = nullptr;
+        if (shape->transform)
+            if (const auto& frame = shape->transform->get_world()) world = frame->get_matrix().get();
+        for (const auto& vertex : shape->vertices) {
+            prism::Vector p(vertex->pos->x, vertex->pos->y, vertex->pos->z);
+            if (world) p.transform(*world);
+            c.corners.push_back(zoro::utils::Vec4{p.x, p.y, p.z, 0});
+        }
+        c.left = c.right = c.corners.front().x;
+        c.top = c.bottom = c.corners.front().y;
+        for (const auto& p : c.corners) {
+            c.left = std::min(c.left, p.x), c.right = std::max(c.right, p.x);
+            c.top = std::min(c.top, p.y), c.bottom = std::max(c.bottom, p.y);
+        }
+        candidates.push_back(std::move(c));
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
+    const zoro::utils::GeometryUtils test;
+    // Finer than the smallest target (a knob, 16 by 20 window pixels).
+    const int stepPx = 12;
+    for (int y = stepPx / 2; y < h; y += stepPx)
+        for (int x = stepPx / 2; x < w; x += stepPx)
+            for (auto& c : candidates) {
+                if (x < c.left || x > c.right || y < c.top || y > c.bottom) continue;
+                if (!test.point_in_polygon(zoro::utils::Vec4{double(x), double(y), 0, 0}, c.corners)) continue;
+                c.points.emplace_back(x, y);
+                break;
+            }
+    // Targets in the order of the first pixel found, as before: top row first.
+    std::vector<const Candidate*> order;
+    for (const auto& c : candidates)
+        if (!c.points.empty()) order.push_back(&c);
+    std::sort(order.begin(), order.end(), [](const Candidate* a, const Candidate* b) {
+        return std::make_pair(a->points.front().second, a->points.front().first) <
+               std::make_pair(b->points.front().second, b->points.front().first);
+    });
+    for (const Candidate* c : order) {
+        double cx = 0, cy = 0;
+        int top = h, bottom = 0, left = w, right = 0;
+        for (const auto& [x, y] : c->points) {
+            cx += x, cy += y;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+        cx /= static_cast<double>(c->points.size());
+        cy /= static_cast<double>(c->points.size());
+        std::pair<int, int> best = c->points.front();
+        double bestD = 1e18;
+        for (const auto& p : c->points) {
+            const double d = (p.first - cx) * (p.first - cx) + (p.second - cy) * (p.second - cy);
+            if (d < bestD) bestD = d, best = p;
+        }
+        out.push_back({c->entity, c->entity->get_name(), best.first, best.second, static_cast<int>(c->points.size()),
+                       top, bottom, left, right});
+    }
+    return out;
+}
 
 double pressCooldown(const std::shared_ptr<zoro::States>& machine) {
     const auto screen =
@@ -184,6 +254,31 @@ std::shared_ptr<components::desk::ArticleDeskFolder> storiesFolder() {
 std::shared_ptr<components::LayoutPaper> layoutPaper() {
     const auto host = sceneEntity("layout_paper_picked_up");
     return host ? std::dynamic_pointer_cast<components::LayoutPaper>(host->get("LayoutPaper")) : nullptr;
+}
+
+int openStory() {
+    const auto view = openArticle();
+    if (!view || !view->get_articleData() || !shown("article")) return -1;
+    const ArticleList& active = ArticleManager::getActiveArticleArray();
+    const auto at = std::find(active.begin(), active.end(), view->get_articleData());
+    return at == active.end() ? -1 : static_cast<int>(at - active.begin());
+}
+
+bool inStoriesFolder(int article) {
+    const auto folder = storiesFolder();
+    return folder && folder->findArticle(sceneEntity("paper_" + std::to_string(article)));
+}
+
+std::string cardInFolder(int article, int journalist) {
+    const auto card = std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("paper_" + std::to_string(article)));
+    const auto front =
+        std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("employee_folder_front_" + std::to_string(journalist)));
+    if (!card || !front) return "the desk has no card or no folder for it";
+    if (!card->get_transform() || card->get_transform()->get_parent() != front->get_transform())
+        return "its card does not lie in her folder";
+    if (!card->get_visible() || !card->get_active()) return "its card in her folder is hidden";
+    if (card->get_depth() >= front->get_depth()) return "its card lies in front of her folder, not in it";
+    return {};
 }
 
 }  // namespace game::autoplay

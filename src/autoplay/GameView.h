@@ -1,11 +1,13 @@
 #pragma once
 // All the scripted player reads of the game, in the game's own types: the
-// scene's entities by name, the open article, the stories folder and the
-// layout paper, who of the staff can take a story and who holds which, and
-// how long the current screen still ignores a press. Nothing here reads a
-// member by its name as a string, so a renamed member breaks the compile
-// instead of blinding the player.
+// mouse router's targets as they lie in the window, the scene's entities by
+// name, the open article, the stories folder and the layout paper, who of
+// the staff can take a story and who holds which, and how long the current
+// screen still ignores a press. Nothing here reads a member by its name as a
+// string, so a renamed member breaks the compile instead of blinding the
+// player.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,54 @@ class ArticleDeskFolder;
 }  // namespace game::components::desk
 
 namespace game::autoplay {
+
+// A target of the mouse router as found on screen: the window pixel nearest to
+// the middle of the pixels where it is the topmost target.
+struct Target {
+    std::shared_ptr<zoro::Entity> entity;
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int count = 0;
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+};
+
+using Targets = std::vector<Target>;
+
+// The targets of the mouse router the window shows, in the order of the
+// first pixel found of each (top row first), as the router weighs them.
+Targets findTargets();
+
+inline const Target* find(const Targets& targets, const std::string& name) {
+    for (const auto& t : targets)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+inline const Target* findPrefix(const Targets& targets, const std::string& prefix) {
+    for (const auto& t : targets)
+        if (t.name.rfind(prefix, 0) == 0) return &t;
+    return nullptr;
+}
+
+// Picks one target of a search (null: none).
+using Pick = std::function<const Target*(const Targets&)>;
+inline Pick named(const std::string& name) {
+    return [name](const Targets& targets) { return find(targets, name); };
+}
+inline Pick prefixed(const std::string& prefix) {
+    return [prefix](const Targets& targets) { return findPrefix(targets, prefix); };
+}
+
+// The window's size in pixels (960x540 before there is a screen).
+int windowWidth();
+int windowHeight();
+
+// The name of the screen the machine shows (empty: none).
+std::string screenName(const std::shared_ptr<zoro::States>& machine);
 
 // What is left of the current screen's press cooldown, in seconds (0 for a
 // screen without one, or no screen).
@@ -80,5 +130,14 @@ std::string nameUnder(int x, int y);
 // The desk's stories folder and the layout paper (null: not on the desk).
 std::shared_ptr<components::desk::ArticleDeskFolder> storiesFolder();
 std::shared_ptr<components::LayoutPaper> layoutPaper();
+
+// The story the mat shows open (-1: none), and whether the stories folder
+// holds the card of `article`.
+int openStory();
+bool inStoriesFolder(int article);
+
+// Empty when the card of `article` lies in the folder of `journalist` as a
+// taken story does; else what is wrong.
+std::string cardInFolder(int article, int journalist);
 
 }  // namespace game::autoplay

@@ -1,63 +1,18 @@
-#include "autoplay/Player.h"
-
-// The screenshots of a run and the checks made on the drawn frame: a shot
-// waits for the screen to come to rest, every shot's texts go to the text
-// check, and a screen that stays one plain colour fails the run.
+#include "autoplay/ScreenCheck.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
-
 #include <unistd.h>
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <map>
-#include <optional>
-#include <set>
-#include <sstream>
-#include <vector>
-
-#include "autoplay/GameView.h"
-#include "autoplay/LayoutCheck.h"
-#include "autoplay/Strategy.h"
-#include "game/ArticleManager.h"
-#include "game/GlobalVars.h"
-#include "game/JournalistManager.h"
-#include "game/MouseEventHandler.h"
-#include "game/Profile.h"
-#include "game/WeekManager.h"
-#include "game/components/Handbook.h"
-#include "game/components/LayoutPaper.h"
-#include "game/components/MouseEvents.h"
-#include "game/components/desk/Article.h"
-#include "game/components/desk/ArticleDeskFolder.h"
-#include "game/components/desk/Letter.h"
-#include "game/components/desk/LetterDeskBundle.h"
-#include "game/personality/Journalist.h"
-#include "prism/Matrix.h"
-#include "prism/Renderer.h"
-#include "prism/Spatial.h"
-#include "prism/Transform.h"
-#include "prism/Vector.h"
-#include "prism/geometry/Geometry.h"
-#include "zoro/Entity.h"
-#include "zoro/Scene.h"
-#include "zoro/Screen.h"
-#include "zoro/Sprite.h"
-#include "zoro/State.h"
-#include "zoro/States.h"
-#include "zoro/Text.h"
-#include "zoro/Visual.h"
-#include "zoro/Zoro.h"
-#include "zoro_support/Emitter.h"
-#include "zoro_support/utils/GeometryUtils.h"
-
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "autoplay/Run.h"
+#include "prism/Renderer.h"
+#include "zoro/Zoro.h"
 
 namespace {
 
@@ -84,17 +39,37 @@ unsigned char* quickDeflate(unsigned char* data, int length, int* outLength, int
 
 namespace game::autoplay {
 
-void Player::dump(const std::string& label, const Targets& targets) {
+void ScreenCheck::postrender() {
+    // The game skips drawing a frame that would show what the last one
+    // showed, as it does for a player; such a frame leaves nothing new
+    // in the back buffer. A reading that is due is made from the next
+    // frame, which is then drawn for it.
+    if (const auto& renderer = zoro::Zoro::renderer; renderer && renderer->frame_kept) {
+        if (engineNow() >= m_nextPlainSample || !m_pendingShot.empty()) renderer->invalidate();
+        return;
+    }
+    if (engineNow() >= m_nextPlainSample) {
+        m_nextPlainSample = engineNow() + PLAIN_SAMPLE_SECONDS;
+        samplePlain();
+    }
+    if (m_pendingShot.empty()) return;
+    if (m_pendingShot != "failure" && !atRest()) return;
+    const std::string label = m_pendingShot;
+    m_pendingShot.clear();
+    screenshot(label);
+}
+
+void ScreenCheck::dump(const std::string& label, const Targets& targets) {
     std::ostringstream line;
     line << "targets " << label << ":";
     for (const auto& t : targets) line << " " << t.name << "@" << t.x << "," << t.y << "#" << t.count;
     if (m_dumped.insert(line.str()).second) log(line.str());
 }
 
-void Player::screenshot(const std::string& label) {
+void ScreenCheck::screenshot(const std::string& label) {
     const Timed timed(m_time, "player screenshot");
-    const int w = width();
-    const int h = height();
+    const int w = windowWidth();
+    const int h = windowHeight();
     // The writer turns the rows, which come bottom up, the right way round.
     const std::vector<unsigned char> pixels = readFrame();
     // Up to eight colours, from the top row on.
@@ -128,7 +103,7 @@ void Player::screenshot(const std::string& label) {
     // the sampling in `postrender`.
 }
 
-bool Player::atRest() {
+bool ScreenCheck::atRest() {
     // A shot shows the screen at rest: every text and picture where the frame
     // before drew it. Slides run on tween time, and some on a clock of their
     // own, so a target standing still for a few searches does not show that
@@ -152,16 +127,17 @@ bool Player::atRest() {
     return true;
 }
 
-std::vector<unsigned char> Player::readFrame() const {
+std::vector<unsigned char> ScreenCheck::readFrame() const {
     // Opaque pixels of the frame just drawn, straight from the buffer.
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width()) * height() * 3);
+    const int w = windowWidth(), h = windowHeight();
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width(), height(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-void Player::samplePlain() {
+void ScreenCheck::samplePlain() {
     const Timed timed(m_time, "player plain-screen sample");
     // Every pixel: the splash's thin lines of text fall between the points of
     // any sparse grid.
@@ -176,9 +152,7 @@ void Player::samplePlain() {
     if (!m_plainSince) m_plainSince = engineNow();
     const double plainFor = engineNow() - *m_plainSince;
     if (plainFor >= PLAIN_LIMIT_SECONDS + tweenSeconds(PLAIN_LIMIT_TWEEN_SECONDS)) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", plainFor);
-        fail("the screen stays plain on " + screenName() + " for " + seconds + " s");
+        m_stayedPlain(plainFor);
     }
 }
 

@@ -1,68 +1,62 @@
-#include "autoplay/Player.h"
+#include "autoplay/StrategyDriver.h"
 
-// How the player plays a week as the strategy's editor: the screens it
-// clicks through, the desk visit's plan, the articles it opens, trims and
-// hands out, the prompts it answers, the layout and distribution overlay,
-// the window steps, and the ending it checks.
-
-#include <GL/glew.h>
 #include <SDL.h>
-
 #include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <deque>
 #include <fstream>
-#include <functional>
-#include <iostream>
-#include <map>
-#include <optional>
-#include <set>
 #include <sstream>
 #include <vector>
 
-#include "autoplay/GameView.h"
 #include "autoplay/LayoutCheck.h"
-#include "autoplay/Strategy.h"
+#include "autoplay/Player.h"
+#include "autoplay/Run.h"
+#include "autoplay/Settings.h"
+#include "autoplay/Steps.h"
 #include "game/ArticleManager.h"
-#include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
-#include "game/MouseEventHandler.h"
 #include "game/Profile.h"
 #include "game/WeekManager.h"
-#include "game/components/Handbook.h"
-#include "game/components/LayoutPaper.h"
-#include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
-#include "game/components/desk/ArticleDeskFolder.h"
-#include "game/components/desk/Letter.h"
-#include "game/components/desk/LetterDeskBundle.h"
-#include "game/personality/Journalist.h"
-#include "prism/Matrix.h"
-#include "prism/Renderer.h"
 #include "prism/Spatial.h"
 #include "prism/Transform.h"
-#include "prism/Vector.h"
-#include "prism/geometry/Geometry.h"
-#include "zoro/Entity.h"
-#include "zoro/Scene.h"
-#include "zoro/Screen.h"
-#include "zoro/Sprite.h"
-#include "zoro/State.h"
-#include "zoro/States.h"
 #include "zoro/Text.h"
 #include "zoro/Visual.h"
-#include "zoro/Zoro.h"
-#include "zoro_support/Emitter.h"
-#include "zoro_support/utils/GeometryUtils.h"
-
-#include <zlib.h>
 
 namespace game::autoplay {
 
-void Player::ending() {
+namespace {
+
+// The distribution rows' slider track, in design pixels.
+constexpr double TRACK_WIDTH = 224;
+constexpr double KNOB_WIDTH = 8;
+
+// The program's resident memory.
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+StrategyDriver::StrategyDriver(Player& player, Strategy strategy, std::shared_ptr<zoro::States> machine)
+    : m_player(player), m_steps(player.steps()), m_strategy(std::move(strategy)), m_machine(std::move(machine)) {
+    if (m_strategy.explores()) m_explorer.emplace(player, m_visit);
+}
+
+bool StrategyDriver::moved(const std::string& name) {
+    const auto at = worldPos(sceneEntity(name));
+    if (!at) return false;
+    const auto seen = m_lastSeenAt.find(name);
+    const bool same = seen != m_lastSeenAt.end() && seen->second.first == at->x && seen->second.second == at->y;
+    m_lastSeenAt[name] = {at->x, at->y};
+    return !same;
+}
+
+void StrategyDriver::ending() {
     static const char* const endings[] = {"bankrupt_ending", "good_ending_1", "good_ending_2", "bad_ending_1",
                                           "bad_ending_2"};
     std::string chosen;
@@ -73,54 +67,31 @@ void Player::ending() {
     line << "ending " << (chosen.empty() ? "none" : chosen) << " rebel " << p.rebelScore << " loyalist "
          << p.loyalistScore << " weeks_left " << WeekManager::getWeeksLeft();
     log(line.str());
-    shotOnce("ending-" + (chosen.empty() ? std::string("none") : chosen));
-    pushWait(0.2);
+    m_player.shotOnce("ending-" + (chosen.empty() ? std::string("none") : chosen));
+    m_steps.pushWait(0.2);
     const bool reached = m_strategy.explores() ? !chosen.empty() : chosen == m_strategy.ending();
     if (!reached) {
-        pushCall([this, chosen] { fail("the ending is " + chosen + ", not " + m_strategy.ending()); });
+        m_steps.pushCall([this, chosen] { m_player.fail("the ending is " + chosen + ", not " + m_strategy.ending()); });
         return;
     }
-    pushCall([this] {
-        if (m_strategy.explores()) {
+    m_steps.pushCall([this] {
+        if (m_explorer) {
             // Every prompt that can come again was answered both ways.
-            std::string unmet;
-            if (m_gaveIn == 0) unmet += " gave in to a refusal,";
-            if (m_forced == 0) unmet += " forced a refused story,";
-            if (m_printAnyway < PrintAnyway::acceptedWithNone)
-                unmet += " answered \"Print anyway?\" both ways with no story out,";
-            if (m_printAnyway < PrintAnyway::acceptedWithOneLeftOut) unmet += " printed after \"Print anyway?\",";
-            if (m_notFull != NotFull::accepted) unmet += " answered the layout's \"not full\" prompt both ways,";
-            if (!unmet.empty())
-                return fail("over the whole run the explorer never" + unmet.substr(0, unmet.size() - 1));
+            if (const std::string unmet = m_explorer->unmet(); !unmet.empty())
+                return m_player.fail("over the whole run the explorer never" + unmet);
         }
         if (FAULTS_FAIL_RUN && !LayoutCheck::run().total().clean())
-            return fail("the text check found faults (" + LayoutCheck::run().summary() + ")");
+            return m_player.fail("the text check found faults (" + LayoutCheck::run().summary() + ")");
         log("passed");
     });
-    m_steps.push_back(Step(Step::quit));
+    m_steps.push(Step(Step::quit));
 }
 
-void Player::newVisit() {
-    m_visitWeek = WeekManager::getWeek();
-    m_planned = false;
-    m_plan.clear();
-    m_next = 0;
-    m_openArticle = -1;
-    m_lineClicks = 0;
-    m_startClicks = 0;
-    m_salesNotes.clear();
-    m_sendClicks = 0;
-    m_placed = 0;
-    m_pageTurns = 0;
-    m_distributionShown = false;
-    m_slidersDone = 0;
-    m_storeClicks = 0;
-    m_probes.clear();
-    m_probesQueued = false;
-    m_explored = false;
-    m_leftOut.reset();
-    m_overlayTour = OverlayTour::start;
-    const int week = m_visitWeek;
+void StrategyDriver::newVisit() {
+    m_visit = Visit{};
+    m_visit.week = WeekManager::getWeek();
+    if (m_explorer) m_explorer->newVisit();
+    const int week = m_visit.week;
     if (week == 1 || week == 6) {
         m_memory[week] = residentKiB();
         log("memory week " + std::to_string(week) + " start resident " + std::to_string(m_memory[week]) + " KiB");
@@ -134,46 +105,24 @@ void Player::newVisit() {
     }
 }
 
-void Player::sitAtDesk(double seconds) {
-    m_sat = true;
-    pushCall([this, seconds] {
-        // The desk's screenshot is taken from a drawn frame first.
-        if (!m_pendingShot.empty()) {
-            pushPause(0);
-            sitAtDesk(seconds);
-            return;
-        }
-        char line[96];
-        std::snprintf(line, sizeof line, "desk idle for %.1f s from %.1f s", seconds, engineNow());
-        log(line);
-        m_sitting = true;
-        pushPause(seconds);
-        pushCall([this] {
-            m_sitting = false;
-            m_progressAt = engineNow();
-            log("desk idle over");
-        });
-    });
-}
-
-void Player::planDesk() {
+void StrategyDriver::planDesk() {
     const auto& p = Profile::Instance()->profileData;
-    m_leaning = m_strategy.leaning(p.rebelScore, p.loyalistScore, WeekManager::getWeeksLeft());
+    m_visit.leaning = m_strategy.leaning(p.rebelScore, p.loyalistScore, WeekManager::getWeeksLeft());
     std::vector<int> journalists;
     for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (available(j)) journalists.push_back(j);
-    const std::vector<int> picked = Strategy::pickArticles(ArticleManager::getActiveArticleArray(), m_leaning,
+    const std::vector<int> picked = Strategy::pickArticles(ArticleManager::getActiveArticleArray(), m_visit.leaning,
                                                            static_cast<int>(journalists.size()));
-    for (std::size_t k = 0; k < picked.size(); ++k) m_plan.push_back({journalists[k], picked[k], 0});
+    for (std::size_t k = 0; k < picked.size(); ++k) m_visit.plan.push_back({journalists[k], picked[k], 0});
     std::ostringstream line;
-    line << "week " << m_visitWeek << " rebel " << p.rebelScore << " loyalist " << p.loyalistScore << " leaning "
-         << m_leaning.rebel << "/" << m_leaning.loyalist << " plan";
-    for (const auto& a : m_plan) line << " article " << a.article << "->journalist " << a.journalist;
+    line << "week " << m_visit.week << " rebel " << p.rebelScore << " loyalist " << p.loyalistScore << " leaning "
+         << m_visit.leaning.rebel << "/" << m_visit.leaning.loyalist << " plan";
+    for (const auto& a : m_visit.plan) line << " article " << a.article << "->journalist " << a.journalist;
     log(line.str());
-    m_planned = true;
+    m_visit.planned = true;
 }
 
-bool Player::answerPrompts(const Targets& targets) {
+bool StrategyDriver::answerPrompts(const Targets& targets) {
     // A journalist's refusal is overruled: the editor wants this article
     // printed. The buttons' names carry a suffix of their own; a hidden
     // prompt's button is left alone.
@@ -181,75 +130,70 @@ bool Player::answerPrompts(const Targets& targets) {
         const char* prompt;
         const char* button;
     };
-    if (exploring() && explorePrompt(targets)) return true;
+    if (exploring() && m_explorer->explorePrompt(targets)) return true;
     for (const Prompt p : {Prompt{"refuse_prompt", "force_btn"}, Prompt{"no_content_prompt", "ok_btn"},
                            Prompt{"not_every_employee_prompt", "yes_btn"}}) {
         if (!shown(p.prompt)) continue;
         const Target* t = findPrefix(targets, p.button);
         if (!t) continue;
         log(std::string("prompt ") + p.prompt + ": " + p.button);
-        shotOnce(weekLabel() + "-" + p.prompt);
-        pushWait(0.2);
-        pushClick(t->x, t->y);
-        pushWait(0.8);
+        m_player.shotOnce(Player::weekLabel() + "-" + p.prompt);
+        m_steps.pushWait(0.2);
+        m_steps.pushClick(t->x, t->y);
+        m_steps.pushWait(0.8);
         return true;
     }
     return false;
 }
 
-void Player::decide() {
-    m_idleNow = false;
-    decideScreen();
-    if (!m_idleNow) m_idleSince.reset();
+void StrategyDriver::clickThrough(int x, int y) {
+    m_steps.pushClick(x, y);
+    m_steps.pushPause(CLICK_THROUGH_LEAST_SECONDS);
+    m_steps.pushWait(CLICK_THROUGH_TWEEN_SECONDS);
 }
 
-void Player::clickThrough(int x, int y) {
-    pushClick(x, y);
-    pushPause(CLICK_THROUGH_LEAST_SECONDS);
-    pushWait(CLICK_THROUGH_TWEEN_SECONDS);
-}
-
-void Player::decideScreen() {
-    const std::string name = screenName();
+void StrategyDriver::decideScreen() {
+    const std::string name = screenName(m_machine);
     // The splash, the intro and the coffee break take no press for a while
     // after the last one (0.7 s of the engine's clock, which no tween scale
     // shortens): the player presses once that is over.
-    if (const double cooldown = pressCooldown(m_machine); cooldown > 0) return pushPause(cooldown);
-    const auto targets = scan();
-    dump(name, targets);
-    const int cx = width() / 2, cy = height() / 2;
+    if (const double cooldown = pressCooldown(m_machine); cooldown > 0) return m_steps.pushPause(cooldown);
+    const auto targets = m_player.scan();
+    m_player.dump(name, targets);
+    const int cx = windowWidth() / 2, cy = windowHeight() / 2;
     if (name == "EndState") {
-        if (onScreenSeconds() < tweenSeconds(2.7)) return pushWait(0.6);
+        if (m_player.onScreenSeconds() < tweenSeconds(2.7)) return m_steps.pushWait(0.6);
         return ending();
     }
     if (name == "MenuState") {
-        if (const auto size = requestedWindow(); size && (width() != size->first || height() != size->second))
+        if (const auto size = requestedWindow();
+            size && (windowWidth() != size->first || windowHeight() != size->second))
             return sizeWindow(size->first, size->second);
         for (const auto& t : targets)
             if (t.name.find("new") != std::string::npos || t.name.find("start") != std::string::npos) {
-                if (!m_shotLabels.count("menu"))
-                    log("window " + std::to_string(width()) + "x" + std::to_string(height()));
-                shotOnce("menu");
-                return pushClick(t.x, t.y), pushWait(1.2);
+                if (!m_player.shotAsked("menu"))
+                    log("window " + std::to_string(windowWidth()) + "x" + std::to_string(windowHeight()));
+                m_player.shotOnce("menu");
+                return m_steps.pushClick(t.x, t.y), m_steps.pushWait(1.2);
             }
     }
     if (name == "DeskState") return decideDesk(targets);
-    const std::string label = name == "CoffeeState" ? weekLabel() + "-coffee-break" : name;
+    const std::string label = name == "CoffeeState" ? Player::weekLabel() + "-coffee-break" : name;
     // A screen clicked through for long is shown again every ten seconds.
-    shotOnce(label + "-" + std::to_string(static_cast<long>(onScreenSeconds() / 10)));
+    m_player.shotOnce(label + "-" + std::to_string(static_cast<long>(m_player.onScreenSeconds() / 10)));
     if (engineNow() - m_lastClickLog >= 5) {
         m_lastClickLog = engineNow();
-        log("click through " + name + " " + onScreen());
+        log("click through " + name + " " + m_player.onScreen());
     }
     clickThrough(cx, cy);
 }
 
-void Player::decideDesk(const Targets& targets) {
-    if (m_visitWeek != WeekManager::getWeek()) newVisit();
+void StrategyDriver::decideDesk(const Targets& targets) {
+    if (m_visit.week != WeekManager::getWeek()) newVisit();
     if (answerPrompts(targets)) return;
     if (find(targets, "send_to_stores") || find(targets, "distribution_button") ||
         find(targets, "layout_paper_picked_up")) {
-        m_activity = "overlay";
+        m_player.setActivity("overlay");
         return decideOverlay(targets);
     }
     if (const Target* book = find(targets, "handbook_picked_up")) {
@@ -258,209 +202,197 @@ void Player::decideDesk(const Targets& targets) {
         // A wait is a frame or two at a small tween scale: the card counts as
         // at rest once it has stood still for longer than its slide takes.
         if (moved("opinion_small")) m_cardStill = 0;
-        if (++m_cardStill < 4) return pushWait(0.5);
-        shotOnce(weekLabel() + "-handbook");
+        if (++m_cardStill < 4) return m_steps.pushWait(0.5);
+        m_player.shotOnce(Player::weekLabel() + "-handbook");
         log("put the handbook away");
-        pushDrag(book->x, book->y, width() / 2, height() / 5);
-        pushWait(1.2);
+        m_steps.pushDrag(book->x, book->y, windowWidth() / 2, windowHeight() / 5);
+        m_steps.pushWait(1.2);
         return;
     }
     if (find(targets, "article")) {
-        m_activity = "open article";
+        m_player.setActivity("open article");
         return workOpenArticle(targets);
     }
-    m_activity = "desk";
+    m_player.setActivity("desk");
     if (!find(targets, "desk")) {
-        m_activity = "start of week";
+        m_player.setActivity("start of week");
         // The start-of-week sequence: the week's title, last week's sales
         // sheet and the opinion sheet, each waiting for a click.
-        if (onScreenSeconds() < tweenSeconds(2)) return pushWait(0.6);
+        if (m_player.onScreenSeconds() < tweenSeconds(2)) return m_steps.pushWait(0.6);
         std::string what = "start";
         // The sheet stands on its bottom edge: in the window once that edge is.
         const auto salesSheet = std::dynamic_pointer_cast<zoro::Visual>(sceneEntityNamed("sales_bg"));
         if (salesSheet && salesSheet->get_visible() && salesSheet->get_pos() &&
-            salesSheet->get_pos()->y <= height() + 1) {
+            salesSheet->get_pos()->y <= windowHeight() + 1) {
             what = "sales-sheet";
             // In the first weeks each click shows the next note on the sheet:
             // one shot of each.
             for (const auto& note : shownTutorialNotes()) {
-                auto seen = std::find(m_salesNotes.begin(), m_salesNotes.end(), note);
-                if (seen == m_salesNotes.end()) seen = m_salesNotes.insert(seen, note);
-                what += "-note-" + std::to_string(seen - m_salesNotes.begin() + 1);
+                auto seen = std::find(m_visit.salesNotes.begin(), m_visit.salesNotes.end(), note);
+                if (seen == m_visit.salesNotes.end()) seen = m_visit.salesNotes.insert(seen, note);
+                what += "-note-" + std::to_string(seen - m_visit.salesNotes.begin() + 1);
             }
-        } else if (sceneEntity("opinion_window") && m_startClicks > 0)
+        } else if (sceneEntity("opinion_window") && m_visit.startClicks > 0)
             what = "opinion-window";
-        shotOnce(weekLabel() + "-" + what);
-        if (++m_startClicks > 60) return fail("the start of the week does not end");
-        pushWait(0.2);
-        clickThrough(width() / 2, height() / 2);
+        m_player.shotOnce(Player::weekLabel() + "-" + what);
+        if (++m_visit.startClicks > 60) return m_player.fail("the start of the week does not end");
+        m_steps.pushWait(0.2);
+        clickThrough(windowWidth() / 2, windowHeight() / 2);
         return;
     }
-    if (!m_planned) {
+    if (!m_visit.planned) {
         planDesk();
-        shotOnce(weekLabel() + "-desk");
-        if (const auto seconds = deskIdleSeconds(); seconds && !m_sat) return sitAtDesk(*seconds);
+        m_player.shotOnce(Player::weekLabel() + "-desk");
+        if (const auto seconds = deskIdleSeconds(); seconds && !m_player.hasSat()) return m_player.sitAtDesk(*seconds);
     }
-    if (const auto week = fullScreenWeek(); week && *week == m_visitWeek && m_fullScreen == FullScreen::before)
+    if (const auto week = fullScreenWeek(); week && *week == m_visit.week && m_fullScreen == FullScreen::before)
         return toggleFullScreen(targets);
-    if (exploring() && !m_explored) {
-        m_activity = "explore";
-        return explore();
-    }
-    if (exploring() && m_printAnyway < PrintAnyway::acceptedWithNone && m_next == 0) {
-        bool handedOut = false;
-        for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j) handedOut = handedOut || heldArticle(j) >= 0;
-        if (const Target* send = find(targets, "send_to_print"); send && !handedOut) return askToPrint(*send);
-    }
-    if (exploring() && m_printAnyway == PrintAnyway::acceptedWithNone && !m_leftOut && m_next == 0 &&
-        m_plan.size() >= 2) {
-        // One journalist goes without a story, so that SEND TO PRINT asks.
-        m_leftOut = m_plan.back().journalist;
-        m_plan.pop_back();
-        log(std::string("explorer: ") + JOURNALIST_NAMES[*m_leftOut] + " is left without a story this week");
-    }
+    if (exploring() && m_explorer->atDesk(targets)) return;
     // Articles that were handed out count; a hand-out that did not stick is
     // tried again, a few times.
-    while (m_next < m_plan.size() && heldArticle(m_plan[m_next].journalist) == m_plan[m_next].article) ++m_next;
-    if (m_next < m_plan.size()) return openNextArticle(targets);
+    while (m_visit.next < m_visit.plan.size() &&
+           heldArticle(m_visit.plan[m_visit.next].journalist) == m_visit.plan[m_visit.next].article)
+        ++m_visit.next;
+    if (m_visit.next < m_visit.plan.size()) return openNextArticle(targets);
     if (m_fullScreen == FullScreen::in) return toggleFullScreen(targets);
     if (const Target* send = find(targets, "send_to_print")) {
-        if (++m_sendClicks > 5) return fail("the paper does not go to print");
+        if (++m_visit.sendClicks > 5) return m_player.fail("the paper does not go to print");
         log("send to print");
-        pushMove(send->x, send->y);
-        pushSettled(
+        m_steps.pushMove(send->x, send->y);
+        m_steps.pushSettled(
             named("send_to_print"), SETTLE_LIMIT_TWEEN_SECONDS,
             [this](const Target& button) {
-                shotOnce(weekLabel() + "-send-to-print");
-                pushClick(button.x, button.y);
-                pushWait(1.6);
+                m_player.shotOnce(Player::weekLabel() + "-send-to-print");
+                m_steps.pushClick(button.x, button.y);
+                m_steps.pushWait(1.6);
             },
             [] {});
         return;
     }
-    idle("nothing to do on the desk");
+    m_player.idle("nothing to do on the desk");
 }
 
-void Player::sizeWindow(int w, int h) {
+void StrategyDriver::sizeWindow(int w, int h) {
     if (m_windowAsked) {
-        if (onScreenSeconds() > 10)
-            return fail("the window does not take the size " + std::to_string(w) + "x" + std::to_string(h));
+        if (m_player.onScreenSeconds() > 10)
+            return m_player.fail("the window does not take the size " + std::to_string(w) + "x" + std::to_string(h));
     } else {
         m_windowAsked = true;
         log("size the window " + std::to_string(w) + "x" + std::to_string(h));
         SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), w, h);
     }
-    pushPause(0.2);
+    m_steps.pushPause(0.2);
 }
 
 // Alt+Enter on the desk, and again once the week's stories are handed out:
 // the desk is laid out for each size the window takes, and every object it
 // offered before a change is offered after it.
-void Player::toggleFullScreen(const Targets& targets) {
+void StrategyDriver::toggleFullScreen(const Targets& targets) {
     const bool into = m_fullScreen == FullScreen::before;
     m_fullScreen = into ? FullScreen::in : FullScreen::back;
     std::set<std::string> before;
     for (const auto& t : targets) before.insert(t.name);
-    const int w0 = width(), h0 = height();
+    const int w0 = windowWidth(), h0 = windowHeight();
     log(std::string(into ? "full screen" : "back to the window") + " from " + std::to_string(w0) + "x" +
         std::to_string(h0));
-    pushCall(pushAltEnter);
-    pushPause(0.1);
-    pushCall([this, before = std::move(before), w0, h0, into] { awaitResize(w0, h0, into, before, 0); });
+    m_steps.pushCall(pushAltEnter);
+    m_steps.pushPause(0.1);
+    m_steps.pushCall([this, before = std::move(before), w0, h0, into] { awaitResize(w0, h0, into, before, 0); });
 }
 
-void Player::awaitResize(int w0, int h0, bool into, const std::set<std::string>& before, int tries) {
-    if (width() == w0 && height() == h0) {
-        if (tries > 50) return fail(std::string("the window does not go ") + (into ? "full screen" : "back"));
-        pushPause(0.1);
-        pushCall([this, w0, h0, into, before, tries] { awaitResize(w0, h0, into, before, tries + 1); });
+void StrategyDriver::awaitResize(int w0, int h0, bool into, const std::set<std::string>& before, int tries) {
+    if (windowWidth() == w0 && windowHeight() == h0) {
+        if (tries > 50) return m_player.fail(std::string("the window does not go ") + (into ? "full screen" : "back"));
+        m_steps.pushPause(0.1);
+        m_steps.pushCall([this, w0, h0, into, before, tries] { awaitResize(w0, h0, into, before, tries + 1); });
         return;
     }
-    log("window " + std::to_string(width()) + "x" + std::to_string(height()));
-    pushWait(1.2);
-    pushCall([this, before, into] {
-        shotOnce(weekLabel() + (into ? "-desk-fullscreen" : "-desk-windowed"));
+    log("window " + std::to_string(windowWidth()) + "x" + std::to_string(windowHeight()));
+    m_steps.pushWait(1.2);
+    m_steps.pushCall([this, before, into] {
+        m_player.shotOnce(Player::weekLabel() + (into ? "-desk-fullscreen" : "-desk-windowed"));
         std::set<std::string> now;
-        for (const auto& t : scan()) now.insert(t.name);
+        for (const auto& t : m_player.scan()) now.insert(t.name);
         std::string missing;
         for (const auto& name : before)
             if (!now.count(name)) missing += " " + name;
         if (!missing.empty())
-            fail(std::string("the desk no longer offers after ") +
-                 (into ? "going full screen:" : "leaving full screen:") + missing);
+            m_player.fail(std::string("the desk no longer offers after ") +
+                          (into ? "going full screen:" : "leaving full screen:") + missing);
     });
 }
 
-void Player::openNextArticle(const Targets& targets) {
-    Assignment& a = m_plan[m_next];
+void StrategyDriver::openNextArticle(const Targets& targets) {
+    Visit::Assignment& a = m_visit.plan[m_visit.next];
     const Target* folder = findPrefix(targets, "folder_small");
     const Target* mat = find(targets, "deskmat");
     if (!folder || !mat) {
         // The folder stays open under the pointer.
-        pushMove(width() / 2, height() / 3);
-        return idle("the article folder or the mat is not on the desk");
+        m_steps.pushMove(windowWidth() / 2, windowHeight() / 3);
+        return m_player.idle("the article folder or the mat is not on the desk");
     }
     if (++a.attempts > 4)
-        return fail("article " + std::to_string(a.article) + " does not reach journalist " +
-                    std::to_string(a.journalist));
+        return m_player.fail("article " + std::to_string(a.article) + " does not reach journalist " +
+                             std::to_string(a.journalist));
     const int article = a.article;
     const int matX = mat->x, matY = mat->y;
     m_folderAt = std::make_pair(folder->x, folder->y);
     log("open article " + std::to_string(article));
-    pushMove(folder->x, folder->y);
-    pushSettled(
+    m_steps.pushMove(folder->x, folder->y);
+    m_steps.pushSettled(
         named("paper_" + std::to_string(article)), SETTLE_LIMIT_TWEEN_SECONDS,
         [this, article, matX, matY](const Target& card) {
-            shotOnce(weekLabel() + "-article-folder");
-            m_openArticle = article;
-            m_lineClicks = 0;
-            pushDrag(card.x, card.y, matX, matY);
-            pushWait(1.2);
+            m_player.shotOnce(Player::weekLabel() + "-article-folder");
+            m_visit.openArticle = article;
+            m_visit.lineClicks = 0;
+            m_steps.pushDrag(card.x, card.y, matX, matY);
+            m_steps.pushWait(1.2);
         },
         [this, article] {
             log("no card paper_" + std::to_string(article) + " in the open folder");
-            pushMove(width() / 2, height() / 3);
-            pushWait(0.8);
+            m_steps.pushMove(windowWidth() / 2, windowHeight() / 3);
+            m_steps.pushWait(0.8);
         });
 }
 
-void Player::workOpenArticle(const Targets& targets) {
+void StrategyDriver::workOpenArticle(const Targets& targets) {
     const Target* card = find(targets, "article");
     const auto view = openArticle();
-    if (!view || !view->get_articleData()) return pushWait(0.4);
+    if (!view || !view->get_articleData()) return m_steps.pushWait(0.4);
     // Lines are struck and the paper is shown once it has come to rest.
-    if (view->sliding()) return pushWait(0.1);
+    if (view->sliding()) return m_steps.pushWait(0.1);
     // The card under the pointer may have been another than the one aimed
     // at (the folder's cards move as it opens): the open one is worked on
     // when the plan has it, else it goes back to the folder.
     const ArticleList& active = ArticleManager::getActiveArticleArray();
     const auto open = std::find(active.begin(), active.end(), view->get_articleData());
     const int index = open == active.end() ? -1 : static_cast<int>(open - active.begin());
-    std::size_t planned = m_plan.size();
-    for (std::size_t k = m_next; k < m_plan.size(); ++k)
-        if (m_plan[k].article == index) planned = k;
-    if (planned == m_plan.size()) {
+    std::size_t planned = m_visit.plan.size();
+    for (std::size_t k = m_visit.next; k < m_visit.plan.size(); ++k)
+        if (m_visit.plan[k].article == index) planned = k;
+    if (planned == m_visit.plan.size()) {
         const Target* folder = findPrefix(targets, "folder_small");
         if (folder) m_folderAt = std::make_pair(folder->x, folder->y);
-        if (!card || !m_folderAt) return idle("article " + std::to_string(index) + " lies open, not one of the plan");
+        if (!card || !m_folderAt)
+            return m_player.idle("article " + std::to_string(index) + " lies open, not one of the plan");
         log("article " + std::to_string(index) + " goes back to the folder");
-        pushDrag(card->x, card->y, m_folderAt->first, m_folderAt->second);
-        pushWait(1.2);
+        m_steps.pushDrag(card->x, card->y, m_folderAt->first, m_folderAt->second);
+        m_steps.pushWait(1.2);
         return;
     }
-    if (planned != m_next) std::swap(m_plan[planned].article, m_plan[m_next].article);
-    m_openArticle = index;
+    if (planned != m_visit.next) std::swap(m_visit.plan[planned].article, m_visit.plan[m_visit.next].article);
+    m_visit.openArticle = index;
     const auto article = view->get_articleData();
-    std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_leaning);
+    std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_visit.leaning);
     // A line that three clicks have not changed is left as it stands.
-    std::erase_if(toggle, [this](std::size_t line) { return m_unstruck.count({m_openArticle, line}) > 0; });
+    std::erase_if(toggle, [this](std::size_t line) { return m_unstruck.count({m_visit.openArticle, line}) > 0; });
     if (!toggle.empty()) {
-        if (++m_lineClicks > 3) {
-            log("missed line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_openArticle) +
+        if (++m_visit.lineClicks > 3) {
+            log("missed line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_visit.openArticle) +
                 " does not change under the pointer; it stays as it is");
-            m_unstruck.insert({m_openArticle, toggle.front()});
-            m_lineClicks = 0;
-            return pushWait(0.1);
+            m_unstruck.insert({m_visit.openArticle, toggle.front()});
+            m_visit.lineClicks = 0;
+            return m_steps.pushWait(0.1);
         }
         // Content line k of the article is the card's text "content_<k>".
         int k = 0;
@@ -469,155 +401,151 @@ void Player::workOpenArticle(const Targets& targets) {
         const auto fields = view->fields();
         const auto it = fields.find("content_" + std::to_string(k));
         const auto at = it == fields.end() ? std::nullopt : worldPos(it->second);
-        if (!at) return fail("the open article shows no line content_" + std::to_string(k));
+        if (!at) return m_player.fail("the open article shows no line content_" + std::to_string(k));
         const auto ratio = it->second->get_transform()->get_world()->get_scale();
         const int x = static_cast<int>(at->x + 40 * (ratio ? ratio->x : 2));
         const int y = static_cast<int>(at->y + 4 * (ratio ? ratio->y : 2));
-        log("strike/restore line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_openArticle));
-        pushClick(x, y);
-        pushWait(0.4);
+        log("strike/restore line " + std::to_string(toggle.front()) + " of article " +
+            std::to_string(m_visit.openArticle));
+        m_steps.pushClick(x, y);
+        m_steps.pushWait(0.4);
         return;
     }
-    shotOnce(weekLabel() + "-article-" + std::to_string(m_openArticle));
-    handToJournalist(*card, m_plan[m_next].journalist);
+    m_player.shotOnce(Player::weekLabel() + "-article-" + std::to_string(m_visit.openArticle));
+    handToJournalist(*card, m_visit.plan[m_visit.next].journalist);
 }
 
-void Player::handToJournalist(const Target& article, int journalist) {
-    log("hand article " + std::to_string(m_openArticle) + " to journalist " + std::to_string(journalist));
-    const int w = width(), h = height();
-    pushPress(article.x, article.y);
-    pushGlide(article.x, article.y, w - 24, h - 40, 16);
+void StrategyDriver::handToJournalist(const Target& article, int journalist) {
+    log("hand article " + std::to_string(m_visit.openArticle) + " to journalist " + std::to_string(journalist));
+    const int w = windowWidth(), h = windowHeight();
+    m_steps.pushPress(article.x, article.y);
+    m_steps.pushGlide(article.x, article.y, w - 24, h - 40, 16);
     const auto missing = [this, journalist] {
-        shotOnce(weekLabel() + "-staff-folders");
+        m_player.shotOnce(Player::weekLabel() + "-staff-folders");
         log("folder of journalist " + std::to_string(journalist) + " not found; the article goes back");
-        pushRelease();
-        pushWait(0.8);
+        m_steps.pushRelease();
+        m_steps.pushWait(0.8);
     };
-    pushSettled(
+    m_steps.pushSettled(
         named("employee_folder_front_" + std::to_string(journalist)), SETTLE_LIMIT_TWEEN_SECONDS,
         [this, journalist](const Target& folder) {
             // Up the right edge and onto the folder's upper strip: the cards
             // that other journalists hold rise under a pointer that crosses them
             // and would take the drop.
-            const int x = width() - 24, y = folder.top + 10;
-            pushGlide(m_cursorX, m_cursorY, x, y, 8);
-            pushWait(0.6);
-            pushRelease();
-            pushWait(0.8);
-            pushCall([this, journalist] {
+            const int x = windowWidth() - 24, y = folder.top + 10;
+            m_steps.pushGlide(m_steps.cursorX(), m_steps.cursorY(), x, y, 8);
+            m_steps.pushWait(0.6);
+            m_steps.pushRelease();
+            m_steps.pushWait(0.8);
+            m_steps.pushCall([this, journalist] {
                 // The open folders with the article let go: carried, the
                 // article hangs under the pointer, past the window's bottom
                 // edge in a window no taller than the design.
-                shotOnce(weekLabel() + "-staff-folders");
+                m_player.shotOnce(Player::weekLabel() + "-staff-folders");
                 log("journalist " + std::to_string(journalist) + " holds article " +
                     std::to_string(heldArticle(journalist)) + (shown("refuse_prompt") ? ", refuses" : "") +
                     (shown("no_content_prompt") ? ", no content" : ""));
-                if (heldArticle(journalist) != m_openArticle)
-                    shotOnce(weekLabel() + "-hand-" + std::to_string(m_openArticle));
+                if (heldArticle(journalist) != m_visit.openArticle)
+                    m_player.shotOnce(Player::weekLabel() + "-hand-" + std::to_string(m_visit.openArticle));
             });
             // Away from the folders, which close behind the pointer.
-            pushGlide(x, y, width() / 2, height() / 3, 6);
-            pushWait(1.2);
+            m_steps.pushGlide(x, y, windowWidth() / 2, windowHeight() / 3, 6);
+            m_steps.pushWait(1.2);
         },
         missing);
 }
 
-void Player::decideOverlay(const Targets& targets) {
+void StrategyDriver::decideOverlay(const Targets& targets) {
     // A notice of the overlay closes with a click.
     for (const char* notice : {"no_distribution_prompt", "no_map_prompt", "no_papers_prompt", "no_articles_in_paper"})
         if (shown(notice)) {
             log(std::string("notice ") + notice);
-            shotOnce(weekLabel() + "-" + notice);
-            pushClick(width() / 2, height() / 2);
-            pushWait(0.8);
+            m_player.shotOnce(Player::weekLabel() + "-" + notice);
+            m_steps.pushClick(windowWidth() / 2, windowHeight() / 2);
+            m_steps.pushWait(0.8);
             return;
         }
-    if (exploring() && exploreOverlay(targets)) return;
-    if (find(targets, "send_to_stores") && m_distributionShown) return decideDistribution(targets);
+    if (exploring() && m_explorer->exploreOverlay(targets)) return;
+    if (find(targets, "send_to_stores") && m_visit.distributionShown) return decideDistribution(targets);
     std::vector<int> held;
     for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
-    if (m_placed < static_cast<int>(held.size())) {
-        shotOnce(weekLabel() + "-overlay-layout");
+    if (m_visit.placed < static_cast<int>(held.size())) {
+        m_player.shotOnce(Player::weekLabel() + "-overlay-layout");
         const Target* tray = find(targets, "ArticleTray");
         const Target* paper = find(targets, "layout_paper_picked_up");
         if (!tray || !paper) {
-            return idle("the layout view has no tray or paper");
+            return m_player.idle("the layout view has no tray or paper");
         }
-        if (m_placed > 20) return fail("the articles do not go onto the paper");
+        if (m_visit.placed > 20) return m_player.fail("the articles do not go onto the paper");
         const int px = paper->x, py = paper->y;
-        pushMove(tray->x, tray->y);
-        pushSettled(
+        m_steps.pushMove(tray->x, tray->y);
+        m_steps.pushSettled(
             prefixed("article_small"), SETTLE_LIMIT_TWEEN_SECONDS,
             [this, px, py](const Target& small) {
-                shotOnce(weekLabel() + "-article-tray");
-                log("lay out " + small.name + " on page " + std::to_string(m_placed));
-                pushDrag(small.x, small.y, px, py);
-                ++m_placed;
+                m_player.shotOnce(Player::weekLabel() + "-article-tray");
+                log("lay out " + small.name + " on page " + std::to_string(m_visit.placed));
+                m_steps.pushDrag(small.x, small.y, px, py);
+                ++m_visit.placed;
                 // On to the next, empty page.
-                pushSettled(
+                m_steps.pushSettled(
                     prefixed("next_page"), SETTLE_LIMIT_TWEEN_SECONDS,
                     [this](const Target& next) {
-                        pushClick(next.x, next.y);
-                        pushWait(1.2);
+                        m_steps.pushClick(next.x, next.y);
+                        m_steps.pushWait(1.2);
                     },
                     [] {});
             },
-            [this] { fail("the article tray holds no article"); });
+            [this] { m_player.fail("the article tray holds no article"); });
         return;
     }
     const Target* button = find(targets, "distribution_button");
     if (!button) {
-        return idle("the layout view has no distribution button");
+        return m_player.idle("the layout view has no distribution button");
     }
-    shotOnce(weekLabel() + "-overlay-layout-done");
+    m_player.shotOnce(Player::weekLabel() + "-overlay-layout-done");
     log("to the distribution view");
     // The tray overlaps the button's upper part.
-    pushClick(button->x, button->bottom - 2);
-    pushWait(1.6);
-    m_distributionShown = true;
+    m_steps.pushClick(button->x, button->bottom - 2);
+    m_steps.pushWait(1.6);
+    m_visit.distributionShown = true;
 }
 
-void Player::decideDistribution(const Targets& targets) {
-    shotOnce(weekLabel() + "-overlay-distribution");
-    if (exploring() && exploreDistribution(targets)) return;
+void StrategyDriver::decideDistribution(const Targets& targets) {
+    m_player.shotOnce(Player::weekLabel() + "-overlay-distribution");
+    if (exploring() && m_explorer->exploreDistribution(targets)) return;
     // The district rows' knobs, top to bottom.
     std::vector<const Target*> knobs;
     for (const auto& t : targets)
         if (t.name.rfind("knob", 0) == 0) knobs.push_back(&t);
     std::sort(knobs.begin(), knobs.end(), [](const Target* a, const Target* b) { return a->y < b->y; });
     const auto shares = Strategy::shares();
-    if (m_slidersDone < DISTRICT_COUNT) {
+    if (m_visit.slidersDone < DISTRICT_COUNT) {
         if (knobs.size() < static_cast<std::size_t>(DISTRICT_COUNT)) {
-            return idle("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
+            return m_player.idle("the distribution view shows " + std::to_string(knobs.size()) + " sliders");
         }
-        const Target& knob = *knobs[static_cast<std::size_t>(m_slidersDone)];
+        const Target& knob = *knobs[static_cast<std::size_t>(m_visit.slidersDone)];
         const int x = knob.x, y = knob.y;
         // The knob travels the track less its own width (8 design pixels)
         // and 2 more.
-        const double pixelRatio = width() / 480.0;
+        const double pixelRatio = windowWidth() / 480.0;
         const double travel = (TRACK_WIDTH - KNOB_WIDTH - 2) * pixelRatio;
-        const int to = x + static_cast<int>(travel * shares[static_cast<std::size_t>(m_slidersDone)] + pixelRatio);
-        log("share " + std::to_string(shares[static_cast<std::size_t>(m_slidersDone)]) + " to district row " +
-            std::to_string(m_slidersDone));
-        pushPress(x, y);
-        pushGlide(x, y, to, y, 10);
-        pushRelease();
-        ++m_slidersDone;
+        const int to =
+            x + static_cast<int>(travel * shares[static_cast<std::size_t>(m_visit.slidersDone)] + pixelRatio);
+        log("share " + std::to_string(shares[static_cast<std::size_t>(m_visit.slidersDone)]) + " to district row " +
+            std::to_string(m_visit.slidersDone));
+        m_steps.pushPress(x, y);
+        m_steps.pushGlide(x, y, to, y, 10);
+        m_steps.pushRelease();
+        ++m_visit.slidersDone;
         return;
     }
     const Target* send = find(targets, "send_to_stores");
-    if (++m_storeClicks > 5) return fail("the paper does not go to the stores");
-    shotOnce(weekLabel() + "-overlay-distribution-shared");
+    if (++m_visit.storeClicks > 5) return m_player.fail("the paper does not go to the stores");
+    m_player.shotOnce(Player::weekLabel() + "-overlay-distribution-shared");
     log("send to the stores");
-    pushClick(send->x, send->y);
-    pushWait(2.4);
+    m_steps.pushClick(send->x, send->y);
+    m_steps.pushWait(2.4);
 }
-
-// ---- the explorer ----
-//
-// Each try is a chain of steps that queues its next steps as it goes, so no
-// decision of the player comes between them: the desk is left only as the try
-// leaves it.
 
 }  // namespace game::autoplay
