@@ -1,4 +1,12 @@
 #pragma once
+// Unreached: built only by the city map (Map), which only the separate print
+// screen (DistributionState), which play never enters: its only way in is
+// DeskState::tryTriggerNewWeek, called only by the finish callback the desk
+// hands its opinion window (DeskStateSequence.cpp), and OpinionWindow keeps
+// that callback without ever calling it; a week goes to print through
+// components/distribution/DistributionOverlay instead. The live share of a
+// district is a slider of components/distribution/DistrictDistribution.
+//
 // The papers sent to one district of the city map: an entry field in which
 // the player types the amount, a caption with the district's name, and a
 // token stack (on the entity named after the area with "_stack") showing the

@@ -1,4 +1,12 @@
 #pragma once
+// Unreached: play never enters this screen. It is registered in Main's table of
+// screens as the complete print screen of the game's design, and its only way
+// in is DeskState::tryTriggerNewWeek, which only the finish callback the desk
+// hands its opinion window calls (DeskStateSequence.cpp); OpinionWindow keeps
+// that callback and never calls it, so a week goes to print through
+// components/distribution/DistributionOverlay, built by DeskState. The opinion
+// window calling its finish callback with a journalist assigned would reach it.
+//
 // The separate printing and distribution screen, built anew from the "print"
 // atlas on every entry, with two tabs: the layout tab (a sheet holding one
 // page per article a journalist has in work, and the paper with four slots
@@ -9,8 +17,7 @@
 // and the screen goes on to the coffee break; F12 returns to the menu.
 //
 // The screen computes no results of the week and writes nothing to the
-// profile; the week cycle itself goes to print through the desk's
-// distribution overlay and does not enter this screen.
+// profile.
 
 #include <memory>
 #include <string>

@@ -1,4 +1,12 @@
 #pragma once
+// Unreached: built only by the separate print screen (DistributionState), which
+// play never enters: its only way in is DeskState::tryTriggerNewWeek, called
+// only by the finish callback the desk hands its opinion window
+// (DeskStateSequence.cpp), and OpinionWindow keeps that callback without ever
+// calling it; a week goes to print through
+// components/distribution/DistributionOverlay instead. What would reach the
+// print screen reaches it.
+//
 // The statistics tab of the separate print screen: a sheet with one row per
 // district (north, west, east, south), each row a hover button carrying the
 // district's popularity and opinion gauges, and under the sheet the papers

@@ -1,4 +1,13 @@
 #pragma once
+// Unreached: built only by the statistics tab (DistributionTab) of the separate
+// print screen (DistributionState), which play never enters: its only way in is
+// DeskState::tryTriggerNewWeek, called only by the finish callback the desk
+// hands its opinion window (DeskStateSequence.cpp), and OpinionWindow keeps
+// that callback without ever calling it; a week goes to print through
+// components/distribution/DistributionOverlay instead. The live week's district
+// gauges are those of components/distribution/DistrictDistribution and the
+// results sheet (Sales).
+//
 // One district's two small gauges on the distribution screen: the paper's
 // popularity there and the district's opinion, each a main bar with a gain and
 // a loss overlay, and the change written as a number over the changed part.

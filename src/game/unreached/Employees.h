@@ -1,4 +1,10 @@
 #pragma once
+// Unreached: no screen builds it. It is the complete opened staff book of the
+// game's design; the desk mat would show it on a drop of an object of kind
+// "employees" (it fires "show" on "employees_picked_up"), but no screen builds
+// such an object or that entity. The live staff book is
+// components/desk/JournalistFolders.
+//
 // The opened staff book: a sheet with one tab per journalist down its right
 // edge. The selected tab shows that journalist's portrait, three gauges
 // (happiness, political alignment, suspicion), the perks as handwritten lines

@@ -1,4 +1,9 @@
 #pragma once
+// Unreached: no screen builds it. It is the closed staff book of the game's
+// design, the desk-side companion of Employees; a screen building the book's
+// desk object with it would reach it. The live staff book is
+// components/desk/JournalistFolders.
+//
 // The closed staff book on the desk: slides in to the window's right edge on
 // "show" and one width beyond it on "hide".
 

@@ -1,6 +1,10 @@
 #pragma once
-// Not built by the game: no screen creates it and only tests do; the live
-// desk's envelopes are components/desk/JournalistFolders.
+// Unreached: no screen builds it. It is the complete single envelope of the
+// game's design; the live desk hands articles to journalists through the
+// employee book, components/desk/JournalistFolders, whose refusal is decided in
+// WeekFlow by personality::Journalist::REFUSAL_THRESHOLD (25), not by this
+// envelope's OPINION_THRESHOLD (15). A screen building an envelope sprite named
+// for a journalist, with a MouseEvents target, would reach it.
 //
 // One journalist's envelope on the desk: a drop target that holds at most one
 // article for the journalist its entity's name chooses. An article dropped on

@@ -1,4 +1,12 @@
 #pragma once
+// Unreached: built only by the separate print screen (DistributionState), which
+// play never enters: its only way in is DeskState::tryTriggerNewWeek, called
+// only by the finish callback the desk hands its opinion window
+// (DeskStateSequence.cpp), and OpinionWindow keeps that callback without ever
+// calling it; a week goes to print through
+// components/distribution/DistributionOverlay instead. The live district
+// sliders are components/distribution/DistrictDistribution.
+//
 // The city map of the distribution screen: the map picture, parented to this
 // component's entity, and on it the four district areas ("district_amount_"
 // + north, west, east, south), each with its district amount. "show" and

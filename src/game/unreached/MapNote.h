@@ -1,4 +1,8 @@
 #pragma once
+// Unreached: no screen builds it; it is the complete sold-papers note of the
+// game's design. A screen adding it to a sprite and firing "show" with a number
+// would reach it.
+//
 // A handwritten number of sold papers on the sprite entity that carries it:
 // a short right-aligned text in the handwriting font, hidden until "show" is
 // fired on the entity's bus and hidden again by "hide".

@@ -1,4 +1,12 @@
 #pragma once
+// Unreached: put only on the print button of the separate print screen
+// (DistributionState), which play never enters: its only way in is
+// DeskState::tryTriggerNewWeek, called only by the finish callback the desk
+// hands its opinion window (DeskStateSequence.cpp), and OpinionWindow keeps
+// that callback without ever calling it; a week goes to print through
+// components/distribution/DistributionOverlay instead. Any screen adding it to
+// a sprite with a MouseEvents target would reach it.
+//
 // Slides its entity to a hover position while the mouse is over it and back
 // to where it stood when the component was added once the mouse leaves. The
 // entity also needs a MouseEvents target to receive the router's enter and

@@ -1,4 +1,12 @@
 #pragma once
+// Unreached: built only by the statistics tab (DistributionTab) of the separate
+// print screen (DistributionState), which play never enters: its only way in is
+// DeskState::tryTriggerNewWeek, called only by the finish callback the desk
+// hands its opinion window (DeskStateSequence.cpp), and OpinionWindow keeps
+// that callback without ever calling it; a week goes to print through
+// components/distribution/DistributionOverlay instead. The live overlay shows
+// the papers left on its own sheet (DistributionOverlay).
+//
 // The printed papers not yet given to a district: a handwritten number and the
 // same count as a token stack on the child entity named after this entity
 // with "_stack". The district amounts take papers from it and give them back;

@@ -1,6 +1,10 @@
 #pragma once
-// Not built by the game: no screen creates it and only tests do; the live
-// desk sends the paper to print with the button of screenstates/DeskState.
+// Unreached: no screen builds it, and no part of the game listens for the
+// "on_new_week" it fires. It is the complete print folder of the game's design;
+// the live desk sends the paper to print with its send-to-print button
+// (DeskState::sendToPrint), which opens
+// components/distribution/DistributionOverlay. A screen adding it to a sprite
+// with a MouseEvents target would reach it.
 //
 // The folder that sends the paper to print: the laid-out paper dropped on it
 // starts the next week ("on_new_week" on the global bus); the article cards,

@@ -1,4 +1,9 @@
 #pragma once
+// Unreached: no screen builds it and nothing calls it; it is the complete
+// reputation bar of the game's design. The live desk's score gauges are
+// components/desk/OpinionSmall. A screen adding it to a bar sprite would reach
+// it.
+//
 // Turns a percentage into the height of a bar: the sprite of its entity is
 // scaled vertically by 0.47 per percent, mirrored, so that with y pointing
 // down the screen the bar grows upward from its origin.

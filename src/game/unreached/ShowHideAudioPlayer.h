@@ -1,4 +1,8 @@
 #pragma once
+// Unreached: no screen builds it; it is the complete show-and-hide sound player
+// of the game's design. A screen adding it to an entity that gets "show" and
+// "hide" would reach it.
+//
 // Plays one sound when its entity receives "show" and another on "hide".
 // Made without a name, so several can sit on one entity.
 

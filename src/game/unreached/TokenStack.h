@@ -1,4 +1,11 @@
 #pragma once
+// Unreached: built only by the print screen's rooms (DistributionState, the
+// city map's DistributionAmount, PapersInStock) and by TokenStackHandler, which
+// no screen builds. Play never enters the print screen: its only way in,
+// DeskState::tryTriggerNewWeek, is called only by the opinion window's finish
+// callback, which OpinionWindow keeps and never calls. What would reach the
+// print screen reaches it.
+//
 // A number of papers shown as piles of paper tokens: hundred-thousand tokens
 // in columns of ten, then one column of ten-thousand tokens and one of
 // thousand tokens, side by side and centred on the entity. Papers under a

@@ -1,4 +1,8 @@
 #pragma once
+// Unreached: no screen builds it, the print screen (DistributionState)
+// included; it is the complete token-dragging part of the game's design. A
+// screen adding it with a mouse stack and the stacks registered would reach it.
+//
 // Drags papers between token stacks with the mouse: a press picks up the
 // papers a registered stack has selected onto the mouse stack, which follows
 // the pointer; a release drops them on the first registered stack whose

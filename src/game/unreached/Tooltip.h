@@ -1,4 +1,9 @@
 #pragma once
+// Unreached: no screen builds it, and nothing reads the tooltip texts
+// (tooltips_eng.csv, checked at start and packed only); it is the complete
+// tooltip of the game's design. A screen adding it, with a text and the desk's
+// font, to an entity with a MouseEvents target would reach it.
+//
 // A small framed text box shown while the mouse is over its entity, at a set
 // place or following the mouse. The entity needs a MouseEvents target to
 // receive the router's enter and exit events.

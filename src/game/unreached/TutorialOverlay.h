@@ -1,4 +1,7 @@
 #pragma once
+// Unreached: no screen builds it; it is the complete Tab-key overlay of the
+// game's design. A screen adding it with an atlas image would reach it.
+//
 // Shows one atlas image in the middle of the window while the player holds
 // Tab. "hide" on the entity stops later presses from showing it, "show" lets
 // them again; neither touches an image already up, which goes on Tab's release.

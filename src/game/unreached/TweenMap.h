@@ -1,4 +1,9 @@
 #pragma once
+// Unreached: no screen builds it; its only user is the envelope
+// (JournalistFolder), which no screen builds either. It is the complete tween
+// map of the game's design; any component adding it and setting its positions
+// would reach it.
+//
 // Named target positions for its entity; `fire` slides the entity to one.
 
 #include <map>
