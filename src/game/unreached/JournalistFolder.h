@@ -1,10 +1,11 @@
 #pragma once
 // Unreached: no screen builds it. It is the complete single envelope of the
 // game's design; the live desk hands articles to journalists through the
-// employee book, components/desk/JournalistFolders, whose refusal is decided in
-// WeekFlow by personality::Journalist::REFUSAL_THRESHOLD (25), not by this
-// envelope's OPINION_THRESHOLD (15). A screen building an envelope sprite named
-// for a journalist, with a MouseEvents target, would reach it.
+// employee book, components/desk/JournalistFolders, whose refusal
+// (JournalistFolders::onDropPaper) is decided by
+// personality::Journalist::REFUSAL_THRESHOLD (25), not by this envelope's
+// OPINION_THRESHOLD (15). A screen building an envelope sprite named for a
+// journalist, with a MouseEvents target, would reach it.
 //
 // One journalist's envelope on the desk: a drop target that holds at most one
 // article for the journalist its entity's name chooses. An article dropped on
@@ -32,9 +33,9 @@ public:
     static constexpr int OLRIC_ID = 1;
     static constexpr int RUUD_ID = 2;
     static constexpr int MAREN_ID = 3;
-    // The envelope's own limit, stricter than the employee book's
-    // (personality::Journalist::REFUSAL_THRESHOLD): a difference of exactly
-    // this much is still given.
+    // The unreached envelope's own limit, stricter than the live employee
+    // book's (personality::Journalist::REFUSAL_THRESHOLD, which decides the
+    // refusals of play): a difference of exactly this much is still given.
     static constexpr double OPINION_THRESHOLD = 15;
     // Seconds of the envelope's tint changes.
     static constexpr double TINT_TIME = 0.2;
