@@ -70,7 +70,14 @@ endfunction()
 # reaches a floor above the including file's own; empty when there is none.
 function(kestlund_floor_violations root out)
   kestlund_floor_map()
+  # A relative tree (`-DROOT=.`) is the caller's working folder: file(GLOB)
+  # finds nothing under a relative path, and a check that reads no file
+  # passes whatever the tree holds.
+  get_filename_component(root "${root}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE files RELATIVE ${root} ${root}/src/*.h ${root}/src/*.hpp ${root}/src/*.cpp ${root}/src/*.c)
+  if(NOT files)
+    message(FATAL_ERROR "The floor check found no source file below ${root}/src")
+  endif()
   set(problems)
   foreach(f ${files})
     kestlund_floor_of(${f} own)

@@ -30,3 +30,17 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${tree} -P ${SOURCE}/cmake/Check
 if(rc EQUAL 0 OR NOT err MATCHES "src/zoro_support/Resources.cpp:1: includes \\.\\./zoro/Core.h")
   message(FATAL_ERROR "CheckFloors.cmake passed the fixture tree or did not name its fault (exit ${rc}):\n${err}")
 endif()
+
+# The same with the usage the script's header gives, the tree relative to
+# the working folder (`-DROOT=.`), and on a folder with no sources at all:
+# both must read what they are given, not pass a tree they found empty.
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=. -P ${SOURCE}/cmake/CheckFloors.cmake
+  WORKING_DIRECTORY ${tree} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(rc EQUAL 0 OR NOT err MATCHES "src/base/B.h:3: includes kiln/K.h")
+  message(FATAL_ERROR "CheckFloors.cmake -DROOT=. passed the fixture tree or did not name its fault (exit ${rc}):\n${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=. -P ${SOURCE}/cmake/CheckFloors.cmake
+  WORKING_DIRECTORY ${tree}/src/base RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(rc EQUAL 0 OR NOT err MATCHES "found no source file")
+  message(FATAL_ERROR "CheckFloors.cmake passed a folder without sources (exit ${rc}):\n${err}")
+endif()
