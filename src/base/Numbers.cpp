@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace base {
@@ -30,6 +31,12 @@ std::string format_number(double value) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
+}
+
+std::string format_g15(double value) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.15g", value);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace base

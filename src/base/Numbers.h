@@ -17,4 +17,10 @@ std::int64_t to_int64(double value);
 // NaN and the infinities print as "NaN", "Infinity" and "-Infinity".
 std::string format_number(double value);
 
+// printf's "%.15g": at most fifteen significant digits, whole values without
+// a decimal point ("40", "0.3", "1.23456789012346e+17"). The number text of
+// the maths types' descriptions, the toolkit's number fields and the game's
+// labels.
+std::string format_g15(double value);
+
 }  // namespace base

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "prism/NumberText.h"
+#include "base/Numbers.h"
 #include "prism/Vector.h"
 
 namespace prism {
@@ -22,7 +22,7 @@ bool Circle::point_inside(const Vector& p) const {
 }
 
 std::string Circle::toString() const {
-    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", r:" + detail::g15(r) + " }";
+    return "{ x:" + base::format_g15(x) + ", y:" + base::format_g15(y) + ", r:" + base::format_g15(r) + " }";
 }
 
 }  // namespace prism

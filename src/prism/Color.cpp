@@ -8,7 +8,6 @@
 #include "base/Numbers.h"
 #include "prism/ColorTween.h"
 #include "prism/HueColor.h"
-#include "prism/NumberText.h"
 
 namespace prism {
 
@@ -136,8 +135,8 @@ Color& Color::fromColorHSL(ColorHSL& c) {
 }
 
 std::string Color::toString() const {
-    return "{ r:" + detail::g15(r) + " , g:" + detail::g15(g) + " , b:" + detail::g15(b) + " , a:" + detail::g15(a) +
-           " }";
+    return "{ r:" + base::format_g15(r) + " , g:" + base::format_g15(g) + " , b:" + base::format_g15(b) +
+           " , a:" + base::format_g15(a) + " }";
 }
 
 std::shared_ptr<Color> Color::random(bool include_alpha) {

@@ -1,7 +1,7 @@
 #include "prism/HueColor.h"
 
+#include "base/Numbers.h"
 #include "prism/ColorTween.h"
-#include "prism/NumberText.h"
 
 namespace prism {
 
@@ -29,8 +29,8 @@ HueColor& HueColor::set(std::optional<double> h_, std::optional<double> s_, std:
 }
 
 std::string HueColor::toString() const {
-    return "{ h:" + detail::g15(h) + " , s:" + detail::g15(s) + " , " + third_name() + ":" + detail::g15(third()) +
-           " , a:" + detail::g15(a) + " }";
+    return "{ h:" + base::format_g15(h) + " , s:" + base::format_g15(s) + " , " + third_name() + ":" +
+           base::format_g15(third()) + " , a:" + base::format_g15(a) + " }";
 }
 
 color_tween::Animator HueColor::tween(std::optional<double> time, const base::Dynamic& properties,

@@ -6,7 +6,6 @@
 
 #include "base/Numbers.h"
 #include "prism/MatrixTransform.h"
-#include "prism/NumberText.h"
 #include "prism/Quaternion.h"
 #include "prism/Vector.h"
 
@@ -25,7 +24,7 @@ std::int32_t wrap_int32(double v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
 }
 
-std::string cut3(double v) { return detail::g15(wrap_int32(v * 1000) / 1000.0); }
+std::string cut3(double v) { return base::format_g15(wrap_int32(v * 1000) / 1000.0); }
 
 struct Axis {
     double x, y, z;

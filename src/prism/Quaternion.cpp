@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/Numbers.h"
 #include "prism/Matrix.h"
-#include "prism/NumberText.h"
 
 namespace prism {
 
@@ -66,7 +66,8 @@ Quaternion& Quaternion::fromArray(std::span<const double> a) {
 }
 
 std::string Quaternion::toString() const {
-    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", z:" + detail::g15(z) + ", w:" + detail::g15(w) + " }";
+    return "{ x:" + base::format_g15(x) + ", y:" + base::format_g15(y) + ", z:" + base::format_g15(z) +
+           ", w:" + base::format_g15(w) + " }";
 }
 
 double Quaternion::length() const { return std::sqrt(lengthSq()); }

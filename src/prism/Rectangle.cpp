@@ -1,6 +1,6 @@
 #include "prism/Rectangle.h"
 
-#include "prism/NumberText.h"
+#include "base/Numbers.h"
 #include "prism/Vector.h"
 
 namespace prism {
@@ -50,7 +50,8 @@ Rectangle& Rectangle::set(std::optional<double> nx, std::optional<double> ny, st
 }
 
 std::string Rectangle::toString() const {
-    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", w:" + detail::g15(w) + ", h:" + detail::g15(h) + " }";
+    return "{ x:" + base::format_g15(x) + ", y:" + base::format_g15(y) + ", w:" + base::format_g15(w) +
+           ", h:" + base::format_g15(h) + " }";
 }
 
 }  // namespace prism

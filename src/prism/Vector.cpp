@@ -5,7 +5,6 @@
 
 #include "base/Numbers.h"
 #include "prism/Matrix.h"
-#include "prism/NumberText.h"
 #include "prism/Quaternion.h"
 #include "prism/Spatial.h"
 
@@ -134,7 +133,7 @@ Vector& Vector::int_z() {
 }
 
 std::string Vector::toString() const {
-    return "{ x:" + detail::g15(x) + ", y:" + detail::g15(y) + ", z:" + detail::g15(z) + " }";
+    return "{ x:" + base::format_g15(x) + ", y:" + base::format_g15(y) + ", z:" + base::format_g15(z) + " }";
 }
 
 Vector& Vector::normalize() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/Numbers.h"
 #include "base/TextEscape.h"
-#include "prism/NumberText.h"
 
 namespace ui {
 
@@ -44,6 +44,6 @@ std::optional<int> read_whole_number(std::optional<std::string_view> text) {
     return clamp32(negative ? -*n : *n);
 }
 
-std::string write_number(double value) { return prism::detail::g15(value); }
+std::string write_number(double value) { return base::format_g15(value); }
 
 }  // namespace ui

@@ -148,6 +148,16 @@ TEST(Numbers, FormatIsShortestExact) {
     EXPECT_EQ(base::format_number(std::nan("")), "NaN");
 }
 
+// Fifteen significant digits, unlike format_number: the sum 0.1 + 0.2 reads
+// as 0.3 and a long whole number goes to an exponent.
+TEST(Numbers, FormatG15KeepsFifteenDigits) {
+    EXPECT_EQ(base::format_g15(40), "40");
+    EXPECT_EQ(base::format_g15(-3), "-3");
+    EXPECT_EQ(base::format_g15(0.1 + 0.2), "0.3");
+    EXPECT_EQ(base::format_g15(123456789012345678.0), "1.23456789012346e+17");
+    EXPECT_EQ(base::format_g15(-1.7976931348623157e308), "-1.79769313486232e+308");
+}
+
 TEST(Dynamic, AssigningAValueFromInsideItselfKeepsTheValue) {
     Dynamic v = Dynamic::array({Dynamic::map({{"k", "inner"}}), 2});
     v = v.at(0);  // the only owner of the array is v itself

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include <execinfo.h>
 #include <md5.h>
 
+#include "base/Numbers.h"
 #include "zoro_support/utils/Maths.h"
 #include "zoro_support/utils/Regex.h"
 #include "zoro_support/utils/UnseededRandom.h"
@@ -33,12 +33,6 @@ std::string quote_pattern(std::string_view text) {
     }
     out += "\\E";
     return out;
-}
-
-std::string format_g15(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", v);
-    return buffer;
 }
 
 char base62_digit(int d) {
@@ -88,7 +82,7 @@ int Utils::hashdjb2(std::string_view text) const {
 
 std::string Utils::uniqueid2() const {
     const double stamp = host_.timestamp ? host_.timestamp() : monotonic_seconds();
-    const std::string text = format_g15(stamp * UnseededRandom::draw());
+    const std::string text = base::format_g15(stamp * UnseededRandom::draw());
     char digest[MD5_DIGEST_STRING_LENGTH];
     MD5Data(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), digest);
     return digest;
@@ -279,7 +273,8 @@ std::string Utils::bytes_to_string(int count, int precision) const {
     const double p = std::pow(10.0, precision);
     value = Maths::to_int32(value * p) / p;
     const bool known = index >= 0 && index < static_cast<int>(_byte_levels.size());
-    return format_g15(value) + " " + (known ? _byte_levels[static_cast<std::size_t>(index)] : std::string("null"));
+    return base::format_g15(value) + " " +
+           (known ? _byte_levels[static_cast<std::size_t>(index)] : std::string("null"));
 }
 
 std::shared_ptr<base::Bytes> Utils::array_to_bytes(const std::vector<int>* values) const {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "base/Numbers.h"
 #include "game/Profile.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
@@ -60,9 +60,7 @@ double labelCentre(double filledWidth) { return std::max(0.5 * filledWidth, LABE
 std::string percentText(double fill) {
     // Up to 15 significant digits: a dragged slider holds hundredths, so this
     // reads as a whole number.
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", fill * 100);
-    return std::string(buffer) + "%";
+    return base::format_g15(fill * 100) + "%";
 }
 
 }  // namespace
