@@ -151,7 +151,7 @@ void MouseEventHandler::update() {
 }
 
 void MouseEventHandler::onMouseDown(const zoro::EngineMouseEvent& e) {
-    if (m_listeners.empty() || e.button != 1) return;
+    if (m_listeners.empty() || e.button != zoro::EngineMouseEvent::LEFT_BUTTON) return;
     const auto hovered = m_hovered.lock();
     if (!hovered || !hovered->get_allowInput()) return;
     const auto entity = entityOf(hovered);
@@ -165,7 +165,7 @@ void MouseEventHandler::onMouseDown(const zoro::EngineMouseEvent& e) {
 
 void MouseEventHandler::onMouseUp(const zoro::EngineMouseEvent& e) {
     const auto from = m_dragDropPackage->from;
-    if (!from || e.button != 1) return;
+    if (!from || e.button != zoro::EngineMouseEvent::LEFT_BUTTON) return;
     const auto hovered = m_hovered.lock();
     if (!hovered) {
         releaseOverNothing(from, e);
@@ -182,12 +182,12 @@ void MouseEventHandler::onMouseUp(const zoro::EngineMouseEvent& e) {
     m_dragDropPackage->to = nullptr;
 }
 
-// A release over no target was meant to leave the press or the drag pending
-// until a release over one; but a card dragged past the window's edge and let
-// go there was then held by nobody, gone from its folder for the week, with
-// the drag cursor still following the pointer. So the interaction ends here
-// as over a target, and what was dragged goes home as if dropped on the
-// default drop target (every kind, the laid-out paper too).
+// A release over no target ends the press or the drag as one over a target
+// does, and what was dragged goes home as if dropped on the default drop
+// target (every kind, the laid-out paper too). Left pending until a release
+// over a target, a card dragged past the window's edge and let go there
+// would be held by nobody, gone from its folder for the week, with the drag
+// cursor still following the pointer.
 void MouseEventHandler::releaseOverNothing(const std::shared_ptr<zoro::Entity>& from, const zoro::EngineMouseEvent& e) {
     const bool dragged = m_isDragging;
     m_dragDropPackage->to = nullptr;

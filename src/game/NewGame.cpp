@@ -9,10 +9,9 @@
 #include "game/WeekManager.h"
 
 void NewGame::BeginRun() {
-    // The run state was meant to be made once per process, so a second new
-    // game went on with the first one's scores, recorded events and the
-    // follow-up stories and letters they call up. A player asking for a new
-    // game gets a fresh one every time.
+    // Every new game starts from a fresh run state: one kept from an earlier
+    // game of the same process would go on with that game's scores, recorded
+    // events and the follow-up stories and letters they call up.
     Profile::Reset(true);
     if (GlobalVars::START_STATE == "test") return;
     for (const auto& id : GlobalVars::StartIds()) Profile::PushID(id);

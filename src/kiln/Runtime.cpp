@@ -137,10 +137,10 @@ void kiln_events_wait_until(double timestamp) { state().events_at = timestamp; }
 // frame's update anyway.
 bool kiln_events_due() { return kiln_timestamp_now() >= std::exchange(state().events_at, 0.0); }
 
-// The loop is meant to run its passes back to back, yielding with no sleep;
-// it sleeps until the time the engine asked to be woken at (at most
-// `max_idle`) instead, so that a game with nothing to do between frames does
-// not keep a core busy spinning through empty passes.
+// Between passes the loop sleeps until the time the engine asked to be woken
+// at (at most `max_idle`) rather than running the passes back to back, so
+// that a game with nothing to do between frames does not keep a core busy
+// spinning through empty passes.
 void kiln_idle() {
     const double wake = std::exchange(state().wake_at, 0.0);
     if (wake <= 0) return;

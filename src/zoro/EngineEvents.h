@@ -39,6 +39,10 @@ public:
 class EngineMouseEvent : public base::Object {
     BASE_REFLECTED(EngineMouseEvent)
 public:
+    // The platform's number of the left button in `button`, the one every
+    // screen and the game's mouse router answer to.
+    static constexpr int LEFT_BUTTON = 1;
+
     double timestamp = 0;
     int window_id = 0;
     InteractState state = InteractState::unknown;

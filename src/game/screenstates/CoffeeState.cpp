@@ -20,6 +20,7 @@
 #include "prism/BitmapFont.h"
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
+#include "zoro/EngineEvents.h"
 #include "zoro/Sprite.h"
 #include "zoro/States.h"
 #include "zoro/Text.h"
@@ -36,7 +37,6 @@ using zoro::components::sprite::SpriteAnimation;
 
 namespace {
 
-constexpr int LEFT_BUTTON = 1;
 constexpr const char* BUNDLE = "coffee_break";
 constexpr const char* FONT = "pagenumber";
 constexpr int POINT_SIZE = 8;
@@ -279,11 +279,11 @@ std::string CoffeeState::getActorFromString(const std::string& actors) {
 }
 
 void CoffeeState::onmousedown(const zoro::EngineMouseEvent& event) {
-    if (event.button == LEFT_BUTTON && m_currentMouseTime <= 0) m_mouseDown = true;
+    if (event.button == zoro::EngineMouseEvent::LEFT_BUTTON && m_currentMouseTime <= 0) m_mouseDown = true;
 }
 
 void CoffeeState::onmouseup(const zoro::EngineMouseEvent& event) {
-    if (event.button != LEFT_BUTTON || !m_mouseDown) return;
+    if (event.button != zoro::EngineMouseEvent::LEFT_BUTTON || !m_mouseDown) return;
     m_mouseDown = false;
     m_currentMouseTime = m_mouseCooldown;
     // A press held over from the last visit is let go before this visit's

@@ -72,7 +72,6 @@ using AtlasPtr = std::shared_ptr<const TexturePackerData>;
 
 namespace {
 
-constexpr int DESK_LEFT_BUTTON = 1;
 constexpr double SEND_HOVER_SECONDS = 0.2;  // not scaled with the other tweens
 constexpr double SEND_HOVER_SHIFT = 20;     // design pixels
 constexpr double READABLE_DEPTH = 20;
@@ -284,11 +283,11 @@ void DeskState::onmousemove(const zoro::EngineMouseEvent& event) {
 }
 
 void DeskState::onmouseup(const zoro::EngineMouseEvent& event) {
-    // A click after the game has ended is meant elsewhere to lead straight
-    // to the menu; here it leads nowhere: the desk is already fading to the
-    // ending screen, and leaving for the menu would cut that fade short and
-    // skip the ending the player has earned (the ending leads to the menu).
-    if (event.button != DESK_LEFT_BUTTON) return;
+    // A click after the game has ended does not lead to the menu: the desk
+    // is already fading to the ending screen, and leaving for the menu would
+    // cut that fade short and skip the ending the player has earned (the
+    // ending leads to the menu). A click only steps the week's sequence on.
+    if (event.button != zoro::EngineMouseEvent::LEFT_BUTTON) return;
     const auto steps = m_weekStartActionList;
     if (steps && steps->get_size() > 0) steps->triggerNextAction();
     if (const auto overlay = m_distributionOverlay)

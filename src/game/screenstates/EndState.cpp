@@ -23,11 +23,11 @@ namespace {
 constexpr const char* END_BUNDLE = "end";
 constexpr double DEPTH = 50;
 
-// The endings by sprite name with the atlas frame each shows. The two
-// endings reached by playing every week were meant to share the one picture
-// "demo_end"; then the player never saw which of them the scores chose, so
-// each shows a frame named after its sprite. "demo_end" stays for the
-// bankrupt ending, which no rule chooses.
+// The endings by sprite name with the atlas frame each shows. Each ending
+// reached by playing every week shows a frame named after its sprite, so the
+// player sees which of them the scores chose (one picture shared by them
+// would hide it). "demo_end" stays for the bankrupt ending, which no rule
+// chooses.
 struct Ending {
     const char* sprite;
     const char* frame;

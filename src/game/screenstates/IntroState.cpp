@@ -10,6 +10,7 @@
 #include "kiln/input/Keys.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"
+#include "zoro/EngineEvents.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/States.h"
@@ -21,7 +22,6 @@ using base::Dynamic;
 
 namespace {
 
-constexpr int INTRO_LEFT_BUTTON = 1;
 constexpr int PICTURES = 5;
 constexpr int NOISE_DRAWS = 16;  // the four noise frames show for a quarter of the draws
 constexpr int NOISE_FRAMES = 4;
@@ -157,11 +157,11 @@ void IntroState::shakeIntroSprite() {
 int IntroState::generateRandomValue(int a, int b) { return noiseBelow(a + 1) - b; }
 
 void IntroState::onmousedown(const zoro::EngineMouseEvent& event) {
-    if (event.button == INTRO_LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
+    if (event.button == zoro::EngineMouseEvent::LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
 }
 
 void IntroState::onmouseup(const zoro::EngineMouseEvent& event) {
-    if (!m_mouseDown || event.button != INTRO_LEFT_BUTTON) return;
+    if (!m_mouseDown || event.button != zoro::EngineMouseEvent::LEFT_BUTTON) return;
     m_mouseDown = false;
     if (!m_actionList) return;
     if (m_actionList->get_size() == 0) {

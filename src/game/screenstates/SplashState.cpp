@@ -4,6 +4,7 @@
 #include "game/screenstates/ScreenSprites.h"
 #include "prism/Color.h"
 #include "prism/Texture.h"
+#include "zoro/EngineEvents.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/States.h"
@@ -12,10 +13,6 @@
 namespace game::screenstates {
 
 using base::Dynamic;
-
-namespace {
-constexpr int SPLASH_LEFT_BUTTON = 1;
-}
 
 const base::Reflection& SplashState::static_reflection() {
     static const base::Reflection r = [] {
@@ -77,11 +74,11 @@ void SplashState::crossFade(const std::shared_ptr<zoro::Sprite>& from, const std
 void SplashState::update(double dt) { m_currentMouseCooldown -= dt; }
 
 void SplashState::onmousedown(const zoro::EngineMouseEvent& event) {
-    if (event.button == SPLASH_LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
+    if (event.button == zoro::EngineMouseEvent::LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
 }
 
 void SplashState::onmouseup(const zoro::EngineMouseEvent& event) {
-    if (!m_mouseDown || event.button != SPLASH_LEFT_BUTTON) return;
+    if (!m_mouseDown || event.button != zoro::EngineMouseEvent::LEFT_BUTTON) return;
     m_mouseDown = false;
     if (!m_actionList) return;
     if (m_actionList->get_size() == 0 && numActionList > 1) {

@@ -310,11 +310,10 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     {
         const auto S = desk.frame("send_to_stores");
         const double bw = m_distributionBtn->get_size()->x;
-        // The button was meant to stand with its top strip in the window and
-        // nearly half of it under the bottom edge, which reads as cut off. It
-        // stands whole on the edge instead, its picture only as tall as its
-        // words need (the 16:9 sizes leave no more room below the rows), and
-        // still rises on hover.
+        // The button stands whole on the bottom edge, its picture only as tall
+        // as its words need (the 16:9 sizes leave no more room below the
+        // rows), and still rises on hover: with its top strip in the window
+        // and nearly half of it under the edge it read as cut off.
         m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y, d + 50);
         // Standing on the edge, the button rises off a pointer on its lower
         // half: the pointer then left it, it sank back under the pointer and
@@ -696,9 +695,9 @@ void DistributionOverlay::calculateNewDistrictOpinion(int district, double value
 
 void DistributionOverlay::showNotice(const std::shared_ptr<zoro::Sprite>& notice) { fireOn(notice, "show"); }
 
-// A press with nothing to send is meant elsewhere to be ignored without a
-// word or a sound; here a notice says why the paper cannot go out: a press
-// that did nothing and said nothing left players stranded at the stores.
+// A press with nothing to send, or no page filled, shows a notice saying why
+// the paper cannot go out: a press that did nothing and said nothing left
+// players stranded at the stores.
 void DistributionOverlay::tryEndTurn() {
     if (m_turnEnded) return;
     double total = 0;

@@ -162,10 +162,10 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
 }
 
 // A decoding started ahead of its request, on its own copy of the bytes, on
-// a thread of its own. Decoding is meant to happen on the main thread when
-// the image is asked for; the default font's page is decoded ahead while the
-// window is made instead, so that its decoding does not hold up the first
-// frame (the request then takes the record decoded ahead, or decodes as usual).
+// a thread of its own. Images are decoded on the main thread when asked for,
+// all but the default font's page: that one is decoded ahead while the
+// window is made, so that its decoding does not hold up the first frame (the
+// request then takes the record decoded ahead, or decodes as usual).
 struct Ahead {
     std::string id;
     int bpp = 0;
