@@ -38,6 +38,7 @@ void Explorer::newVisit() {
     m_explored = false;
     m_leftOut.reset();
     m_overlayTour = OverlayTour::start;
+    m_emptyMapPressed = false;
 }
 
 bool Explorer::atDesk(const Targets& targets) {

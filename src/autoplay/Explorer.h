@@ -117,9 +117,12 @@ private:
     PrintAnyway m_printAnyway = PrintAnyway::notAsked;
     // The journalist the plan leaves without a story this visit, to be asked.
     std::optional<int> m_leftOut;
-    // The layout's "not full" prompt, declined first, later accepted.
+    // The layout's "not full" prompt, declined first, later accepted, each
+    // with one story laid out; MAP on an empty paper asks nothing and says
+    // there is nothing to print (once a visit).
     enum class NotFull { notMet, declined, accepted };
     NotFull m_notFull = NotFull::notMet;
+    bool m_emptyMapPressed = false;
     // The tour of the overlay this visit, in the order it goes: TO THE STORES
     // pressed on the layout view before any share, every page filled and
     // turned to, TO THE STORES pressed on the districts' view before any

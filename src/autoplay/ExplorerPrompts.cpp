@@ -137,8 +137,27 @@ bool Explorer::exploreOverlay(const Targets& targets) {
     std::vector<int> held;
     for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
         if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
-    if (m_overlayTour == OverlayTour::sentEmptyLayout && m_notFull != NotFull::accepted && m_visit.placed == 0 &&
-        !held.empty()) {
+    if (m_overlayTour == OverlayTour::sentEmptyLayout && m_visit.placed == 0 && !m_emptyMapPressed && !held.empty()) {
+        // MAP on an empty paper: nothing to print, and no "Print anyway?"
+        // whose yes would lead to the stores with nothing.
+        const Target* map = find(targets, "distribution_button");
+        if (!map) return false;
+        m_emptyMapPressed = true;
+        log("explorer: press MAP with no page laid out");
+        m_steps.pushClick(map->x, map->bottom - 2);
+        m_steps.pushWait(1.2);
+        m_steps.pushCall([this] {
+            if (shown("layout_not_full_prompt")) return m_player.fail("MAP on an empty paper asks \"Print anyway?\"");
+            if (!shown("no_papers_prompt"))
+                return m_player.fail("MAP on an empty paper does not say there is nothing to print");
+            if (findPrefix(m_player.scan(), "knob"))
+                return m_player.fail("MAP on an empty paper opens the districts' view");
+            m_player.shotOnce(Player::weekLabel() + "-explore-map-empty-paper");
+        });
+        return true;
+    }
+    if (m_overlayTour == OverlayTour::sentEmptyLayout && m_notFull != NotFull::accepted && m_visit.placed == 1 &&
+        held.size() > 1) {
         // MAP before the paper is full asks whether to go on all the same.
         const Target* map = find(targets, "distribution_button");
         if (!map) return false;

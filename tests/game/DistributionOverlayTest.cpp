@@ -269,6 +269,14 @@ TEST_F(DistributionOverlayTest, TheDistributionButtonAsksWhenThePaperIsNotFull) 
     assign({0, 1});
     build();
     const auto& btn = overlay->distributionButton();
+    // Nothing laid out: nothing to print, and no "Print anyway?" whose yes
+    // would lead there.
+    btn->get_onUp()(*btn);
+    step(1);
+    EXPECT_FALSE(overlay->layoutNotFullPrompt()->get_visible());
+    EXPECT_TRUE(std::static_pointer_cast<zoro::Sprite>(scene->get("no_papers_prompt"))->get_visible());
+    EXPECT_NE(overlay->districts()[0]->get_pos()->x, overlay->districtsInPosition().x) << "the layout stays";
+
     layOut({0});
     btn->get_onUp()(*btn);
     EXPECT_TRUE(overlay->layoutNotFullPrompt()->get_visible());

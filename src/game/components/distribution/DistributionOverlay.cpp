@@ -298,9 +298,14 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
     m_distributionBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
         tweenTo(me.m_distributionBtn->get_pos(), "x", me.m_distributionBtnInPosition.x, kHoverSeconds);
     }));
+    // "Print anyway?" is asked only of a paper that holds something: a yes
+    // on an empty paper led to the stores, which then said there was
+    // nothing to print. An empty paper says so at once and stays in view.
     m_distributionBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) {
         const auto paper = me.layoutPaper();
-        if (paper && paper->get_filledPages() < me.m_numArticles)
+        if (paper && paper->get_filledPages() == 0 && me.m_numArticles > 0)
+            me.showNotice(me.m_noPapersPrompt);
+        else if (paper && paper->get_filledPages() < me.m_numArticles)
             me.m_layoutNotFullPrompt->show();
         else
             me.showDistribution();
