@@ -263,6 +263,14 @@ TEST_F(MenuTest, APressSizesTheWindowAndTheSizedEventPlacesIt) {
     EXPECT_EQ(window->x, 100);
     EXPECT_EQ(window->y, 100);
 
+    // A size the menu did not ask for (full screen and back, from any
+    // screen) leaves the window where it is.
+    window->set_position(300, 200);
+    menu->onWindowSized(sized(1920, 1080));
+    menu->onWindowSized(sized(480, 270));
+    EXPECT_EQ(window->x, 300);
+    EXPECT_EQ(window->y, 200);
+
     // Re-entering shows the 3x text again; the next press goes on from 1x.
     enter();
     EXPECT_EQ(resolutionText(), "Resolution: 1440x810 (3x)");

@@ -124,6 +124,21 @@ void IntroState::update(double dt) {
     m_currentMouseCooldown -= dt;
 }
 
+// The picture, and the grain and the dark frame on the root, stand at the
+// window's centre at its ratio whatever size the window has taken since they
+// were made (full screen and back); the cover covers it.
+void IntroState::onWindowSized(const Dynamic& event) {
+    ScreenState::onWindowSized(event);
+    if (!entered) return;
+    if (m_introSprite) centreOnWindow(*m_introSprite);
+    if (m_root) {
+        const prism::Vector r = ratio();
+        m_root->set_pos(utility::Resolution::PercentageToPos(50, 50));
+        m_root->set_scale(vec(r.x, r.y));
+    }
+    if (m_fadeSprite) refitFadeSprite(*m_fadeSprite);
+}
+
 int IntroState::noiseBelow(int n) { return n > 0 ? static_cast<int>(m_noiseRandom() % static_cast<unsigned>(n)) : 0; }
 
 void IntroState::changeNoise() {

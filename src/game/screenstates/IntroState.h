@@ -57,6 +57,7 @@ public:
     void onleave(const base::Dynamic& /*data*/) override {}
     void onCompleteLoad(const base::Dynamic& data);
     void update(double dt) override;
+    void onWindowSized(const base::Dynamic& event) override;
     void shakeIntroSprite();
     // A uniform whole number from 0 to a inclusive, minus b.
     int generateRandomValue(int a, int b);

@@ -222,6 +222,7 @@ void MenuState::applyResolution(const Resolution& r) {
     // A size is a windowed size: full screen would keep the display's.
     if (w->get_fullscreen()) w->set_fullscreen(false);
     w->set_bordered(!utility::ScreenUtils::IsSysSize(r.width, r.height));
+    m_askedSize = std::make_pair(r.width, r.height);
     w->set_size(r.width, r.height);
 }
 
@@ -256,9 +257,16 @@ void MenuState::onPressResolution(ui::TextButton& button) {
 void MenuState::onWindowSized(const Dynamic& event) {
     const Dynamic size = event.get("event");
     const Dynamic width = size.get("x");
-    // A full-screen window stays where the display puts it.
-    if (auto* w = window(); w && !w->get_fullscreen()) {
-        const bool small = width.is_number() && width.as_float() < FULL_WINDOW_WIDTH;
+    // A size asked for on the menu puts the window in its corner. A full-screen
+    // window stays where the display puts it, and one that leaves full
+    // screen comes back where it was: moving it on every size change sent it
+    // to the corner from any screen.
+    const bool asked = m_askedSize && width.is_number() && size.get("y").is_number() &&
+                       base::to_int(width.as_float()) == m_askedSize->first &&
+                       base::to_int(size.get("y").as_float()) == m_askedSize->second;
+    if (auto* w = window(); w && !w->get_fullscreen() && asked) {
+        m_askedSize.reset();
+        const bool small = width.as_float() < FULL_WINDOW_WIDTH;
         w->set_x(small ? 100 : 0);
         w->set_y(small ? 100 : 0);
     }

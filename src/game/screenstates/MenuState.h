@@ -11,7 +11,9 @@
 // menu out again.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -58,6 +60,10 @@ public:
     std::shared_ptr<ui::TextButton> m_resolutionBtn;
     std::vector<std::string> m_resolutions;
     int m_currResolution = 2;  // survives re-entries to the menu
+    // The size the last press asked for, until the window has taken it: only
+    // then is the window moved to its corner. Other size changes (full
+    // screen and back) leave the window where they put it.
+    std::optional<std::pair<int, int>> m_askedSize;
 
     void onenter(const base::Dynamic& data) override;
     void loadVariables();

@@ -63,21 +63,38 @@ void showFrame(zoro::Sprite& sprite, const TexturePackerData& atlas, const std::
     sprite.set_size(vec(f->size.x, f->size.y));
 }
 
-std::shared_ptr<zoro::Sprite> fadeSprite() {
+namespace {
+prism::Vector coverSize() {
     const prism::Vector r = ratio();
     const auto screen = zoro::Zoro::screen();
     const double w = screen ? screen->get_w() : 0;
     const double h = screen ? screen->get_h() : 0;
     // Centred on the origin, so at ratio 1 it needs twice the window.
-    const double width = w * r.x * (r.x == 1 ? 2 : 1);
-    const double height = h * r.y * (r.y == 1 ? 2 : 1);
+    return prism::Vector(w * r.x * (r.x == 1 ? 2 : 1), h * r.y * (r.y == 1 ? 2 : 1));
+}
+}  // namespace
+
+std::shared_ptr<zoro::Sprite> fadeSprite() {
+    const prism::Vector size = coverSize();
     return zoro::Entity::create<zoro::Sprite>(Dynamic::map({
         {"name", "fade_sprite"},
         {"pos", Dynamic(vec(0, 0))},
-        {"size", Dynamic(vec(width, height))},
+        {"size", Dynamic(vec(size.x, size.y))},
         {"depth", FADE_DEPTH},
         {"color", Dynamic(std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 1))},
     }));
+}
+
+void refitFadeSprite(zoro::Sprite& sprite) {
+    const prism::Vector size = coverSize();
+    sprite.set_size(vec(size.x, size.y));
+}
+
+void centreOnWindow(zoro::Sprite& sprite) {
+    const prism::Vector r = ratio();
+    const auto screen = zoro::Zoro::screen();
+    sprite.set_pos(vec(screen ? screen->get_w() * 0.5 : 0, screen ? screen->get_h() * 0.5 : 0));
+    sprite.set_scale(vec(r.x, r.y));
 }
 
 void fadeTo(const std::shared_ptr<zoro::Sprite>& sprite, double alpha, std::function<void()> done) {

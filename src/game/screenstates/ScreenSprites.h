@@ -45,6 +45,13 @@ void showFrame(zoro::Sprite& sprite, const zoro::importers::texturepacker::Textu
 // the window.
 std::shared_ptr<zoro::Sprite> fadeSprite();
 
+// Sizes such a cover again for the window as it is now.
+void refitFadeSprite(zoro::Sprite& sprite);
+
+// Puts a sprite at the window's centre, scaled by the ratio: where the
+// click-through screens keep their pictures whatever the window's size.
+void centreOnWindow(zoro::Sprite& sprite);
+
 // Tweens the alpha of the sprite's colour to `alpha` over 2 s times the
 // tween scale, replacing a running fade of it; `done` runs when it completes.
 void fadeTo(const std::shared_ptr<zoro::Sprite>& sprite, double alpha, std::function<void()> done = {});

@@ -73,6 +73,17 @@ void SplashState::crossFade(const std::shared_ptr<zoro::Sprite>& from, const std
 
 void SplashState::update(double dt) { m_currentMouseCooldown -= dt; }
 
+// The cards stand at the window's centre at its ratio, and the cover covers
+// it, whatever size the window has taken since they were made (full screen
+// and back).
+void SplashState::onWindowSized(const Dynamic& event) {
+    ScreenState::onWindowSized(event);
+    if (!entered) return;
+    for (const auto& card : {m_introSprite, m_secondSprite, m_thirdSprite})
+        if (card) centreOnWindow(*card);
+    if (m_fadeSprite) refitFadeSprite(*m_fadeSprite);
+}
+
 void SplashState::onmousedown(const zoro::EngineMouseEvent& event) {
     if (event.button == zoro::EngineMouseEvent::LEFT_BUTTON && m_currentMouseCooldown <= 0) m_mouseDown = true;
 }

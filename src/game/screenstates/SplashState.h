@@ -37,6 +37,7 @@ public:
     void onenter(const base::Dynamic& data) override;
     void onCompleteLoad(const base::Dynamic& data);
     void update(double dt) override;
+    void onWindowSized(const base::Dynamic& event) override;
     void onmousedown(const zoro::EngineMouseEvent& event) override;
     void onmouseup(const zoro::EngineMouseEvent& event) override;
     void onkeyup(const zoro::EngineKeyEvent& /*event*/) override {}
