@@ -39,19 +39,25 @@ bool blank(const importers::TableRow& row) {
     return true;
 }
 
-// The tables the game ships, with the readers' names for their messages.
+// The tables the game ships, with the readers' names for their messages and
+// the readers themselves (none: the check's own).
 struct TableFile {
     const std::string& id;
     const char* reader;
+    void (*read)(const std::string& id) = nullptr;
 };
 const std::string kTooltips = "assets/documents/tooltips_eng.csv";
 const std::string kPerks = "assets/documents/perks_eng.csv";
 const TableFile kTables[] = {
-    {ArticleManager::TABLE, "ArticleCSVImporter"},
-    {LetterManager::TABLE, "LetterCSVImporter"},
-    {DialogManager::TABLE, "DialogCSVImporter"},
-    {JournalistManager::TABLE, "JournalistCSVImporter"},
-    {Sounds::TABLE, "SoundCSVImporter"},
+    {ArticleManager::TABLE, "ArticleCSVImporter",
+     [](const std::string& id) { importers::ArticleCSVImporter::LoadFromCSV(id); }},
+    {LetterManager::TABLE, "LetterCSVImporter",
+     [](const std::string& id) { importers::LetterCSVImporter::LoadFromCSV(id); }},
+    {DialogManager::TABLE, "DialogCSVImporter",
+     [](const std::string& id) { importers::DialogCSVImporter::LoadFromCSV(id); }},
+    {JournalistManager::TABLE, "JournalistCSVImporter",
+     [](const std::string& id) { importers::JournalistCSVImporter::LoadFromCSV(id); }},
+    {Sounds::TABLE, "SoundCSVImporter", [](const std::string& id) { importers::SoundCSVImporter::LoadFromCSV(id); }},
     {kTooltips, "ContentCheck"},
     {kPerks, "ContentCheck"},
 };
@@ -137,9 +143,20 @@ void ContentCheck::checkTableShape(const std::string& id, std::string_view text)
 void ContentCheck::checkTables() {
     for (const TableFile& t : kTables) {
         const auto text = importers::TableText::find(t.id);
-        // The readers' own messages name a missing table of theirs.
-        if (!text && std::string(t.reader) != "ContentCheck") continue;
-        if (!text) fail("ContentCheck: the table " + t.id + " is not in the asset container");
+        if (!text && !t.read) fail("ContentCheck: the table " + t.id + " is not in the asset container");
+        if (!text) {
+            // A missing table is reported in its reader's own words; where
+            // those name no file (the sound and dialogue readers'), the
+            // table's name follows them.
+            try {
+                t.read(t.id);
+            } catch (const std::exception& e) {
+                const std::string words = e.what();
+                if (words.find(t.id) != std::string::npos) throw;
+                fail(words + " (" + t.id + " is not in the asset container)");
+            }
+            continue;
+        }
         try {
             checkTableShape(t.id, *text);
         } catch (const std::exception& e) {

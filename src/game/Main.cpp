@@ -118,10 +118,6 @@ int whole(const Dynamic& v) {
     return v.is_number() ? base::to_int(v.as_float()) : 0;
 }
 
-void copy_whole(const Dynamic& from, const char* key, Dynamic to) {
-    if (from.has(key)) to.set(key, whole(from.get(key)));
-}
-
 // A window size the runtime configuration gives: a positive whole number. Any
 // other value would open a window of one pixel, or none; it is an error that
 // names the key. So is a size below the design size the screens are laid out
@@ -138,6 +134,22 @@ void copy_window_size(const Dynamic& from, const char* key, int least, Dynamic t
                                  std::to_string(least) + " pixels (the design size is " +
                                  std::to_string(Main::DESIGN_WIDTH) + "x" + std::to_string(Main::DESIGN_HEIGHT) +
                                  "), not " + base::json::stringify(v));
+    to.set(key, static_cast<int>(d));
+}
+
+// A part of the OpenGL version the runtime configuration asks for, truncated
+// to a whole number. A value that is no number, negative or beyond any
+// version would reach the driver clamped or wrapped ("OpenGL 2147483647.1");
+// it is an error that names the key.
+void copy_gl_version(const Dynamic& from, const char* key, Dynamic to) {
+    if (!from.has(key)) return;
+    const Dynamic v = from.get(key);
+    constexpr double beyond = 100;
+    const double d = v.is_number() && !v.is_bool() ? v.as_float() : -1;
+    if (!(d >= 0 && d < beyond))
+        throw std::runtime_error(std::string("config.json: opengl.") + key +
+                                 " must be a number from 0 up to (not including) " +
+                                 std::to_string(static_cast<int>(beyond)) + ", not " + base::json::stringify(v));
     to.set(key, static_cast<int>(d));
 }
 
@@ -164,8 +176,8 @@ Dynamic Main::config(Dynamic config) {
     const Dynamic opengl = runtime.get("opengl");
     if (opengl.is_map()) {
         Dynamic target = config.get("render").get("opengl");
-        copy_whole(opengl, "major", target);
-        copy_whole(opengl, "minor", target);
+        copy_gl_version(opengl, "major", target);
+        copy_gl_version(opengl, "minor", target);
         const Dynamic profile = opengl.get("profile");
         if (profile.is_string() && profile.as_string() == "compatibility") target.set("profile", 0);
         if (profile.is_string() && profile.as_string() == "core") target.set("profile", 1);

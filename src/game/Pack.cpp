@@ -152,7 +152,13 @@ void Pack::create_font(const std::string& path) {
     const auto view = item(path);
     if (!view) return;
     const std::string description = view->buffer->to_string();
-    const auto info = zoro::importers::bitmapfont::BitmapFontParser::parse(description);
+    zoro::importers::bitmapfont::BitmapFontInfo info;
+    try {
+        info = zoro::importers::bitmapfont::BitmapFontParser::parse(description);
+    } catch (const std::exception& e) {
+        // The reader's words name no file: the player would not know which to mend.
+        throw std::runtime_error("Pack: the font " + path + " does not read: " + e.what());
+    }
     Dynamic pages = Dynamic::array();
     const std::string folder = folder_of(path);
     for (const auto& page : info.pages) {
@@ -195,7 +201,12 @@ void Pack::create_sound(const std::string& path) {
     if (!view || !zoro::Zoro::audio) return;
     const std::string ext = extension_of(path);
     const int format = ext == "ogg" ? 1 : ext == "wav" ? 2 : 0;
-    zoro::Zoro::audio->create_from_bytes(registered_sound_name(path), view, format);
+    try {
+        zoro::Zoro::audio->create_from_bytes(registered_sound_name(path), view, format);
+    } catch (const std::exception& e) {
+        // The decoder's words name no file: the player would not know which to mend.
+        throw std::runtime_error("Pack: the sound " + path + " does not read: " + e.what());
+    }
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/Json.h"
 #include "base/Numbers.h"
 #include "kiln/App.h"
 #include "kiln/Core.h"
@@ -207,7 +208,15 @@ PromisePtr Kiln::default_asset_list() {
                     for (const Dynamic& item : json.as_array()) texts.emplace_back(item.to_string());
                     resolve(Dynamic(std::move(texts)));
                 },
-                reject);
+                [path, reject](const Value& err) {
+                    // The parser's words name no file: the player would not know which to mend.
+                    const Error* e = api::error_of(err);
+                    if (e && e->kind() == types::ErrorKind::parse)
+                        reject(api::error_value(
+                            Error::error("asset list " + path + " does not read as JSON: " + api::text_of(err))));
+                    else
+                        reject(err);
+                });
     });
 }
 
@@ -249,6 +258,28 @@ PromisePtr Kiln::default_runtime_config() {
 
 void Kiln::setup_host_config() { config = host->config(config); }
 
+namespace {
+
+// What the runtime configuration file set of the step a window failed at
+// (its "window" record for the window, its "opengl" record for the GL
+// context), as "config.json sets window.width 20000, window.height 600":
+// the keys a player mends. "" when the file set none of them.
+std::string runtime_settings(const Dynamic& runtime, const std::string& path, kiln::window::CreationStep step) {
+    using kiln::window::CreationStep;
+    const char* group = step == CreationStep::window ? "window" : step == CreationStep::context ? "opengl" : nullptr;
+    if (!group || !runtime.is_map()) return "";
+    const Dynamic record = runtime.get(group);
+    if (!record.is_map()) return "";
+    std::string listed;
+    for (const auto& [key, value] : record.as_map()) {
+        listed += listed.empty() ? "" : ", ";
+        listed += std::string(group) + "." + key + " " + base::json::stringify(value);
+    }
+    return listed.empty() ? "" : path + " sets " + listed;
+}
+
+}  // namespace
+
 void Kiln::setup_default_window() {
     const Dynamic has_window = config.get("has_window");
     if (!has_window.is_bool() || !has_window.as_bool()) return;
@@ -257,7 +288,11 @@ void Kiln::setup_default_window() {
         // The native side's reason, where it knows one: a player reads this
         // line in the message box and nowhere else.
         std::string text = "requested default window cannot be created. cannot continue";
-        const std::string why = kiln::window::creation_failure();
+        std::string why = kiln::window::creation_failure();
+        const std::string settings =
+            runtime_settings(config.get("runtime"), kiln_config.get_string("config_runtime_path", "config.json"),
+                             kiln::window::creation_failure_step());
+        if (!why.empty() && !settings.empty()) why += "; " + settings;
         if (!why.empty()) text += " (" + why + ")";
         throw Error::windowing(text);
     }

@@ -97,6 +97,23 @@ TEST(Main, ConfigTakesTheRuntimeWindowAndOpenGLRecords) {
         }
     }
 
+    // A version part no driver has, or none at all, would reach the driver
+    // clamped or wrapped ("OpenGL 2147483647.1", "OpenGL 2.-1"): an error that
+    // names the key.
+    for (const char* bad : {R"({"major": 1e300})", R"({"minor": -1})", R"({"major": "two"})", R"({"minor": true})",
+                            R"({"major": 100})"}) {
+        Main main;
+        const std::string key = std::string(bad).find("major") != std::string::npos ? "major" : "minor";
+        try {
+            main.config(engine_config(std::string(R"({"opengl": )") + bad + "}"));
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("config.json: opengl." + key + " must be a number from 0 up to", 0),
+                      0u)
+                << e.what();
+        }
+    }
+
     // Below the design size of 480x270 the screens do not fit: refused, and
     // the design size itself is taken.
     for (const char* small : {R"({"width": 479, "height": 600})", R"({"width": 800, "height": 1})"}) {

@@ -166,6 +166,23 @@ const StartupCase kStartupCases[] = {
     {"manifest_garbage", [] { return good_files_with("manifest", std::string("\0\xfe\xff garbage ]", 13)); }, 255,
      kManifestError},
     {"manifest_not_a_list", [] { return good_files_with("manifest", "{\"a\": 1}"); }, 255, kManifestError},
+    {"manifest_not_json", [] { return good_files_with("manifest", "[\"assets/data.parcel\""); }, 255,
+     "Error : init(kiln / cannot recover from error: error(asset list manifest does not read as JSON: parse("},
+    // What the driver refuses names the file and the keys that asked for it.
+    {"config_window_too_large",
+     [] { return good_files_with("config.json", R"({"window": {"width": 20000, "height": 600}})"); }, 255,
+     "Error : windowing(requested default window cannot be created. cannot continue (SDL could not make a window of "
+     "20000x600: Window is too large.; config.json sets window.height 600, window.width 20000))\n"},
+    {"config_gl_version_no_driver_has",
+     [] { return good_files_with("config.json", R"({"opengl": {"major": 9, "minor": 0}})"); }, 255,
+     "Error : windowing(requested default window cannot be created. cannot continue (the GL driver gave no OpenGL "
+     "9.0 compatibility context; it answered: "},
+    {"config_gl_major_beyond_any",
+     [] { return good_files_with("config.json", R"({"opengl": {"major": 1e300, "minor": 1}})"); }, 255,
+     "Error : config.json: opengl.major must be a number from 0 up to (not including) 100, not 1e+300\n"},
+    {"config_gl_minor_negative",
+     [] { return good_files_with("config.json", R"({"opengl": {"major": 2, "minor": -1}})"); }, 255,
+     "Error : config.json: opengl.minor must be a number from 0 up to (not including) 100, not -1\n"},
     {"container_missing", [] { return good_files_with(kContainer, std::nullopt); }, 255,
      "Error : error(the start-up file assets/data.parcel cannot be loaded: data_load file cannot be opened "
      "assets/data.parcel)\n"},
@@ -197,8 +214,9 @@ const StartupCase kStartupCases[] = {
      255, "Error : DialogCSVImporter:: assets/documents/dialogs_eng.csv"},
     {"dialogue_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/dialogs_eng.csv", std::nullopt)); }, 255,
-     // The reader's own words: "$path" stands in the message as it is.
-     "Error : Could not find DialogCSV file $path in DialogCSVImporter\n"},
+     // The reader's own words ("$path" stands in them as it is), then the file.
+     "Error : Could not find DialogCSV file $path in DialogCSVImporter (assets/documents/dialogs_eng.csv is not in "
+     "the asset container)\n"},
     {"sound_volume_missing",
      [] {
          return good_files_with(kContainer, container_with("assets/documents/sounds.csv",
@@ -257,7 +275,28 @@ const StartupCase kStartupCases[] = {
      "which no asset container of the game reaches\n"},
     {"sound_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/sounds.csv", std::nullopt)); }, 255,
-     "Error : Could not find SoundCSV file in SoundsCSVImporter\n"},
+     "Error : Could not find SoundCSV file in SoundsCSVImporter (assets/documents/sounds.csv is not in the asset "
+     "container)\n"},
+    // A font or sound that does not read: the reader's or decoder's words, after the file's name.
+    {"font_not_a_font",
+     [] { return good_files_with(kContainer, container_with("assets/fonts/kestlund_2.fnt", "garbage{")); }, 255,
+     "Error : Pack: the font assets/fonts/kestlund_2.fnt does not read: BitmapFont; invalid font data specified for "
+     "parser. Format should be plain ascii text .fnt file only currently.\n"},
+    {"font_empty", [] { return good_files_with(kContainer, container_with("assets/fonts/kestlund_2.fnt", "")); },
+     255,
+     "Error : Pack: the font assets/fonts/kestlund_2.fnt does not read: BitmapFont:Parser: _font_data is 0 length\n"},
+    {"sound_not_a_sound",
+     [] { return good_files_with(kContainer, container_with("assets/sounds/erase.wav", "garbage{")); }, 255,
+     "Error : Pack: the sound assets/sounds/erase.wav does not read: error(failed to process bytes for "
+     "audio_info_from_bytes/2)\n"},
+    {"music_cut_short",
+     [] {
+         const std::string id = "assets/music/projector.ogg";
+         return good_files_with(kContainer, container_with(id, programtest::built_item(id).substr(0, 1000)));
+     },
+     255,
+     "Error : Pack: the sound assets/music/projector.ogg does not read: error(failed to process bytes for "
+     "audio_info_from_bytes/1)\n"},
     {"journalist_table_missing",
      [] { return good_files_with(kContainer, container_with("assets/documents/journalists.csv", std::nullopt)); }, 255,
      "Error : Could not find JournalistCSV file assets/documents/journalists.csv in JournalistCSVImporter\n"},

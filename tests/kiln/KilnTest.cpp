@@ -153,8 +153,8 @@ TEST_F(Platform, StartUpFailuresAreClearErrors) {
          "Error : init(kiln / cannot recover from error: error(data_load file cannot be opened " + missing + "))\n"},
         {"asset list that is not JSON",
          [](Platform& t) { t.start.set("config_assets_path", fixture("config_invalid.json")); },
-         "Error : init(kiln / cannot recover from error: parse(" + parse_error_of(fixture("config_invalid.json")) +
-             "))\n"},
+         "Error : init(kiln / cannot recover from error: error(asset list " + fixture("config_invalid.json") +
+             " does not read as JSON: parse(" + parse_error_of(fixture("config_invalid.json")) + ")))\n"},
         {"default window that cannot be made",
          [](Platform& t) {
              t.host->on_config = [](Dynamic c) {

@@ -125,19 +125,25 @@ TEST(ProgramWindow, DestroyedFromOutsideEndsTheRunCleanly) {
 TEST(ProgramWindow, NoDisplayIsAnErrorNamingDisplay) {
     struct Case {
         const char* name;
-        const char* display;
+        const char* display;  // nullptr: this one's, which works
+        const char* video_driver;
         const char* why;
     };
     const Case cases[] = {
-        {"DISPLAY not set", "", "no display to open the window on: DISPLAY is not set"},
-        {"DISPLAY naming no server", ":4093",
+        {"DISPLAY not set", "", "", "no display to open the window on: DISPLAY is not set"},
+        {"DISPLAY naming no server", ":4093", "",
          "no display to open the window on: the X server that DISPLAY names (:4093) cannot be reached"},
+        // A working display, but SDL is told to use a driver that draws nowhere.
+        {"SDL_VIDEODRIVER naming a driver that draws nowhere", nullptr, "offscreen",
+         "no display to open the window on: SDL_VIDEODRIVER names the video driver \"offscreen\", which draws "
+         "nowhere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         programtest::ProgramFolder folder(programtest::good_files());
         auto env = programtest::program_env(folder.dir);
-        env["DISPLAY"] = c.display;
+        if (c.display) env["DISPLAY"] = c.display;
+        env["SDL_VIDEODRIVER"] = c.video_driver;
         env["WAYLAND_DISPLAY"] = "";
         const auto r = testsupport::run_process({folder.program}, testsupport::temp_dir(), env, 60);
         EXPECT_EQ(r.status, 255) << r.out << r.err;

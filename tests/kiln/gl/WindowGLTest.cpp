@@ -264,7 +264,7 @@ TEST(WindowGLDeath, ARefusedContextEndsTheProgramWithTheWindowingError) {
          "failed to create GL context without AA .*diagnostic test with no stencil/depth failed as well",
          "the GL driver gave no OpenGL 9.9 compatibility context; it answered: "},
         {"depth buffer no visual has", Dynamic::map({{"depth_bits", 200}}), "window failed to create for platform",
-         "SDL could not make the window: "},
+         "SDL could not make a window of "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

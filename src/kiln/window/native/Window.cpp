@@ -90,6 +90,7 @@ struct Shared {
     bool video_inited = false;
     DriverAhead driver;
     std::string failure;  // why the last window could not be made, for the player
+    CreationStep failed_at = CreationStep::none;
 };
 
 Shared& shared() {
@@ -119,12 +120,19 @@ void destroy_sdl_window(SDL_Window* window) {
     if (!native::display::leave_open()) SDL_DestroyWindow(window);
 }
 
+bool draws_nowhere(const std::string& driver);
+
 // No display to open a window on: SDL fell back to a driver that draws
-// nowhere, or found none at all.
+// nowhere, or found none at all. A driver SDL_VIDEODRIVER names is the one
+// SDL tried, whatever DISPLAY says.
 std::string no_display(const char* sdl_error) {
     const char* display = std::getenv("DISPLAY");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
     std::string why = "no display to open the window on: ";
-    if (display && *display)
+    if (asked && *asked)
+        why += std::string("SDL_VIDEODRIVER names the video driver \"") + asked + "\", which " +
+               (draws_nowhere(asked) ? "draws nowhere" : "did not start");
+    else if (display && *display)
         why += std::string("the X server that DISPLAY names (") + display + ") cannot be reached";
     else
         why += "DISPLAY is not set";
@@ -271,12 +279,14 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     } driver_settled;
 
     s.failure.clear();
+    s.failed_at = CreationStep::none;
     if (!s.video_inited) {
         s.video_inited = true;
         native::display::install();
         if (!start_video()) {
             kiln_log(1, "/ kiln / could not initialize Video for SDL : %s\n", SDL_GetError());
             s.failure = no_display(SDL_GetError());
+            s.failed_at = CreationStep::display;
             fail();
             return;
         }
@@ -284,6 +294,7 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
         if (draws_nowhere(driver)) {
             kiln_log(1, "/ kiln / SDL found no display (video driver \"%s\")\n", driver.c_str());
             s.failure = no_display(nullptr);
+            s.failed_at = CreationStep::display;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             s.video_inited = false;
             fail();
@@ -327,7 +338,9 @@ void WindowSDL2::create(std::int64_t handle, const RenderConfig& render, const W
     window_ = SDL_CreateWindow(config.title.c_str(), config.x, config.y, config.width, config.height, flags);
     if (!window_) {
         kiln_log(1, "/ kiln / window failed to create for platform, cannot recover : %s\n", SDL_GetError());
-        s.failure = std::string("SDL could not make the window: ") + SDL_GetError();
+        s.failure = "SDL could not make a window of " + std::to_string(config.width) + "x" +
+                    std::to_string(config.height) + ": " + SDL_GetError();
+        s.failed_at = CreationStep::window;
         fail();
         return;
     }
@@ -362,7 +375,10 @@ bool WindowSDL2::create_context() {
         return false;
     }
     // The driver's answer to what was asked, before the retries ask for less.
-    if (!s.context) s.failure = "the GL driver gave no " + context_asked(r) + "; it answered: " + SDL_GetError();
+    if (!s.context) {
+        s.failure = "the GL driver gave no " + context_asked(r) + "; it answered: " + SDL_GetError();
+        s.failed_at = CreationStep::context;
+    }
     if (!s.context) {
         kiln_log(1, "/ kiln / failed to create GL context for windowing (window id %d): %s\n", id, SDL_GetError());
         kiln_log(1, "/ kiln / trying again in a safer mode (no AA)");
@@ -408,6 +424,7 @@ bool WindowSDL2::create_context() {
     kiln::native::gl::kiln_gl_context_attributes_set(r.alpha_bits, r.depth_bits, r.stencil_bits, r.antialiasing, 0, 0);
     kiln_log(2, "/ kiln / success in creating GL context for window %d\n", id);
     s.failure.clear();  // a retry got it
+    s.failed_at = CreationStep::none;
 
     glewExperimental = GL_TRUE;
     const GLenum status = glewInit();
@@ -543,6 +560,8 @@ void WindowSDL2::set_cursor_position(int x, int y) {
 }
 
 std::string creation_failure() { return shared().failure; }
+
+CreationStep creation_failure_step() { return shared().failed_at; }
 
 std::size_t open_window_count() { return windows().size(); }
 

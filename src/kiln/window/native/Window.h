@@ -134,6 +134,11 @@ private:
 // driver refused and its answer, ...), for the player; "" when it was made.
 std::string creation_failure();
 
+// The step at which the last window could not be made: what a player mends
+// differs (the display, the window's size and flags, the GL version asked).
+enum class CreationStep { none, display, window, context };
+CreationStep creation_failure_step();
+
 // Number of live native windows.
 std::size_t open_window_count();
 
