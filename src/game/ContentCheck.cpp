@@ -1,5 +1,6 @@
 #include "game/ContentCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -14,14 +15,19 @@
 #include "game/NewGame.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
+#include "game/TuningValues.h"
 #include "game/importers/ArticleCSVImporter.h"
 #include "game/importers/DialogCSVImporter.h"
 #include "game/importers/JournalistCSVImporter.h"
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
+#include "game/screenstates/MenuState.h"
 #include "game/utility/PolygonImporter.h"
+#include "prism/BitmapFont.h"
+#include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
+#include "zoro_support/Resources.h"
 #include "zoro_support/resource/JSONResource.h"
 #include "zoro_support/resource/TextResource.h"
 
@@ -127,7 +133,92 @@ std::string number_text(double v) {
     return out.str();
 }
 
+// The tuning values a new game reads as numbers: a JSON number, or a text
+// that begins with one (the reader takes its leading number).
+const char* const kTuningNumbers[] = {"district_multiplier",
+                                      "starting_papers",
+                                      "north_rebel",
+                                      "west_rebel",
+                                      "east_rebel",
+                                      "south_rebel",
+                                      "loyalist_positive_multiplier",
+                                      "loyalist_negative_multiplier",
+                                      "starting_week",
+                                      "loyalist_suspicion"};
+
+// How many times a font's size its line height and glyph boxes may be, or
+// its line height its size, before the font lays texts out unreadably (at
+// 0 px, or off the window); the shipped fonts stay within 1.2.
+constexpr double kFontSpread = 8;
+
 }  // namespace
+
+void ContentCheck::checkVariables(const Dynamic& document) {
+    const std::string at = "ContentCheck: the tuning values " + VARIABLES_ID + ": ";
+    const Dynamic vars = document.get("variables");
+    if (!vars.is_map()) fail(at + "there is no \"variables\" object");
+    for (const char* key : kTuningNumbers) {
+        const Dynamic v = vars.get(key);
+        if (v.is_nothing()) continue;
+        const bool number = v.is_number() && !v.is_bool()
+                                ? std::isfinite(v.as_float())
+                                : v.is_string() && std::isfinite(importers::readDecimal(v.as_string()));
+        if (!number) fail(at + "variables." + key + " must be a number, not " + base::json::stringify(v));
+    }
+    // Any other start leaves New game doing nothing.
+    const auto starts = screenstates::MenuState::startStates();
+    const Dynamic state = vars.get("state");
+    if (!state.is_string() || std::find(starts.begin(), starts.end(), state.as_string()) == starts.end()) {
+        std::string names;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == starts.size() ? " or " : ", ") + starts[i];
+        fail(at + "variables.state must name the screen a new game starts on (" + names + "), not " +
+             (state.is_nothing() ? std::string("nothing") : base::json::stringify(state)));
+    }
+    const Dynamic ids = vars.get("ids");
+    bool listed_ids = ids.is_nothing() || ids.is_array();
+    for (std::size_t i = 0; listed_ids && ids.is_array() && i < ids.size(); ++i)
+        listed_ids = ids.at(i).is_map() && ids.at(i).get("id").is_string();
+    if (!listed_ids)
+        fail(at + "variables.ids must be a list of records with a text \"id\", not " + base::json::stringify(ids));
+}
+
+void ContentCheck::checkFont(const std::string& id, const prism::BitmapFontInfo& info) {
+    const std::string at = "ContentCheck: the font " + id + ": ";
+    const double size = info.point_size, line = info.line_height;
+    if (!(std::isfinite(size) && size >= 1)) fail(at + "its size must be a number from 1 up, not " + number_text(size));
+    if (!(std::isfinite(line) && line >= size / kFontSpread && line <= size * kFontSpread))
+        fail(at + "its line height of " + number_text(line) + " is not within " + number_text(kFontSpread) +
+             " times its size of " + number_text(size) + " either way");
+    const double reach = line * kFontSpread;
+    for (const auto& [code, g] : info.chars) {
+        const std::pair<const char*, double> lengths[] = {{"x", g.x},
+                                                          {"y", g.y},
+                                                          {"width", g.width},
+                                                          {"height", g.height},
+                                                          {"xoffset", g.xoffset},
+                                                          {"yoffset", g.yoffset},
+                                                          {"xadvance", g.xadvance}};
+        for (const auto& [name, v] : lengths) {
+            const std::string key = name;
+            const bool place = key == "x" || key == "y", offset = key == "xoffset" || key == "yoffset";
+            const double least = offset ? -reach : 0, most = place ? HUGE_VAL : reach;
+            if (std::isfinite(v) && v >= least && v <= most) continue;
+            std::string message = at;
+            message += "the glyph " + std::to_string(code);
+            message += " has " + key;
+            message += " " + number_text(v);
+            if (place) {
+                message += ", not from 0 up";
+            } else {
+                message += offset ? ", not from " + number_text(-reach) : std::string(", not from 0");
+                message += " to " + number_text(reach);
+                message += " (" + number_text(kFontSpread) + " line heights)";
+            }
+            fail(message);
+        }
+    }
+}
 
 void ContentCheck::checkTableShape(const std::string& id, std::string_view text) {
     const auto rows = importers::splitTable(text);
@@ -221,6 +312,15 @@ void ContentCheck::checkAtlas(const std::string& id, const Dynamic& json) {
 
 void ContentCheck::Run() {
     checkTables();
+    const auto variables = ParcelManager::findJson(VARIABLES_ID);
+    if (!variables) fail("ContentCheck: the tuning values " + VARIABLES_ID + " are not in the asset container");
+    checkVariables(variables->json());
+    for (const std::string& id : listed("fonts", "assets/fonts/")) {
+        const auto font = zoro::Zoro::resources ? zoro::Zoro::resources->font(id) : nullptr;
+        const auto* bitmap = dynamic_cast<const prism::BitmapFont*>(font.get());
+        if (!bitmap || !bitmap->info) fail("ContentCheck: the font " + id + " is not in the asset container");
+        checkFont(id, *bitmap->info);
+    }
     for (const char* kind : {"text", "json"})
         for (const std::string& id : listed(kind, "assets/polygons/")) checkPolygon(id);
     for (const std::string& id : listed("json", "assets/textures/packs/")) {

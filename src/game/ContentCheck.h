@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/Dynamic.h"
+#include "prism/BitmapFont.h"
 
 namespace game {
 
@@ -32,6 +33,13 @@ public:
     // An atlas description reads as frames (and the animations grouped from
     // them) lying inside the page its meta record gives.
     static void checkAtlas(const std::string& id, const base::Dynamic& json);
+    // The tuning values hold what a new game reads: numbers where it reads
+    // numbers, a start screen the menu knows, a list of ids.
+    static void checkVariables(const base::Dynamic& document);
+    // A font's size, line height and glyph boxes are numbers that lay a text
+    // out readably: finite, from 0 up where a length must be, and within a
+    // few line heights.
+    static void checkFont(const std::string& id, const prism::BitmapFontInfo& info);
 };
 
 }  // namespace game

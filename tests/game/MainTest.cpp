@@ -189,9 +189,9 @@ std::vector<std::pair<std::string, std::string>> builtItems(
 
 TEST_F(Startup, ReadyUnpacksTheContainerChecksTheTablesAndStartsWithoutScreens) {
     shelltest::Shell shell;
-    shell.add_container(
-        "assets/data.parcel",
-        builtItems({{"assets/documents/variables.json", R"({"variables": {"starting_papers": 12.9}})"}}));
+    shell.add_container("assets/data.parcel",
+                        builtItems({{"assets/documents/variables.json",
+                                     R"({"variables": {"starting_papers": 12.9, "state": "intro"}})"}}));
     Main main;
     main.ready();
 

@@ -282,13 +282,36 @@ const StartupCase kStartupCases[] = {
      [] { return good_files_with(kContainer, container_with("assets/fonts/kestlund_2.fnt", "garbage{")); }, 255,
      "Error : Pack: the font assets/fonts/kestlund_2.fnt does not read: BitmapFont; invalid font data specified for "
      "parser. Format should be plain ascii text .fnt file only currently.\n"},
-    {"font_empty", [] { return good_files_with(kContainer, container_with("assets/fonts/kestlund_2.fnt", "")); },
-     255,
+    {"font_empty", [] { return good_files_with(kContainer, container_with("assets/fonts/kestlund_2.fnt", "")); }, 255,
      "Error : Pack: the font assets/fonts/kestlund_2.fnt does not read: BitmapFont:Parser: _font_data is 0 length\n"},
     {"sound_not_a_sound",
      [] { return good_files_with(kContainer, container_with("assets/sounds/erase.wav", "garbage{")); }, 255,
      "Error : Pack: the sound assets/sounds/erase.wav does not read: error(failed to process bytes for "
      "audio_info_from_bytes/2)\n"},
+    // What would start and fail later is checked at the start too.
+    {"variables_all_text",
+     [] {
+         return good_files_with(kContainer,
+                                container_with("assets/documents/variables.json",
+                                               R"({"variables": {"starting_papers": "80000", "north_rebel": "0.4", )"
+                                               R"("state": "intro", "ids": "start"}})"));
+     },
+     255,
+     "Error : ContentCheck: the tuning values assets/documents/variables.json: variables.ids must be a list of "
+     "records with a text \"id\", not \"start\"\n"},
+    {"variables_missing",
+     [] { return good_files_with(kContainer, container_with("assets/documents/variables.json", std::nullopt)); }, 255,
+     "Error : ContentCheck: the tuning values assets/documents/variables.json are not in the asset container\n"},
+    {"font_size_absurd",
+     [] {
+         const std::string id = "assets/fonts/kestlund_2.fnt";
+         std::string text = programtest::built_item(id);
+         text.replace(text.find(" size=") + 6, 2, "400000");
+         return good_files_with(kContainer, container_with(id, text));
+     },
+     255,
+     "Error : ContentCheck: the font assets/fonts/kestlund_2.fnt: its line height of 37 is not within 8 times its "
+     "size of 400000 either way\n"},
     {"music_cut_short",
      [] {
          const std::string id = "assets/music/projector.ogg";

@@ -299,6 +299,12 @@ void MenuState::adjustToNewResolution() {
     placeResolutionText();
 }
 
+std::vector<std::string> MenuState::startStates() {
+    std::vector<std::string> states;
+    for (const Start& start : STARTS) states.emplace_back(start.state);
+    return states;
+}
+
 void MenuState::onNewGame() {
     Sounds::Play(Sounds::PRESS_BUTTON);
     MouseEventHandler::Reset();
