@@ -4,7 +4,14 @@
 // it looks at the live scene through the mouse router (which entity is the
 // topmost target under which window pixel), decides the next input and pushes
 // it into the platform's event queue as SDL events, so the game meets it as it
-// would meet a player's. It never calls the game's own functions.
+// would meet a player's. Of the game it calls only what reads it, all of that
+// in GameView.h and LayoutCheck.h; beside its input it changes three things,
+// none of them the game's state: it has the renderer draw a frame the game
+// would skip as unchanged (a screenshot or a plain-screen sample is read from
+// the drawn frame), it sizes the window through SDL as a window manager
+// would (KESTLUND_WINDOW), and it ends the program through the engine once
+// the run is over. The seams (Seams.h), set before the game starts, set the
+// tween scale and the random source the game draws from.
 //
 // It writes a screenshot of every screen it passes into KESTLUND_AUTOPLAY_SHOTS
 // (a folder; when unset, only a failed run's last screen is written, into the

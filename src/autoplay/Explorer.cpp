@@ -15,13 +15,7 @@
 #include "autoplay/Run.h"
 #include "autoplay/Settings.h"
 #include "autoplay/Steps.h"
-#include "game/ArticleManager.h"
-#include "game/JournalistManager.h"
 #include "game/components/Handbook.h"
-#include "game/components/desk/Letter.h"
-#include "game/components/desk/LetterDeskBundle.h"
-#include "zoro/Entity.h"
-#include "zoro/Sprite.h"
 
 namespace game::autoplay {
 
@@ -48,8 +42,7 @@ bool Explorer::atDesk(const Targets& targets) {
         return true;
     }
     if (m_printAnyway < PrintAnyway::acceptedWithNone && m_visit.next == 0) {
-        bool handedOut = false;
-        for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j) handedOut = handedOut || heldArticle(j) >= 0;
+        const bool handedOut = !heldArticles().empty();
         if (const Target* send = find(targets, "send_to_print"); send && !handedOut) {
             askToPrint(*send);
             return true;
@@ -141,16 +134,7 @@ void Explorer::explore() {
 
 void Explorer::queueProbes() {
     // The notes last: the rest of the desk is tried before a note is.
-    std::vector<std::string> letters, notes;
-    if (const auto bundle =
-            std::dynamic_pointer_cast<components::desk::LetterDeskBundle>(sceneEntity("LetterDeskBundle")))
-        for (const auto& letter : bundle->letters()) {
-            if (!letter) continue;
-            const auto view = std::dynamic_pointer_cast<components::desk::Letter>(letter->get("Letter"));
-            const bool note = view && view->get_letterData() &&
-                              components::desk::Letter::kindCode(view->get_letterData()->sender) == "N";
-            (note ? notes : letters).push_back(letter->get_name());
-        }
+    const auto [letters, notes] = deskLetters();
     log("explorer: week " + std::to_string(m_visit.week) + " letters " + std::to_string(letters.size()) + ", notes " +
         std::to_string(notes.size()));
     // Every letter opened and put away, each by another way; the handbook
@@ -172,10 +156,8 @@ void Explorer::queueProbes() {
     // another journalist's label on the way, so that every folder of the
     // week takes a drop (a story twice where there are more journalists than
     // stories).
-    std::vector<int> journalists;
-    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
-        if (available(j)) journalists.push_back(j);
-    const int stories = static_cast<int>(ArticleManager::getActiveArticleArray().size());
+    const std::vector<int> journalists = availableJournalists();
+    const int stories = static_cast<int>(weekArticles().size());
     const int drops = journalists.empty() ? stories : std::max(stories, static_cast<int>(journalists.size()));
     // Until a refusal has been given in to and one forced, the week's refusals
     // are sought out: a story dropped on whoever leans away from it.
@@ -316,8 +298,7 @@ void Explorer::checkDeskAsBefore(const std::string& after, std::optional<double>
 void Explorer::turnHandbookPages(const Target& book) {
     // The corners of the page turn it: next at the top right, back at the top
     // left (20 by 17 design pixels each).
-    const auto host = sceneEntity("handbook_picked_up");
-    const auto handbook = host ? std::dynamic_pointer_cast<components::Handbook>(host->get("Handbook")) : nullptr;
+    const auto handbook = openHandbook();
     if (!handbook) return m_player.fail("the open handbook has no pages to turn");
     // The page's edges as the search found them (within a search step).
     const double ratio = windowWidth() / 480.0;

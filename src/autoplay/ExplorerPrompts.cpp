@@ -10,23 +10,15 @@
 #include "autoplay/Player.h"
 #include "autoplay/Run.h"
 #include "autoplay/Steps.h"
-#include "base/Dynamic.h"
-#include "game/JournalistManager.h"
 #include "game/components/LayoutPaper.h"
-#include "prism/Transform.h"
-#include "zoro/Entity.h"
 
 namespace game::autoplay {
 
 Pick Explorer::promptButton(const std::string& prompt, const std::string& prefix) {
     // The prompts' buttons share their names; a prompt's own hang from it.
     return [prompt, prefix](const Targets& targets) -> const Target* {
-        const auto host = sceneEntity(prompt);
-        if (!host || !host->get_transform()) return nullptr;
         for (const auto& t : targets)
-            if (t.name.rfind(prefix, 0) == 0 && t.entity && t.entity->get_transform() &&
-                t.entity->get_transform()->get_parent() == host->get_transform())
-                return &t;
+            if (t.name.rfind(prefix, 0) == 0 && hangsFrom(t.entity, prompt)) return &t;
         return nullptr;
     };
 }
@@ -64,7 +56,7 @@ void Explorer::askToPrint(const Target& send) {
     m_steps.pushCall([this, accept, what] {
         if (shown("not_every_employee_prompt")) return m_player.fail(what + " leaves the prompt open");
         if (overlayOpen()) return m_player.fail(what + " sends a paper without stories to print");
-        for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
+        for (int j = 0; j < JOURNALIST_COUNT; ++j)
             if (heldArticle(j) >= 0)
                 return m_player.fail(what + " hands story " + std::to_string(heldArticle(j)) + " to " +
                                      JOURNALIST_NAMES[j]);
@@ -134,9 +126,7 @@ bool Explorer::exploreOverlay(const Targets& targets) {
         });
         return true;
     }
-    std::vector<int> held;
-    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
-        if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
+    const std::vector<int> held = heldArticles();
     if (m_overlayTour == OverlayTour::sentEmptyLayout && m_visit.placed == 0 && !m_emptyMapPressed && !held.empty()) {
         // MAP on an empty paper: nothing to print, and no "Print anyway?"
         // whose yes would lead to the stores with nothing.
@@ -169,8 +159,7 @@ bool Explorer::exploreOverlay(const Targets& targets) {
         const auto paper = layoutPaper();
         if (!paper) return false;
         m_overlayTour = OverlayTour::pagesTurned;
-        const base::Dynamic pages = paper->get_paper().get("pages");
-        const int count = pages.is_array() ? static_cast<int>(pages.size()) : 0;
+        const int count = layoutPageCount(*paper);
         if (count != static_cast<int>(held.size())) {
             m_player.fail("the paper has " + std::to_string(count) + " pages for " + std::to_string(held.size()) +
                           " stories handed out");

@@ -10,11 +10,8 @@
 #include "autoplay/Player.h"
 #include "autoplay/Run.h"
 #include "autoplay/Steps.h"
-#include "game/ArticleManager.h"
-#include "game/JournalistManager.h"
 #include "game/components/desk/Article.h"
 #include "game/components/desk/ArticleDeskFolder.h"
-#include "zoro/Entity.h"
 
 namespace game::autoplay {
 
@@ -77,7 +74,7 @@ void Explorer::probeStory(int article, int journalist) {
 }
 
 void Explorer::swapHeadline(int article) {
-    const auto& data = ArticleManager::getActiveArticleArray()[static_cast<std::size_t>(article)];
+    const auto& data = weekArticles()[static_cast<std::size_t>(article)];
     const auto headlines = std::count_if(data->content.begin(), data->content.end(),
                                          [](const auto& line) { return line && line->type == "headline"; });
     if (headlines < 2) return;
@@ -124,13 +121,10 @@ void Explorer::dropOnLabel(int article, int journalist) {
     m_steps.pushGlide(open->x, open->y, w - 24, h - 40, 16);
     m_steps.pushSettled(
         named(folderName), SETTLE_LIMIT_TWEEN_SECONDS,
-        [this, article, journalist, refuses, folderName](const Target& folder) {
+        [this, article, journalist, refuses](const Target& folder) {
             // The label: the name on the folder's tab.
             int x = folder.x, y = folder.top + 10;
-            if (const auto entity = sceneEntity(folderName))
-                for (const auto& child : entity->children)
-                    if (child->get_name().rfind("name_label", 0) == 0)
-                        if (const auto at = worldPos(child)) x = static_cast<int>(at->x), y = static_cast<int>(at->y);
+            if (const auto at = folderLabelAt(journalist)) x = static_cast<int>(at->x), y = static_cast<int>(at->y);
             // Up the right edge, then along the tab to the name.
             m_steps.pushGlide(m_steps.cursorX(), m_steps.cursorY(), windowWidth() - 24, y, 8);
             m_steps.pushGlide(windowWidth() - 24, y, x, y, 6);
@@ -155,7 +149,7 @@ void Explorer::dropOnLabel(int article, int journalist) {
 void Explorer::checkLabelDrop(int article, int journalist, bool refuses, const std::string& underPointer) {
     const std::string story = "story " + std::to_string(article);
     const std::string label = std::string(JOURNALIST_NAMES[journalist]) + "'s label";
-    for (int k = 0; k < JournalistManager::JOURNALIST_COUNT; ++k)
+    for (int k = 0; k < JOURNALIST_COUNT; ++k)
         if (k != journalist && heldArticle(k) == article) {
             std::string why = story;
             for (const std::string& part :

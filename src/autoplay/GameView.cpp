@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include "base/Dynamic.h"
 #include "game/ArticleManager.h"
+#include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
+#include "game/Profile.h"
+#include "game/WeekManager.h"
+#include "game/components/Handbook.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/Article.h"
 #include "game/components/desk/ArticleDeskFolder.h"
+#include "game/components/desk/Letter.h"
+#include "game/components/desk/LetterDeskBundle.h"
 #include "game/personality/Journalist.h"
 #include "game/screenstates/ScreenState.h"
 #include "prism/Matrix.h"
@@ -37,6 +44,8 @@ int windowHeight() {
     const auto s = zoro::Zoro::screen();
     return s ? static_cast<int>(s->get_h()) : 540;
 }
+
+double tweenScale() { return GlobalVars::TWEEN_SCALE; }
 
 std::string screenName(const std::shared_ptr<zoro::States>& machine) {
     return machine && machine->current_state ? machine->current_state->name : std::string();
@@ -184,7 +193,9 @@ bool available(int j) {
     return journalist && !journalist->get_resigned() && journalist->get_weekAbsence() == 0;
 }
 
-const char* const JOURNALIST_NAMES[] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
+static_assert(JOURNALIST_COUNT == JournalistManager::JOURNALIST_COUNT);
+
+const char* const JOURNALIST_NAMES[JOURNALIST_COUNT] = {"EDDA", "OLRIC", "RUUD", "MAREN"};
 
 // Whether journalist `j` refuses story `article` as it stands.
 bool leansAway(int article, int j) {
@@ -259,9 +270,7 @@ std::shared_ptr<components::LayoutPaper> layoutPaper() {
 int openStory() {
     const auto view = openArticle();
     if (!view || !view->get_articleData() || !shown("article")) return -1;
-    const ArticleList& active = ArticleManager::getActiveArticleArray();
-    const auto at = std::find(active.begin(), active.end(), view->get_articleData());
-    return at == active.end() ? -1 : static_cast<int>(at - active.begin());
+    return weekArticleIndex(view->get_articleData());
 }
 
 bool inStoriesFolder(int article) {
@@ -279,6 +288,104 @@ std::string cardInFolder(int article, int journalist) {
     if (!card->get_visible() || !card->get_active()) return "its card in her folder is hidden";
     if (card->get_depth() >= front->get_depth()) return "its card lies in front of her folder, not in it";
     return {};
+}
+
+int layoutPageCount(const components::LayoutPaper& paper) {
+    const base::Dynamic pages = paper.get_paper().get("pages");
+    return pages.is_array() ? static_cast<int>(pages.size()) : 0;
+}
+
+std::shared_ptr<components::Handbook> openHandbook() {
+    const auto host = sceneEntity("handbook_picked_up");
+    return host ? std::dynamic_pointer_cast<components::Handbook>(host->get("Handbook")) : nullptr;
+}
+
+DeskLetters deskLetters() {
+    DeskLetters out;
+    const auto bundle = std::dynamic_pointer_cast<components::desk::LetterDeskBundle>(sceneEntity("LetterDeskBundle"));
+    if (!bundle) return out;
+    for (const auto& letter : bundle->letters()) {
+        if (!letter) continue;
+        const auto view = std::dynamic_pointer_cast<components::desk::Letter>(letter->get("Letter"));
+        const bool note =
+            view && view->get_letterData() && components::desk::Letter::kindCode(view->get_letterData()->sender) == "N";
+        (note ? out.notes : out.letters).push_back(letter->get_name());
+    }
+    return out;
+}
+
+bool hangsFrom(const std::shared_ptr<zoro::Entity>& entity, const std::string& parent) {
+    const auto host = sceneEntity(parent);
+    return host && host->get_transform() && entity && entity->get_transform() &&
+           entity->get_transform()->get_parent() == host->get_transform();
+}
+
+std::optional<prism::Vector> folderLabelAt(int j) {
+    std::optional<prism::Vector> at;
+    if (const auto entity = sceneEntity("employee_folder_front_" + std::to_string(j)))
+        for (const auto& child : entity->children)
+            if (child->get_name().rfind("name_label", 0) == 0)
+                if (const auto pos = worldPos(child)) at.emplace(*pos);
+    return at;
+}
+
+bool salesSheetUp() {
+    const auto sheet = std::dynamic_pointer_cast<zoro::Visual>(sceneEntityNamed("sales_bg"));
+    return sheet && sheet->get_visible() && sheet->get_pos() && sheet->get_pos()->y <= windowHeight() + 1;
+}
+
+bool inScene(const std::string& name) { return sceneEntity(name) != nullptr; }
+
+namespace {
+
+std::shared_ptr<zoro::Text> articleLine(int k) {
+    const auto view = openArticle();
+    if (!view) return nullptr;
+    const auto& fields = view->fields();
+    const auto it = fields.find("content_" + std::to_string(k));
+    return it == fields.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+std::optional<prism::Vector> articleLineAt(int k) { return worldPos(articleLine(k)); }
+
+std::optional<prism::Vector> articleLineScale(int k) {
+    const auto line = articleLine(k);
+    const auto& world = line && line->get_transform() ? line->get_transform()->get_world() : nullptr;
+    const auto& scale = world ? world->get_scale() : nullptr;
+    return scale ? std::optional(prism::Vector(scale->x, scale->y)) : std::nullopt;
+}
+
+int currentWeek() { return WeekManager::getWeek(); }
+
+int weeksLeft() { return WeekManager::getWeeksLeft(); }
+
+Scores scores() {
+    const auto& p = Profile::Instance()->profileData;
+    return {p.rebelScore, p.loyalistScore};
+}
+
+const ArticleList& weekArticles() { return ArticleManager::getActiveArticleArray(); }
+
+int weekArticleIndex(const ArticleRef& article) {
+    const ArticleList& active = weekArticles();
+    const auto at = std::find(active.begin(), active.end(), article);
+    return at == active.end() ? -1 : static_cast<int>(at - active.begin());
+}
+
+std::vector<int> availableJournalists() {
+    std::vector<int> out;
+    for (int j = 0; j < JOURNALIST_COUNT; ++j)
+        if (available(j)) out.push_back(j);
+    return out;
+}
+
+std::vector<int> heldArticles() {
+    std::vector<int> out;
+    for (int j = 0; j < JOURNALIST_COUNT; ++j)
+        if (heldArticle(j) >= 0) out.push_back(heldArticle(j));
+    return out;
 }
 
 }  // namespace game::autoplay

@@ -1,11 +1,14 @@
 #pragma once
-// All the scripted player reads of the game, in the game's own types: the
-// mouse router's targets as they lie in the window, the scene's entities by
-// name, the open article, the stories folder and the layout paper, who of
-// the staff can take a story and who holds which, and how long the current
-// screen still ignores a press. Nothing here reads a member by its name as a
-// string, so a renamed member breaks the compile instead of blinding the
-// player.
+// All the scripted player reads of the game, in the game's own types (the
+// text check, LayoutCheck.h, reads the drawn texts for itself): the mouse
+// router's targets as they lie in the window, the scene's entities by name,
+// the open article, the stories folder, the letters, the handbook and the
+// layout paper, who of the staff can take a story and who holds which, the
+// week, its articles and the run's scores, and how long the current screen
+// still ignores a press. Every read here is a getter or a query that changes
+// nothing. None reads a member by its name as a string, so a renamed member
+// breaks the compile instead of blinding the player; the one record read by
+// key is the layout paper's, which the game keeps as a record.
 
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ArticleData.h"
 #include "prism/Vector.h"
 
 namespace zoro {
@@ -23,8 +27,9 @@ class States;
 }  // namespace zoro
 
 namespace game::components {
+class Handbook;
 class LayoutPaper;
-}
+}  // namespace game::components
 namespace game::components::desk {
 class Article;
 class ArticleDeskFolder;
@@ -77,6 +82,9 @@ inline Pick prefixed(const std::string& prefix) {
 int windowWidth();
 int windowHeight();
 
+// The factor on the game's tween durations (KESTLUND_TWEEN_SCALE).
+double tweenScale();
+
 // The name of the screen the machine shows (empty: none).
 std::string screenName(const std::shared_ptr<zoro::States>& machine);
 
@@ -103,11 +111,14 @@ std::optional<prism::Vector> worldPos(const std::shared_ptr<zoro::Entity>& entit
 // Whether the named scene entity is a visual that shows.
 bool shown(const std::string& name);
 
+// The journalists, as many as the desk has folders.
+inline constexpr int JOURNALIST_COUNT = 4;
+
 // Whether journalist `j` (0 to 3) works this week and can take a story.
 bool available(int j);
 
 // The journalists' names as the desk shows them, by index.
-extern const char* const JOURNALIST_NAMES[];
+extern const char* const JOURNALIST_NAMES[JOURNALIST_COUNT];
 
 // Whether journalist `j` refuses story `article` as it stands.
 bool leansAway(int article, int j);
@@ -139,5 +150,57 @@ bool inStoriesFolder(int article);
 // Empty when the card of `article` lies in the folder of `journalist` as a
 // taken story does; else what is wrong.
 std::string cardInFolder(int article, int journalist);
+
+// The page count of the layout paper (0: no paper, or none laid out).
+int layoutPageCount(const components::LayoutPaper& paper);
+
+// The open handbook (null: none open).
+std::shared_ptr<components::Handbook> openHandbook();
+
+// The letters in the desk's bundle, by the names of their entities: the
+// letters, and apart from them the notes.
+struct DeskLetters {
+    std::vector<std::string> letters;
+    std::vector<std::string> notes;
+};
+DeskLetters deskLetters();
+
+// Whether the entity hangs from the transform of the named scene entity.
+bool hangsFrom(const std::shared_ptr<zoro::Entity>& entity, const std::string& parent);
+
+// Where the name on the tab of journalist `j`'s folder lies in the window.
+std::optional<prism::Vector> folderLabelAt(int j);
+
+// Whether last week's sales sheet shows and stands in the window (on its
+// bottom edge: once that edge is in).
+bool salesSheetUp();
+
+// Whether the current scene holds an entity of that name.
+bool inScene(const std::string& name);
+
+// Content line `k` of the open article (its text "content_<k>"): where its
+// origin lies in the window and the scale it is drawn at (none: no such
+// line, or no scale).
+std::optional<prism::Vector> articleLineAt(int k);
+std::optional<prism::Vector> articleLineScale(int k);
+
+// The week (from 0), the weeks left and the run's scores.
+int currentWeek();
+int weeksLeft();
+struct Scores {
+    int rebel = 0;
+    int loyalist = 0;
+};
+Scores scores();
+
+// The week's articles, in the order the desk's cards number them; the index
+// of one among them (-1: none).
+const ArticleList& weekArticles();
+int weekArticleIndex(const ArticleRef& article);
+
+// The journalists who work this week and can take a story, by index; and the
+// stories they hold, in their order.
+std::vector<int> availableJournalists();
+std::vector<int> heldArticles();
 
 }  // namespace game::autoplay

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "autoplay/Run.h"
-#include "game/WeekManager.h"
 #include "zoro/Zoro.h"
 
 namespace game::autoplay {
@@ -42,7 +42,7 @@ std::string Player::onScreen() const {
     return "on " + (m_screen.empty() ? std::string("no screen") : m_screen) + " after " + seconds + " s there";
 }
 
-std::string Player::weekLabel() { return "week" + std::to_string(WeekManager::getWeek()); }
+std::string Player::weekLabel() { return "week" + std::to_string(currentWeek()); }
 
 void Player::fail(const std::string& why) {
     if (m_failed) return;

@@ -6,7 +6,8 @@
 // each with a room of its own: the step queue (Steps.h), the screen check
 // (ScreenCheck.h), the strategy driver that plays the weeks
 // (StrategyDriver.h) with the explorer (Explorer.h), and the game view
-// (GameView.h), where they read the game.
+// (GameView.h), all that any of them reads of the game but the drawn
+// texts (LayoutCheck.h).
 
 #include <memory>
 #include <optional>

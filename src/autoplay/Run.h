@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "game/GlobalVars.h"
+#include "autoplay/GameView.h"
 #include "zoro/Zoro.h"
 
 namespace game::autoplay {
@@ -16,7 +16,7 @@ namespace game::autoplay {
 inline double engineNow() { return zoro::Zoro::current_time(); }
 
 // Tween seconds as seconds on the engine's clock.
-inline double tweenSeconds(double seconds) { return seconds * GlobalVars::TWEEN_SCALE; }
+inline double tweenSeconds(double seconds) { return seconds * tweenScale(); }
 
 // One line of the run's log.
 inline void log(const std::string& line) { std::cout << "autoplay: " << line << std::endl; }

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "autoplay/Run.h"
-#include "game/GlobalVars.h"
 
 namespace game::autoplay {
 
@@ -113,7 +112,7 @@ void Steps::pushClick(int x, int y) {
 }
 
 void Steps::pushGlide(int x0, int y0, int x1, int y1, int steps) {
-    const double fewer = std::max(0.2, GlobalVars::TWEEN_SCALE / 0.25);
+    const double fewer = std::max(0.2, tweenScale() / 0.25);
     const int n = std::max(4, static_cast<int>(std::lround(steps * fewer)));
     for (int i = 1; i <= n; ++i) {
         pushMove(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);

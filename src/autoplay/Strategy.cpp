@@ -13,10 +13,6 @@ int pull(const ArticleLine& line, Leaning leaning) {
     return line.rebel * leaning.rebel + line.loyalist * leaning.loyalist;
 }
 
-// The rebel score from which the early good ending's editor also courts the
-// loyalists: their score must not reach its limit before the rebels' has.
-constexpr int COURT_LOYALISTS_FROM = WeekFlow::GOOD_ENDING_REBEL - 30;
-
 }  // namespace
 
 std::optional<Strategy> Strategy::named(const std::string& ending) {

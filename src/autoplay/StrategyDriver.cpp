@@ -14,15 +14,7 @@
 #include "autoplay/Run.h"
 #include "autoplay/Settings.h"
 #include "autoplay/Steps.h"
-#include "game/ArticleManager.h"
-#include "game/JournalistManager.h"
-#include "game/Profile.h"
-#include "game/WeekManager.h"
 #include "game/components/desk/Article.h"
-#include "prism/Spatial.h"
-#include "prism/Transform.h"
-#include "zoro/Text.h"
-#include "zoro/Visual.h"
 
 namespace game::autoplay {
 
@@ -62,10 +54,10 @@ void StrategyDriver::ending() {
     std::string chosen;
     for (const char* name : endings)
         if (shown(name)) chosen = name;
-    const auto& p = Profile::Instance()->profileData;
+    const Scores p = scores();
     std::ostringstream line;
-    line << "ending " << (chosen.empty() ? "none" : chosen) << " rebel " << p.rebelScore << " loyalist "
-         << p.loyalistScore << " weeks_left " << WeekManager::getWeeksLeft();
+    line << "ending " << (chosen.empty() ? "none" : chosen) << " rebel " << p.rebel << " loyalist " << p.loyalist
+         << " weeks_left " << weeksLeft();
     log(line.str());
     m_player.shotOnce("ending-" + (chosen.empty() ? std::string("none") : chosen));
     m_steps.pushWait(0.2);
@@ -89,7 +81,7 @@ void StrategyDriver::ending() {
 
 void StrategyDriver::newVisit() {
     m_visit = Visit{};
-    m_visit.week = WeekManager::getWeek();
+    m_visit.week = currentWeek();
     if (m_explorer) m_explorer->newVisit();
     const int week = m_visit.week;
     if (week == 1 || week == 6) {
@@ -106,16 +98,14 @@ void StrategyDriver::newVisit() {
 }
 
 void StrategyDriver::planDesk() {
-    const auto& p = Profile::Instance()->profileData;
-    m_visit.leaning = m_strategy.leaning(p.rebelScore, p.loyalistScore, WeekManager::getWeeksLeft());
-    std::vector<int> journalists;
-    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
-        if (available(j)) journalists.push_back(j);
-    const std::vector<int> picked = Strategy::pickArticles(ArticleManager::getActiveArticleArray(), m_visit.leaning,
-                                                           static_cast<int>(journalists.size()));
+    const Scores p = scores();
+    m_visit.leaning = m_strategy.leaning(p.rebel, p.loyalist, weeksLeft());
+    const std::vector<int> journalists = availableJournalists();
+    const std::vector<int> picked =
+        Strategy::pickArticles(weekArticles(), m_visit.leaning, static_cast<int>(journalists.size()));
     for (std::size_t k = 0; k < picked.size(); ++k) m_visit.plan.push_back({journalists[k], picked[k], 0});
     std::ostringstream line;
-    line << "week " << m_visit.week << " rebel " << p.rebelScore << " loyalist " << p.loyalistScore << " leaning "
+    line << "week " << m_visit.week << " rebel " << p.rebel << " loyalist " << p.loyalist << " leaning "
          << m_visit.leaning.rebel << "/" << m_visit.leaning.loyalist << " plan";
     for (const auto& a : m_visit.plan) line << " article " << a.article << "->journalist " << a.journalist;
     log(line.str());
@@ -189,7 +179,7 @@ void StrategyDriver::decideScreen() {
 }
 
 void StrategyDriver::decideDesk(const Targets& targets) {
-    if (m_visit.week != WeekManager::getWeek()) newVisit();
+    if (m_visit.week != currentWeek()) newVisit();
     if (answerPrompts(targets)) return;
     if (find(targets, "send_to_stores") || find(targets, "distribution_button") ||
         find(targets, "layout_paper_picked_up")) {
@@ -221,9 +211,7 @@ void StrategyDriver::decideDesk(const Targets& targets) {
         if (m_player.onScreenSeconds() < tweenSeconds(2)) return m_steps.pushWait(0.6);
         std::string what = "start";
         // The sheet stands on its bottom edge: in the window once that edge is.
-        const auto salesSheet = std::dynamic_pointer_cast<zoro::Visual>(sceneEntityNamed("sales_bg"));
-        if (salesSheet && salesSheet->get_visible() && salesSheet->get_pos() &&
-            salesSheet->get_pos()->y <= windowHeight() + 1) {
+        if (salesSheetUp()) {
             what = "sales-sheet";
             // In the first weeks each click shows the next note on the sheet:
             // one shot of each.
@@ -232,7 +220,7 @@ void StrategyDriver::decideDesk(const Targets& targets) {
                 if (seen == m_visit.salesNotes.end()) seen = m_visit.salesNotes.insert(seen, note);
                 what += "-note-" + std::to_string(seen - m_visit.salesNotes.begin() + 1);
             }
-        } else if (sceneEntity("opinion_window") && m_visit.startClicks > 0)
+        } else if (inScene("opinion_window") && m_visit.startClicks > 0)
             what = "opinion-window";
         m_player.shotOnce(Player::weekLabel() + "-" + what);
         if (++m_visit.startClicks > 60) return m_player.fail("the start of the week does not end");
@@ -364,9 +352,7 @@ void StrategyDriver::workOpenArticle(const Targets& targets) {
     // The card under the pointer may have been another than the one aimed
     // at (the folder's cards move as it opens): the open one is worked on
     // when the plan has it, else it goes back to the folder.
-    const ArticleList& active = ArticleManager::getActiveArticleArray();
-    const auto open = std::find(active.begin(), active.end(), view->get_articleData());
-    const int index = open == active.end() ? -1 : static_cast<int>(open - active.begin());
+    const int index = weekArticleIndex(view->get_articleData());
     std::size_t planned = m_visit.plan.size();
     for (std::size_t k = m_visit.next; k < m_visit.plan.size(); ++k)
         if (m_visit.plan[k].article == index) planned = k;
@@ -398,11 +384,9 @@ void StrategyDriver::workOpenArticle(const Targets& targets) {
         int k = 0;
         for (std::size_t i = 0; i < toggle.front(); ++i)
             if (article->content[i] && article->content[i]->type == "content") ++k;
-        const auto fields = view->fields();
-        const auto it = fields.find("content_" + std::to_string(k));
-        const auto at = it == fields.end() ? std::nullopt : worldPos(it->second);
+        const auto at = articleLineAt(k);
         if (!at) return m_player.fail("the open article shows no line content_" + std::to_string(k));
-        const auto ratio = it->second->get_transform()->get_world()->get_scale();
+        const auto ratio = articleLineScale(k);
         const int x = static_cast<int>(at->x + 40 * (ratio ? ratio->x : 2));
         const int y = static_cast<int>(at->y + 4 * (ratio ? ratio->y : 2));
         log("strike/restore line " + std::to_string(toggle.front()) + " of article " +
@@ -467,9 +451,7 @@ void StrategyDriver::decideOverlay(const Targets& targets) {
         }
     if (exploring() && m_explorer->exploreOverlay(targets)) return;
     if (find(targets, "send_to_stores") && m_visit.distributionShown) return decideDistribution(targets);
-    std::vector<int> held;
-    for (int j = 0; j < JournalistManager::JOURNALIST_COUNT; ++j)
-        if (heldArticle(j) >= 0) held.push_back(heldArticle(j));
+    const std::vector<int> held = heldArticles();
     if (m_visit.placed < static_cast<int>(held.size())) {
         m_player.shotOnce(Player::weekLabel() + "-overlay-layout");
         const Target* tray = find(targets, "ArticleTray");
