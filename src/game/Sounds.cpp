@@ -35,6 +35,22 @@ const std::vector<std::string>& Sounds::Events() {
         HOVER_OVER_DIFFERENT_EMPLOYEES_FOLDER,
         SALES_ENTER,
         SALES_LEAVE,
+        TOGGLE_LAYOUT_PAGE,
+        SWAP_HEADLINE,
+        STRIKE_LINE,
+        ERASE_LINE,
+        RAISE_ARTICLE,
+        DROP_ON_EMPLOYEE_FOLDER,
+        TAKE_ARTICLE_FROM_EMPLOYEE_FOLDER,
+        PLACE_ARTICLE_ON_PAGE,
+        PICK_UP_LAYOUT_PAPER,
+        SHOW_LAYOUT_PAPER,
+        HIDE_LAYOUT_PAPER,
+        SEND_TO_STORES,
+        STACK_IN_LETTER_TRAY,
+        DRAG_FROM_LETTER_TRAY,
+        OPEN_HANDBOOK,
+        CLOSE_HANDBOOK,
     };
     return events;
 }

@@ -41,6 +41,24 @@ public:
     static inline const std::string HOVER_OVER_DIFFERENT_EMPLOYEES_FOLDER = "hover_over_different_employees_folder";
     static inline const std::string SALES_ENTER = "sales_enter";
     static inline const std::string SALES_LEAVE = "sales_leave";
+    // The desk's and the printing screen's own moments. Each plays at its own
+    // volume, not at whatever an event of the same sound set last.
+    static inline const std::string TOGGLE_LAYOUT_PAGE = "toggle_layout_page";
+    static inline const std::string SWAP_HEADLINE = "swap_headline";
+    static inline const std::string STRIKE_LINE = "strike_line";
+    static inline const std::string ERASE_LINE = "erase_line";
+    static inline const std::string RAISE_ARTICLE = "raise_article";
+    static inline const std::string DROP_ON_EMPLOYEE_FOLDER = "drop_on_employee_folder";
+    static inline const std::string TAKE_ARTICLE_FROM_EMPLOYEE_FOLDER = "take_article_from_employee_folder";
+    static inline const std::string PLACE_ARTICLE_ON_PAGE = "place_article_on_page";
+    static inline const std::string PICK_UP_LAYOUT_PAPER = "pick_up_layout_paper";
+    static inline const std::string SHOW_LAYOUT_PAPER = "show_layout_paper";
+    static inline const std::string HIDE_LAYOUT_PAPER = "hide_layout_paper";
+    static inline const std::string SEND_TO_STORES = "send_to_stores";
+    static inline const std::string STACK_IN_LETTER_TRAY = "stack_in_letter_tray";
+    static inline const std::string DRAG_FROM_LETTER_TRAY = "drag_from_letter_tray";
+    static inline const std::string OPEN_HANDBOOK = "open_handbook";
+    static inline const std::string CLOSE_HANDBOOK = "close_handbook";
 
     // Every event above: the game plays each, so the table must name a sound for each.
     static const std::vector<std::string>& Events();

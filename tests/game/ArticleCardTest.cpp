@@ -110,13 +110,13 @@ TEST_F(ArticleCard, ClickingAContentLineStrikesItAndClickingAgainRestoresIt) {
     EXPECT_EQ(card->strikeLines("content_0").size(), 1u);
     EXPECT_EQ(article->rebelSum, 0);
     EXPECT_EQ(article->northSum, 0);
-    EXPECT_EQ(sounds(), (Log{"red_line_short"}));
+    EXPECT_EQ(sounds(), (Log{"strike_line"}));
 
     click(220, 230);
     EXPECT_FALSE(article->content[2]->scratched);
     EXPECT_TRUE(card->strikeLines("content_0").empty());
     EXPECT_EQ(article->rebelSum, 1);
-    EXPECT_EQ(sounds(), (Log{"erase"}));
+    EXPECT_EQ(sounds(), (Log{"erase_line"}));
 
     // A press whose release falls elsewhere leaves the line armed.
     card->onmousedown(at(220, 230));
@@ -137,7 +137,7 @@ TEST_F(ArticleCard, ClickingTheHeadlineSwapsItForTheOtherAndBack) {
     EXPECT_EQ(shown(),
               (std::vector<std::string>{"content_0=>> A B", "content_1=>> AB", "content_2=>> B", "headline_1=BBB"}));
     EXPECT_EQ(article->socialSum, 20);
-    EXPECT_EQ(sounds(), (Log{"paper_sound_2"}));
+    EXPECT_EQ(sounds(), (Log{"swap_headline"}));
 
     click(300, 200);
     EXPECT_EQ(card->fields().count("headline_0"), 1u);
@@ -203,7 +203,7 @@ TEST_F(ArticleCard, SlidesInAndOutAndAShowDuringTheSlideOutKeepsItEmptyAndOpen) 
     sprite->events->fire("show");
     step(0.25);
     EXPECT_DOUBLE_EQ(sprite->get_pos()->y, 540) << "the window's bottom edge";
-    EXPECT_EQ(sounds(), (Log{"paper_sound"}));
+    EXPECT_EQ(sounds(), (Log{"raise_article"}));
 
     card->fillArticle(article);
     sprite->events->fire("hide");
@@ -291,7 +291,7 @@ TEST_F(ArticleCard, ShownALongTextIsLaidOutToEndInsideTheWindowAndItsLastLineStr
     ASSERT_EQ(strikes.size(), static_cast<std::size_t>(std::count(wrapped.begin(), wrapped.end(), '\n') + 1));
     ASSERT_GE(strikes.size(), 2u);
     EXPECT_DOUBLE_EQ(strikes[1]->get_pos()->y - strikes[0]->get_pos()->y, 15.0 * size / Article::POINT_SIZE);
-    EXPECT_EQ(sounds().back(), "red_line_short");
+    EXPECT_EQ(sounds().back(), "strike_line");
 
     // Filled only once its slide has ended (quick tweens), it lifts as well.
     const double y = sprite->get_pos()->y;

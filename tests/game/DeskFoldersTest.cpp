@@ -613,9 +613,9 @@ TEST_F(HandOver, StandingLinesHolderAndOpinionDecideOnEveryDrop) {
 
         const std::string outcome = c.outcome;
         const bool sentBack = outcome == "no content" || outcome == "returned";
-        const Log heard = sentBack
-                              ? Log{"paper_sound", "put_article_in_article_folder", "put_article_in_employee_folder"}
-                              : Log{"paper_sound", "put_article_in_employee_folder"};
+        const Log heard =
+            sentBack ? Log{"drop_on_employee_folder", "put_article_in_article_folder", "put_article_in_employee_folder"}
+                     : Log{"drop_on_employee_folder", "put_article_in_employee_folder"};
         EXPECT_EQ(sounds(), heard) << "on every drop";
         if (outcome == "taken") {
             expectHeld(2, i);
@@ -690,7 +690,7 @@ TEST_F(HandOver, AHeldCardRisesUnderThePointerAndDraggedOutIsWeighedAgainOnItsRe
     for (int round = 0; round < 2; ++round) {
         sounds();
         drag(5);
-        EXPECT_EQ(sounds(), (Log{"paper_sound_2"}));
+        EXPECT_EQ(sounds(), (Log{"take_article_from_employee_folder"}));
         EXPECT_EQ(heldBy(0), -1);
         EXPECT_FALSE(JournalistManager::Get(0)->get_article());
         EXPECT_FALSE(book->articles()[0]);

@@ -143,7 +143,7 @@ TEST_F(DeskMatTray, TheTrayIsAStackWhoseLookShowsWhetherItHoldsCards) {
     EXPECT_EQ(deskobjects::shownFrame(*trayEntity), "letter_tray_empty");
 
     drop(card(0), trayEntity);
-    EXPECT_EQ(heard(), (Log{"audio paper_sound", "sound put_article_in_denied_articles"}));
+    EXPECT_EQ(heard(), (Log{"sound stack_in_letter_tray", "sound put_article_in_denied_articles"}));
     EXPECT_EQ(deskobjects::shownFrame(*trayEntity), "letter_tray");
     tray->push(card(1));
     tray->push(card(2));
@@ -169,11 +169,11 @@ TEST_F(DeskMatTray, DraggingFromTheTrayGivesItsTopCardToWhereverItIsReleased) {
     tray->push(card(4));
     heard();
     trayEntity->events->fire("mouse.on_drag", Dynamic(trayEntity));
-    EXPECT_EQ(heard(), (Log{"cursor cursor.paper null", "audio paper_sound_2"}));
+    EXPECT_EQ(heard(), (Log{"cursor cursor.paper null", "sound drag_from_letter_tray"}));
     // Released over the tray itself, the card goes straight back in, without
     // the sound of a card put aside.
     drop(trayEntity, trayEntity);
-    EXPECT_EQ(heard(), (Log{"cursor cursor.hide null", "audio paper_sound"}));
+    EXPECT_EQ(heard(), (Log{"cursor cursor.hide null", "sound stack_in_letter_tray"}));
     EXPECT_EQ(tray->cards(), std::vector<std::shared_ptr<zoro::Entity>>{card(4)});
     EXPECT_EQ(deskobjects::shownFrame(*trayEntity), "letter_tray");
 }

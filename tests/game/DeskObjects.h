@@ -16,6 +16,7 @@
 #include "ContentTables.h"
 #include "DeskSupport.h"
 #include "FontRig.h"
+#include "GameTestSupport.h"
 #include "game/ArticleManager.h"
 #include "game/GameRandom.h"
 #include "game/GlobalVars.h"
@@ -156,10 +157,7 @@ struct DeskObjectsTest : desktest::DeskFixture {
         game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
                                               std::make_shared<prism::Vector>(960, 540));
         importers::TableText::setFinder([this](const std::string& id) -> std::optional<std::string> {
-            if (id == Sounds::TABLE)
-                return "Event;Sound;Volume\nput_article_on_desk;put_article_on_desk;1\n"
-                       "put_article_in_denied_articles;put_article_in_denied_articles;1\n"
-                       "hover_over_letters;hover_over_letters;1\n";
+            if (id == Sounds::TABLE) return soundTableOfEvents();
             if (id == LetterManager::TABLE && letters)
                 return "Kind;ID;Sender;Text;Week absence;Week;Rebel;Loyalist;Employee suspicion;ID check;Comfort\n" +
                        *letters;

@@ -19,6 +19,14 @@
 #include "game/importers/Table.h"
 #include "support/Support.h"
 
+// A sound table naming every sound event of the game, each playing a sound
+// named after the event: a recording player then hears which event played.
+inline std::string soundTableOfEvents() {
+    std::string table = "Event;Sound;Volume\n";
+    for (const auto& id : Sounds::Events()) table += id + ";assets/sounds/" + id + ".wav;0.5\n";
+    return table;
+}
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -115,7 +115,8 @@ TEST_F(HandbookTest, OpeningAndClosingSlideTheViewAndClosingWakesTheWholeDesk) {
     EXPECT_EQ(log, (Log{"handbook_picked_up", "letter_1"}));
     run(0.25);
     EXPECT_DOUBLE_EQ(page->get_pos()->y, 540 + frame->size.y * 0.5 * 2);
-    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"open_handbook", "event paper_sound_2", "close_handbook"}));
+    EXPECT_EQ(takeSounds(),
+              (std::vector<std::string>{"event open_handbook", "event paper_sound_2", "event close_handbook"}));
 
     open();  // reopens at the page it was closed on
     run(0.25);

@@ -88,7 +88,7 @@ TEST_F(Layout, NewPagesAreEmptyAndBlocksFillThemOneArticleAPage) {
     EXPECT_FALSE(third->get_active());
     EXPECT_TRUE(paper->pageOneArea()->get_active()) << "the filled page's content can be dragged";
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(sounds(), (Log{"paper_sound"}));
+    EXPECT_EQ(sounds(), (Log{"place_article_on_page"}));
 
     // A block dropped on a filled page takes the next empty one, which is
     // turned to; another kind is not placed at all.
@@ -389,7 +389,7 @@ TEST_F(Block, HidesWhileCarriedAndOnRequestAndComesBackWhole) {
     card->events->fire("hide");
     EXPECT_FALSE(card->get_active());
     EXPECT_FALSE(page->fakeTexts().front()->get_active());
-    EXPECT_EQ(sounds(), (Log{"paper_sound", "paper_sound"}));
+    EXPECT_EQ(sounds(), (Log{"toggle_layout_page", "toggle_layout_page"}));
 }
 
 }  // namespace

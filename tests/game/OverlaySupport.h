@@ -85,11 +85,6 @@ struct OverlayDesk : paperdesk::PaperDesk {
         for (const char* bar : {"slider_district", "slider_district_cap"})
             addAtlas(bar, {{"start", 2, 4}, {"mid", 2, 4}, {"end", 2, 4}});
         addAtlas("bar_article_type", {{"bar_start", 8, 2}, {"bar_mid", 8, 1}, {"bar_end", 8, 2}});
-        std::string sounds = tables["assets/documents/sounds.csv"];
-        for (const char* id :
-             {"slide_slider", "hover_district", "article_drawer_open", "article_drawer_close", "paper-sound"})
-            sounds += std::string(id) + ";assets/sounds/" + id + ".wav;0.5\n";
-        tables["assets/documents/sounds.csv"] = sounds;
         tables[JournalistManager::TABLE] = "Name;A;S;P\nEdda;0;10;x\nOlric;0;0;y\nRuud;0;0;z\nMaren;0;0;w\n";
         JournalistManager::Reset(4);
         machine->add(std::make_shared<screentest::Target>(screens, "LoadingState"));

@@ -106,12 +106,7 @@ struct PaperDesk : GameTest {
         addAtlas("bar_small_normal", {{"start", 2, 6}, {"mid", 1, 6}, {"end", 2, 6}});
         for (const char* font : {"kestlund_2", "kestlundarticle", "kestlundheadline", "pagenumber", "handwritten_2"})
             zoro::Zoro::resources->add(prism_test::measure_font(std::string("assets/fonts/") + font + ".fnt"));
-        std::string sounds = "Event ( in-game );Sound;Volume\n";
-        for (const char* id : {"pick_up_article_from_desk", "pick_up_article_from_articles_folder",
-                               "put_article_in_article_folder", "put_article_in_employee_folder",
-                               "hover_over_employees_folder", "hover_over_articles_folder", "turn_page"})
-            sounds += std::string(id) + ";assets/sounds/" + id + ".wav;0.5\n";
-        tables["assets/documents/sounds.csv"] = sounds;
+        tables["assets/documents/sounds.csv"] = soundTableOfEvents();
         SoundPlayer::Install(player);
     }
     void TearDown() override {

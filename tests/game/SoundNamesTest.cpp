@@ -1,6 +1,7 @@
 // One spelling for each sound: every sound the game's code plays by name, and
 // every playlist track of the screens, is loaded by the bundle of the screen
-// that plays it.
+// that plays it; and one road for a sound effect: the live rooms play their
+// effects as events of the sound table, naming a sound only for music.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ TEST(SoundNames, EverySoundPlayedByNameIsLoadedByItsScreensBundle) {
 
     // A literal sound name handed straight to a play call.
     const std::regex played(R"re(\b(?:play|playEffect|playEngineSound)\(\s*"([^"]*)")re");
+    // Music is played by track name (the playlists, the desk's tracks); an
+    // effect played by name would bypass the table's volume.
+    const std::set<std::string> music{"menu_music", "projector", "night_desk", "kestlund_3", "last_edition"};
     int found = 0;
     const fs::path root = fs::path(testsupport::source_dir()) / "src" / "game";
     ASSERT_TRUE(fs::is_directory(root)) << root;
@@ -44,11 +48,16 @@ TEST(SoundNames, EverySoundPlayedByNameIsLoadedByItsScreensBundle) {
         // endings) loads the desk list.
         const bool onMenu = entry.path().filename() == "MenuState.cpp";
         const std::set<std::string>& loaded = onMenu ? menu : desk;
-        for (std::sregex_iterator m(text.begin(), text.end(), played), end; m != end; ++m, ++found)
-            EXPECT_TRUE(loaded.count((*m)[1].str())) << entry.path().filename().string() << " plays \"" << (*m)[1].str()
-                                                     << "\", which its bundle does not load";
+        const bool unreached = entry.path().parent_path().filename() == "unreached";
+        for (std::sregex_iterator m(text.begin(), text.end(), played), end; m != end; ++m, ++found) {
+            const std::string sound = (*m)[1].str();
+            const std::string file = entry.path().filename().string();
+            EXPECT_TRUE(loaded.count(sound)) << file << " plays \"" << sound << "\", which its bundle does not load";
+            EXPECT_TRUE(unreached || music.count(sound))
+                << file << " plays the effect \"" << sound << "\" by name, not through the sound table";
+        }
     }
-    EXPECT_GT(found, 5) << "the scan found the play calls";
+    EXPECT_GE(found, 3) << "the scan found the play calls";
 
     // The playlists' tracks.
     EXPECT_TRUE(menu.count("menu_music"));

@@ -16,7 +16,6 @@
 #include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "prism/geometry/Geometry.h"
-#include "zoro/Audio.h"
 #include "zoro/GeometryHit.h"
 #include "zoro/Scene.h"
 #include "zoro/Sprite.h"
@@ -44,10 +43,6 @@ std::shared_ptr<prism::geometry::Geometry> cornerArea(const std::shared_ptr<zoro
 double ratioY() {
     const auto r = utility::Resolution::get_ratio();
     return r ? r->y : 1;
-}
-
-void playHandbookSound(const std::string& name) {
-    if (zoro::Zoro::audio) zoro::Zoro::audio->play(name);
 }
 
 }  // namespace
@@ -179,7 +174,7 @@ void Handbook::onmouseup(const zoro::EngineMouseEvent& e) {
 }
 
 void Handbook::show(const Dynamic& /*event*/) {
-    playHandbookSound("open_handbook");
+    Sounds::Play(Sounds::OPEN_HANDBOOK);
     if (const auto page = sprite()) {
         const std::weak_ptr<Handbook> weak = std::static_pointer_cast<Handbook>(shared_from_this());
         const auto slide = Animate::tween(Dynamic(page->get_pos()), SLIDE_SECONDS,
@@ -208,7 +203,7 @@ void Handbook::openingDone() {
 }
 
 void Handbook::hide(const Dynamic& /*event*/) {
-    playHandbookSound("close_handbook");
+    Sounds::Play(Sounds::CLOSE_HANDBOOK);
     if (const auto page = sprite()) {
         const double height = page->get_size() ? page->get_size()->y : 0;
         Animate::tween(Dynamic(page->get_pos()), SLIDE_SECONDS,

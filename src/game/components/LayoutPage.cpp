@@ -9,7 +9,7 @@
 #include "game/ArticleManager.h"
 #include "game/GameRandom.h"
 #include "game/ParcelManager.h"
-#include "game/SoundPlayer.h"
+#include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/utility/DocumentUtils.h"
 #include "prism/BitmapFont.h"
@@ -137,7 +137,7 @@ void LayoutPage::setShown(bool shown) {
         filler->set_active(shown);
         filler->set_visible(shown);
     }
-    SoundPlayer::Current().play("paper_sound");
+    Sounds::Play(Sounds::TOGGLE_LAYOUT_PAGE);
 }
 
 void LayoutPage::show(const Dynamic&) { setShown(true); }

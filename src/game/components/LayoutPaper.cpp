@@ -8,7 +8,6 @@
 #include "game/GameRandom.h"
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/MouseEvents.h"
@@ -272,7 +271,7 @@ void LayoutPaper::onDropPaper(const EntityPtr& from, const EntityPtr&) {
     if (visual) visual->set_visible(!placed);
     from->set_active(!placed);
     fireOn(from, placed ? "hide" : "show");
-    if (placed) SoundPlayer::Current().play("paper_sound");
+    if (placed) Sounds::Play(Sounds::PLACE_ARTICLE_ON_PAGE);
 }
 
 bool LayoutPaper::fillCurrentPage(int index) {
@@ -428,11 +427,11 @@ void LayoutPaper::handleCurrentPageGeometry() {
 
 void LayoutPaper::onDrag(const Dynamic&) {
     clear();
-    SoundPlayer::Current().play("paper_sound");
+    Sounds::Play(Sounds::PICK_UP_LAYOUT_PAPER);
 }
 
 void LayoutPaper::show(const Dynamic&) {
-    SoundPlayer::Current().play("paper_in_envelope");
+    Sounds::Play(Sounds::SHOW_LAYOUT_PAPER);
     m_pageText->set_visible(true);
     for (const auto& area : {m_pageOneSprite, m_pageTwoSprite}) {
         if (zoro::Zoro::renderer && zoro::Zoro::renderer->batcher && area->get_geometry())
@@ -443,7 +442,7 @@ void LayoutPaper::show(const Dynamic&) {
 }
 
 void LayoutPaper::hide(const Dynamic&) {
-    SoundPlayer::Current().play("paper_in_envelope");
+    Sounds::Play(Sounds::HIDE_LAYOUT_PAPER);
     clear();
     m_pageText->set_visible(false);
     for (const auto& area : {m_pageOneSprite, m_pageTwoSprite}) {

@@ -8,7 +8,6 @@
 #include "game/components/desk/ArticleDeskFolder.h"
 
 #include "base/Numbers.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/DeskPieces.h"
@@ -360,7 +359,7 @@ void Article::onmouseup(const zoro::EngineMouseEvent& event) {
                 setScratched(HEADLINE_KEY + other, false);
                 setScratched(HEADLINE_KEY + k, true);
             }
-            SoundPlayer::Current().play("paper_sound_2");
+            Sounds::Play(Sounds::SWAP_HEADLINE);
             swapped = true;
             continue;
         }
@@ -368,10 +367,10 @@ void Article::onmouseup(const zoro::EngineMouseEvent& event) {
         if (!line) continue;
         line->scratched = !line->scratched;
         if (line->scratched) {
-            SoundPlayer::Current().play("red_line_short");
+            Sounds::Play(Sounds::STRIKE_LINE);
             drawStrikeLines(name);
         } else {
-            SoundPlayer::Current().play("erase");
+            Sounds::Play(Sounds::ERASE_LINE);
             removeStrikeLines(name);
         }
         m_inside[name] = false;
@@ -431,7 +430,7 @@ void Article::slideIn(double y) {
         const auto me = weak.lock();
         if (!me) return;
         me->m_riseTween.reset();
-        SoundPlayer::Current().play("paper_sound");
+        Sounds::Play(Sounds::RAISE_ARTICLE);
         me->m_headlineSprite->set_visible(true);
         for (const auto& [name, text] : me->m_fields) text->set_visible(true);
         if (me->m_fields.empty()) return;

@@ -8,7 +8,6 @@
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/DeskPieces.h"
@@ -367,7 +366,7 @@ void JournalistFolders::afterDrop(const std::string& kind, const EntityPtr&, con
 void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) {
     if (!from) return;
     const int j = to ? trailingIndexOrZero(to->get_name()) : 0;
-    SoundPlayer::Current().play("paper_sound");
+    Sounds::Play(Sounds::DROP_ON_EMPLOYEE_FOLDER);
 
     // The open article stands for the card the desk mat took it from.
     int a = 0;
@@ -514,7 +513,7 @@ void JournalistFolders::onDragArticle(const Dynamic& e) {
         journalist->set_article(nullptr);
     }
     m_articles[static_cast<std::size_t>(i)] = nullptr;
-    SoundPlayer::Current().play("paper_sound_2");
+    Sounds::Play(Sounds::TAKE_ARTICLE_FROM_EMPLOYEE_FOLDER);
 }
 
 void JournalistFolders::onDropLayoutPage(const EntityPtr&, const EntityPtr& to) {

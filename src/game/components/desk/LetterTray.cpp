@@ -6,19 +6,13 @@
 #include "game/components/DeskPieces.h"
 #include "game/components/desk/DeskParts.h"
 #include "prism/Rectangle.h"
-#include "zoro/Audio.h"
 #include "zoro/Entity.h"
 #include "zoro/Sprite.h"
-#include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 
 namespace game::components::desk {
 
 namespace {
-
-void playEffect(const std::string& sound) {
-    if (zoro::Zoro::audio) zoro::Zoro::audio->play(sound);
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ void LetterTray::showFrame(const std::string& frame) {
 
 void LetterTray::push(const EntityPtr& card) {
     if (!card) return;
-    playEffect("paper_sound");
+    Sounds::Play(Sounds::STACK_IN_LETTER_TRAY);
     m_paperQueue.push_back(card);
     showFrame("letter_tray");
 }
@@ -67,7 +61,7 @@ LetterTray::EntityPtr LetterTray::pop() {
 void LetterTray::onDrag(const base::Dynamic&) {
     if (isEmpty()) return;
     fireOn(sceneEntity("cursor"), "cursor.paper");
-    playEffect("paper_sound_2");
+    Sounds::Play(Sounds::DRAG_FROM_LETTER_TRAY);
 }
 
 void LetterTray::onDropPaper(const EntityPtr& from, const EntityPtr&) {

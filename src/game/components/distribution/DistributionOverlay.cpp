@@ -38,7 +38,6 @@
 #include "ui/FillBar.h"
 #include "ui/HorizontalSlider.h"
 #include "ui/SpriteButton.h"
-#include "zoro/Audio.h"
 #include "zoro/Events.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
@@ -754,7 +753,7 @@ void DistributionOverlay::tryEndTurn() {
                                    {"show_load", false},
                                    {"enter_with", Dynamic::map({{"data", Dynamic::null()}, {"new_game", false}})}}));
     });
-    if (zoro::Zoro::audio) zoro::Zoro::audio->play("envelope_sound");
+    Sounds::Play(Sounds::SEND_TO_STORES);
 }
 
 void DistributionOverlay::appendArticleIDs(const ArticleRef& article) {
