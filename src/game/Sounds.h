@@ -1,6 +1,18 @@
 #pragma once
 // Named sound events: the game plays an event such as "press_button", and the
-// sound table says which loaded sound it plays and at what volume.
+// sound table says which loaded sound it plays and at what volume. Every
+// sound effect of the game is an event; music is played by track name
+// (Jukebox, the desk's tracks).
+//
+// A volume's road, table to speaker: its row of sounds.csv, read by
+// importers/SoundCSVImporter.cpp into a SoundEntry; `Play`, which hands it to
+// the installed SoundPlayer (SoundPlayer.cpp: the engine's audio, or a test's
+// recording player); zoro::Audio::volume (src/zoro/Audio.cpp), which passes it
+// to the platform's audio system; kiln::system::audio::Audio::volume
+// (src/kiln/audio/Audio.cpp), which sets it on the sound of that name, an
+// OpenAL sound (src/kiln/audio/openal/sound/Sound.h); and that sound's
+// ALSound::set_volume (src/kiln/audio/openal/sound/ALSound.cpp), the gain of
+// its source.
 
 #include <map>
 #include <memory>
