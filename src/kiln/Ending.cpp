@@ -40,11 +40,22 @@ void on_watchdog(int) {
     say(seconds);
     say(" s of ");
     say(g_cause);
-    say("; ending it now\n");
-    _exit(0);
+    say("; ending it now, cut short\n");
+    // Not the status of an ending that went its way: what ran last (a save,
+    // a scripted run's verdict) may not have finished.
+    _exit(kCutShortStatus);
 }
 
+volatile std::sig_atomic_t g_box = 0;  // the message box's process group, or 0
+
 void on_terminate(int signal) {
+    if (const pid_t box = g_box; box > 0 && g_seconds > 0) {
+        kill(-box, SIGKILL);
+        say("INFO: / kiln / ");
+        say(signal_name(signal));
+        say(" came while the error's message box was up; closing it and ending\n");
+        _exit(255);  // the error's status, -1
+    }
     const bool again = g_signal_count != 0;
     g_signal_count = 1;
     if (again) {
@@ -74,7 +85,8 @@ void install_signal_handlers() {
     action.sa_handler = on_terminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+    // SIGHUP: the terminal the program was started from closed, or the session ended.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 int take_signal() {
@@ -89,6 +101,7 @@ const char* signal_name(int signal) {
     switch (signal) {
         case SIGTERM: return "SIGTERM";
         case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
         default: return "a signal";
     }
 }
@@ -107,6 +120,10 @@ void arm(const char* cause) {
     g_cause = cause;
     alarm(g_seconds);
 }
+
+bool in_program() { return g_seconds > 0; }
+
+void box_shown(int group) { g_box = group; }
 
 void disarm() {
     if (!g_armed) return;

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +35,26 @@ bool has_display() {
 constexpr std::size_t box_columns = 60;
 
 void sdl_message_box(const std::string& title, const std::string& message) {
-    // Needs no SDL_Init; the loop has shut SDL down by the time an error gets here.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    // The box is shown by a process of its own, in a process group of its
+    // own, so that a terminate signal that ends the program takes the box
+    // (and the process SDL forks for it) down with it; the program waits.
+    const pid_t box = fork();
+    if (box == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Needs no SDL_Init; the loop has shut SDL down by the time an error gets here.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        _exit(0);
+    }
+    if (box < 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        return;
+    }
+    setpgid(box, box);  // also here: the signal may come before the child has run
+    native::ending::box_shown(box);
+    int status = 0;
+    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {}
+    native::ending::box_shown(0);
 }
 
 // A UTF-8 sequence's later bytes: a line is never broken before one.

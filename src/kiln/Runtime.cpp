@@ -233,10 +233,13 @@ void kiln_runtime_shutdown() {
     kiln::window::shutdown_windows();
     state().sdl_started = false;
     SDL_DelEventWatch(kiln_event_watch_lifecycle, nullptr);
-    if (kiln::native::display::leave_open()) {
-        // After a window or the connection went away under the program, SDL's
-        // video teardown waits on the server for answers that never come:
-        // the video part is left to the process's end.
+    // After a window or the connection went away under the program, SDL's
+    // video teardown waits on the server for answers that never come. And in
+    // the program, with the windows gone, closing the display only makes
+    // Mesa join its rasteriser threads, which now and then never return (a
+    // run ended so would hang until the watchdog cut it): the connection
+    // closes with the process. Test processes start SDL again and close it.
+    if (kiln::native::display::leave_open() || kiln::native::ending::in_program()) {
         SDL_QuitSubSystem(SDL_WasInit(0) & ~static_cast<Uint32>(SDL_INIT_VIDEO));
         return;
     }

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # The game ended from outside, on the screens where a player meets it: its X
 # server killed, its window destroyed by another client (as `xdotool
-# windowclose` or a window manager's kill does), SIGTERM and SIGINT, each on
-# the splash, on the menu, while the desk loads and on the desk. Every run
-# must end within a bound (KESTLUND_FAULTS_BOUND seconds, 5) with the line
+# windowclose` or a window manager's kill does), SIGTERM, SIGINT and SIGHUP,
+# each on the splash, on the menu, while the desk loads and on the desk. Every
+# run must end within a bound (KESTLUND_FAULTS_BOUND seconds, 5) with the line
 # that names its cause, by the program's own road: status 0, or the scripted
 # player's 1 for a run cut short (the player takes the run past the splash);
-# never a signal, an abort or a hang.
+# never a signal, an abort or a hang. Should the libraries' teardown hang, the
+# program's watchdog ends it after 3 s with its line and status 3.
+# These runs draw on the program's thread (LP_NUM_THREADS=0). Mesa's
+# rasteriser threads, as players have them, once made one ending in fifty
+# hang in the display's close: KESTLUND_FAULTS_REPEAT=<n> adds n runs each of
+# SIGTERM and SIGHUP on the desk with Mesa's own threads, each to end within
+# KESTLUND_FAULTS_REPEAT_BOUND seconds (1) by the loop's road, never the
+# watchdog's.
 #   faults.sh <game folder> [output folder]
 # Each run has an X server of its own; KESTLUND_FAULTS_JOBS runs (2) go side
 # by side. A failed run's output is printed; the output folder keeps them all.
@@ -51,9 +58,12 @@ at_stage() {
   esac
 }
 
-# One run: <fault> <stage>. Prints its row; fails when the run did.
+# One run: <fault> <stage> [<n> of the repeated runs with Mesa's threads].
+# Prints its row; fails when the run did.
 run_one() {
-  local fault=$1 stage=$2 dir=$out/$1-$2 display xpid pid start ended status line
+  local fault=$1 stage=$2 repeat=${3:-} dir=$out/$1-$2${3:+-$3} display xpid pid start ended status line
+  local bound=$bound
+  [ -n "$repeat" ] && bound=${KESTLUND_FAULTS_REPEAT_BOUND:-1}
   mkdir -p "$dir/data"
   local log=$dir/run.log
   exec 3>"$dir/display"
@@ -69,7 +79,8 @@ run_one() {
   (
     cd "$game_dir" || exit 2
     export DISPLAY=:$display XDG_DATA_HOME=$dir/data HOME=$dir/data KILN_FATAL_MESSAGE_LOG=$dir/message-box.log
-    export ALSOFT_DRIVERS=null LP_NUM_THREADS=0
+    export ALSOFT_DRIVERS=null
+    if [ -n "$repeat" ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=0; fi
     # Past the splash the scripted player takes the run to the stage (and
     # waits on the desk); quick tweens and a seed, as in the play-throughs.
     if [ "$stage" != splash ]; then
@@ -101,6 +112,7 @@ run_one() {
       window-destroyed) DISPLAY=:$display xdotool windowclose "$(window_of "$display" "$pid")" ;;
       SIGTERM) kill -TERM "$pid" ;;
       SIGINT) kill -INT "$pid" ;;
+      SIGHUP) kill -HUP "$pid" ;;
     esac
     wait_for "$bound" eval "! alive $pid" || failed="still running $bound s after the fault"
   fi
@@ -121,18 +133,21 @@ run_one() {
   esac
   line=$(grep -E "$cause|/ kiln / the run did not end within" "$log" | head -n 1)
   local expected=0
-  [ "$stage" != splash ] && ! grep -q 'the run did not end within' "$log" && expected=1
+  [ "$stage" != splash ] && expected=1
+  grep -q 'the run did not end within' "$log" && expected=3
   if [ -z "$failed" ]; then
     if [ -z "$line" ]; then
       failed="no line naming the cause"
+    elif [ -n "$repeat" ] && [ "$expected" = 3 ]; then
+      failed="the teardown hung: the watchdog ended it"
     elif [ "$status" != "$expected" ]; then
       failed="status $status, not $expected"
     elif grep -qE 'terminate called|Aborted|AddressSanitizer|runtime error:' "$log"; then
       failed="an abort or a sanitizer report"
     fi
   fi
-  printf 'faults: %-16s on the %-9s ended in %5.2f s, status %s: %s\n' "$fault" "$stage" "$ended" "$status" \
-    "${line#INFO: }"
+  printf 'faults: %-16s on the %-9s ended in %5.2f s, status %s: %s\n' "$fault" "$stage${repeat:+ #$repeat}" \
+    "$ended" "$status" "${line#INFO: }"
   if [ -n "$failed" ]; then
     echo "faults: $fault on the $stage: FAILED: $failed; its output:"
     grep -v '^autoplay: \(layout\|targets\|time\)' "$log" | tail -n 40
@@ -141,9 +156,10 @@ run_one() {
 }
 
 rows=()
-for fault in x-server-killed window-destroyed SIGTERM SIGINT; do
+for fault in x-server-killed window-destroyed SIGTERM SIGINT SIGHUP; do
   for stage in splash menu desk-load desk; do rows+=("$fault $stage"); done
 done
+for ((n = 1; n <= ${KESTLUND_FAULTS_REPEAT:-0}; n++)); do rows+=("SIGTERM desk $n" "SIGHUP desk $n"); done
 failed=0
 running=()
 for row in "${rows[@]}"; do

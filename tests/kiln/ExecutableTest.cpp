@@ -32,8 +32,15 @@ using programtest::program_env;
 using programtest::ProgramFolder;
 
 TEST(Executable, EndsWithZeroAfterTheQuitRequestOfATermSignal) {
+    {
+        // SIGHUP (the terminal closed) ends the run as SIGTERM does, with its line.
+        ProgramFolder folder(good_files());
+        const auto r = folder.run_until_started(SIGHUP);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.err.find("/ kiln / SIGHUP came; ending the run"), std::string::npos) << r.err;
+    }
     ProgramFolder folder(good_files());
-    // SDL turns the signal into its quit event; the wrapper passes the program's status on.
+    // The loop turns the signal into its quit event; the wrapper passes the program's status on.
     const auto r = folder.run_until_started(SIGTERM);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     // Nothing on standard output but, once the game is set up, the asset

@@ -108,14 +108,14 @@ TEST(ProgramWindow, DestroyedFromOutsideEndsTheRunCleanly) {
             EXPECT_EQ(r.status, 255) << r.out << r.err;
             continue;
         }
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
         // On a loaded machine the sanitized program's orderly ending can take
         // longer than the watchdog gives it; the watchdog then ends it with a
-        // line of its own, as it would a player's.
-        EXPECT_TRUE(r.err.find("/ kiln / the window is gone (") != std::string::npos ||
-                    r.err.find("/ kiln / the run did not end within 3 s of the window's destruction") !=
-                        std::string::npos)
-            << r.err;
+        // line of its own, as it would a player's, and the status of a run
+        // cut short.
+        const bool cut =
+            r.err.find("/ kiln / the run did not end within 3 s of the window's destruction") != std::string::npos;
+        EXPECT_EQ(r.status, cut ? 3 : 0) << r.out << r.err;
+        EXPECT_TRUE(cut || r.err.find("/ kiln / the window is gone (") != std::string::npos) << r.err;
     }
     XCloseDisplay(x);
 }
@@ -222,10 +222,10 @@ TEST(ProgramWindow, XServerGoneDuringTheStartEndsTheProgramWithALine) {
         if (r.status == 255) {
             EXPECT_NE(r.out.find("Error : "), std::string::npos) << r.out;
         } else {
-            EXPECT_EQ(r.status, 0) << r.out << r.err;
-            EXPECT_TRUE(r.err.find("/ kiln / the connection to the X server was lost") != std::string::npos ||
-                        r.err.find("/ kiln / the window is gone (") != std::string::npos ||
-                        r.err.find("/ kiln / the run did not end within") != std::string::npos)
+            const bool cut = r.err.find("/ kiln / the run did not end within") != std::string::npos;
+            EXPECT_EQ(r.status, cut ? 3 : 0) << r.out << r.err;
+            EXPECT_TRUE(cut || r.err.find("/ kiln / the connection to the X server was lost") != std::string::npos ||
+                        r.err.find("/ kiln / the window is gone (") != std::string::npos)
                 << r.err;
         }
     }
