@@ -286,7 +286,16 @@ std::string cardInFolder(int article, int journalist) {
     if (!card->get_transform() || card->get_transform()->get_parent() != front->get_transform())
         return "its card does not lie in her folder";
     if (!card->get_visible() || !card->get_active()) return "its card in her folder is hidden";
-    if (card->get_depth() >= front->get_depth()) return "its card lies in front of her folder, not in it";
+    // On her folder, under the folder in front of it (the one of the
+    // journalist before her, when that one is on the desk).
+    if (card->get_depth() <= front->get_depth()) return "its card lies under her folder, not on it";
+    for (int k = journalist - 1; k >= 0; --k) {
+        const auto before =
+            std::dynamic_pointer_cast<zoro::Sprite>(sceneEntity("employee_folder_front_" + std::to_string(k)));
+        if (!before) continue;
+        if (card->get_depth() >= before->get_depth()) return "its card lies over the folder in front of hers";
+        break;
+    }
     return {};
 }
 

@@ -562,9 +562,9 @@ struct HandOver : EmployeeBook {
         ASSERT_GT(book->articles().size(), static_cast<std::size_t>(j));
         EXPECT_EQ(book->articles()[static_cast<std::size_t>(j)], c);
         EXPECT_EQ(c->get_transform()->get_parent(), front(j)->get_transform());
-        EXPECT_DOUBLE_EQ(c->get_pos()->x, 10);
-        EXPECT_DOUBLE_EQ(c->get_pos()->y, -28);
-        EXPECT_DOUBLE_EQ(c->get_depth(), front(j)->get_depth() - 0.01);
+        EXPECT_DOUBLE_EQ(c->get_pos()->x, 63);
+        EXPECT_DOUBLE_EQ(c->get_pos()->y, 1);
+        EXPECT_DOUBLE_EQ(c->get_depth(), front(j)->get_depth() + 0.01) << "on its own folder";
         EXPECT_TRUE(c->get_visible() && c->get_active());
         const auto label = std::dynamic_pointer_cast<zoro::Visual>(c->children.at(0));
         EXPECT_TRUE(label->get_visible() && label->get_active());
@@ -676,14 +676,14 @@ TEST_F(HandOver, AHeldCardRisesUnderThePointerAndDraggedOutIsWeighedAgainOnItsRe
     };
     hover("mouse.on_enter");
     step(0.25);
-    EXPECT_DOUBLE_EQ(pos->y, -38);
+    EXPECT_DOUBLE_EQ(pos->y, -1);
     hover("mouse.on_exit");
     step(0.25);
-    EXPECT_DOUBLE_EQ(pos->y, -28);
+    EXPECT_DOUBLE_EQ(pos->y, 1);
     own->events->fire("inactivate");
     hover("mouse.on_enter");
     step(0.25);
-    EXPECT_DOUBLE_EQ(pos->y, -28) << "an inactive book lifts nothing";
+    EXPECT_DOUBLE_EQ(pos->y, 1) << "an inactive book lifts nothing";
     own->events->fire("activate");
 
     // Out and back in, twice: the card's handlers run once a drag.

@@ -80,14 +80,13 @@ void returnToFolder(const std::shared_ptr<zoro::Sprite>& card) {
 }
 
 // Where a card lies in its folder: x and y from the front's top-left corner.
-// Its top stands over the strip of the folder behind, just below that
-// folder's label. The art draws no edge along a folder's top and a rule
-// under its label instead, so each card reads together with the label just
-// below it, its own journalist's, and apart from the one above it.
-constexpr double ARTICLE_X = 10;
-constexpr double ARTICLE_Y = -28;
+// It lies on its own folder, beside that folder's name label, in the strip
+// the folder in front leaves to be seen (and the window, for the front
+// one): standing up over the folder behind, a card read as the one above's.
+constexpr double ARTICLE_X = 63;
+constexpr double ARTICLE_Y = 1;
 // How far it rises under the pointer.
-constexpr double ARTICLE_RISE = 10;
+constexpr double ARTICLE_RISE = 2;
 // The lines of a card's headline shown above the folder in front of it.
 constexpr std::size_t SHOWN_LABEL_LINES = 2;
 
@@ -441,7 +440,7 @@ void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& 
     hangFrom(*card, *front);
     card->set_active(true);
     card->set_visible(true);
-    card->set_depth(front->get_depth() - 0.01);
+    card->set_depth(front->get_depth() + 0.01);
     for (const auto& child : card->children) {
         child->set_active(true);
         if (const auto visual = std::dynamic_pointer_cast<zoro::Visual>(child)) {
@@ -453,8 +452,7 @@ void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& 
     // The folder in front leaves two lines of the headline to be seen.
     ArticleDeskFolder::shortenLabel(*card, SHOWN_LABEL_LINES);
     bindArticle(card);
-    // The card stands up over the folder behind this one; a drop aimed there
-    // passes through it.
+    // A drop aimed at the card passes through it to its own folder.
     setTakesDrops(card, false);
 
     if (m_articles.size() <= static_cast<std::size_t>(j)) m_articles.resize(static_cast<std::size_t>(j) + 1);
