@@ -98,6 +98,8 @@ TEST_F(OpinionWindowTest, ARebelGainGrowsTheOverlayUnderABracketAndReportsTheEnd
     EXPECT_TRUE(shown(*loyalist.bracket));
     EXPECT_EQ(loyalist.text->get_text(), "+0");
     EXPECT_NEAR(x(loyalist.text), 70 + 137 * 0.6, 1e-9);
+    EXPECT_FALSE(shown(*loyalist.bars.loss)) << "no red loss beside an unmoved gauge";
+    EXPECT_FALSE(shown(*loyalist.bars.gain));
 
     step(0.25);
     EXPECT_GT(rebel.bars.gain->get_fillPercentage(), 0.25);
@@ -146,6 +148,17 @@ TEST_F(OpinionWindowTest, ARebelChangeWithNowhereToGoStillReportsItsEndAtOnce) {
     EXPECT_EQ(window->rebel().text->get_text(), "+40");
     finishTweens();
     EXPECT_EQ(done, 1);
+}
+
+TEST_F(OpinionWindowTest, AGainPastTheTopKeepsTheBracketInsideTheBar) {
+    window->setPopFillbar(0.8);
+    window->prepReputationTweenFill(1.46, 132, 0.5, {});
+    const auto& rebel = window->rebel();
+    const auto& main = *rebel.bars.main;
+    // One unit beyond the bar's end at most, as beyond a gain inside it.
+    EXPECT_EQ(x(rebel.bracket), main.get_pos()->x + main.get_currentWidth() - 1);
+    EXPECT_EQ(x(rebel.bracket) + rebel.bracket->get_currentWidth(), main.get_pos()->x + main.get_maxWidth() + 1);
+    EXPECT_EQ(rebel.text->get_text(), "+132");
 }
 
 TEST_F(OpinionWindowTest, ALossBelowZeroKeepsTheBracketInsideTheBar) {

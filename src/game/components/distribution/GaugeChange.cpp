@@ -39,6 +39,10 @@ GaugeMove startGaugeMove(const GaugeBars& bars, double target, double duration, 
         tweenFill(bars.main, target, duration, std::move(onComplete));
         return GaugeMove::loss;
     }
+    // No change: neither the gain nor the loss is drawn; left as it was
+    // built, the loss bar showed as a red box beside an unmoved gauge.
+    bars.loss->hide();
+    bars.gain->hide();
     if (arrange) arrange(GaugeMove::none);
     return GaugeMove::none;
 }

@@ -1,5 +1,6 @@
 #include "game/components/opinion/OpinionWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -169,9 +170,12 @@ void OpinionWindow::prepTweenFill(const Standing& standing, double target, int d
     const double mainX = main.get_pos()->x;
     startGaugeMove(standing.bars, target, duration, std::move(onComplete), [&](GaugeMove move) {
         if (move == GaugeMove::gain) {
-            // One unit beyond each end of the gained segment.
+            // One unit beyond each end of the gained segment, which ends where
+            // the bar does: a gain past the top is drawn up to it.
             bracket->get_pos()->set_x(mainX + main.get_currentWidth() - 1);
-            bracket->set_fillPercentage((bracket->get_currentWidth() + 2.0) / bracket->get_maxWidth());
+            const double room = main.get_maxWidth() - main.get_currentWidth();
+            const double gained = std::min<double>(bracket->get_currentWidth(), std::max(0.0, room));
+            bracket->set_fillPercentage((gained + 2.0) / bracket->get_maxWidth());
         } else if (move == GaugeMove::loss) {
             // The bracket never starts left of the bar.
             const double held = standing.bars.loss->get_fillPercentage();
