@@ -73,28 +73,5 @@ inline void addScore(int& sum, int value) {
     sum = static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
 }
 
-// The desk's recount of an article after lines were struck or restored: the
-// topic, district and sensation sums start again from nothing and each
-// standing line adds its values. The political sum is the manager's and stays.
-inline void clearLineSums(ArticleData& a) {
-    a.rebelSum = a.loyalistSum = a.crimeSum = a.celebritySum = a.industrialSum = a.socialSum = 0;
-    a.northSum = a.westSum = a.eastSum = a.southSum = 0;
-    a.sensationSum = 0.0;
-}
-
-inline void addLineSums(ArticleData& a, const ArticleLine& line) {
-    addScore(a.rebelSum, line.rebel);
-    addScore(a.loyalistSum, line.loyalist);
-    addScore(a.crimeSum, line.crime);
-    addScore(a.celebritySum, line.celebrity);
-    addScore(a.industrialSum, line.industrial);
-    addScore(a.socialSum, line.social);
-    addScore(a.northSum, line.north);
-    addScore(a.westSum, line.west);
-    addScore(a.eastSum, line.east);
-    addScore(a.southSum, line.south);
-    a.sensationSum += line.sensation;
-}
-
 using ArticleRef = std::shared_ptr<ArticleData>;
 using ArticleList = std::vector<ArticleRef>;

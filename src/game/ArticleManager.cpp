@@ -38,20 +38,6 @@ void removeFrom(ArticleList& pool, const ArticleRef& article) {
     if (it != pool.end()) pool.erase(it);
 }
 
-struct Slot {
-    StoryTypes types;
-    const char* name;
-};
-
-const Slot ANY{{}, "No Type"};
-const Slot WEEKLY_SLOTS[] = {
-    {{true, false, false, false}, "Societal"},
-    {{false, true, false, false}, "Crime"},
-    {{false, false, true, false}, "Industrial"},
-    {{false, false, false, true}, "Celebrity"},
-};
-constexpr int FIRST_WEEK_ARTICLES = 4;
-
 }  // namespace
 
 ArticleManager::ArticleManager() { sortArticlesByReq(importers::ArticleCSVImporter::LoadFromCSV(TABLE)); }
@@ -75,10 +61,7 @@ void ArticleManager::sortArticlesByReq(const ArticleList& articles) {
                 if (line->scratched) continue;
                 addScore(article->rebelSum, line->rebel);
                 addScore(article->loyalistSum, line->loyalist);
-                addScore(article->crimeSum, line->crime);
-                addScore(article->celebritySum, line->celebrity);
-                addScore(article->industrialSum, line->industrial);
-                addScore(article->socialSum, line->social);
+                for (const game::TopicRow& t : game::TOPICS) addScore((*article).*t.sum, (*line).*t.points);
                 addScore(article->politicalSum, line->political);
             }
         }
@@ -107,16 +90,22 @@ void ArticleManager::getArticleDataByPriority(int n) {
     }
 }
 
+std::vector<ArticleSlot> ArticleManager::slotPlan(int week, int n) {
+    const ArticleSlot any{{}, "No Type"};
+    if (week == 0) return std::vector<ArticleSlot>(FIRST_WEEK_ARTICLES, any);
+    std::vector<ArticleSlot> slots;
+    slots.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        slots.push_back(i < game::TOPIC_COUNT
+                            ? ArticleSlot{StoryTypes::only(i), game::TOPICS[static_cast<std::size_t>(i)].news}
+                            : any);
+    return slots;
+}
+
 ArticleList ArticleManager::getArticleArray(int n) {
     checkFloodgateArticles();
-    std::vector<Slot> slots;
-    if (WeekManager::getWeek() == 0) {
-        slots.assign(FIRST_WEEK_ARTICLES, ANY);
-    } else {
-        for (int i = 0; i < n; ++i) slots.push_back(i < 4 ? WEEKLY_SLOTS[i] : ANY);
-    }
     ArticleList list;
-    for (const auto& slot : slots) {
+    for (const auto& slot : slotPlan(WeekManager::getWeek(), n)) {
         ArticleRef article = findArticleByType(slot.types);
         if (!article) throw std::runtime_error(std::string("ArticleManager:: Could not find ") + slot.name + " news");
         list.push_back(std::move(article));
@@ -150,23 +139,22 @@ ArticleRef ArticleManager::findArticleByType(StoryTypes types) {
     return nullptr;
 }
 
-bool ArticleManager::isSocietal(const ArticleData& a) {
-    return a.socialSum >= a.industrialSum && a.socialSum >= a.celebritySum && a.socialSum >= a.crimeSum;
+bool ArticleManager::isOfTopic(const ArticleData& a, int topic) {
+    const int own = a.*game::TOPICS[static_cast<std::size_t>(topic)].sum;
+    for (const game::TopicRow& t : game::TOPICS)
+        if (own < a.*t.sum) return false;
+    return true;
 }
-bool ArticleManager::isIndustrial(const ArticleData& a) {
-    return a.industrialSum >= a.socialSum && a.industrialSum >= a.celebritySum && a.industrialSum >= a.crimeSum;
-}
-bool ArticleManager::isCelebrity(const ArticleData& a) {
-    return a.celebritySum >= a.socialSum && a.celebritySum >= a.industrialSum && a.celebritySum >= a.crimeSum;
-}
-bool ArticleManager::isCrime(const ArticleData& a) {
-    return a.crimeSum >= a.socialSum && a.crimeSum >= a.celebritySum && a.crimeSum >= a.industrialSum;
-}
+bool ArticleManager::isSocietal(const ArticleData& a) { return isOfTopic(a, game::topicIndex("Social")); }
+bool ArticleManager::isIndustrial(const ArticleData& a) { return isOfTopic(a, game::topicIndex("Industrial")); }
+bool ArticleManager::isCelebrity(const ArticleData& a) { return isOfTopic(a, game::topicIndex("Celebrity")); }
+bool ArticleManager::isCrime(const ArticleData& a) { return isOfTopic(a, game::topicIndex("Crime")); }
 
-bool ArticleManager::passesTypes(const ArticleData& a, StoryTypes t) {
-    if (!t.societal && !t.crime && !t.industrial && !t.celebrity) return true;
-    return (t.societal && isSocietal(a)) || (t.crime && isCrime(a)) || (t.industrial && isIndustrial(a)) ||
-           (t.celebrity && isCelebrity(a));
+bool ArticleManager::passesTypes(const ArticleData& a, StoryTypes types) {
+    if (!types.any()) return true;
+    for (int t = 0; t < game::TOPIC_COUNT; ++t)
+        if (types.wanted[static_cast<std::size_t>(t)] && isOfTopic(a, t)) return true;
+    return false;
 }
 
 ArticleRef ArticleManager::getArticleDataByRequirements(StoryTypes types) const {

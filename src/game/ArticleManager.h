@@ -3,23 +3,50 @@
 // and picks each week's articles by story type. An article handed out leaves
 // its pool for the rest of the run.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/ArticleData.h"
+#include "game/Topics.h"
 
-// The wanted story types of a query; none set means any type.
+// The wanted story types of a query, one flag per topic in the topic table's
+// order (societal, crime, industrial, celebrity); none set means any type.
 struct StoryTypes {
-    bool societal = false;
-    bool crime = false;
-    bool industrial = false;
-    bool celebrity = false;
+    std::array<bool, game::TOPIC_COUNT> wanted{};
+
+    static StoryTypes only(int topic) {
+        StoryTypes t;
+        t.wanted[static_cast<std::size_t>(topic)] = true;
+        return t;
+    }
+    bool any() const {
+        for (const bool w : wanted)
+            if (w) return true;
+        return false;
+    }
+};
+
+// One slot of a week's articles: the type it asks for and the name its
+// message gives when no article fills it.
+struct ArticleSlot {
+    StoryTypes types;
+    std::string name;
 };
 
 class ArticleManager {
 public:
     static inline const std::string TABLE = "assets/documents/articles/articles_eng.csv";
+    // The desk lays out this many articles in the first week, and this many
+    // in every later one.
+    static constexpr int FIRST_WEEK_ARTICLES = 4;
+    static constexpr int LATER_WEEK_ARTICLES = 7;
+    static int articlesOfWeek(int week) { return week == 0 ? FIRST_WEEK_ARTICLES : LATER_WEEK_ARTICLES; }
+    // The slot plan of `n` articles in `week`: the first week's articles are
+    // of any type; a later week asks for one of each topic, in the topic
+    // table's order, and fills the rest with any type.
+    static std::vector<ArticleSlot> slotPlan(int week, int n);
 
     // Reads the articles table and files its articles.
     ArticleManager();
@@ -40,6 +67,9 @@ public:
     // without requirements; removed from its pool. Null when there is none.
     ArticleRef findArticleByType(StoryTypes types);
 
+    // Of that topic: its sum is at least each other topic's (ties count for
+    // every tied topic).
+    static bool isOfTopic(const ArticleData& a, int topic);
     static bool isSocietal(const ArticleData& a);
     static bool isIndustrial(const ArticleData& a);
     static bool isCelebrity(const ArticleData& a);

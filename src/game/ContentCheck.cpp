@@ -88,32 +88,28 @@ bool dueOnlyIn(const ArticleData& a, int week) {
     return a.weekReq == week && a.loyalistReq < 0 && a.idReq.empty() && (!a.rebelReq || *a.rebelReq == "-1");
 }
 
-// Each week lays out its articles from those due in it when nothing else is:
-// the first week four of any kind, every later one a societal, a crime, an
-// industrial and a celebrity story and three more. A table that cannot fill a
-// week would end the run in that week.
+// Each week lays out its articles from those due in it when nothing else is,
+// by the article manager's slot plan (the first week any kind, every later
+// one a story of each topic and more of any). A table that cannot fill a week
+// would end the run in that week.
 void checkWeeks() {
     const ArticleManager articles;
-    const std::pair<StoryTypes, const char*> kinds[] = {{{true, false, false, false}, "Societal"},
-                                                        {{false, true, false, false}, "Crime"},
-                                                        {{false, false, true, false}, "Industrial"},
-                                                        {{false, false, false, true}, "Celebrity"}};
     for (int week = 0; week < NewGame::NUM_WEEKS; ++week) {
         std::vector<ArticleRef> due;
         for (const auto& a : articles.reqArticles())
             if (dueOnlyIn(*a, week)) due.push_back(a);
-        const std::size_t wanted = week == 0 ? 4 : 7;
-        if (due.size() < wanted)
+        const auto slots = ArticleManager::slotPlan(week, ArticleManager::articlesOfWeek(week));
+        if (due.size() < slots.size())
             fail("ArticleManager:: " + ArticleManager::TABLE + ": week " + std::to_string(week + 1) + " has " +
-                 std::to_string(due.size()) + " articles due, not the " + std::to_string(wanted) +
+                 std::to_string(due.size()) + " articles due, not the " + std::to_string(slots.size()) +
                  " it lays out (is the table cut short?)");
-        if (week == 0) continue;
-        for (const auto& [types, name] : kinds) {
+        for (const ArticleSlot& slot : slots) {
+            if (!slot.types.any()) continue;
             bool found = false;
-            for (const auto& a : due) found = found || ArticleManager::passesTypes(*a, types);
+            for (const auto& a : due) found = found || ArticleManager::passesTypes(*a, slot.types);
             if (!found)
                 fail("ArticleManager:: " + ArticleManager::TABLE + ": week " + std::to_string(week + 1) + " has no " +
-                     name + " article due (is the table cut short?)");
+                     slot.name + " article due (is the table cut short?)");
         }
     }
 }

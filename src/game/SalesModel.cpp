@@ -62,7 +62,8 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
     // The placed articles. Every entry takes up a position, empty or not. The
     // record's two deltas gather the raw sums first and are cut to whole
     // numbers only when the readership scales them.
-    double social = 0.0, crime = 0.0, industrial = 0.0, celebrity = 0.0, rebel = 0.0;
+    TopicValues topics{};
+    double rebel = 0.0;
     double n = 0.0;
     double rebelDelta = 0.0, loyalistDelta = 0.0;
     int position = -1;
@@ -71,10 +72,7 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
         if (!page) continue;
         const SalesArticle& a = *page;
         const double w = weekPageWeight(position, input.tuning.districtMultiplier);
-        social += a.socialSum * w;
-        crime += a.crimeSum * w;
-        industrial += a.industrialSum * w;
-        celebrity += a.celebritySum * w;
+        for (std::size_t t = 0; t < topics.size(); ++t) topics[t] += a.topicSums[t] * w;
         rebel += a.rebelSum;
         n += 1.0;
         rebelDelta += a.rebelSum;
@@ -84,15 +82,14 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
     loyalistDelta *= 10.0;
     if (n == 0.0) throw std::runtime_error("Need at least 1 article in the paper!");
 
-    social = social / n / MAX_ARTICLE_TYPE_POINTS;
-    crime = crime / n / MAX_ARTICLE_TYPE_POINTS;
-    industrial = industrial / n / MAX_ARTICLE_TYPE_POINTS;
-    celebrity = celebrity / n / MAX_ARTICLE_TYPE_POINTS;
+    for (double& topic : topics) topic = topic / n / MAX_ARTICLE_TYPE_POINTS;
     const double paperRebel = rebel / n / MAX_REBEL_POINTS;
 
-    // Buyers per district: interest, opinion fit, standing, population.
-    const std::array<double, DISTRICT_COUNT> interest{celebrity + industrial, celebrity + crime, industrial + social,
-                                                      crime + social};
+    // Buyers per district: interest (the topics it reads), opinion fit,
+    // standing, population.
+    std::array<double, DISTRICT_COUNT> interest{};
+    for (std::size_t d = 0; d < interest.size(); ++d)
+        for (const int t : DISTRICTS[d].reads) interest[d] += topics[static_cast<std::size_t>(t)];
     std::array<double, DISTRICT_COUNT> v{};
     for (int d = 0; d < DISTRICT_COUNT; ++d) {
         const double popularity = input.districts[d].popularity;
@@ -116,15 +113,9 @@ SalesOutcome SalesModel::calculateWeekData(const SalesInput& input) {
         delivered[d] = printed * input.shares[d];
         v[d] = std::floor(clamp_to(v[d], delivered[d]));
     }
-    week.distributedNorth = delivered[0] / PEOPLE[0];
-    week.distributedWest = delivered[1] / PEOPLE[1];
-    week.distributedEast = delivered[2] / PEOPLE[2];
-    week.distributedSouth = delivered[3] / PEOPLE[3];
+    for (int d = 0; d < DISTRICT_COUNT; ++d) week.*DISTRICTS[d].distributed = delivered[d] / PEOPLE[d];
     out.paperTokens = base::to_int(0.5 * (v[0] + v[1] + v[2] + v[3])) + MINIMUM_TOKEN_COUNT;
-    week.soldNorth = v[0] / PEOPLE[0];
-    week.soldWest = v[1] / PEOPLE[1];
-    week.soldEast = v[2] / PEOPLE[2];
-    week.soldSouth = v[3] / PEOPLE[3];
+    for (int d = 0; d < DISTRICT_COUNT; ++d) week.*DISTRICTS[d].sold = v[d] / PEOPLE[d];
 
     // New readership share: the mean of last week's readers and this week's
     // buyers, or the buyers alone where the paper had no readers yet.
@@ -170,9 +161,11 @@ SalesInput SalesModel::gatherInput(const std::vector<std::optional<int>>& pageIn
             in.pages.emplace_back();
             continue;
         }
-        in.pages.emplace_back(SalesArticle{static_cast<double>(a->socialSum), static_cast<double>(a->crimeSum),
-                                           static_cast<double>(a->industrialSum), static_cast<double>(a->celebritySum),
-                                           static_cast<double>(a->rebelSum), static_cast<double>(a->loyalistSum)});
+        SalesArticle page;
+        for (std::size_t t = 0; t < TOPICS.size(); ++t) page.topicSums[t] = (*a).*TOPICS[t].sum;
+        page.rebelSum = a->rebelSum;
+        page.loyalistSum = a->loyalistSum;
+        in.pages.emplace_back(page);
     }
     in.shares = shares;
     for (int d = 0; d < DISTRICT_COUNT; ++d)
@@ -195,18 +188,17 @@ WeekRef SalesModel::runWeek(const std::vector<std::optional<int>>& pageIndexes,
 
 PaperOrientation SalesModel::calculatePaperOrientation(const std::vector<std::optional<SalesArticle>>& pages,
                                                        double districtMultiplier) {
-    double social = 0.0, industrial = 0.0, celebrity = 0.0, crime = 0.0;
+    TopicValues sums{};
     int position = -1;
     for (const auto& page : pages) {
         ++position;
         if (!page) continue;
         const double w = orientationPageWeight(position, districtMultiplier);
-        social += page->socialSum * w;
-        crime += page->crimeSum * w;
-        industrial += page->industrialSum * w;
-        celebrity += page->celebritySum * w;
+        for (std::size_t t = 0; t < sums.size(); ++t) sums[t] += page->topicSums[t] * w;
     }
-    return PaperOrientation{social / 20.0, industrial / 20.0, celebrity / 20.0, crime / 20.0};
+    // A topic of 20 points on the first page fills its bar.
+    for (double& sum : sums) sum /= 20.0;
+    return sums;
 }
 
 }  // namespace game

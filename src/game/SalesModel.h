@@ -16,17 +16,17 @@
 #include <optional>
 #include <vector>
 
+#include "game/Districts.h"
 #include "game/ProfileData.h"
+#include "game/Topics.h"
 
 namespace game {
 
 // The point sums of one placed article that the model reads (the sums of the
 // article's lines left standing, as the desk's article card keeps them).
 struct SalesArticle {
-    double socialSum = 0.0;
-    double crimeSum = 0.0;
-    double industrialSum = 0.0;
-    double celebritySum = 0.0;
+    // Its topic sums, in the topic table's order.
+    TopicValues topicSums{};
     double rebelSum = 0.0;
     double loyalistSum = 0.0;
 };
@@ -63,20 +63,16 @@ struct SalesOutcome {
     int paperTokens = 0;  // next week's print run
 };
 
-// The live article-type mix of a layout, each a fraction (1 fills its bar).
-struct PaperOrientation {
-    double social = 0.0;
-    double industrial = 0.0;
-    double celebrity = 0.0;
-    double crime = 0.0;
-};
+// The live article-type mix of a layout, a fraction per topic in the topic
+// table's order (1 fills its bar).
+using PaperOrientation = TopicValues;
 
 class SalesModel {
 public:
-    static constexpr double NORTH_PEOPLE = 75000.0;
-    static constexpr double WEST_PEOPLE = 150000.0;
-    static constexpr double EAST_PEOPLE = 225000.0;
-    static constexpr double SOUTH_PEOPLE = 300000.0;
+    static constexpr double NORTH_PEOPLE = DISTRICTS[0].people;
+    static constexpr double WEST_PEOPLE = DISTRICTS[1].people;
+    static constexpr double EAST_PEOPLE = DISTRICTS[2].people;
+    static constexpr double SOUTH_PEOPLE = DISTRICTS[3].people;
     static constexpr double NUM_PEOPLE = 750000.0;
     static constexpr double NORTH_LOSS = 0.025;
     static constexpr double WEST_LOSS = 0.05;
@@ -87,7 +83,11 @@ public:
     static constexpr double OPINION_THRESHOLD = 0.2;
     static constexpr int MINIMUM_TOKEN_COUNT = 20000;
 
-    static constexpr std::array<double, DISTRICT_COUNT> PEOPLE{NORTH_PEOPLE, WEST_PEOPLE, EAST_PEOPLE, SOUTH_PEOPLE};
+    static constexpr std::array<double, DISTRICT_COUNT> PEOPLE = [] {
+        std::array<double, DISTRICT_COUNT> people{};
+        for (std::size_t d = 0; d < people.size(); ++d) people[d] = DISTRICTS[d].people;
+        return people;
+    }();
 
     // Weight of the article at page position `position` in the week computation
     // and in the orientation preview; 0 from position 4 on.

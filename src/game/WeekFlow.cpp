@@ -5,6 +5,7 @@
 
 #include "game/ArticleManager.h"
 #include "game/DialogManager.h"
+#include "game/Districts.h"
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 #include "game/Profile.h"
@@ -23,14 +24,14 @@ std::shared_ptr<personality::Journalist> journalist_at(int index) {
 void WeekFlow::openDesk() {
     for (int i = 0; i < JournalistManager::JOURNALIST_COUNT; ++i)
         if (const auto j = JournalistManager::Get(i)) j->checkWeekAbsence();
-    ArticleManager::randomizeActiveArticles(WeekManager::getWeek() == 0 ? 4 : 7);
+    ArticleManager::randomizeActiveArticles(ArticleManager::articlesOfWeek(WeekManager::getWeek()));
 }
 
 void WeekFlow::recountArticle(ArticleData& a) {
-    clearLineSums(a);
+    game::clearLineSums(a);
     for (const auto& line : a.content) {
         if (line->scratched) continue;
-        addLineSums(a, *line);
+        game::addLineSums(a, *line);
     }
 }
 

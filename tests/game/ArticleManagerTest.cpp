@@ -23,7 +23,7 @@ std::vector<std::string> titles(const ArticleList& list) {
 class Articles : public GameTest {
 protected:
     ArticleManager& load(const std::string& text) {
-        tables[ArticleManager::TABLE] = text;
+        tables[ArticleManager::TABLE] = articletables::withHeader(text);
         ArticleManager::Reset();
         return *ArticleManager::instance();
     }

@@ -14,6 +14,15 @@ namespace articletables {
 
 using Col = importers::ArticleCSVImporter;
 
+// The shipped table's header row: the reader finds its columns by these names,
+// in the places of the reader's column constants.
+inline const std::string HEADER =
+    "Type;Text;Rebel;Loyalist;Crime;Celebrity;Industrial;Social;North;South;West;East;Sensation;Political;ID;"
+    "ID requirement;Rebel requirement;Loyalist requirement;Week\n";
+
+// A table of `rows` under the header.
+inline std::string withHeader(const std::string& rows) { return HEADER + rows; }
+
 inline std::string row(std::initializer_list<std::pair<int, std::string>> cells) {
     std::vector<std::string> c(19);
     for (const auto& [i, v] : cells) c[static_cast<std::size_t>(i)] = v;

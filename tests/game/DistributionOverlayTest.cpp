@@ -468,7 +468,7 @@ TEST_F(DistributionOverlayTest, TheProfileHoldsTheWeekAsTheModelComputesItAndThe
     drag(3, 0.3);
 
     game::SalesInput input;
-    input.pages = {game::SalesArticle{0, 15, 0, 5, -10, 0}, game::SalesArticle{20, 0, 10, 0, 30, -4}};
+    input.pages = {game::SalesArticle{{0, 15, 0, 5}, -10, 0}, game::SalesArticle{{20, 0, 10, 0}, 30, -4}};
     input.shares = {0.25, 0.4, 0, 0.3};
     for (int d = 0; d < 4; ++d)
         input.districts[static_cast<std::size_t>(d)] = {Profile::GetDistrictPopularity(d),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ArticleTables.h"
 #include "GameTestSupport.h"
 #include "game/importers/ArticleCSVImporter.h"
 #include "game/importers/DialogCSVImporter.h"
@@ -58,7 +59,7 @@ TEST_F(Importers, MissingTablesRaiseTheReadersMessages) {
 TEST_F(Importers, ArticleTableReadsEveryColumn) {
     tables["articles"] =
         "Type;Text;Rebel;Loyalist;Crime;Celebrity;Industrial;Social;North;South;West;East;Sensation;Political;ID;"
-        "IDReq;RebelReq;LoyalistReq;WeekReq\n"
+        "ID requirement;Rebel requirement;Loyalist requirement;Week\n"
         "Title;Dock strike;9;9;9;9;9;9;9;9;9;9;9;9;7;3 && 4;>10;5;2\n"
         "headline;He said \"\"no\"\";1;2;3;4;5;6;7;8;9;10;0,5;11;7.1;a;<3;;0x2\n"
         "content;\"\"\"\";;;3x;;;;;;;;;;7.2\n";
@@ -100,20 +101,20 @@ TEST_F(Importers, ArticleTableReadsEveryColumn) {
 }
 
 TEST_F(Importers, ArticleTableStructure) {
-    const auto articles = ArticleCSVImporter::parse(
-        "note;before any article\n"
-        "Title;One;;;;;;;;;;;;;1;;;;\n"
-        "content;first content\n"
-        "headline;main\n"
-        "title;lower case kind is skipped\n"
-        "Headline;so is this\n"
-        "headline;alternative\n"
-        "content;\"quoted\" line\"\n"
-        "headline;another alternative\n"
-        "\n"
-        "Title;Two;;;;;;;;;;;;;2;;;;\n"
-        "content;sensation;;;;;;;;;;;abc\n",
-        "articles");
+    const auto articles = ArticleCSVImporter::parse(articletables::HEADER +
+                                                        "note;before any article\n"
+                                                        "Title;One;;;;;;;;;;;;;1;;;;\n"
+                                                        "content;first content\n"
+                                                        "headline;main\n"
+                                                        "title;lower case kind is skipped\n"
+                                                        "Headline;so is this\n"
+                                                        "headline;alternative\n"
+                                                        "content;\"quoted\" line\"\n"
+                                                        "headline;another alternative\n"
+                                                        "\n"
+                                                        "Title;Two;;;;;;;;;;;;;2;;;;\n"
+                                                        "content;sensation;;;;;;;;;;;abc\n",
+                                                    "articles");
     ASSERT_EQ(articles.size(), 2u);  // the last article needs no following Title row
     const ArticleData& one = *articles[0];
     EXPECT_EQ(one.rebelReq, std::optional<std::string>("-1"));  // empty cells: no requirement
@@ -127,17 +128,65 @@ TEST_F(Importers, ArticleTableStructure) {
     }
     EXPECT_EQ(one.content[3]->text, "\"quoted\" line\"");  // single quotes at the ends stay
     EXPECT_TRUE(std::isnan(articles[1]->content[0]->sensation));
-    EXPECT_TRUE(ArticleCSVImporter::parse("a;b\nnothing here", "articles").empty());
+    EXPECT_TRUE(ArticleCSVImporter::parse(articletables::withHeader("nothing here"), "articles").empty());
+    EXPECT_TRUE(ArticleCSVImporter::parse("", "articles").empty());
 }
 
 TEST_F(Importers, ArticleLineBeforeAnyTitleNamesTheRow) {
     try {
-        ArticleCSVImporter::parse("Type;Text\ncontent;orphan", "articles.csv");
+        ArticleCSVImporter::parse(articletables::withHeader("content;orphan"), "articles.csv");
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(
             e.what(),
             "ArticleCSVImporter:: articles.csv line 2: a \"content\" row comes before the first \"Title\" row");
+    }
+}
+
+// The reader goes by the header's names: a spreadsheet that orders its columns
+// otherwise reads the same, and a header that lost a column names it.
+TEST_F(Importers, ArticleColumnsAreFoundByTheHeadersNames) {
+    const std::string reordered =
+        "\n"
+        "Week;Social;Text;East;Type;Political;Crime;ID;North;Rebel requirement;Celebrity;Loyalist;West;Sensation;"
+        "Industrial;South;ID requirement;Rebel;Loyalist requirement\n"
+        "3;;Strike;;Title;;;g1;;>10;;;;;;;a;;5\n"
+        "2;8;A line;4;headline;11;5;g1.h;1;<3;6;2;3;0,5;7;9;b;1;\n";
+    const auto articles = ArticleCSVImporter::parse(reordered, "articles.csv");
+    ASSERT_EQ(articles.size(), 1u);
+    const ArticleData& a = *articles[0];
+    EXPECT_EQ(a.title, "Strike");
+    EXPECT_EQ(a.id, "g1");
+    EXPECT_EQ(a.idReq, "a");
+    EXPECT_EQ(a.rebelReq, std::optional<std::string>(">10"));
+    EXPECT_EQ(a.loyalistReq, 5);
+    EXPECT_EQ(a.weekReq, 3);
+    ASSERT_EQ(a.content.size(), 1u);
+    const ArticleLine& l = *a.content[0];
+    EXPECT_EQ(l.type, "headline");
+    EXPECT_EQ(l.text, "A line");
+    const int points[] = {l.rebel, l.loyalist, l.crime, l.celebrity, l.industrial, l.social,
+                          l.north, l.south,    l.west,  l.east,      l.political};
+    const int expected[] = {1, 2, 5, 6, 7, 8, 1, 9, 3, 4, 11};
+    EXPECT_TRUE(std::equal(std::begin(points), std::end(points), std::begin(expected)));
+    EXPECT_DOUBLE_EQ(l.sensation, 0.5);
+    EXPECT_EQ(l.id, "g1.h");
+    EXPECT_EQ(l.weekReq, 2);
+
+    for (const char* lost : {"Type", "Celebrity", "South", "Rebel requirement", "Week"}) {
+        std::string header = articletables::HEADER;
+        const auto at = header.find(std::string(lost) + (std::string(lost) == "Week" ? "\n" : ";"));
+        ASSERT_NE(at, std::string::npos) << lost;
+        header.replace(at, std::string(lost).size(), "Unnamed");
+        try {
+            ArticleCSVImporter::parse("\n" + header + "Title;T\n", "articles.csv");
+            ADD_FAILURE() << "no error without " << lost;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("ArticleCSVImporter:: articles.csv line 2: the header row has no "
+                                  "column \"") +
+                          lost + "\"");
+        }
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(Journalists, HandsOverAndWeighsTheWeeksActiveArticles) {
     for (const char* title : {"a", "b", "c", "d"})
         table += articletables::row({{Col::A, "Title"}, {Col::B, title}}) +
                  articletables::row({{Col::A, "content"}, {Col::C, "30"}, {Col::S, "5"}, {Col::D, "7"}});
-    tables[ArticleManager::TABLE] = table;
+    tables[ArticleManager::TABLE] = articletables::withHeader(table);
     ArticleManager::Reset();
     ArticleManager::randomizeActiveArticles(4);
 

@@ -130,7 +130,7 @@ struct PaperDesk : GameTest {
     const ArticleList& week(int n, const std::vector<std::pair<std::string, std::string>>& lines) {
         std::string table;
         for (int i = 0; i < n; ++i) table += articletables::story("a" + std::to_string(i), 'x');
-        tables[ArticleManager::TABLE] = table;
+        tables[ArticleManager::TABLE] = articletables::withHeader(table);
         ArticleManager::Reset();
         GameRandom::setSource([k = std::uint32_t(0)]() mutable { return k++; });
         ArticleManager::instance()->getArticleDataByPriority(n);

@@ -62,7 +62,9 @@ TEST_F(PaperOrientationTest, TheSheetSlidesBetweenItsTwoPlaces) {
 TEST_F(PaperOrientationTest, NewFillsTweenTheBarsAndPutTheSheetBackUpAtOnce) {
     sheet->moveDown();
     step(0.05);
-    sheet->updateFillbars(0.1, 0.5, 0.9, 1.2);
+    // By topic (social, crime, industrial, celebrity); the bars stand social,
+    // industrial, celebrity, crime.
+    sheet->updateFillbars({0.1, 1.2, 0.5, 0.9});
     EXPECT_EQ(y(), 128);
     step(0.2);
     EXPECT_GT(fill(1), 0);
@@ -74,9 +76,9 @@ TEST_F(PaperOrientationTest, NewFillsTweenTheBarsAndPutTheSheetBackUpAtOnce) {
     EXPECT_DOUBLE_EQ(fill(3), 1.2) << "passed on unchanged";
 
     // A second set replaces the first, starting from the current fills.
-    sheet->updateFillbars(0.2, 0.2, 0.2, 0.2);
+    sheet->updateFillbars({0.2, 0.2, 0.2, 0.2});
     step(0.2);
-    sheet->updateFillbars(0.0, 0.0, 0.0, 0.0);
+    sheet->updateFillbars({0.0, 0.0, 0.0, 0.0});
     const double midway = fill(2);
     EXPECT_LT(midway, 0.9);
     EXPECT_GT(midway, 0.2);
@@ -85,7 +87,7 @@ TEST_F(PaperOrientationTest, NewFillsTweenTheBarsAndPutTheSheetBackUpAtOnce) {
 }
 
 TEST_F(PaperOrientationTest, SelectedBarsAreDarkenedUntilReleasedAndKeptThroughHideAndShow) {
-    sheet->updateFillbars(0.3, 0.3, 0.3, 0.3);
+    sheet->updateFillbars({0.3, 0.3, 0.3, 0.3});
     finishTweens();
     sheet->startSelectedTween(2);
     EXPECT_DOUBLE_EQ(red(2), 0.3);

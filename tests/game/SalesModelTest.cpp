@@ -19,7 +19,7 @@ using game::SalesModel;
 using game::SalesOutcome;
 
 SalesArticle article(double social, double crime, double industrial, double celebrity, double rebel, double loyalist) {
-    return SalesArticle{social, crime, industrial, celebrity, rebel, loyalist};
+    return SalesArticle{{social, crime, industrial, celebrity}, rebel, loyalist};
 }
 
 // Districts in profile order: north, west, east, south.
@@ -197,14 +197,14 @@ TEST(SalesModel, PaperOrientationUsesThePreviewWeights) {
     const std::vector<std::optional<SalesArticle>> pages{article(20, 0, 0, 0, 0, 0), std::nullopt,
                                                          article(0, 10, 5, 0, 0, 0), article(0, 0, 0, 20, 0, 0),
                                                          article(20, 20, 20, 20, 0, 0)};
+    using game::topicIndex;
     const game::PaperOrientation o = SalesModel::calculatePaperOrientation(pages, 1.0);
-    EXPECT_DOUBLE_EQ(o.social, 1.0);
-    EXPECT_DOUBLE_EQ(o.crime, 10 * 0.8 / 20);
-    EXPECT_DOUBLE_EQ(o.industrial, 5 * 0.8 / 20);
-    EXPECT_DOUBLE_EQ(o.celebrity, 20 * 0.7 / 20);
-    const game::PaperOrientation empty = SalesModel::calculatePaperOrientation({std::nullopt}, 1.0);
-    EXPECT_DOUBLE_EQ(empty.social + empty.crime + empty.industrial + empty.celebrity, 0.0);
-    EXPECT_DOUBLE_EQ(SalesModel::calculatePaperOrientation(pages, 2.0).social, 2.0);
+    EXPECT_DOUBLE_EQ(o[topicIndex("Social")], 1.0);
+    EXPECT_DOUBLE_EQ(o[topicIndex("Crime")], 10 * 0.8 / 20);
+    EXPECT_DOUBLE_EQ(o[topicIndex("Industrial")], 5 * 0.8 / 20);
+    EXPECT_DOUBLE_EQ(o[topicIndex("Celebrity")], 20 * 0.7 / 20);
+    for (const double fill : SalesModel::calculatePaperOrientation({std::nullopt}, 1.0)) EXPECT_DOUBLE_EQ(fill, 0.0);
+    EXPECT_DOUBLE_EQ(SalesModel::calculatePaperOrientation(pages, 2.0)[topicIndex("Social")], 2.0);
 }
 
 // The profile is written in a fixed order: the sales sheet and the next week's
@@ -268,9 +268,9 @@ class SalesModelRun : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        std::string text = articletables::row({{articletables::Col::A, "Type"}});
+        std::string text;
         for (const char* title : {"one", "two", "three", "four"}) text += articletables::story(title, 's', {}, 3);
-        tables[ArticleManager::TABLE] = text;
+        tables[ArticleManager::TABLE] = articletables::withHeader(text);
         GlobalVars::LOYALIST_POSITIVE_MULTIPLIER = 0.5;
         GlobalVars::LOYALIST_NEGATIVE_MULTIPLIER = 2.0;
         ArticleManager::Reset();

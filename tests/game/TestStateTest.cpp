@@ -29,7 +29,7 @@ struct TestScreen : ScreenFixture {
         for (const char* title : {"a", "b", "c", "d", "e"})
             articles += articletables::row({{Col::A, "Title"}, {Col::B, title}}) +
                         articletables::row({{Col::A, "content"}, {Col::C, "30"}, {Col::S, "5"}, {Col::D, "7"}});
-        tables[ArticleManager::TABLE] = articles;
+        tables[ArticleManager::TABLE] = articletables::withHeader(articles);
         tables[JournalistManager::TABLE] = "Name;A;S;P\nEdda;1;0;x\nOlric;2;0;y\nRuud;3;0;z\nMaren;4;0;w\n";
         ArticleManager::Reset();
         addAtlas("desk", {{"paper", 10, 10}});

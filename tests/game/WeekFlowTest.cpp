@@ -46,7 +46,7 @@ protected:
         text += row({{Col::A, "content"}, {Col::B, "only"}, {Col::N, "thin.1"}});
         text += row({{Col::A, "Title"}, {Col::B, "spare"}, {Col::N, "spare"}});
         for (const char* id : {"spare.1", "spare.2"}) text += row({{Col::A, "content"}, {Col::B, id}, {Col::N, id}});
-        tables[ArticleManager::TABLE] = text;
+        tables[ArticleManager::TABLE] = articletables::withHeader(text);
         NewGame::SetUp();
         ArticleManager::randomizeActiveArticles(4);
     }

@@ -1,7 +1,12 @@
 #include "game/importers/ArticleCSVImporter.h"
 
+#include <array>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 
+#include "game/Districts.h"
+#include "game/Topics.h"
 #include "game/importers/Table.h"
 
 namespace importers {
@@ -21,45 +26,69 @@ std::string undoubleQuotes(const std::string& text) {
     return out;
 }
 
-std::optional<std::string> rebelRequirement(const TableRow& row) {
-    if (!row.has(Reader::P)) return std::nullopt;
-    return row.text(Reader::P).empty() ? std::string("-1") : row.text(Reader::P);
+// Where each column the reader reads stands in this table, from its header.
+struct Columns {
+    std::size_t kind = 0, text = 0, rebel = 0, loyalist = 0, sensation = 0, political = 0, id = 0, idReq = 0,
+                rebelReq = 0, loyalistReq = 0, week = 0;
+    std::array<std::size_t, game::TOPIC_COUNT> topics{};
+    std::array<std::size_t, DISTRICT_COUNT> districts{};
+
+    Columns(const TableRow& header, const std::string& table) {
+        const auto at = [&](const char* name) {
+            for (std::size_t i = 0; i < header.size(); ++i)
+                if (header.text(i) == name) return i;
+            throw std::runtime_error("ArticleCSVImporter:: " + where(table, header) +
+                                     ": the header row has no column \"" + name + "\"");
+        };
+        std::size_t* const named[] = {&kind, &text,  &rebel,    &loyalist,    &sensation, &political,
+                                      &id,   &idReq, &rebelReq, &loyalistReq, &week};
+        static_assert(std::size(named) == std::size(Reader::COLUMN_NAMES));
+        for (std::size_t c = 0; c < std::size(named); ++c) *named[c] = at(Reader::COLUMN_NAMES[c].name);
+        for (std::size_t t = 0; t < topics.size(); ++t) topics[t] = at(game::TOPICS[t].column);
+        for (std::size_t d = 0; d < districts.size(); ++d) districts[d] = at(game::DISTRICTS[d].column);
+    }
+};
+
+std::optional<std::string> rebelRequirement(const TableRow& row, const Columns& c) {
+    if (!row.has(c.rebelReq)) return std::nullopt;
+    return row.text(c.rebelReq).empty() ? std::string("-1") : row.text(c.rebelReq);
 }
 
-ArticleRef readArticle(const TableRow& row) {
+ArticleRef readArticle(const TableRow& row, const Columns& c) {
     auto a = std::make_shared<ArticleData>();
-    a->title = row.text(Reader::B);
-    a->id = row.text(Reader::N);
-    a->idReq = row.text(Reader::O);
-    a->rebelReq = rebelRequirement(row);
-    a->loyalistReq = row.integer(Reader::Q, -1);
-    a->weekReq = row.integer(Reader::R, -1);
+    a->title = row.text(c.text);
+    a->id = row.text(c.id);
+    a->idReq = row.text(c.idReq);
+    a->rebelReq = rebelRequirement(row, c);
+    a->loyalistReq = row.integer(c.loyalistReq, -1);
+    a->weekReq = row.integer(c.week, -1);
     return a;
 }
 
-std::shared_ptr<ArticleLine> readLine(const TableRow& row) {
+std::shared_ptr<ArticleLine> readLine(const TableRow& row, const Columns& c) {
     auto l = std::make_shared<ArticleLine>();
-    l->type = row.text(Reader::A);
-    l->text = undoubleQuotes(row.text(Reader::B));
-    l->rebel = readInt(row.text(Reader::C));
-    l->loyalist = readInt(row.text(Reader::D));
-    l->crime = readInt(row.text(Reader::E));
-    l->celebrity = readInt(row.text(Reader::F));
-    l->industrial = readInt(row.text(Reader::G));
-    l->social = readInt(row.text(Reader::H));
-    l->north = readInt(row.text(Reader::I));
-    l->south = readInt(row.text(Reader::J));
-    l->west = readInt(row.text(Reader::K));
-    l->east = readInt(row.text(Reader::L));
-    const std::string& sensation = row.text(Reader::M);
+    l->type = row.text(c.kind);
+    l->text = undoubleQuotes(row.text(c.text));
+    l->rebel = readInt(row.text(c.rebel));
+    l->loyalist = readInt(row.text(c.loyalist));
+    for (std::size_t t = 0; t < c.topics.size(); ++t) (*l).*game::TOPICS[t].points = readInt(row.text(c.topics[t]));
+    for (std::size_t d = 0; d < c.districts.size(); ++d)
+        (*l).*game::DISTRICTS[d].points = readInt(row.text(c.districts[d]));
+    const std::string& sensation = row.text(c.sensation);
     l->sensation = sensation.empty() ? 0.0 : readDecimal(commasToPoints(sensation));
-    l->id = row.text(Reader::N);
-    l->idReq = row.text(Reader::O);
-    l->rebelReq = rebelRequirement(row);
-    l->loyalistReq = row.integer(Reader::Q, -1);
-    l->weekReq = row.integer(Reader::R, -1);
-    l->political = readInt(row.text(Reader::S));
+    l->id = row.text(c.id);
+    l->idReq = row.text(c.idReq);
+    l->rebelReq = rebelRequirement(row, c);
+    l->loyalistReq = row.integer(c.loyalistReq, -1);
+    l->weekReq = row.integer(c.week, -1);
+    l->political = readInt(row.text(c.political));
     return l;
+}
+
+bool blank(const TableRow& row) {
+    for (const auto& cell : row.cells)
+        if (!cell.empty()) return false;
+    return true;
 }
 
 }  // namespace
@@ -71,17 +100,22 @@ ArticleList ArticleCSVImporter::LoadFromCSV(const std::string& id) {
 ArticleList ArticleCSVImporter::parse(std::string_view text, const std::string& id) {
     ArticleList result;
     ArticleRef current;
+    std::optional<Columns> columns;
     for (auto& row : splitTable(text)) {
         row.trim();
-        const std::string& kind = row.text(A);
+        if (!columns) {
+            if (!blank(row)) columns.emplace(row, id);
+            continue;
+        }
+        const std::string& kind = row.text(columns->kind);
         if (kind == "Title") {
             if (current) result.push_back(current);
-            current = readArticle(row);
+            current = readArticle(row, *columns);
         } else if (kind == "headline" || kind == "content") {
             if (!current)
                 throw std::runtime_error("ArticleCSVImporter:: " + where(id, row) + ": a \"" + kind +
                                          "\" row comes before the first \"Title\" row");
-            current->content.push_back(readLine(row));
+            current->content.push_back(readLine(row, *columns));
         }
     }
     if (current) result.push_back(current);

@@ -7,10 +7,16 @@
 
 namespace importers {
 
-// Reads the articles table. A "Title" row starts an article; "headline" and
-// "content" rows add lines to it; every other row is skipped.
+// Reads the articles table. Its first row that holds anything is the header:
+// the reader finds each column it reads there by name (the names of
+// `COLUMN_NAMES`, and of each topic's and district's column in their tables),
+// so the spreadsheet may order its columns as it likes; a header without one
+// of them is an error naming it. Below it, a "Title" row starts an article;
+// "headline" and "content" rows add lines to it; every other row is skipped.
 class ArticleCSVImporter {
 public:
+    // The columns' places in the shipped table, in the letters the spreadsheet
+    // gives them. The reader itself goes by the header's names.
     static constexpr int A = 0;   // row kind
     static constexpr int B = 1;   // title or line text
     static constexpr int C = 2;   // rebel
@@ -30,6 +36,18 @@ public:
     static constexpr int P = 16;  // rebel-points requirement expression
     static constexpr int Q = 17;  // loyalist requirement
     static constexpr int R = 18;  // week requirement
+
+    // The header names of the columns that are neither a topic's nor a
+    // district's, with their places above.
+    struct Column {
+        const char* name;
+        int shipped;
+    };
+    static constexpr Column COLUMN_NAMES[] = {
+        {"Type", A},      {"Text", B}, {"Rebel", C},          {"Loyalist", D},          {"Sensation", M},
+        {"Political", S}, {"ID", N},   {"ID requirement", O}, {"Rebel requirement", P}, {"Loyalist requirement", Q},
+        {"Week", R},
+    };
 
     static ArticleList LoadFromCSV(const std::string& id);
     // `id` names the table in messages.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Numbers.h"
+#include "game/Districts.h"
 #include "game/Profile.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/distribution/AtlasPieces.h"
@@ -21,8 +22,6 @@ namespace game::components::distribution {
 namespace {
 
 using base::Dynamic;
-
-constexpr const char* DISTRICTS[DISTRICT_COUNT] = {"north", "west", "east", "south"};
 
 Dynamic vec(double x, double y) { return Dynamic(std::make_shared<prism::Vector>(x, y)); }
 
@@ -70,7 +69,7 @@ void DistributionTab::onadded() {
     const Atlas desk("desk");
 
     for (int i = 0; i < DISTRICT_COUNT; ++i) {
-        const std::string district = DISTRICTS[i];
+        const std::string district = game::DISTRICTS[static_cast<std::size_t>(i)].key;
         Dynamic options = desk.spriteOptions("district_opinion_hover_" + district, "district_opinion_hover");
         options.set("name_unique", false);
         options.set("pos", vec(1, ROW_Y[i]));
@@ -101,7 +100,7 @@ void DistributionTab::onadded() {
 
 void DistributionTab::setToWeeklyData() {
     for (int i = 0; i < DISTRICT_COUNT; ++i) {
-        const std::string district = DISTRICTS[i];
+        const std::string district = game::DISTRICTS[static_cast<std::size_t>(i)].key;
         const auto button = sceneEntity("district_opinion_hover_" + district);
         const auto opinion =
             button ? std::dynamic_pointer_cast<DistrictOpinion>(button->get("district_opinion_" + district)) : nullptr;

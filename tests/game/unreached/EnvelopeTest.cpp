@@ -66,7 +66,7 @@ struct Handover : droptest::DragDrop {
             for (int line = 0; line < 3; ++line)
                 articles += articletables::row({{Col::A, "content"}, {Col::C, "10"}, {Col::S, line ? "5" : "0"}});
         }
-        tables[ArticleManager::TABLE] = articles;
+        tables[ArticleManager::TABLE] = articletables::withHeader(articles);
         JournalistManager::Reset(4);
         ArticleManager::Reset();
         ArticleManager::randomizeActiveArticles(4);

@@ -8,6 +8,7 @@
 #include "game/components/desk/ArticleDeskFolder.h"
 
 #include "base/Numbers.h"
+#include "game/Districts.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/DeskPieces.h"

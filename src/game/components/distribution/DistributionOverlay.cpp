@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Numbers.h"
+#include "game/Districts.h"
 #include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
@@ -680,7 +681,7 @@ void DistributionOverlay::calculatePaperOrientation() {
     }
     const auto mix = SalesModel::calculatePaperOrientation(SalesModel::gatherInput(pageIndexes(), shares()).pages,
                                                            GlobalVars::DISTRICT_MULTIPLIER);
-    m_paperOrientation->updateFillbars(mix.social, mix.industrial, mix.celebrity, mix.crime);
+    m_paperOrientation->updateFillbars(mix);
 }
 
 void DistributionOverlay::calculateWeekData() { SalesModel::runWeek(pageIndexes(), shares()); }
@@ -782,17 +783,10 @@ void DistributionOverlay::onmousemove(const Dynamic& event) {
 }
 
 void DistributionOverlay::onEnterDistrict(int district) {
-    // The two bars of the district's interest: 0 social, 1 industrial,
-    // 2 celebrity, 3 crime.
-    static const std::array<std::array<bool, 4>, DISTRICT_COUNT> interests = {{
-        {false, true, true, false},  // north: industrial, celebrity
-        {false, false, true, true},  // west: celebrity, crime
-        {true, true, false, false},  // east: social, industrial
-        {true, false, false, true},  // south: social, crime
-    }};
+    // The bars of the topics the district reads darken, left to right.
     if (district < -1 || district >= DISTRICT_COUNT) return;
-    for (int bar = 0; bar < 4; ++bar) {
-        const bool on = district >= 0 && interests[static_cast<std::size_t>(district)][static_cast<std::size_t>(bar)];
+    for (int bar = 0; bar < TOPIC_COUNT; ++bar) {
+        const bool on = district >= 0 && districtReads(district, TOPICS_BY_BAR[static_cast<std::size_t>(bar)]);
         if (on)
             m_paperOrientation->startSelectedTween(bar);
         else

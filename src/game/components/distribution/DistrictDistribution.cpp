@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Numbers.h"
+#include "game/Districts.h"
 #include "game/Profile.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
@@ -33,15 +34,14 @@ namespace {
 
 constexpr int kNearest = 9728;
 constexpr int kTrackWidth = 224;
-const std::array<const char*, DISTRICT_COUNT> kIcons = {"north_icon", "west_icon", "east_icon", "south_icon"};
 
 // The row's own quad is the district's icon, its position the icon's top
 // left; an index outside 0..3 has no icon.
 base::Dynamic rowOptions(int district, double depth) {
     const Atlas desk("desk");
     base::Dynamic options = base::Dynamic::map({{"texture", desk.bundle()->texture}});
-    if (district >= 0 && district < static_cast<int>(kIcons.size()))
-        options = desk.spriteOptions("", kIcons[static_cast<std::size_t>(district)]);
+    if (district >= 0 && district < DISTRICT_COUNT)
+        options = desk.spriteOptions("", std::string(DISTRICTS[static_cast<std::size_t>(district)].key) + "_icon");
     options.set("name", "district_distribution" + std::to_string(district));
     options.set("name_unique", false);
     options.set("origin", std::make_shared<prism::Vector>(0, 0));

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/Districts.h"
 #include "game/components/distribution/AtlasPieces.h"
 #include "game/utility/DocumentUtils.h"
 #include "prism/BitmapFont.h"
@@ -82,26 +83,13 @@ void DistrictInfo::build() {
 }
 
 void DistrictInfo::createDistrictsInfo() {
-    m_districtsInfo.push_back({"The Northern Suburbs", "- About 75 000", "- Government sectors\n- Legal bureaus",
-                               "- Celebrity news\n- Industrial news",
-                               "- The upper class district of Kestlund. Has very few inhabitants, but those who do "
-                               "live there has more money than most of the people of Kestlund could ever dream of."});
-    m_districtsInfo.push_back({"The Western Districts", "- About 150 000",
-                               "- Cafes and restaurants\n- Bureaucratic agencies", "- Crime news\n- Celebrity news",
-                               "- The middle class district of Kestlund. While it is smaller and wealthier than the "
-                               "Eastern factories and the Southern docks, it is not as wealthy nor as small than the "
-                               "Northern suburbs."});
-    m_districtsInfo.push_back({"The Eastern Factories", "- About 225 000", "- Heavy industries\n- Steel mills",
-                               "- Societal news\n- Industrial news",
-                               "- The industrial part of Kestlund, and also the dirtiest. The people who live here "
-                               "has it pretty harsh, but at least almost everyone has a job in the factories to "
-                               "support their families."});
-    m_districtsInfo.push_back({"The Southern Docks", "- About 300 000", "- Shipping and Logistics\n- Fishing",
-                               "- Societal news\n- Crime news",
-                               "- The slums of Kestlund. The eastern factories may be the dirtiest part of Kestlund, "
-                               "but the Southern docks is by far the most run down. Here unemployment is high, and "
-                               "homelessness even higher. Despite this, a little over half of Kestlunds population "
-                               "lives here."});
+    for (const DistrictRow& d : DISTRICTS) {
+        std::string preferences;
+        for (const int t : d.reads)
+            preferences +=
+                (preferences.empty() ? "- " : "\n- ") + std::string(TOPICS[static_cast<std::size_t>(t)].news) + " news";
+        m_districtsInfo.push_back({d.name, d.population, d.mainIndustries, preferences, d.background});
+    }
 }
 
 void DistrictInfo::setShown(bool shown) {

@@ -58,7 +58,6 @@ const prism::Vector PaperOrientation::UP_PERCENT(2, 47.5);
 namespace {
 
 constexpr int kBarHeight = 65;
-constexpr std::array<double, 4> kBarXs = {20, 54, 94, 128};
 constexpr double kBarY = 98;
 
 base::Dynamic sheetOptions(double depth) {
@@ -84,9 +83,10 @@ std::shared_ptr<PaperOrientation> PaperOrientation::create(double depth) {
 
 void PaperOrientation::build() {
     zoro::Sprite::build();
-    for (const double x : kBarXs)
-        m_orientationBars.push_back(
-            std::make_shared<OrientationBar>(get_transform(), prism::Vector(x, kBarY), kBarHeight, get_depth() + 1));
+    for (const int topic : game::TOPICS_BY_BAR)
+        m_orientationBars.push_back(std::make_shared<OrientationBar>(
+            get_transform(), prism::Vector(game::TOPICS[static_cast<std::size_t>(topic)].barX, kBarY), kBarHeight,
+            get_depth() + 1));
 }
 
 void PaperOrientation::slideTo(double y, double duration) {
@@ -115,11 +115,11 @@ void PaperOrientation::hide() {
     set_active(false);
 }
 
-void PaperOrientation::updateFillbars(double social, double industrial, double celebrity, double crime) {
-    const std::array<double, 4> fills = {social, industrial, celebrity, crime};
-    for (std::size_t i = 0; i < m_orientationBars.size() && i < fills.size(); ++i)
-        zoro::tween::Animate::tween(base::Dynamic(m_orientationBars[i]), GlobalVars::TWEEN_SCALE * 0.4,
-                                    base::Dynamic::map({{"fillPercentage", fills[i]}}));
+void PaperOrientation::updateFillbars(const game::TopicValues& fills) {
+    for (std::size_t bar = 0; bar < m_orientationBars.size(); ++bar)
+        zoro::tween::Animate::tween(
+            base::Dynamic(m_orientationBars[bar]), GlobalVars::TWEEN_SCALE * 0.4,
+            base::Dynamic::map({{"fillPercentage", fills[static_cast<std::size_t>(game::TOPICS_BY_BAR[bar])]}}));
     slideTo(m_upY, 0);
 }
 

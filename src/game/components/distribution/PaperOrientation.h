@@ -1,13 +1,15 @@
 #pragma once
 // The small sheet of the distribution screen that shows the mix of the laid-out
-// paper: four vertical bars, one per article category (social, industrial,
-// celebrity, crime, left to right). It rests at an upper or a lower height and
-// can darken single bars to point at the categories a district prefers.
+// paper: one vertical bar per story topic, each at the place the topic table
+// gives it (social, industrial, celebrity, crime, left to right). It rests at
+// an upper or a lower height and can darken single bars to point at the topics
+// a district reads.
 
 #include <memory>
 #include <vector>
 
 #include "base/Object.h"
+#include "game/Topics.h"
 #include "prism/Color.h"
 #include "prism/Vector.h"
 #include "zoro/Sprite.h"
@@ -65,11 +67,12 @@ public:
     void moveDown();
     void show();
     void hide();
-    // Tweens the four bars to the new fills (1 is a full bar) and puts the
-    // sheet back at its upper place at once, stopping any slide.
-    void updateFillbars(double social, double industrial, double celebrity, double crime);
-    // Darken the bar of that category, and give it back its own colours; an
-    // index outside 0..3 names no bar and does nothing.
+    // Tweens each topic's bar to its new fill (`fills` in the topic table's
+    // order; 1 is a full bar) and puts the sheet back at its upper place at
+    // once, stopping any slide.
+    void updateFillbars(const game::TopicValues& fills);
+    // Darken bar `index` (counted left to right), and give it back its own
+    // colours; an index of no bar does nothing.
     void startSelectedTween(int index);
     void stopSelectedTween(int index);
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/Numbers.h"
+#include "game/Districts.h"
 #include "game/GlobalVars.h"
 #include "game/Profile.h"
 #include "game/Sounds.h"
@@ -35,22 +36,10 @@ prism::Vector windowSize() {
 
 // The week's share of district `i` that the papers reached, and that bought one.
 double distributedShare(const WeekData& week, int i) {
-    switch (i) {
-        case 0: return week.distributedNorth;
-        case 1: return week.distributedWest;
-        case 2: return week.distributedEast;
-        default: return week.distributedSouth;
-    }
+    return week.*DISTRICTS[static_cast<std::size_t>(i)].distributed;
 }
 
-double soldShare(const WeekData& week, int i) {
-    switch (i) {
-        case 0: return week.soldNorth;
-        case 1: return week.soldWest;
-        case 2: return week.soldEast;
-        default: return week.soldSouth;
-    }
-}
+double soldShare(const WeekData& week, int i) { return week.*DISTRICTS[static_cast<std::size_t>(i)].sold; }
 
 // A sheet without a weekly record shows nothing distributed and nothing sold.
 WeekData weekRecord() {
