@@ -1,6 +1,7 @@
 #include "game/ContentCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "base/Json.h"
 #include "game/ArticleManager.h"
 #include "game/DialogManager.h"
+#include "game/Districts.h"
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 #include "game/NewGame.h"
@@ -147,6 +149,15 @@ const char* const kTuningNumbers[] = {"district_multiplier",
 // 0 px, or off the window); the shipped fonts stay within 1.2.
 constexpr double kFontSpread = 8;
 
+// Whether `text` holds `word`, whatever the case of either.
+bool mentions(const std::string& text, const std::string& word) {
+    const auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    return lower(text).find(lower(word)) != std::string::npos;
+}
+
 }  // namespace
 
 void ContentCheck::checkVariables(const Dynamic& document) {
@@ -268,6 +279,40 @@ void ContentCheck::checkTables() {
         if (!sounds.count(event)) soundFault(": no row for the sound event \"" + event + "\", which the game plays");
     }
     checkWeeks();
+    if (const auto tooltips = importers::TableText::find(kTooltips)) checkDistrictTexts(kTooltips, *tooltips);
+}
+
+void ContentCheck::checkDistrictTexts(const std::string& id, std::string_view text) {
+    const auto rows = importers::splitTable(text);
+    for (const DistrictRow& d : DISTRICTS) {
+        const std::string key = std::string("district_") + d.key;
+        const importers::TableRow* found = nullptr;
+        for (const auto& row : rows)
+            if (importers::trimCell(row.text(0)) == key) found = &row;
+        if (!found) {
+            std::string message = "ContentCheck:: ";
+            message += id;
+            message += ": no row \"" + key + "\" for the district \"";
+            message += d.key;
+            fail(message + '"');
+        }
+        const std::string said = found->text(1);
+        std::string wanted = "\"" + std::string(d.name) + "\"";
+        bool right = mentions(said, d.name);
+        for (int t = 0; t < TOPIC_COUNT; ++t) {
+            const TopicRow& topic = TOPICS[static_cast<std::size_t>(t)];
+            const bool reads = districtReads(static_cast<int>(&d - DISTRICTS.data()), t);
+            if (reads) {
+                wanted += " and \"";
+                wanted += topic.word;
+                wanted += '"';
+            }
+            right = right && mentions(said, topic.word) == reads;
+        }
+        if (!right)
+            fail("ContentCheck:: " + importers::where(id, *found) + ": the district \"" + d.key +
+                 "\" is not told as the districts' table has it (it names " + wanted + " and no other topic)");
+    }
 }
 
 void ContentCheck::checkPolygon(const std::string& id) {

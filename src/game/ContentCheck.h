@@ -28,6 +28,11 @@ public:
     // sound event it plays has a row, each week of a run can be laid out from
     // the articles due in it, the staff is complete.
     static void checkTables();
+    // The texts that repeat the districts' table say what it says: each
+    // district's row of the tooltip table (`id`, "district_" + its key) names
+    // the district and the words of the topics it reads, and of no other
+    // topic. Throws naming the file and row.
+    static void checkDistrictTexts(const std::string& id, std::string_view text);
     // A polygon file reads as a list of points.
     static void checkPolygon(const std::string& id);
     // An atlas description reads as frames (and the animations grouped from

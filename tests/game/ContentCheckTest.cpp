@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,7 +15,9 @@
 #include "BuiltAssets.h"
 #include "ContentTables.h"
 #include "game/ArticleManager.h"
+#include "game/ContentCheck.h"
 #include "game/DialogManager.h"
+#include "game/Districts.h"
 #include "game/GlobalVars.h"
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
@@ -205,3 +209,79 @@ TEST_F(ContentCheck, EveryRequiredIdCanBeSet) {
 }
 
 }  // namespace
+
+// The texts that repeat the districts' table: the start check passes the
+// shipped tooltip table and refuses one that tells a district otherwise,
+// naming the file and row.
+TEST_F(ContentCheck, TheTooltipsTellTheDistrictsAsTheirTableDoes) {
+    const std::string id = "assets/documents/tooltips_eng.csv";
+    const std::string shipped = *importers::TableText::find(id);
+    EXPECT_NO_THROW(game::ContentCheck::checkDistrictTexts(id, shipped));
+    EXPECT_NO_THROW(game::ContentCheck::checkTables());
+
+    const std::string north = "district_north;The Northern Suburbs read celebrity and industry news.";
+    ASSERT_NE(shipped.find(north), std::string::npos);
+    const std::size_t line =
+        static_cast<std::size_t>(
+            std::count(shipped.begin(), shipped.begin() + static_cast<std::ptrdiff_t>(shipped.find(north)), '\n')) +
+        1;
+    const struct {
+        std::string row;
+        std::string message;
+    } cases[] = {
+        {"district_north;The Northern Terraces read celebrity and industry news.",
+         id + " line " + std::to_string(line) + ": the district \"north\" is not told as the districts' table has it"},
+        {"district_north;The Northern Suburbs read celebrity and crime news.", "the district \"north\" is not told"},
+        {"district_north;The Northern Suburbs read celebrity, crime and industry news.",
+         "the district \"north\" is not told"},
+        {"district_nord;The Northern Suburbs read celebrity and industry news.",
+         "ContentCheck:: " + id + ": no row \"district_north\" for the district \"north\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = shipped;
+        text.replace(text.find(north), north.size(), c.row);
+        try {
+            game::ContentCheck::checkDistrictTexts(id, text);
+            ADD_FAILURE() << "no error for " << c.row;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The handbook's page is art, drawn at build time, so no start check sees it:
+// its sentence on what each district reads is checked here against the table.
+TEST_F(ContentCheck, TheHandbookTellsWhatEachDistrictReadsAsTheTableDoes) {
+    const auto svg = testsupport::read_file((contenttables::assetRoot() / "art" / "desk.svg").string());
+    const auto first = svg.find("The North reads");
+    ASSERT_NE(first, std::string::npos) << "the handbook no longer says what the districts read";
+    // The words of the text element around it, its lines joined.
+    const auto open = svg.rfind("<text", first);
+    const auto close = svg.find("</text>", first);
+    std::string words;
+    bool inTag = false;
+    for (std::size_t i = open; i < close; ++i) {
+        if (svg[i] == '<') inTag = true;
+        if (!inTag) words += svg[i];
+        if (svg[i] == '>') {
+            if (inTag && !words.empty() && words.back() != ' ') words += ' ';
+            inTag = false;
+        }
+    }
+    const auto start = words.find("The North reads");
+    const std::string sentence = words.substr(start, words.find('.', start) - start);
+    for (std::size_t d = 0; d < game::DISTRICTS.size(); ++d) {
+        std::string compass = game::DISTRICTS[d].key;
+        compass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(compass[0])));
+        const auto at = sentence.find(" " + compass + " ");
+        ASSERT_NE(at, std::string::npos) << compass;
+        std::string next = d + 1 < game::DISTRICTS.size() ? game::DISTRICTS[d + 1].key : "";
+        if (!next.empty()) next[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(next[0])));
+        const auto end = next.empty() ? sentence.size() : sentence.find(" " + next + " ");
+        const std::string clause = sentence.substr(at, end - at);
+        for (int t = 0; t < game::TOPIC_COUNT; ++t)
+            EXPECT_EQ(clause.find(game::TOPICS[static_cast<std::size_t>(t)].word) != std::string::npos,
+                      game::districtReads(static_cast<int>(d), t))
+                << "\"" << clause << "\" and " << game::TOPICS[static_cast<std::size_t>(t)].word;
+    }
+}
