@@ -126,6 +126,23 @@ void removeFromScreen(const std::shared_ptr<zoro::Sprite>& sprite) {
     if (zoro::Zoro::scene) zoro::Zoro::scene->remove(sprite);
 }
 
+// Standing on the edge, the button rises off a pointer on its lower half: the
+// pointer then left it, it sank back under the pointer and rose again, and a
+// press landed on whatever that flicker showed, most often the desk behind
+// it. Its hit shape reaches the rise below its picture, so the pointer that
+// raised it stays on it up to the edge.
+void reachToTheEdge(ui::SpriteButton& button, const prism::Vector& size, double depth) {
+    auto shape = prism::geometry::Geometry::create(
+        Dynamic::map({{"primitive_type", 2}, {"depth", depth}, {"no_batcher_add", true}}));
+    const double w = size.x, h = size.y + kStoresRise;
+    utility::PolygonImporter::polygonsToGeometry(
+        *shape, {prism::Vector(0, 0), prism::Vector(w, 0), prism::Vector(w, h), prism::Vector(0, h)},
+        prism::Vector(1, 1));
+    shape->transform->set_parent(button.get_transform());
+    button.remove("MouseEvents");
+    button.add(std::make_shared<MouseEvents>(shape));
+}
+
 std::string idText(const std::string& id) { return id.empty() ? "null" : id; }
 
 }  // namespace
@@ -140,56 +157,79 @@ auto DistributionOverlay::bound(F f) {
 DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::States> machine)
     : m_self(std::make_shared<DistributionOverlay*>(this)) {
     const double d = depth;
-    m_lastEnteredDistrict = -1;
-    m_hasShownPutArticleTutorial = false;
-    m_numArticles = 0;
     MouseEventHandler::Reset();
     if (zoro::Zoro::scene) zoro::Zoro::scene->empty();
-
     const Atlas desk("desk");
-    const auto r = windowRatio();
     const bool firstWeek = WeekManager::getWeek() == 0;
-
-    // The fade covers the whole window at any size: centred on the window's top
-    // left corner, it reaches twice the window's width and height.
-    {
-        const auto screen = zoro::Zoro::screen();
-        const double w = screen ? screen->get_w() : 0, h = screen ? screen->get_h() : 0;
-        m_fadeSprite = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
-            {"name", "fade_sprite"},
-            {"pos", vecOf(0, 0)},
-            {"size", vecOf(2 * w * std::max(1.0, r->x), 2 * h * std::max(1.0, r->y))},
-            {"centered", true},
-            {"depth", 500},
-            {"color", std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 0)},
-        }));
-    }
-
-    {
-        const auto frame = desk.frame("article_cursor");
-        Dynamic options = desk.spriteOptions("cursor", "article_cursor");
-        options.set("name_unique", false);
-        const auto screen = zoro::Zoro::screen();
-        const auto cursorPos = screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
-        options.set("pos", cursorPos ? vecOf(cursorPos->x, cursorPos->y) : vecOf(0, 0));
-        options.set("origin", vecOf(frame->origin.x, frame->origin.y));
-        options.set("scale", windowRatio());
-        options.set("depth", 500);
-        auto cursor = zoro::Entity::create<zoro::Sprite>(options);
-        cursor->add(std::make_shared<SpriteCursor>(desk.bundle()->packData));
-        fireOn(cursor, "cursor.hide");
-    }
-
     m_machine = std::move(machine);
-    m_districts.clear();
-    place(m_districtsOutPosition, *P(100, 0));
-    place(m_districtsInPosition, *P(34, 0));
+    rememberWindow();
+
+    buildFade();
+    buildCursor(desk);
+    buildDistricts(d);
+    if (firstWeek) buildHintsOfSliders(desk, d);
+    buildBackground(desk, d);
+    buildMap(desk, d);
+    m_paperOrientation = PaperOrientation::create(d + 30);
+    m_articleTray = ArticleTray::create(d);
+    buildLayoutPaper(desk, d);
+    if (firstWeek) buildHintsOfLayout();
+    buildDistributionButton(desk, d);
+    buildSendToStoresButton(desk, d);
+    buildLayoutButton(desk, d);
+    m_articleTray->createArticles(
+        bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
+    if (firstWeek) buildHintsOfDistribution();
+    buildPrompts(desk, d);
+}
+
+void DistributionOverlay::rememberWindow() {
     if (const auto screen = zoro::Zoro::screen()) {
         m_laidOutW = screen->get_w();
         m_laidOutH = screen->get_h();
     }
-    m_laidOutRatio = r->x;
+    m_laidOutRatio = windowRatio()->x;
+}
 
+// The fade covers the whole window at any size: centred on the window's top
+// left corner, it reaches twice the window's width and height.
+void DistributionOverlay::buildFade() {
+    const auto r = windowRatio();
+    const auto screen = zoro::Zoro::screen();
+    const double w = screen ? screen->get_w() : 0, h = screen ? screen->get_h() : 0;
+    m_fadeSprite = zoro::Entity::create<zoro::Sprite>(Dynamic::map({
+        {"name", "fade_sprite"},
+        {"pos", vecOf(0, 0)},
+        {"size", vecOf(2 * w * std::max(1.0, r->x), 2 * h * std::max(1.0, r->y))},
+        {"centered", true},
+        {"depth", 500},
+        {"color", std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 0)},
+    }));
+}
+
+// The drag cursor of the screen's drop targets, found by its name; it starts hidden.
+void DistributionOverlay::buildCursor(const Atlas& desk) {
+    const auto frame = desk.frame("article_cursor");
+    Dynamic options = desk.spriteOptions("cursor", "article_cursor");
+    options.set("name_unique", false);
+    const auto screen = zoro::Zoro::screen();
+    const auto cursorPos = screen && screen->cursor ? screen->cursor->get_pos() : nullptr;
+    options.set("pos", cursorPos ? vecOf(cursorPos->x, cursorPos->y) : vecOf(0, 0));
+    options.set("origin", vecOf(frame->origin.x, frame->origin.y));
+    options.set("scale", windowRatio());
+    options.set("depth", 500);
+    auto cursor = zoro::Entity::create<zoro::Sprite>(options);
+    cursor->add(std::make_shared<SpriteCursor>(desk.bundle()->packData));
+    fireOn(cursor, "cursor.hide");
+}
+
+// The four rows, parked at the window's right edge, and the information
+// sheet they share, placed beside the north row.
+void DistributionOverlay::buildDistricts(double d) {
+    const auto r = windowRatio();
+    m_districts.clear();
+    place(m_districtsOutPosition, *P(100, 0));
+    place(m_districtsInPosition, *P(34, 0));
     m_districtInfo = DistrictInfo::create(prism::Vector(0, 0), d + 100);
     m_districtInfo->hide();
 
@@ -202,77 +242,73 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         row->set_onSliderChange(bound([](DistributionOverlay& me, ui::HorizontalSlider& s) { me.onSliderChange(s); }));
         row->events->listen("on_enter_sprite",
                             bound([](DistributionOverlay& me, const Dynamic& e) { me.onEnterDistrictSprite(e); }));
-        row->events->listen("on_exit_sprite",
-                            bound([](DistributionOverlay& me, const Dynamic& e) { me.onExitDistrictSprite(e); }));
     }
 
-    {
-        const auto& row0 = m_districts[0];
-        const double x = row0->get_size()->x * r->x + m_districtsInPosition.x + 15 * r->x;
-        m_districtInfo->set_pos(vecOf(x, row0->get_pos()->y));
-        if (const auto& pointer = m_districtInfo->get_pointer()) pointer->get_pos()->set_x(x);
-    }
+    const auto& row0 = m_districts[0];
+    const double x = row0->get_size()->x * r->x + m_districtsInPosition.x + 15 * r->x;
+    m_districtInfo->set_pos(vecOf(x, row0->get_pos()->y));
+    if (const auto& pointer = m_districtInfo->get_pointer()) pointer->get_pos()->set_x(x);
+}
 
-    if (firstWeek) {
-        const auto& north = *m_districts[0];
-        m_tutorialSlider = hint(desk, "tutorial_slider", "tutorials/tutorial_slider", 135, 4, d + 35, north, true);
-        m_tutorialPointer = hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", 110, 9, d + 35, north, true);
-        bob(m_tutorialPointer, "x");
-    }
+// The first week's hint on the north row's slider, travelling with the row.
+void DistributionOverlay::buildHintsOfSliders(const Atlas& desk, double d) {
+    const auto& north = *m_districts[0];
+    m_tutorialSlider = hint(desk, "tutorial_slider", "tutorials/tutorial_slider", 135, 4, d + 35, north, true);
+    m_tutorialPointer = hint(desk, "tutorial_pointer", "tutorials/tutorial_pointer", 110, 9, d + 35, north, true);
+    bob(m_tutorialPointer, "x");
+}
 
-    {
-        Dynamic options = desk.spriteOptions("distribution_background", "distribution_background");
-        const auto size = options.get("size").as<prism::Vector>();
-        options.set("pos", P(50, 50));
-        options.set("origin", vecOf(size->x * 0.5, size->y * 0.5));
-        options.set("scale", windowRatio());
-        options.set("depth", d);
-        m_background = zoro::Entity::create<zoro::Sprite>(options);
-        m_background->add(std::make_shared<MouseEvents>());
-        m_background->add(std::make_shared<ObjectIdentifier>("desk"));
-        m_background->add(std::make_shared<ReturnToOriginDrop>());
-    }
+// Anything dropped on the bare background goes back where it came from.
+void DistributionOverlay::buildBackground(const Atlas& desk, double d) {
+    Dynamic options = desk.spriteOptions("distribution_background", "distribution_background");
+    const auto size = options.get("size").as<prism::Vector>();
+    options.set("pos", P(50, 50));
+    options.set("origin", vecOf(size->x * 0.5, size->y * 0.5));
+    options.set("scale", windowRatio());
+    options.set("depth", d);
+    m_background = zoro::Entity::create<zoro::Sprite>(options);
+    m_background->add(std::make_shared<MouseEvents>());
+    m_background->add(std::make_shared<ObjectIdentifier>("desk"));
+    m_background->add(std::make_shared<ReturnToOriginDrop>());
+}
 
-    {
-        const auto map = desk.frame("map_small");
-        place(m_districtsMapOutPosition, *P(2, 0));
-        m_districtsMapOutPosition.y -= map->size.y * r->y;
-        place(m_districtsMapInPosition, *P(2, 2.5));
-        Dynamic options = desk.spriteOptions("districts_map", "map_small");
-        options.set("pos", vecOf(m_districtsMapOutPosition.x, m_districtsMapOutPosition.y));
-        options.set("scale", windowRatio());
-        options.set("depth", d + 1);
-        m_districtsMap = zoro::Entity::create<zoro::Sprite>(options);
-    }
+void DistributionOverlay::buildMap(const Atlas& desk, double d) {
+    const auto r = windowRatio();
+    const auto map = desk.frame("map_small");
+    place(m_districtsMapOutPosition, *P(2, 0));
+    m_districtsMapOutPosition.y -= map->size.y * r->y;
+    place(m_districtsMapInPosition, *P(2, 2.5));
+    Dynamic options = desk.spriteOptions("districts_map", "map_small");
+    options.set("pos", vecOf(m_districtsMapOutPosition.x, m_districtsMapOutPosition.y));
+    options.set("scale", windowRatio());
+    options.set("depth", d + 1);
+    m_districtsMap = zoro::Entity::create<zoro::Sprite>(options);
+}
 
-    m_paperOrientation = PaperOrientation::create(d + 30);
-    m_articleTray = ArticleTray::create(d);
-
+// The layout paper, with as many page slots as journalists hold a story.
+void DistributionOverlay::buildLayoutPaper(const Atlas& desk, double d) {
+    const auto r = windowRatio();
     const auto p1 = desk.frame("layout_paper_picked_up_p1");
-    {
-        const auto centre = P(75, 50);
-        m_layoutPaperPickedUpInPosition.set_xy(centre->x + p1->size.x * 0.5 * r->x,
-                                               centre->y + p1->size.y * 0.5 * r->y);
-        m_layoutPaperPickedUpOutPosition.set_xy(P(100, 0)->x + (p1->size.x + 20) * r->x,
-                                                m_layoutPaperPickedUpInPosition.y);
-        Dynamic options = desk.spriteOptions("layout_paper_picked_up", "layout_paper_picked_up_p1");
-        options.set("name_unique", false);
-        options.set("pos", vecOf(m_layoutPaperPickedUpInPosition.x, m_layoutPaperPickedUpInPosition.y));
-        options.set("origin", vecOf(p1->size.x, p1->size.y));
-        options.set("scale", windowRatio());
-        options.set("depth", d + 1);
-        options.set("color", std::make_shared<prism::Color>(1, 1, 1, 1));
-        options.set("visible", true);
-        m_layoutPaperPickedUp = zoro::Entity::create<zoro::Sprite>(options);
-        m_layoutPaperPickedUp->events->listen(
-            "next_page", bound([](DistributionOverlay& me, const Dynamic& e) { me.onPressedNext(e); }));
-        m_layoutPaperPickedUp->events->listen(
-            "previous_page", bound([](DistributionOverlay& me, const Dynamic& e) { me.onPressedPrevious(e); }));
-        m_layoutPaperPickedUp->add(std::make_shared<MouseEvents>());
-        m_layoutPaperPickedUp->add(std::make_shared<ObjectIdentifier>("layout_paper"));
-        m_layoutPaperPickedUp->add(std::make_shared<LayoutPaper>(
-            LayoutPaper::PageData{p1, desk.frame("layout_paper_picked_up_p2"), desk.frame("fake_text")}));
-    }
+    const auto centre = P(75, 50);
+    m_layoutPaperPickedUpInPosition.set_xy(centre->x + p1->size.x * 0.5 * r->x, centre->y + p1->size.y * 0.5 * r->y);
+    m_layoutPaperPickedUpOutPosition.set_xy(P(100, 0)->x + (p1->size.x + 20) * r->x, m_layoutPaperPickedUpInPosition.y);
+    Dynamic options = desk.spriteOptions("layout_paper_picked_up", "layout_paper_picked_up_p1");
+    options.set("name_unique", false);
+    options.set("pos", vecOf(m_layoutPaperPickedUpInPosition.x, m_layoutPaperPickedUpInPosition.y));
+    options.set("origin", vecOf(p1->size.x, p1->size.y));
+    options.set("scale", windowRatio());
+    options.set("depth", d + 1);
+    options.set("color", std::make_shared<prism::Color>(1, 1, 1, 1));
+    options.set("visible", true);
+    m_layoutPaperPickedUp = zoro::Entity::create<zoro::Sprite>(options);
+    m_layoutPaperPickedUp->events->listen(
+        "next_page", bound([](DistributionOverlay& me, const Dynamic& e) { me.onPressedNext(e); }));
+    m_layoutPaperPickedUp->events->listen(
+        "previous_page", bound([](DistributionOverlay& me, const Dynamic& e) { me.onPressedPrevious(e); }));
+    m_layoutPaperPickedUp->add(std::make_shared<MouseEvents>());
+    m_layoutPaperPickedUp->add(std::make_shared<ObjectIdentifier>("layout_paper"));
+    m_layoutPaperPickedUp->add(std::make_shared<LayoutPaper>(
+        LayoutPaper::PageData{p1, desk.frame("layout_paper_picked_up_p2"), desk.frame("fake_text")}));
 
     for (const auto& journalist : JournalistManager::Instance()->get_journalists())
         if (journalist && journalist->get_articleIndex() != -1) ++m_numArticles;
@@ -280,9 +316,10 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         paper->initPages(m_numArticles);
         paper->onLayoutChanged = bound([](DistributionOverlay& me) { me.calculatePaperOrientation(); });
     }
+}
 
-    if (firstWeek) buildHintsOfLayout(d);
-
+void DistributionOverlay::buildDistributionButton(const Atlas& desk, double d) {
+    const auto r = windowRatio();
     const auto D = desk.frame("distribution_button");
     // Above the article tray (d + 40), which reaches under the tab closed and
     // open, and below the tray's cards (d + 41): the whole tab that shows takes
@@ -310,68 +347,54 @@ DistributionOverlay::DistributionOverlay(double depth, std::shared_ptr<zoro::Sta
         else
             me.showDistribution();
     }));
+}
 
+void DistributionOverlay::buildSendToStoresButton(const Atlas& desk, double d) {
+    const auto r = windowRatio();
     const double bottom = P(0, 100)->y;
-    {
-        const auto S = desk.frame("send_to_stores");
-        const double bw = m_distributionBtn->get_size()->x;
-        // The button stands whole on the bottom edge, its picture only as tall
-        // as its words need (the 16:9 sizes leave no more room below the
-        // rows), and still rises on hover: with its top strip in the window
-        // and nearly half of it under the edge it read as cut off.
-        m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y, d + 50);
-        // Standing on the edge, the button rises off a pointer on its lower
-        // half: the pointer then left it, it sank back under the pointer and
-        // rose again, and a press landed on whatever that flicker showed, most
-        // often the desk behind it. Its hit shape reaches the rise below its
-        // picture, so the pointer that raised it stays on it up to the edge.
-        {
-            auto shape = prism::geometry::Geometry::create(
-                Dynamic::map({{"primitive_type", 2}, {"depth", d + 50}, {"no_batcher_add", true}}));
-            const double w = S->size.x, h = S->size.y + kStoresRise;
-            utility::PolygonImporter::polygonsToGeometry(
-                *shape, {prism::Vector(0, 0), prism::Vector(w, 0), prism::Vector(w, h), prism::Vector(0, h)},
-                prism::Vector(1, 1));
-            shape->transform->set_parent(m_sendToStoresBtn->get_transform());
-            m_sendToStoresBtn->remove("MouseEvents");
-            m_sendToStoresBtn->add(std::make_shared<MouseEvents>(shape));
-        }
-        m_sendToStoresBtnLayoutPosition.set_xy((bw + 10) * r->x, bottom);
-        // In the districts' view the orientation sheet fills the corner below
-        // the map: the button stands just right of it, not over its corner.
-        const double sheetRight = m_paperOrientation->get_pos()->x + m_paperOrientation->get_size()->x * r->x;
-        m_sendToStoresBtnDistributionPosition.set_xy(sheetRight + 10 * r->x, bottom);
-        m_sendToStoresBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_sendToStoresBtn->get_pos(), "y",
-                    me.m_sendToStoresBtnLayoutPosition.y - kStoresRise * windowRatio()->y, kHoverSeconds);
-        }));
-        m_sendToStoresBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_sendToStoresBtn->get_pos(), "y", me.m_sendToStoresBtnLayoutPosition.y, kHoverSeconds);
-        }));
-        m_sendToStoresBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.tryEndTurn(); }));
-    }
+    const auto S = desk.frame("send_to_stores");
+    const double bw = m_distributionBtn->get_size()->x;
+    // The button stands whole on the bottom edge, its picture only as tall
+    // as its words need (the 16:9 sizes leave no more room below the
+    // rows), and still rises on hover: with its top strip in the window
+    // and nearly half of it under the edge it read as cut off.
+    m_sendToStoresBtn = button(desk, "send_to_stores", (bw + 10) * r->x, bottom, 0, S->size.y, d + 50);
+    reachToTheEdge(*m_sendToStoresBtn, S->size, d + 50);
+    m_sendToStoresBtnLayoutPosition.set_xy((bw + 10) * r->x, bottom);
+    // In the districts' view the orientation sheet fills the corner below
+    // the map: the button stands just right of it, not over its corner.
+    const double sheetRight = m_paperOrientation->get_pos()->x + m_paperOrientation->get_size()->x * r->x;
+    m_sendToStoresBtnDistributionPosition.set_xy(sheetRight + 10 * r->x, bottom);
+    m_sendToStoresBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_sendToStoresBtn->get_pos(), "y",
+                me.m_sendToStoresBtnLayoutPosition.y - kStoresRise * windowRatio()->y, kHoverSeconds);
+    }));
+    m_sendToStoresBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_sendToStoresBtn->get_pos(), "y", me.m_sendToStoresBtnLayoutPosition.y, kHoverSeconds);
+    }));
+    m_sendToStoresBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.tryEndTurn(); }));
+}
 
-    {
-        const auto L = desk.frame("layout_button");
-        const auto at = P(100, 98);
-        const double edge = P(100, 100)->x;
-        m_layoutBtn = button(desk, "layout_button", at->x, at->y, L->size.x - 18, L->size.y, d + 9);
-        m_layoutBtn->get_pos()->set_x(m_layoutBtn->get_pos()->x + L->size.x * r->x);
-        m_layoutBtnOutPosition.set_xy(edge + L->size.x * r->x, at->y);
-        place(m_layoutBtnInPosition, *at);
-        m_layoutBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_layoutBtn->get_pos(), "x", me.m_layoutBtnInPosition.x - 10 * windowRatio()->x, kHoverSeconds);
-        }));
-        m_layoutBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
-            tweenTo(me.m_layoutBtn->get_pos(), "x", me.m_layoutBtnInPosition.x, kHoverSeconds);
-        }));
-        m_layoutBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.showLayout(); }));
-    }
-    m_articleTray->createArticles(
-        bound([](DistributionOverlay& me, const Dynamic& page) { me.onDragLayoutPage(page); }));
+void DistributionOverlay::buildLayoutButton(const Atlas& desk, double d) {
+    const auto r = windowRatio();
+    const auto L = desk.frame("layout_button");
+    const auto at = P(100, 98);
+    const double edge = P(100, 100)->x;
+    m_layoutBtn = button(desk, "layout_button", at->x, at->y, L->size.x - 18, L->size.y, d + 9);
+    m_layoutBtn->get_pos()->set_x(m_layoutBtn->get_pos()->x + L->size.x * r->x);
+    m_layoutBtnOutPosition.set_xy(edge + L->size.x * r->x, at->y);
+    place(m_layoutBtnInPosition, *at);
+    m_layoutBtn->set_onEnter(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_layoutBtn->get_pos(), "x", me.m_layoutBtnInPosition.x - 10 * windowRatio()->x, kHoverSeconds);
+    }));
+    m_layoutBtn->set_onExit(bound([](DistributionOverlay& me, ui::SpriteButton&) {
+        tweenTo(me.m_layoutBtn->get_pos(), "x", me.m_layoutBtnInPosition.x, kHoverSeconds);
+    }));
+    m_layoutBtn->set_onUp(bound([](DistributionOverlay& me, ui::SpriteButton&) { me.showLayout(); }));
+}
 
-    if (firstWeek) buildHintsOfDistribution(d);
-
+// The not-full prompt, and the notices of a paper that cannot go out yet.
+void DistributionOverlay::buildPrompts(const Atlas& desk, double d) {
     m_layoutNotFullPrompt = zoro::Entity::create<desk::LayoutNotFullPrompt>();
     m_layoutNotFullPrompt->onYes = bound([](DistributionOverlay& me) { me.showDistribution(); });
 
@@ -401,7 +424,7 @@ DistributionOverlay::~DistributionOverlay() {
     m_self.reset();
 }
 
-void DistributionOverlay::buildHintsOfLayout(double d) {
+void DistributionOverlay::buildHintsOfLayout() {
     const Atlas desk("desk");
     const auto& paper = *m_layoutPaperPickedUp;
     const double paperWidth = paper.get_size()->x;
@@ -425,10 +448,9 @@ void DistributionOverlay::buildHintsOfLayout(double d) {
                                          m_tutorialTurnPage->get_depth() + 1, *m_tutorialTurnPageBack, false);
     bob(m_tutorialTurnPagePointer, "x");
     bob(m_tutorialTurnPageBackPointer, "x");
-    (void)d;
 }
 
-void DistributionOverlay::buildHintsOfDistribution(double /*d*/) {
+void DistributionOverlay::buildHintsOfDistribution() {
     const Atlas desk("desk");
     {
         const auto& north = *m_districts[0];
@@ -499,6 +521,12 @@ std::vector<std::optional<int>> DistributionOverlay::pageIndexes() const {
     return out;
 }
 
+double DistributionOverlay::totalShare() const {
+    double total = 0;
+    for (const double share : shares()) total += share;
+    return total;
+}
+
 std::array<double, DISTRICT_COUNT> DistributionOverlay::shares() const {
     std::array<double, DISTRICT_COUNT> out{};
     for (std::size_t d = 0; d < out.size() && d < m_districts.size(); ++d)
@@ -523,12 +551,7 @@ void DistributionOverlay::onSliderChange(ui::HorizontalSlider& slider) {
         }
     }
 
-    auto sum = [this] {
-        double total = 0;
-        for (const auto& row : m_districts) total += row->get_distributionValue();
-        return total;
-    };
-    double total = sum();
+    double total = totalShare();
     // The moved slider keeps its value; the others give way in equal steps,
     // until the sum is within the run or none of them holds anything more.
     while (total > 1.0) {
@@ -542,7 +565,7 @@ void DistributionOverlay::onSliderChange(ui::HorizontalSlider& slider) {
             lowered = true;
         }
         if (!lowered) break;
-        total = sum();
+        total = totalShare();
     }
 
     const double rest = std::floor((1 - total) * 100 + 0.5) / 100;
@@ -705,9 +728,7 @@ void DistributionOverlay::showNotice(const std::shared_ptr<zoro::Sprite>& notice
 // players stranded at the stores.
 void DistributionOverlay::tryEndTurn() {
     if (m_turnEnded) return;
-    double total = 0;
-    for (const auto& row : m_districts) total += row->get_distributionValue();
-    if (m_districts.empty() || total < 0.01) {
+    if (m_districts.empty() || totalShare() < 0.01) {
         const bool inLayout = m_distributionBtn && m_distributionBtn->get_active();
         showNotice(inLayout ? m_noDistributionMapPrompt : m_noDistributionPrompt);
         return;
@@ -757,13 +778,6 @@ void DistributionOverlay::tryEndTurn() {
     Sounds::Play(Sounds::SEND_TO_STORES);
 }
 
-void DistributionOverlay::appendArticleIDs(const ArticleRef& article) {
-    if (!article) return;
-    Profile::PushID(idText(article->id));
-    for (const auto& line : article->content)
-        if (line && !line->scratched) Profile::PushID(idText(line->id));
-}
-
 // ---- hover and hints -------------------------------------------------------
 
 void DistributionOverlay::onmousemove(const Dynamic& event) {
@@ -793,10 +807,6 @@ void DistributionOverlay::onEnterDistrict(int district) {
             m_paperOrientation->stopSelectedTween(bar);
     }
 }
-
-void DistributionOverlay::showDistrictInfo() {}
-void DistributionOverlay::hideDistrictInfo() {}
-void DistributionOverlay::onExitDistrictSprite(const Dynamic& /*event*/) {}
 
 void DistributionOverlay::onDragLayoutPage(const Dynamic& /*page*/) {
     if (WeekManager::getWeek() != 0 || m_hasShownPutArticleTutorial) return;

@@ -39,6 +39,7 @@ class LayoutNotFullPrompt;
 namespace game::components::distribution {
 
 class ArticleTray;
+class Atlas;
 class DistrictDistribution;
 class DistrictInfo;
 class PaperOrientation;
@@ -81,16 +82,12 @@ public:
     // out, fades and asks for the coffee break. A paper that cannot go out
     // shows why and changes nothing.
     void tryEndTurn();
-    void appendArticleIDs(const ArticleRef& article);
 
     // The desk forwards mouse moves and releases of the left button.
     void onmousemove(const base::Dynamic& event);
     void onEnterDistrict(int district);
-    void showDistrictInfo();
-    void hideDistrictInfo();
     void onEnterDistrictSprite(const base::Dynamic& event);
     void onLeftMousePressed(const base::Dynamic& event);
-    void onExitDistrictSprite(const base::Dynamic& event);
 
     // ---- the pieces, for the owner and tests ----
     const std::vector<std::shared_ptr<DistrictDistribution>>& districts() const { return m_districts; }
@@ -150,11 +147,27 @@ private:
     // nothing for an empty entry.
     std::vector<std::optional<int>> pageIndexes() const;
     std::array<double, DISTRICT_COUNT> shares() const;
+    // The four shares' sum: the share rule and the end of the turn ask it.
+    double totalShare() const;
     // A callback that runs `f` on this overlay while it lives.
     template <class F>
     auto bound(F f);
-    void buildHintsOfLayout(double depth);
-    void buildHintsOfDistribution(double depth);
+    // The construction's steps, in the order the constructor takes them; the
+    // later read the sizes and places of the earlier. `d` is the depth.
+    void rememberWindow();
+    void buildFade();
+    void buildCursor(const Atlas& desk);
+    void buildDistricts(double d);
+    void buildHintsOfSliders(const Atlas& desk, double d);
+    void buildBackground(const Atlas& desk, double d);
+    void buildMap(const Atlas& desk, double d);
+    void buildLayoutPaper(const Atlas& desk, double d);
+    void buildHintsOfLayout();
+    void buildDistributionButton(const Atlas& desk, double d);
+    void buildSendToStoresButton(const Atlas& desk, double d);
+    void buildLayoutButton(const Atlas& desk, double d);
+    void buildHintsOfDistribution();
+    void buildPrompts(const Atlas& desk, double d);
     // Shows or hides the district-hover hint with its pointer.
     void setDistrictHoverHintShown(bool shown);
     void showNotice(const std::shared_ptr<zoro::Sprite>& notice);
