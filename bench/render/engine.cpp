@@ -74,7 +74,7 @@ void* operator new(std::size_t size) {
     if (tracing.exchange(false)) {
         void* frames[24];
         const int n = backtrace(frames, 24);
-        std::fputs("allocation:\n", stderr);
+        std::fprintf(stderr, "allocation: %zu bytes\n", size);
         backtrace_symbols_fd(frames, n, 2);
         tracing = true;
     }

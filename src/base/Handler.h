@@ -110,6 +110,15 @@ public:
         return h;
     }
 
+    // Names the binding `keyed(owner, key, f)` names, with nothing to call:
+    // equal to those handlers, it tests false and costs no allocation (a
+    // mark that a slot still holds what its owner put there).
+    static Handler keyed_mark(const void* owner, std::uint64_t key) {
+        Handler h;
+        h.id_.object = owner;
+        h.id_.token = key | (std::uint64_t(1) << 63);
+        return h;
+    }
     explicit operator bool() const { return static_cast<bool>(fn_); }
     const HandlerIdentity& identity() const { return id_; }
 

@@ -55,6 +55,16 @@ public:
     }
     // A bound listener calls nothing from now on, in every copy; for any
     // other listener this does nothing.
+    // Three bound change functions of one target, made in one allocation:
+    // each is a listener of its own, counted alone, and the memory goes with
+    // the last of them. The three listeners given are replaced.
+    template <auto A, auto B, auto C, class T>
+    static void bound_three(T* target, Listener& a, Listener& b, Listener& c) {
+        auto* group = new Three<T, A, B, C>(target);
+        a = Listener(&group->a);
+        b = Listener(&group->b);
+        c = Listener(&group->c);
+    }
     void cut() const {
         if (block_) block_->target = nullptr;
     }
@@ -104,6 +114,27 @@ private:
         }
         static void gone(const Block* b) { delete static_cast<const Bound*>(b); }
     };
+
+    template <class T, auto A, auto B, auto C>
+    struct Three {
+        struct Part final : Block {
+            Part(void (*call)(const Block*, double), T* t, Three* g) : Block{call, &gone, 1, t}, group(g) {}
+            static void gone(const Block* b) {
+                Three* g = static_cast<const Part*>(b)->group;
+                if (--g->alive == 0) delete g;
+            }
+            Three* group;
+        };
+        template <auto Change>
+        static void run(const Block* b, double) {
+            if (b->target) Change(*static_cast<T*>(b->target));
+        }
+        explicit Three(T* t) : a(&run<A>, t, this), b(&run<B>, t, this), c(&run<C>, t, this) {}
+        Part a, b, c;
+        long alive = 3;
+    };
+    // Takes over the block's first count.
+    explicit Listener(const Block* b) noexcept : block_(b) {}
 
     static void hold(const Block* b) noexcept {
         if (b) ++b->holders;

@@ -1,5 +1,7 @@
 #include "prism/Spatial.h"
 
+#include <utility>
+
 #include "prism/Matrix.h"
 #include "prism/MatrixTransform.h"
 #include "prism/Quaternion.h"
@@ -75,14 +77,55 @@ const base::Reflection& Spatial::static_reflection() {
     return r;
 }
 
-Spatial::Spatial()
-    : pos_listener_(Listener::bound<&Spatial::pos_change_of>(this)),
-      rotation_listener_(Listener::bound<&Spatial::rotation_change_of>(this)),
-      scale_listener_(Listener::bound<&Spatial::scale_change_of>(this)) {
-    set_matrix(std::make_shared<Matrix>());
-    set_pos(std::make_shared<Vector>());
-    set_rotation(std::make_shared<Quaternion>());
-    set_scale(std::make_shared<Vector>(1, 1, 1));
+namespace {
+
+// A new frame's first objects, made together: they are as separate as any
+// others (each handed out keeps the block), only made in one allocation.
+struct FrameObjects {
+    Matrix matrix;
+    Vector pos;
+    Quaternion rotation;
+    Vector scale{1, 1, 1};
+};
+
+}  // namespace
+
+Spatial::Spatial() : Spatial(std::make_shared<FrameObjects>()) {}
+
+Spatial::Spatial(const std::shared_ptr<void>& block)
+    : Spatial(std::shared_ptr<Matrix>(block, &static_cast<FrameObjects*>(block.get())->matrix),
+              std::shared_ptr<Vector>(block, &static_cast<FrameObjects*>(block.get())->pos),
+              std::shared_ptr<Quaternion>(block, &static_cast<FrameObjects*>(block.get())->rotation),
+              std::shared_ptr<Vector>(block, &static_cast<FrameObjects*>(block.get())->scale)) {}
+
+Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater) {
+    Listener::bound_three<&Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>(
+        this, pos_listener_, rotation_listener_, scale_listener_);
+    set_matrix(std::move(matrix));
+    unmade_ = 1 | 2 | 4;
+}
+
+void Spatial::make_parts() const {
+    auto& self = const_cast<Spatial&>(*this);
+    const unsigned char unmade = std::exchange(self.unmade_, 0);
+    const auto block = std::make_shared<FrameObjects>();
+    // As the constructor stores them: before any callback could hear.
+    const bool ignoring = std::exchange(self.ignore_listeners, true);
+    if (unmade & 1) self.set_pos(std::shared_ptr<Vector>(block, &block->pos));
+    if (unmade & 2) self.set_rotation(std::shared_ptr<Quaternion>(block, &block->rotation));
+    if (unmade & 4) self.set_scale(std::shared_ptr<Vector>(block, &block->scale));
+    self.ignore_listeners = ignoring;
+}
+
+Spatial::Spatial(std::shared_ptr<Matrix> matrix, std::shared_ptr<Vector> pos, std::shared_ptr<Quaternion> rotation,
+                 std::shared_ptr<Vector> scale) {
+    // The three change functions in one allocation.
+    Listener::bound_three<&Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>(
+        this, pos_listener_, rotation_listener_, scale_listener_);
+    set_matrix(std::move(matrix));
+    set_pos(std::move(pos));
+    set_rotation(std::move(rotation));
+    set_scale(std::move(scale));
 }
 
 Spatial::~Spatial() {
@@ -125,6 +168,7 @@ bool Spatial::vector_changed_quietly(const void* key) {
 }
 
 const std::shared_ptr<Vector>& Spatial::set_pos(std::shared_ptr<Vector> v) {
+    unmade_ &= ~1;
     undirect(pos_.get());
     pos_ = std::move(v);
     if (pos_) {
@@ -136,6 +180,7 @@ const std::shared_ptr<Vector>& Spatial::set_pos(std::shared_ptr<Vector> v) {
 }
 
 const std::shared_ptr<Quaternion>& Spatial::set_rotation(std::shared_ptr<Quaternion> q) {
+    unmade_ &= ~2;
     rotation_ = std::move(q);
     if (rotation_) {
         Quaternion::Listen(*rotation_, rotation_listener_);
@@ -145,6 +190,7 @@ const std::shared_ptr<Quaternion>& Spatial::set_rotation(std::shared_ptr<Quatern
 }
 
 const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
+    unmade_ &= ~4;
     undirect(scale_.get());
     scale_ = std::move(v);
     if (scale_) {
@@ -183,6 +229,7 @@ Spatial& Spatial::decompose(bool force) {
 }
 
 void Spatial::destroy() {
+    unmade_ = 0;
     floats_.reset();
     matrix_.reset();
     undirect(scale_.get());

@@ -72,13 +72,32 @@ public:
     // Position (0, 0, 0, 0), identity rotation, scale (1, 1, 1, 0), identity
     // matrix; no callback is set yet, so nothing is reported.
     Spatial();
+    // The same frame with the given objects (not null) as its first matrix,
+    // position, rotation and scale, as a transform makes its frames with
+    // theirs in one block.
+    Spatial(std::shared_ptr<Matrix> matrix, std::shared_ptr<Vector> pos, std::shared_ptr<Quaternion> rotation,
+            std::shared_ptr<Vector> scale);
+    // A frame with the given matrix whose position, rotation and scale are
+    // made when first reached (a world frame, which only a decomposition or
+    // a reader asks for): until then nobody can tell them from new ones.
+    struct PartsLater {};
+    Spatial(std::shared_ptr<Matrix> matrix, PartsLater);
     Spatial(const Spatial&) = delete;
     Spatial& operator=(const Spatial&) = delete;
     ~Spatial() override;
 
-    const std::shared_ptr<Vector>& get_pos() const { return pos_; }
-    const std::shared_ptr<Quaternion>& get_rotation() const { return rotation_; }
-    const std::shared_ptr<Vector>& get_scale() const { return scale_; }
+    const std::shared_ptr<Vector>& get_pos() const {
+        if (unmade_) make_parts();
+        return pos_;
+    }
+    const std::shared_ptr<Quaternion>& get_rotation() const {
+        if (unmade_) make_parts();
+        return rotation_;
+    }
+    const std::shared_ptr<Vector>& get_scale() const {
+        if (unmade_) make_parts();
+        return scale_;
+    }
     const std::shared_ptr<Matrix>& get_matrix() const { return matrix_; }
     // The copy `set_matrix` took; later writes into the same matrix object do
     // not reach it. Empty after `destroy`.
@@ -109,6 +128,14 @@ public:
     void destroy();
 
 private:
+    // Made with the block of a new frame's first objects.
+    explicit Spatial(const std::shared_ptr<void>& block);
+    // The position, rotation and scale not made yet, made now, as the
+    // constructor would have made them (reporting nothing).
+    void make_parts() const;
+    // Which of them are not made yet (1 position, 2 rotation, 4 scale).
+    unsigned char unmade_ = 0;
+
     // The world computation writes its matrix in place and swaps in the
     // matrix objects it keeps, without a counted copy of either (below).
     friend class Transform;

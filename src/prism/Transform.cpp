@@ -71,38 +71,100 @@ const base::Reflection& Transform::static_reflection() {
     return r;
 }
 
-Transform::Transform() : zoro::ID("transform"), self_(std::make_shared<Transform*>(this)) {
-    const std::weak_ptr<Transform*> weak = self_;
-    // The callbacks test the cell for the transform's life and call it
-    // directly: holding the cell for the call would not keep the transform
-    // alive either, and would cost two counts a call (every moved sprite
-    // makes several of these calls a frame).
-    parent_entry_ = TransformHandler::keyed(this, child_entry_key, [weak, self = this](Transform& parent) {
-        if (!weak.expired()) self->on_parent_cleaned(parent);
-    });
-    local_pos_entry_ = [weak, self = this](const std::shared_ptr<Vector>& v) {
-        if (!weak.expired()) self->local_pos_changed(v);
-    };
-    local_rotation_entry_ = [weak, self = this](const std::shared_ptr<Quaternion>& q) {
-        if (!weak.expired()) self->local_rotation_changed(q);
-    };
-    local_scale_entry_ = [weak, self = this](const std::shared_ptr<Vector>& v) {
-        if (!weak.expired()) self->local_scale_changed(v);
-    };
-    set_local(std::make_shared<Spatial>());
-    set_world(std::make_shared<Spatial>());
-    set_origin(std::make_shared<Vector>());
+namespace {
+
+// Keys of the marks a transform puts in its local frame's callbacks.
+constexpr std::uint64_t local_pos_key = 0x6c706f73;       // "lpos"
+constexpr std::uint64_t local_rotation_key = 0x6c726f74;  // "lrot"
+constexpr std::uint64_t local_scale_key = 0x6c73636c;     // "lscl"
+
+// A new transform's objects, made together in one block: the two frames'
+// first matrices, positions, rotations and scales and the origin. They are
+// as separate as any others (each handed out keeps the block), only made
+// at once; and they own nothing, so the block never keeps itself alive.
+struct TransformObjects {
+    Matrix local_matrix, world_matrix;
+    Vector local_pos;
+    Quaternion local_rotation;
+    Vector local_scale{1, 1, 1};
+    Vector origin;
+};
+
+// The two frames, in a block of their own (they hold the objects' block).
+// The world frame's position, rotation and scale, which only a
+// decomposition or a reader asks for, are made when first reached.
+struct TransformFrames {
+    explicit TransformFrames(const std::shared_ptr<TransformObjects>& o)
+        : local(std::shared_ptr<Matrix>(o, &o->local_matrix), std::shared_ptr<Vector>(o, &o->local_pos),
+                std::shared_ptr<Quaternion>(o, &o->local_rotation), std::shared_ptr<Vector>(o, &o->local_scale)),
+          world(std::shared_ptr<Matrix>(o, &o->world_matrix), Spatial::PartsLater{}) {}
+    Spatial local;
+    Spatial world;
+};
+
+}  // namespace
+
+Transform::Transform() : zoro::ID("transform") {
+    // The local frame's callbacks are marks: while the frame is this
+    // transform's, it calls the reactions directly (see Spatial::report_to);
+    // a frame that leaves gets callables in their place (`unlink_local`).
+    local_pos_entry_ = VectorHandler::keyed_mark(this, local_pos_key);
+    local_rotation_entry_ = RotationHandler::keyed_mark(this, local_rotation_key);
+    local_scale_entry_ = VectorHandler::keyed_mark(this, local_scale_key);
+    const auto objects = std::make_shared<TransformObjects>();
+    const auto frames = std::make_shared<TransformFrames>(objects);
+    set_local(std::shared_ptr<Spatial>(frames, &frames->local));
+    set_world(std::shared_ptr<Spatial>(frames, &frames->world));
+    set_origin(std::shared_ptr<Vector>(objects, &objects->origin));
     setup_ = false;
 }
 
 Transform::~Transform() {
     // Leave no entry behind that a later transform at this address would match.
     if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
-    unlink_local();
+    // The frame keeps the marks, which call nothing.
+    if (local_ && local_->owner_ == this) local_->owner_ = nullptr;
+}
+
+const std::shared_ptr<Transform*>& Transform::life_cell() {
+    if (!self_) self_ = std::make_shared<Transform*>(this);
+    return self_;
 }
 
 void Transform::unlink_local() {
-    if (local_ && local_->owner_ == this) local_->owner_ = nullptr;
+    if (!local_ || local_->owner_ != this) return;
+    local_->owner_ = nullptr;
+    // The frame may outlive its time here: the callbacks that are still this
+    // transform's marks become callables that reach it while it lives. They
+    // test the cell for the transform's life and call it directly: holding
+    // the cell for the call would not keep the transform alive either.
+    const std::weak_ptr<Transform*> weak = life_cell();
+    Spatial& frame = *local_;
+    if (frame.pos_changed == local_pos_entry_)
+        frame.pos_changed =
+            VectorHandler::keyed(this, local_pos_key, [weak, self = this](const std::shared_ptr<Vector>& v) {
+                if (!weak.expired()) self->local_pos_changed(v);
+            });
+    if (frame.rotation_changed == local_rotation_entry_)
+        frame.rotation_changed =
+            RotationHandler::keyed(this, local_rotation_key, [weak, self = this](const std::shared_ptr<Quaternion>& q) {
+                if (!weak.expired()) self->local_rotation_changed(q);
+            });
+    if (frame.scale_changed == local_scale_entry_)
+        frame.scale_changed =
+            VectorHandler::keyed(this, local_scale_key, [weak, self = this](const std::shared_ptr<Vector>& v) {
+                if (!weak.expired()) self->local_scale_changed(v);
+            });
+}
+
+const Transform::TransformHandler& Transform::parent_entry() {
+    if (!parent_entry_) {
+        const std::weak_ptr<Transform*> weak = life_cell();
+        parent_entry_ = TransformHandler::keyed(this, child_entry_key, [weak, self = this](Transform& parent) {
+            if (!weak.expired()) self->on_parent_cleaned(parent);
+        });
+    }
+    return parent_entry_;
 }
 
 bool Transform::attach_owner(TransformOwner* owner) {
@@ -178,7 +240,7 @@ Transform::Ptr Transform::set_parent(Ptr p) {
     parent_ = p;
     parent_at_ = p.get();
     propagate_parent(p);
-    if (p) p->listen(parent_entry_);
+    if (p) p->listen(parent_entry());
     return p;
 }
 

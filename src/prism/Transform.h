@@ -214,10 +214,10 @@ private:
     std::shared_ptr<Vector> origin_;
     // Without a parent: the world matrix the last computation replaced.
     std::shared_ptr<Matrix> spare_world_;
-    // The local frame's three callbacks as this transform installed them: a
-    // frame whose callback is still one of these calls the reaction
-    // directly (see Spatial::report_to). The position's is the one a moving
-    // thing meets every frame.
+    // The local frame's three callbacks as this transform installed them,
+    // marks with nothing to call: a frame whose callback is still one of
+    // these calls the reaction directly (see Spatial::report_to). The
+    // position's is the one a moving thing meets every frame.
     VectorHandler local_pos_entry_;
 
 public:
@@ -352,11 +352,13 @@ public:
 
 private:
     // Local callbacks and the parent entry hold this cell weakly, so frames and
-    // parents that outlive the transform call nothing.
+    // parents that outlive the transform call nothing. Made when first needed.
     std::shared_ptr<Transform*> self_;
+    const std::shared_ptr<Transform*>& life_cell();
     // The entry this transform keeps in its parent's clean list; one identity
-    // for its whole life, so it can be found again.
+    // for its whole life, so it can be found again. Made at the first parent.
     TransformHandler parent_entry_;
+    const TransformHandler& parent_entry();
 
     // Makes the transform dirty and runs the dirty handlers (outside
     // construction); `local_changed` false when only the parent moved.

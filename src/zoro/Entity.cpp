@@ -88,13 +88,17 @@ const base::Reflection& Entity::static_reflection() {
     return r;
 }
 
+const std::shared_ptr<Events>& EntityBus::made() const {
+    if (!bus_ && !gone_) bus_ = std::make_shared<Events>();
+    return bus_;
+}
+
 // ---------------------------------------------------------------------------
 // Construction
 
 Entity::Entity(Dynamic given_options) : Objects("entity") {
     Objects::set_name(get_name() + "." + get_id());
     options = std::move(given_options);
-    events = std::make_shared<Events>();
 
     std::shared_ptr<prism::Transform> given;
     if (options.is_map()) given = options.get("transform").as<prism::Transform>();
@@ -293,10 +297,10 @@ void Entity::destroy(bool from_parent) {
         else
             set_scene(nullptr);
     }
-    if (const std::shared_ptr<Events> bus = events) {
-        events.reset();
-        bus->destroy();
-    }
+    // A bus never made has nothing to destroy.
+    const std::shared_ptr<Events> bus = events.get() ? static_cast<std::shared_ptr<Events>>(events) : nullptr;
+    events.reset();
+    if (bus) bus->destroy();
     destroying_ = false;
 }
 

@@ -51,6 +51,35 @@ class Component;
 class Events;
 class Scene;
 
+// An entity's own bus, made when first reached: most entities never use
+// theirs. It reads as the shared pointer it holds: true (and reached with
+// `->`) until the entity's destroy lets it go, null after that; `get` gives
+// the bus only when it was made, without making it.
+class EntityBus {
+public:
+    Events* operator->() const { return made().get(); }
+    Events& operator*() const { return *made(); }
+    Events* get() const { return bus_.get(); }
+    explicit operator bool() const { return bus_ || !gone_; }
+    operator std::shared_ptr<Events>() const { return made(); }
+    EntityBus& operator=(std::shared_ptr<Events> bus) {
+        bus_ = std::move(bus);
+        gone_ = !bus_;
+        return *this;
+    }
+    // Lets the bus go for good.
+    void reset() {
+        bus_.reset();
+        gone_ = true;
+    }
+    friend bool operator==(const EntityBus& a, std::nullptr_t) { return !a; }
+
+private:
+    const std::shared_ptr<Events>& made() const;
+    mutable std::shared_ptr<Events> bus_;
+    bool gone_ = false;
+};
+
 class Entity : public Objects, public InputHooks, private prism::TransformOwner {
     BASE_REFLECTED(Entity)
 public:
@@ -95,7 +124,7 @@ private:
     bool entity_pos_reaction_ = false;
 
 public:
-    std::shared_ptr<Events> events;  // the entity's own bus; null after destroy
+    EntityBus events;  // the entity's own bus; null after destroy
     std::vector<std::shared_ptr<Entity>> children;
     bool destroyed = false;
     bool inited = false;

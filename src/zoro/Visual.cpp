@@ -57,7 +57,9 @@ void Visual::construct() {
 }
 
 void Visual::build() {
-    set_color(std::make_shared<prism::Color>(1, 1, 1, 1));
+    // The white is only the default: a colour given replaces it before
+    // anything could see it, so it is not made then.
+    if (!options::present(options, "color")) set_color(std::make_shared<prism::Color>(1, 1, 1, 1));
     set_size(std::make_shared<prism::Vector>(0, 0, 0, 0));
     if (options::present(options, "texture")) set_texture(options.get("texture").as<prism::Texture>());
     if (options::present(options, "shader")) set_shader(options.get("shader").as<prism::Shader>());
@@ -88,22 +90,29 @@ void Visual::_create_geometry() {
             else if (Zoro::renderer)
                 batcher = Zoro::renderer->batcher;
         }
-        const Dynamic quad_options = Dynamic::map({
-            {"id", id},
-            {"x", 0},
-            {"y", 0},
-            {"w", size_ ? size_->x : 0.0},
-            {"h", size_ ? size_->y : 0.0},
-            {"scale", Dynamic(std::make_shared<prism::Vector>(1, 1, 1))},
-            {"texture", Dynamic(texture_)},
-            {"color", Dynamic(color_)},
-            {"shader", Dynamic(shader_)},
-            {"batcher", Dynamic(batcher)},
-            {"depth", options.get_or("depth", 0)},
-            {"group", options.get_or("group", 0)},
-            {"visible", options::present(options, "visible") ? options::truthy(options.get("visible")) : visible_},
-        });
-        auto quad = prism::geometry::Geometry::create<prism::geometry::QuadGeometry>(quad_options);
+        // The quad's settings as its options record would give them, filled
+        // in directly: no record is built to be read once.
+        prism::geometry::QuadGeometry::QuadSettings quad_settings{
+            {}, {}, {}, prism::Rectangle(0, 0, size_ ? size_->x : 0.0, size_ ? size_->y : 0.0), {}, {}};
+        auto& made = quad_settings.geometry;
+        made.id = id;
+        made.texture = texture_;
+        made.color = color_;
+        made.shader = shader_;
+        made.batcher = batcher;
+        // Given only as a number; the quad keeps its own otherwise.
+        if (const Dynamic depth = options.get("depth"); depth.is_number())
+            made.depth = depth.as_float();
+        else if (depth.is_nothing())
+            made.depth = 0.0;
+        if (const Dynamic group = options.get("group"); group.is_number())
+            made.group = base::to_int(group.as_float());
+        else if (group.is_nothing())
+            made.group = 0;
+        const bool visible = options::present(options, "visible") ? options::truthy(options.get("visible")) : visible_;
+        made.visible = visible;
+        quad_settings.visible = visible;
+        auto quad = prism::geometry::QuadGeometry::make(quad_settings);
         set_geometry(quad);
         creating_geometry_ = false;
         on_geometry_created();

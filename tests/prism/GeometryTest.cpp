@@ -263,6 +263,34 @@ TEST(Geometry, VertexCloneIsDeep) {
     EXPECT_EQ(prism::geometry::TextureCoord(0.5, 1).toString(), "{ u:0.5, v:1 }");
 }
 
+// The coordinates after the first and the normal are made when first
+// reached: until then each reads as a new one, (0, 0, 0, 0); once reached it
+// is the same object at every read, the vertex's own, and a copy copies it.
+TEST(Geometry, UntouchedCoordinatesAndNormalsReadAsNew) {
+    std::vector<std::shared_ptr<Vertex>> made;
+    Vertex::make_many(2, nullptr, made);
+    const auto single = std::make_shared<Vertex>(std::make_shared<Vector>(1, 2));
+    const auto zeros = std::array<double, 4>{};
+    for (const auto& v : {made[0], made[1], single}) {
+        EXPECT_EQ((std::array<double, 4>{v->normal->x, v->normal->y, v->normal->z, v->normal->w}), zeros);
+        for (auto* c : v->uv->all()) EXPECT_EQ((std::array<double, 4>{(*c)->u, (*c)->v, (*c)->w, (*c)->t}), zeros);
+    }
+    std::vector<std::shared_ptr<Vertex>> fresh;
+    Vertex::make_many(2, nullptr, fresh);
+    const std::shared_ptr<prism::geometry::TextureCoord> kept = fresh[1]->uv->uv7;
+    kept->set(1, 2, 3, 4);
+    EXPECT_EQ(fresh[1]->uv->uv7.get(), kept.get());
+    EXPECT_EQ(fresh[1]->uv->uv7->t, 4);
+    EXPECT_EQ(fresh[0]->uv->uv7->t, 0) << "each vertex has its own";
+    fresh[1]->normal->set_z(5);
+    EXPECT_EQ(fresh[1]->normal->z, 5);
+    const auto copy = fresh[1]->clone();
+    EXPECT_EQ(copy->uv->uv7->t, 4);
+    EXPECT_NE(copy->uv->uv7.get(), kept.get());
+    EXPECT_EQ(copy->uv->uv3->u, 0);
+    EXPECT_EQ(copy->normal->z, 5);
+}
+
 // Vertices made together are as separate as vertices made one by one, and
 // each part handed out keeps alive what it needs, and no more.
 TEST(Geometry, VerticesMadeTogetherAreSeparateObjectsThatLiveOnPartByPart) {
@@ -301,7 +329,7 @@ TEST(Geometry, VerticesMadeTogetherAreSeparateObjectsThatLiveOnPartByPart) {
     // A position and a coordinate kept on their own outlive their vertices,
     // and go with the last of them.
     std::shared_ptr<Vector> pos = out[2]->pos;
-    std::shared_ptr<prism::geometry::TextureCoord> uv3 = out[3]->uv->uv3;
+    std::shared_ptr<prism::geometry::TextureCoord> uv3 = out[3]->uv->uv0;
     const std::weak_ptr<Vertex> vertex = out[2];
     const std::weak_ptr<prism::geometry::TextureCoordSet> set = out[3]->uv;
     const std::weak_ptr<Vector> kept = pos;

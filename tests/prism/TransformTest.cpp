@@ -368,6 +368,38 @@ TEST(TransformHandlers, ALocalFrameReportsThroughTheCallbacksItHolds) {
     EXPECT_EQ(calls, (Calls{"mine pos", "mine pos"}));
 }
 
+// A transform makes its lists, its parent entry and its frames' callables
+// only when first needed: handlers added after it was made, moved, drawn and
+// parented see every later change, as if they had been there from the start.
+TEST(TransformHandlers, HandlersAddedAfterConstructionSeeEveryLaterChange) {
+    auto t = std::make_shared<Transform>();
+    auto parent = std::make_shared<Transform>();
+    t->get_pos()->set_xy(1, 2);
+    world_matrix(*t);
+    t->set_parent(parent);
+    world_matrix(*t);
+    Calls calls;
+    t->listen_dirty([&calls](Transform&) { calls.push_back("dirty"); });
+    t->listen_pos([&calls](const std::shared_ptr<Vector>&) { calls.push_back("pos"); });
+    t->listen_scale([&calls](const std::shared_ptr<Vector>&) { calls.push_back("scale"); });
+    t->listen_origin([&calls](const std::shared_ptr<Vector>&) { calls.push_back("origin"); });
+    t->listen([&calls](Transform&) { calls.push_back("clean"); });
+    parent->listen([&calls](Transform&) { calls.push_back("parent clean"); });
+
+    t->get_pos()->set_x(3);
+    t->get_scale()->set_y(2);
+    t->set_origin(std::make_shared<Vector>(1, 1));
+    EXPECT_EQ(calls, (Calls{"dirty", "pos", "dirty", "scale", "dirty", "origin"}));
+    calls.clear();
+    parent->get_pos()->set_x(10);
+    EXPECT_EQ(world_matrix(*t).elements[12], 10 + 3 - 1);
+    EXPECT_EQ(calls, (Calls{"dirty", "parent clean", "clean"})) << "the child's entry came first";
+    calls.clear();
+    t->get_pos()->set_x(4);
+    t->get_pos()->set_x(5);
+    EXPECT_EQ(calls, (Calls{"dirty", "pos", "dirty", "pos"}));
+}
+
 TEST(TransformHierarchy, SetParentMovesTheEntryAndRefusesCycles) {
     auto parent = std::make_shared<Transform>(), a = std::make_shared<Transform>(), b = std::make_shared<Transform>();
     a->set_parent(parent);

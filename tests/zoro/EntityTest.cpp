@@ -439,6 +439,28 @@ TEST_F(Frame, EachUpdateRunsTheHookTheBusTheComponentsThenTheChildren) {
                            "e bus destroyed"}));
 }
 
+// The entity's own bus is made when first reached: a listener added after
+// the entity was made and updated hears every event queued after it, and
+// the destroy lets the bus go for good.
+TEST_F(Frame, TheBusHeardLateHearsEveryLaterEvent) {
+    auto e = make("e");
+    scene->init();
+    scene->update(0.1);
+    EXPECT_TRUE(e->events);
+    std::vector<double> heard;
+    e->events->listen("ping", [&heard](const Dynamic& p) { heard.push_back(p.get("n").as_float()); });
+    for (int n = 1; n <= 3; ++n) e->events->queue("ping", Dynamic::map({{"n", n}}));
+    scene->update(0.1);
+    e->events->queue("ping", Dynamic::map({{"n", 4}}));
+    scene->update(0.1);
+    EXPECT_EQ(heard, (std::vector<double>{1, 2, 3, 4}));
+    const std::shared_ptr<zoro::Events> bus = e->events;
+    e->destroy();
+    EXPECT_EQ(e->events, nullptr);
+    EXPECT_EQ(e->events.get(), nullptr);
+    EXPECT_EQ(bus->connection_count(), 0u) << "destroyed with the entity";
+}
+
 using Destroy = SceneFixture;
 
 TEST_F(Destroy, TheCascadeLeavesNothingBehind) {

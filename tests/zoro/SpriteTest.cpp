@@ -170,6 +170,43 @@ TEST_F(SpriteTest, DestroyForgetsTheQuad) {
     EXPECT_FALSE(s->point_inside(Vector(0, 0)));
 }
 
+// What a draw reads of a sprite's quad comes from its vertices' own parts,
+// each a shared object: a write made in place, to a part or to the one
+// colour `set_color` gave every vertex, shows at the next draw.
+TEST_F(SpriteTest, PartsWrittenInPlaceReachTheNextDraw) {
+    auto s = sprite(Dynamic::map({{"pos", Dynamic(std::make_shared<Vector>(100, 50))}, {"centered", false}}));
+    auto& quad = *s->get_geometry_quad();
+    ASSERT_EQ(quad.vertices.size(), 6u);
+    const auto draw = [&quad] {
+        std::vector<prism::geometry::PackedVertex> out(
+            static_cast<std::size_t>(prism::geometry::Geometry::packed_room(6, true)));
+        out.resize(static_cast<std::size_t>(quad.batch_packed(reinterpret_cast<std::uint8_t*>(out.data()), true)));
+        EXPECT_EQ(out.size(), 4u);
+        return out;
+    };
+    // Corners 0 to 3: top left, top right, bottom right, bottom left.
+    auto drawn = draw();
+    EXPECT_EQ(drawn[1].x, 132);
+    EXPECT_EQ(drawn[1].y, 50);
+
+    quad.vertices[1]->pos->y = 5;
+    quad.vertices[3]->uv->uv0->set_uv(0.5, 0.25);
+    const auto red = std::make_shared<prism::Color>(1, 0, 0, 1);
+    s->set_color(red);
+    for (const auto& v : quad.vertices) EXPECT_EQ(v->color, red) << "one colour object for every vertex";
+    red->g = 0.5;
+    drawn = draw();
+    EXPECT_EQ(drawn[1].y, 55);
+    EXPECT_EQ(drawn[3].u, 0.5f);
+    EXPECT_EQ(drawn[3].v, 0.25f);
+    for (const auto& p : drawn) EXPECT_EQ(p.g, 0.5f) << "the shared colour recolours every vertex";
+
+    s->get_pos()->set_xy(0, 0);
+    drawn = draw();
+    EXPECT_EQ(drawn[1].x, 32);
+    EXPECT_EQ(drawn[1].y, 5);
+}
+
 TEST_F(SpriteTest, RejectsAMissingOptionsRecord) {
     try {
         zoro::Entity::create<Sprite>(Dynamic());

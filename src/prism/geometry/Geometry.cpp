@@ -74,42 +74,75 @@ const base::Reflection& Geometry::static_reflection() {
     return r;
 }
 
-Geometry::Geometry()
-    : state(std::make_shared<GeometryState>()),
-      key(std::make_shared<GeometryKey>()),
-      final_vert_position_(std::make_shared<Vector>(0, 0, 0, 0)) {}
+namespace {
 
-void Geometry::construct(const Dynamic& options) {
+// A geometry's state, key and work vector, made together: as separate as any
+// others (each handed out keeps the block), only made in one allocation.
+struct GeometryParts {
+    GeometryState state;
+    GeometryKey key;
+    Vector final_vert_position{0, 0, 0, 0};
+};
+
+}  // namespace
+
+Geometry::Geometry() {
+    const auto parts = std::make_shared<GeometryParts>();
+    state = std::shared_ptr<GeometryState>(parts, &parts->state);
+    key = std::shared_ptr<GeometryKey>(parts, &parts->key);
+    final_vert_position_ = std::shared_ptr<Vector>(parts, &parts->final_vert_position);
+}
+
+Geometry::Settings Geometry::Settings::of(const Dynamic& options) {
+    Settings s;
+    s.given = options.is_map();
+    if (!s.given) return s;
+    const Dynamic depth = options.get("depth");
+    if (depth.is_number()) s.depth = depth.as_float();
+    const Dynamic group = options.get("group");
+    if (group.is_number()) s.group = base::to_int(group.as_float());
+    if (options.has("texture")) s.texture = options.get("texture").as<Texture>();
+    if (options.has("clip_rect")) s.clip_rect = options.get("clip_rect").as<Rectangle>();
+    const Dynamic type = options.get("primitive_type");
+    if (type.is_number()) s.primitive_type = base::to_int(type.as_float());
+    if (options.has("shader")) s.shader = options.get("shader").as<Shader>();
+    if (options.get("id").is_string()) s.id = options.get("id").as_string();
+    s.pos = options.get("pos").as<Vector>();
+    s.rotation = options.get("rotation").as<Quaternion>();
+    s.scale = options.get("scale").as<Vector>();
+    s.origin = options.get("origin").as<Vector>();
+    s.immediate = options.get_bool("immediate", false);
+    s.visible = options.get_bool("visible", true);
+    s.color = options.get("color").as<Color>();
+    s.no_batcher_add = options.get_bool("no_batcher_add", false);
+    s.batcher = options.get("batcher").as<Batcher>();
+    return s;
+}
+
+void Geometry::construct(const Dynamic& options) { construct(Settings::of(options)); }
+
+void Geometry::construct(const Settings& s) {
     uuid = new_uuid();
     id = uuid;
     transform = std::make_shared<Transform>();
     set_clip_rect(nullptr);
     set_clip(false);
 
-    const bool has_options = options.is_map();
-    if (has_options) {
-        const Dynamic depth = options.get("depth");
-        state->set_depth(depth.is_number() ? depth.as_float() : state->depth);
-        const Dynamic group = options.get("group");
-        state->set_group(group.is_number() ? base::to_int(group.as_float()) : state->group);
-        state->set_texture(options.has("texture") ? options.get("texture").as<Texture>() : state->texture);
-        state->set_clip_rect(options.has("clip_rect") ? options.get("clip_rect").as<Rectangle>() : state->clip_rect);
-        const Dynamic type = options.get("primitive_type");
-        state->set_primitive_type(type.is_number() ? base::to_int(type.as_float()) : state->primitive_type);
-        state->set_shader(options.has("shader") ? options.get("shader").as<Shader>() : state->shader);
-        if (options.get("id").is_string()) id = options.get("id").as_string();
-        auto pos = options.get("pos").as<Vector>();
-        transform->set_pos(pos ? pos : transform->get_pos());
-        auto rotation = options.get("rotation").as<Quaternion>();
-        transform->set_rotation(rotation ? rotation : transform->get_rotation());
-        auto scale = options.get("scale").as<Vector>();
-        transform->set_scale(scale ? scale : transform->get_scale());
-        auto origin = options.get("origin").as<Vector>();
-        transform->set_origin(origin ? origin : transform->get_origin());
-        immediate = options.get_bool("immediate", false);
-        set_visible(options.get_bool("visible", true));
-        auto c = options.get("color").as<Color>();
-        set_color(c ? c : std::make_shared<Color>());
+    if (s.given) {
+        state->set_depth(s.depth.value_or(state->depth));
+        state->set_group(s.group.value_or(state->group));
+        state->set_texture(s.texture.value_or(state->texture));
+        state->set_clip_rect(s.clip_rect.value_or(state->clip_rect));
+        state->set_primitive_type(s.primitive_type.value_or(state->primitive_type));
+        state->set_shader(s.shader.value_or(state->shader));
+        if (s.id) id = *s.id;
+        transform->set_pos(s.pos ? s.pos : transform->get_pos());
+        transform->set_rotation(s.rotation ? s.rotation : transform->get_rotation());
+        transform->set_scale(s.scale ? s.scale : transform->get_scale());
+        transform->set_origin(s.origin ? s.origin : transform->get_origin());
+        immediate = s.immediate;
+        set_visible(s.visible);
+        set_color(s.color ? s.color : std::make_shared<Color>());
     } else {
         set_color(std::make_shared<Color>());
     }
@@ -120,9 +153,7 @@ void Geometry::construct(const Dynamic& options) {
     transform->id = uuid;
     transform->name = id;
 
-    if (has_options && !options.get_bool("no_batcher_add", false)) {
-        if (auto b = options.get("batcher").as<Batcher>()) b->add(self());
-    }
+    if (s.given && !s.no_batcher_add && s.batcher) s.batcher->add(self());
 }
 
 void Geometry::fill_key() {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 namespace prism {
 class Batcher;
 class Color;
+class Quaternion;
 class Rectangle;
 class Shader;
 class Texture;
@@ -66,6 +68,32 @@ public:
         g->construct(options);
         return g;
     }
+
+    // What a geometry is made with, as an options record gives it: an empty
+    // member is an option not given. A maker that knows its values fills
+    // one in instead of building a record to be read once.
+    struct Settings {
+        // False: no record at all (the geometry only gets a white colour).
+        bool given = true;
+        std::optional<double> depth;
+        std::optional<int> group;
+        std::optional<std::shared_ptr<Texture>> texture;
+        std::optional<std::shared_ptr<Rectangle>> clip_rect;
+        std::optional<int> primitive_type;
+        std::optional<std::shared_ptr<Shader>> shader;
+        std::optional<std::string> id;
+        std::shared_ptr<Vector> pos;
+        std::shared_ptr<Quaternion> rotation;
+        std::shared_ptr<Vector> scale;
+        std::shared_ptr<Vector> origin;
+        bool immediate = false;
+        bool visible = true;
+        std::shared_ptr<Color> color;
+        bool no_batcher_add = false;
+        std::shared_ptr<Batcher> batcher;
+
+        static Settings of(const base::Dynamic& options);
+    };
 
     Geometry();
     ~Geometry() override = default;
@@ -128,9 +156,7 @@ public:
     // a whole triangle are not written. Other primitives are written one for
     // one. Returns the number written.
     int batch_packed(std::uint8_t* out, bool triangles);
-    static int packed_room(int vertex_count, bool triangles) {
-        return triangles ? vertex_count / 3 * 4 : vertex_count;
-    }
+    static int packed_room(int vertex_count, bool triangles) { return triangles ? vertex_count / 3 * 4 : vertex_count; }
     void batch_into_arrays(std::vector<double>& verts, std::vector<double>& tcoords, std::vector<double>& colors,
                            std::vector<double>& normals);
     virtual void translate(const Vector& offset);
@@ -161,6 +187,7 @@ public:
 
 protected:
     virtual void construct(const base::Dynamic& options);
+    void construct(const Settings& settings);
 
 private:
     void fill_key();

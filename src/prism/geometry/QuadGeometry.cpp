@@ -77,19 +77,38 @@ const base::Reflection& QuadGeometry::static_reflection() {
 }
 
 void QuadGeometry::construct(const Dynamic& options) {
+    const bool given = options.is_map();
+    QuadSettings s{Settings::of(options), {}, {}, given ? rect_option(options) : Rectangle(), {}, {}};
+    if (given) {
+        if (options.get("flipx").is_bool()) s.flipx = options.get("flipx").as_bool();
+        if (options.get("flipy").is_bool()) s.flipy = options.get("flipy").as_bool();
+        if (options.get("visible").is_bool()) s.visible = options.get("visible").as_bool();
+        if (options.get("immediate").is_bool()) s.immediate = options.get("immediate").as_bool();
+    }
+    construct(s);
+}
+
+std::shared_ptr<QuadGeometry> QuadGeometry::make(const QuadSettings& settings) {
+    auto g = std::make_shared<QuadGeometry>();
+    g->construct(settings);
+    return g;
+}
+
+void QuadGeometry::construct(const QuadSettings& s) {
     is_set = flipx = flipy = false;
-    Geometry::construct(options);
-    if (!options.is_map()) return;
-    if (options.get("flipx").is_bool()) set_flipx(options.get("flipx").as_bool());
-    if (options.get("flipy").is_bool()) set_flipy(options.get("flipy").as_bool());
-    const Rectangle r = rect_option(options);
+    Geometry::construct(s.geometry);
+    if (!s.geometry.given) return;
+    if (s.flipx) set_flipx(*s.flipx);
+    if (s.flipy) set_flipy(*s.flipy);
     _uv_cache.set(0, 0, 1, 1);
-    set(r);
-    apply_after_build(*this, options);
+    set(s.rect);
+    if (s.visible) set_visible(*s.visible);
+    if (s.immediate) immediate = *s.immediate;
 }
 
 void QuadGeometry::set(const Rectangle& quad) {
     vertices.clear();
+    vertices.reserve(6);
     const double w = quad.w, h = quad.h;
     const double px[6] = {0, w, w, 0, 0, w};
     const double py[6] = {0, 0, h, h, 0, h};

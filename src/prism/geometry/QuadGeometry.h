@@ -36,9 +36,24 @@ public:
     bool set_flipx(bool flip);
     bool set_flipy(bool flip);
 
+    // What a quad is made with, as its options record gives it (see
+    // Geometry::Settings): the geometry's part, the flips, the rectangle
+    // and, when given, the visibility and `immediate` applied once it is built.
+    struct QuadSettings {
+        Settings geometry;
+        std::optional<bool> flipx;
+        std::optional<bool> flipy;
+        Rectangle rect;
+        std::optional<bool> visible;
+        std::optional<bool> immediate;
+    };
+    // Makes and constructs a quad as `Geometry::create` does from a record.
+    static std::shared_ptr<QuadGeometry> make(const QuadSettings& settings);
+
 protected:
     friend class Geometry;
     void construct(const base::Dynamic& options) override;
+    void construct(const QuadSettings& settings);
 };
 
 // Reads "x", "y", "w", "h" (absent: 0), or all four from "rect" when present.

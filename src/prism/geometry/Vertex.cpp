@@ -34,16 +34,9 @@ std::string TextureCoord::toString() const {
     return "{ u:" + base::format_number(u) + ", v:" + base::format_number(v) + " }";
 }
 
-TextureCoordSet::TextureCoordSet() : TextureCoordSet(std::make_shared<std::array<TextureCoord, 8>>()) {}
+TextureCoordSet::TextureCoordSet() : TextureCoordSet(std::make_shared<TextureCoord>()) {}
 
-TextureCoordSet::TextureCoordSet(const std::shared_ptr<std::array<TextureCoord, 8>>& block) {
-    // The eight coordinates share one allocation: a quad makes six vertices,
-    // and eight objects each made the coordinates most of a sprite's heap.
-    // Each pointer still owns the block, so a coordinate handed out lives on
-    // as any other would; replacing one leaves the other seven as they are.
-    std::size_t i = 0;
-    for (auto* c : all()) *c = std::shared_ptr<TextureCoord>(block, &(*block)[i++]);
-}
+TextureCoordSet::TextureCoordSet(std::shared_ptr<TextureCoord> first) : uv0(std::move(first)) {}
 
 TextureCoordSet::TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> coordinates) {
     std::size_t i = 0;
@@ -51,14 +44,18 @@ TextureCoordSet::TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> co
 }
 
 std::array<std::shared_ptr<TextureCoord>*, 8> TextureCoordSet::all() {
-    return {&uv0, &uv1, &uv2, &uv3, &uv4, &uv5, &uv6, &uv7};
+    return {&uv0, &uv1.ptr(), &uv2.ptr(), &uv3.ptr(), &uv4.ptr(), &uv5.ptr(), &uv6.ptr(), &uv7.ptr()};
 }
 
 std::shared_ptr<TextureCoordSet> TextureCoordSet::clone() const {
     auto copy = std::make_shared<TextureCoordSet>();
-    const std::array<const std::shared_ptr<TextureCoord>*, 8> mine = {&uv0, &uv1, &uv2, &uv3, &uv4, &uv5, &uv6, &uv7};
-    auto theirs = copy->all();
-    for (std::size_t i = 0; i < 8; ++i) {
+    copy->uv0->set(uv0->u, uv0->v, uv0->w, uv0->t);
+    // A coordinate never reached reads as a new one: the copy's stays unmade too.
+    const OnFirstUse<TextureCoord>* mine[7] = {&uv1, &uv2, &uv3, &uv4, &uv5, &uv6, &uv7};
+    OnFirstUse<TextureCoord>* theirs[7] = {&copy->uv1, &copy->uv2, &copy->uv3, &copy->uv4,
+                                           &copy->uv5, &copy->uv6, &copy->uv7};
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (!mine[i]->made()) continue;
         const TextureCoord& c = **mine[i];
         (*theirs[i])->set(c.u, c.v, c.w, c.t);
     }
@@ -69,7 +66,7 @@ Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_
     : pos(std::move(p)),
       color(c ? std::move(c) : std::make_shared<Color>()),
       uv(std::make_shared<TextureCoordSet>()),
-      normal(n ? std::move(n) : std::make_shared<Vector>()) {}
+      normal(std::move(n)) {}
 
 Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_ptr<Vector> n,
                std::shared_ptr<TextureCoordSet> set)
@@ -77,11 +74,11 @@ Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_
 
 namespace {
 
-// The parts of `make_many`'s vertices in one allocation: first what a draw
-// reads (the vertices, their positions and first coordinates), then their
-// coordinate sets, then the rest (normals and the other seven coordinates of
-// each vertex). The parts own each other in three levels, each with a count
-// of its own: the vertices own the sets and the leaves (positions, normals,
+// The parts of `make_many`'s vertices in one allocation, in the order a draw
+// reads them: the vertices, their positions, their first coordinates, then
+// their coordinate sets (normals and the other coordinates are made when
+// first reached). The parts own each other in three levels, each with a
+// count of its own: the vertices own the sets and the leaves (positions,
 // coordinates), the sets own the leaves, and the leaves own nothing; so the
 // block does not keep itself alive, and a part handed out keeps alive what
 // it needs. The leaves' level frees the memory, last.
@@ -91,9 +88,7 @@ struct Layout {
     std::size_t positions() const { return vertices() + n * sizeof(Vertex); }
     std::size_t first_coords() const { return positions() + n * sizeof(Vector); }
     std::size_t sets() const { return first_coords() + n * sizeof(TextureCoord); }
-    std::size_t normals() const { return sets() + n * sizeof(TextureCoordSet); }
-    std::size_t other_coords() const { return normals() + n * sizeof(Vector); }
-    std::size_t bytes() const { return other_coords() + n * 7 * sizeof(TextureCoord); }
+    std::size_t bytes() const { return sets() + n * sizeof(TextureCoordSet); }
 };
 
 constexpr std::size_t part_align =
@@ -121,13 +116,6 @@ void destroy(std::byte* block, std::size_t offset, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) first[i].~T();
 }
 
-// Coordinate j of vertex i: the first coordinates side by side, the others after.
-std::size_t coordinate(const Layout& l, std::size_t i, std::size_t j) {
-    const std::size_t k = j == 0 ? l.first_coords() + i * sizeof(TextureCoord)
-                                 : l.other_coords() + ((j - 1) * l.n + i) * sizeof(TextureCoord);
-    return k;
-}
-
 }  // namespace
 
 void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
@@ -138,25 +126,19 @@ void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
     // Vectors and coordinates are made without allocating.
     for (std::size_t i = 0; i < count; ++i) {
         ::new (room<Vector>(block, l.positions()) + i) Vector();
-        ::new (room<Vector>(block, l.normals()) + i) Vector();
-        for (std::size_t j = 0; j < 8; ++j) ::new (room<TextureCoord>(block, coordinate(l, i, j))) TextureCoord();
+        ::new (room<TextureCoord>(block, l.first_coords()) + i) TextureCoord();
     }
     // A level's count is made with its deleter, which runs also when making
     // the count fails.
     const std::shared_ptr<void> leaves(block, [l](void* p) {
         auto* b = static_cast<std::byte*>(p);
         destroy<Vector>(b, l.positions(), l.n);
-        destroy<Vector>(b, l.normals(), l.n);
         destroy<TextureCoord>(b, l.first_coords(), l.n);
-        destroy<TextureCoord>(b, l.other_coords(), l.n * 7);
         delete[] b;
     });
-    for (std::size_t i = 0; i < count; ++i) {
-        std::array<std::shared_ptr<TextureCoord>, 8> own;
-        for (std::size_t j = 0; j < 8; ++j)
-            own[j] = std::shared_ptr<TextureCoord>(leaves, at<TextureCoord>(block, coordinate(l, i, j)));
-        ::new (room<TextureCoordSet>(block, l.sets()) + i) TextureCoordSet(std::move(own));
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        ::new (room<TextureCoordSet>(block, l.sets()) + i)
+            TextureCoordSet(std::shared_ptr<TextureCoord>(leaves, at<TextureCoord>(block, l.first_coords()) + i));
     // Each level lets go of those below it as soon as its own objects are
     // gone (a deleter may otherwise live on with its count).
     const std::shared_ptr<void> sets(block, [l, leaves = leaves](void* p) mutable {
@@ -168,8 +150,7 @@ void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
         for (; made < count; ++made) {
             std::shared_ptr<Color> c = color ? color : std::make_shared<Color>();
             ::new (room<Vertex>(block, l.vertices()) + made)
-                Vertex(std::shared_ptr<Vector>(leaves, at<Vector>(block, l.positions()) + made), std::move(c),
-                       std::shared_ptr<Vector>(leaves, at<Vector>(block, l.normals()) + made),
+                Vertex(std::shared_ptr<Vector>(leaves, at<Vector>(block, l.positions()) + made), std::move(c), nullptr,
                        std::shared_ptr<TextureCoordSet>(sets, at<TextureCoordSet>(block, l.sets()) + made));
         }
     } catch (...) {

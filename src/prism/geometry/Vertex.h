@@ -2,7 +2,8 @@
 // A vertex of a geometry: position, colour, eight texture coordinates and a
 // normal. The position, colour and normal are the objects given to it (shared
 // with whoever made them); the coordinate set is its own. Only `uv0` reaches
-// the renderer.
+// the renderer. The normal and the coordinates after `uv0` are made when
+// first reached: a sprite's quad never reaches them.
 
 #include <array>
 #include <memory>
@@ -33,17 +34,53 @@ public:
     std::string toString() const;
 };
 
+// A part of a vertex that most vertices never use, made when first reached:
+// until then nobody can tell it apart from a new one (it reads as a default
+// object, (0, 0, 0, 0), for reaching it makes it), and it costs a pointer.
+// Reads as the shared pointer it holds.
+template <class T>
+class OnFirstUse {
+public:
+    OnFirstUse() = default;
+    OnFirstUse(std::shared_ptr<T> p) : p_(std::move(p)) {}
+    OnFirstUse& operator=(std::shared_ptr<T> p) {
+        p_ = std::move(p);
+        return *this;
+    }
+    // The part, made now when it was not yet.
+    std::shared_ptr<T>& ptr() const {
+        if (!p_) p_ = std::make_shared<T>();
+        return p_;
+    }
+    operator std::shared_ptr<T>&() const { return ptr(); }
+    T* get() const { return ptr().get(); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    // Whether it was made (reads nothing else).
+    bool made() const { return p_ != nullptr; }
+    template <class U>
+    friend bool operator==(const OnFirstUse& a, const std::shared_ptr<U>& b) {
+        return a.ptr() == b;
+    }
+
+private:
+    mutable std::shared_ptr<T> p_;
+};
+
 class TextureCoordSet final : public base::Object {
     BASE_REFLECTED(TextureCoordSet)
 public:
     TextureCoordSet();
-    // The eight coordinates are those of the given block (which the pointers
-    // then own with it), instead of a block of the set's own.
-    explicit TextureCoordSet(const std::shared_ptr<std::array<TextureCoord, 8>>& block);
+    // With the given first coordinate (not null).
+    explicit TextureCoordSet(std::shared_ptr<TextureCoord> first);
     // The eight given coordinates (not null), in order.
     explicit TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> coordinates);
-    std::shared_ptr<TextureCoord> uv0, uv1, uv2, uv3, uv4, uv5, uv6, uv7;
+    // Only the first reaches the renderer; the other seven are made when
+    // first reached.
+    std::shared_ptr<TextureCoord> uv0;
+    OnFirstUse<TextureCoord> uv1, uv2, uv3, uv4, uv5, uv6, uv7;
 
+    // The eight, all made.
     std::array<std::shared_ptr<TextureCoord>*, 8> all();
     std::shared_ptr<TextureCoordSet> clone() const;
 };
@@ -52,7 +89,7 @@ class Vertex final : public base::Object {
     BASE_REFLECTED(Vertex)
 public:
     // The position object itself becomes `pos`; colour defaults to a new
-    // white, the normal to a new zero vector.
+    // white, the normal to a new zero vector (made when first reached).
     explicit Vertex(std::shared_ptr<Vector> pos, std::shared_ptr<Color> color = nullptr,
                     std::shared_ptr<Vector> normal = nullptr);
     // With the given coordinate set (not null) instead of a new one.
@@ -61,7 +98,7 @@ public:
 
     // Makes `count` vertices at once into `out`, each as the first
     // constructor makes it (its own position (0, 0, 0, 0), the given colour,
-    // its own coordinate set and zero normal), all of their parts in one
+    // its own coordinate set and zero normal), all of their first parts in one
     // allocation: the objects are as separate as any others (a vertex, a
     // position or a coordinate handed out lives on with the block), only
     // made together, and what a draw reads of them lies side by side.
@@ -71,7 +108,8 @@ public:
     std::shared_ptr<Vector> pos;
     std::shared_ptr<Color> color;
     std::shared_ptr<TextureCoordSet> uv;
-    std::shared_ptr<Vector> normal;
+    // Made when first reached (no draw reads it).
+    OnFirstUse<Vector> normal;
 
     // New objects with equal values throughout.
     std::shared_ptr<Vertex> clone() const;
