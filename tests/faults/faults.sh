@@ -168,7 +168,12 @@ for row in "${rows[@]}"; do
   running+=($!)
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.1; done
 done
-for pid in "${running[@]}"; do wait "$pid" || failed=1; done
+# The rows tell how each run went: bash forgets the statuses of some of many
+# jobs that ended while it waited for a free place, so the waits only wait.
+for pid in "${running[@]}"; do wait "$pid" 2>/dev/null; done
+for row in "$out"/*.row; do
+  if grep -q ': FAILED: ' "$row" || ! grep -q '^faults: .* ended in ' "$row"; then failed=1; fi
+done
 cat "$out"/*.row
 echo "faults: $([ "$failed" = 0 ] && echo "every run ended" || echo FAILED) (bound $bound s)"
 exit "$failed"
