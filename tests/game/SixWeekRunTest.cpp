@@ -30,6 +30,7 @@
 #include "game/SalesModel.h"
 #include "game/WeekFlow.h"
 #include "game/WeekManager.h"
+#include "game/importers/ArticleCSVImporter.h"
 #include "zoro_support/utils/Random.h"
 
 namespace {
@@ -316,5 +317,44 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, StrategyRun,
                          ::testing::Values(WeekFlow::GOOD_WEEKS_OUT, WeekFlow::BAD_WEEKS_OUT, WeekFlow::GOOD_EARLY,
                                            WeekFlow::BAD_EARLY),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// The handbook reads every line as one of four kinds: the Order's word (what
+// the Governor, the Ministry, the Guard or the owners say, do or are thanked
+// for), hardship told plainly, blame (a line that accuses the Order or defies
+// it aloud) and plain news; each kind must weigh as the handbook says. The
+// Order's word calms the Bureau at least as much as it cools the city;
+// hardship warms the city and never calms the Bureau; blame draws more
+// suspicion than it warms; plain news weighs nothing either way.
+enum class LineKind { OrdersWord, Hardship, Blame, Plain };
+
+LineKind kindOf(const ArticleLine& line) {
+    if (line.rebel < 0 || (line.rebel == 0 && line.loyalist < 0)) return LineKind::OrdersWord;
+    if (line.rebel == 0 && line.loyalist == 0) return LineKind::Plain;
+    return line.loyalist > line.rebel ? LineKind::Blame : LineKind::Hardship;
+}
+
+TEST_F(SixWeekRun, EveryLineWeighsAsItsKindReads) {
+    std::map<LineKind, int> kinds;
+    for (const ArticleRef& a : importers::ArticleCSVImporter::LoadFromCSV(ArticleManager::TABLE)) {
+        for (const auto& line : a->content) {
+            const LineKind kind = kindOf(*line);
+            ++kinds[kind];
+            const int r = line->rebel, l = line->loyalist;
+            const std::string where = a->id + " \"" + line->text + "\": " + std::to_string(r) + "/" + std::to_string(l);
+            switch (kind) {
+                case LineKind::OrdersWord: EXPECT_TRUE(r <= 0 && l < 0 && l <= r) << where; break;
+                case LineKind::Hardship: EXPECT_TRUE(r > 0 && l >= 0 && l <= r) << where; break;
+                case LineKind::Blame: EXPECT_TRUE(r >= 0 && l > r) << where; break;
+                case LineKind::Plain: EXPECT_TRUE(r == 0 && l == 0) << where; break;
+            }
+        }
+    }
+    // The table holds lines of all four kinds.
+    EXPECT_EQ(kinds.size(), 4u);
+}
 
 }  // namespace
