@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ShellSupport.h"
 #include "base/Json.h"
 #include "base/Numbers.h"
@@ -24,7 +26,9 @@ namespace {
 // Every byte is one unit wide at point size 1, so widths can be counted.
 struct CountingFont : prism::BitmapFont {
     using prism::BitmapFont::BitmapFont;
+    mutable std::size_t measured = 0;  // bytes measured so far
     double width_of_line(const std::string& line, double point_size, double) const override {
+        measured += line.size();
         return static_cast<double>(line.size()) * point_size;
     }
 };
@@ -74,6 +78,57 @@ TEST(DocumentUtils, WrapsBreakAtBlanksOnlyWhenACandidateIsStrictlyWider) {
     // Widths scale with the point size.
     EXPECT_EQ(DocumentUtils::wrapTextToBounds("aaa bbb", prism::Rectangle(0, 0, 14, 0), 2, font), "aaa bbb");
     EXPECT_EQ(DocumentUtils::wrapTextToBounds("aaa bbb", prism::Rectangle(0, 0, 13, 0), 2, font), "aaa\nbbb");
+}
+
+// The wrap of a long text is the one its rule gives (each word measured with
+// the whole text before it), while the measuring grows with the text's length
+// alone: a letter of a megabyte wraps as quickly, a byte for a byte, as a
+// short one.
+TEST(DocumentUtils, ALongTextWrapsByItsRuleInTimeThatGrowsWithItsLength) {
+    Shell shell;
+    const auto font = zoro::resource::Resource::make<CountingFont>(Dynamic::map({{"id", "count"}}));
+    const auto by_the_rule = [&](const std::vector<std::string>& words, double width, const std::string& prefix) {
+        const auto widest = [&](const std::string& candidate) {
+            double w = 0;
+            std::size_t start = 0;
+            for (;;) {
+                const auto cut = candidate.find('\n', start);
+                w = std::max(w, static_cast<double>((cut == std::string::npos ? candidate.size() : cut) - start));
+                if (cut == std::string::npos) return w;
+                start = cut + 1;
+            }
+        };
+        std::string result = words.front();
+        for (std::size_t i = 1; i < words.size(); ++i)
+            result += (widest(result + " " + words[i]) > width ? "\n" + prefix : std::string(" ")) + words[i];
+        return result;
+    };
+    // Words of 1 to 9 letters, some with a line break of their own, one wider than the bounds.
+    std::vector<std::string> words;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        std::string word(static_cast<std::size_t>(1 + (i * 7) % 9), static_cast<char>('a' + i % 26));
+        if (i % 97 == 5) word += "\nx";
+        if (i == 1500) word = std::string(60, 'w');
+        words.push_back(word);
+        text += (i ? " " : "") + word;
+    }
+    for (const char* prefix : {"", "  "}) {
+        SCOPED_TRACE(std::string("prefix \"") + prefix + "\"");
+        const auto given = *prefix ? std::optional<std::string>(prefix) : std::nullopt;
+        EXPECT_EQ(DocumentUtils::wrapTextToBounds(text, prism::Rectangle(0, 0, 40, 0), 1, font, given),
+                  by_the_rule(words, 40, prefix));
+    }
+    // Ten times the text, about ten times the measuring.
+    const auto measured_for = [&](int copies) {
+        std::string longer = text;
+        for (int i = 1; i < copies; ++i) longer += " " + text;
+        font->measured = 0;
+        DocumentUtils::wrapTextToBounds(longer, prism::Rectangle(0, 0, 40, 0), 1, font);
+        return static_cast<double>(font->measured);
+    };
+    const double one = measured_for(2), ten = measured_for(20);
+    EXPECT_LT(ten / one, 12) << one << " bytes measured, then " << ten;
 }
 
 TEST(DocumentUtils, AlignmentWordsAndFontsByName) {

@@ -72,11 +72,34 @@ std::string DocumentUtils::wrapTextToBounds(const std::string& text, const prism
     const Measure measure(font, point_size);
     const auto words = split(text, ' ');
     std::string result = words.front();
+    // A candidate (the text so far and the next word) is as wide as its widest
+    // line. The lines before the last one of the text so far never change, so
+    // they are measured once, as they are closed (`closed`): each word costs
+    // the measure of its own line, not of the whole text, and a long text
+    // wraps in time that grows with its length.
+    double closed = 0;
+    std::string last;
+    {
+        const auto lines = split(result, '\n');
+        for (std::size_t j = 0; j + 1 < lines.size(); ++j) closed = std::max(closed, measure.width(lines[j]));
+        last = lines.back();
+    }
     for (std::size_t i = 1; i < words.size(); ++i) {
-        if (measure.width(result + " " + words[i]) > bounds.w)
+        const auto pieces = split(words[i], '\n');
+        double width = std::max(closed, measure.width(last + " " + pieces.front()));
+        for (std::size_t j = 1; j < pieces.size(); ++j) width = std::max(width, measure.width(pieces[j]));
+        if (width > bounds.w) {
             result += "\n" + prefix.value_or("") + words[i];
-        else
+            closed = std::max(closed, measure.width(last));
+            last = prefix.value_or("") + pieces.front();
+        } else {
             result += " " + words[i];
+            last += " " + pieces.front();
+        }
+        for (std::size_t j = 1; j < pieces.size(); ++j) {
+            closed = std::max(closed, measure.width(last));
+            last = pieces[j];
+        }
     }
     return result;
 }
