@@ -26,6 +26,7 @@
 #include "game/importers/Table.h"
 #include "game/screenstates/MenuState.h"
 #include "game/utility/PolygonImporter.h"
+#include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
@@ -238,6 +239,28 @@ void ContentCheck::checkTableShape(const std::string& id, std::string_view text)
     }
 }
 
+static_assert(ContentCheck::MAX_TEXT_CHARACTERS == prism::Batcher::MAX_VERTS / 6, "six vertices a character");
+
+void ContentCheck::checkTextSizes(const std::string& id, std::string_view text) {
+    const auto rows = importers::splitTable(text);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            // Each drawn character (a code point above the blank) is one quad.
+            std::size_t drawn = 0;
+            for (const char c : row.cells[i]) {
+                const auto b = static_cast<unsigned char>(c);
+                if ((b & 0xC0) != 0x80 && b > 32) ++drawn;
+            }
+            if (drawn <= MAX_TEXT_CHARACTERS) continue;
+            const std::string column = rows[0].has(i) ? importers::trimCell(rows[0].cells[i]) : std::string();
+            fail(importers::where(id, row) + ": the " + (column.empty() ? std::string("cell") : "\"" + column + "\"") +
+                 " text has " + std::to_string(drawn) + " characters, more than the " +
+                 std::to_string(MAX_TEXT_CHARACTERS) + " one text can draw (its geometry holds at most " +
+                 std::to_string(prism::Batcher::MAX_VERTS) + " vertices, six a character)");
+        }
+    }
+}
+
 void ContentCheck::checkTables() {
     for (const TableFile& t : kTables) {
         const auto text = importers::TableText::find(t.id);
@@ -257,6 +280,7 @@ void ContentCheck::checkTables() {
         }
         try {
             checkTableShape(t.id, *text);
+            checkTextSizes(t.id, *text);
         } catch (const std::exception& e) {
             fail(std::string(t.reader) + ":: " + e.what());
         }

@@ -5,6 +5,7 @@
 // one) instead of ending the game in a later week, at the first sound of a
 // button, or while a screen is being built.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ public:
     // A table's rows all have the header's (line 1) number of cells; blank
     // lines are let through.
     static void checkTableShape(const std::string& id, std::string_view text);
+    // The most characters one text of the game can draw: a text is one
+    // geometry, whose vertices (six a character) the renderer bounds.
+    static constexpr std::size_t MAX_TEXT_CHARACTERS = 262144 / 6;
+    // No cell of the table holds more characters than one text can draw.
+    static void checkTextSizes(const std::string& id, std::string_view text);
     // The readers' own checks, then what the game needs of the tables: every
     // sound event it plays has a row, each week of a run can be laid out from
     // the articles due in it, the staff is complete.

@@ -1,5 +1,6 @@
 #include "game/Main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -23,13 +24,13 @@
 #include "game/importers/Table.h"
 #include "game/screenstates/CoffeeState.h"
 #include "game/screenstates/DeskState.h"
-#include "game/unreached/DistributionState.h"
 #include "game/screenstates/EndState.h"
 #include "game/screenstates/IntroState.h"
 #include "game/screenstates/LoadingState.h"
 #include "game/screenstates/MenuState.h"
 #include "game/screenstates/SplashState.h"
 #include "game/screenstates/TestState.h"
+#include "game/unreached/DistributionState.h"
 #include "game/utility/Resolution.h"
 #include "kiln/Kiln.h"
 #include "kiln/Runtime.h"
@@ -43,6 +44,7 @@
 #include "zoro/Screen.h"
 #include "zoro/States.h"
 #include "zoro/Zoro.h"
+#include "zoro_support/Parcel.h"
 #include "zoro_support/resource/TextResource.h"
 
 namespace game {
@@ -194,6 +196,7 @@ Main::~Main() {
 }
 
 void Main::ready() {
+    const double began = kiln::Kiln::get_timestamp();
     if (const auto& renderer = zoro::Zoro::renderer)
         renderer->clear_color = std::make_shared<prism::Color>(25.0 / 255, 22.0 / 255, 15.0 / 255, 1);
     const auto screen = zoro::Zoro::screen();
@@ -227,14 +230,28 @@ void Main::ready() {
         }
         m_screenStates->add(screen_entry.create(options));
     }
+    // The splash's parcel waits its start delay from the start of this set-up,
+    // which unpacking and checking the container have spent part of, rather
+    // than after it.
+    const auto parcel = ParcelManager::SPLASH_BUNDLE->parcel;
+    const double delay = parcel->load_start_delay;
+    parcel->load_start_delay = std::max(0.0, delay - (kiln::Kiln::get_timestamp() - began));
     m_screenStates->set("LoadingState", Dynamic::map({{"to_load", "SplashState"},
                                                       {"bundle", Dynamic(ParcelManager::SPLASH_BUNDLE)},
                                                       {"show_load", false}}));
+    parcel->load_start_delay = delay;
     if (driver) driver->started(m_screenStates);
 }
 
 // The mouse router receives the frame update and the mouse hooks; a driver sees the frame after it.
 void Main::update(double dt) {
+    // Once the splash has drawn its first frame, each frame does one piece of
+    // what the start left for later (an image decoded meanwhile, or a sound).
+    const auto& splash = ParcelManager::SPLASH_BUNDLE;
+    if (splash && splash->loaded) {
+        if (m_framesShown < 2) ++m_framesShown;
+        if (m_framesShown == 2) ParcelManager::StepBackground();
+    }
     MouseEventHandler::OnUpdate(dt);
     if (driver) driver->frame();
 }

@@ -73,6 +73,7 @@ public:
 
 private:
     static void relayout(zoro::State& screen, const base::Dynamic& event);
+    int m_framesShown = 0;  // frames updated since the splash was entered, counted to 2
 };
 
 }  // namespace game

@@ -1,10 +1,12 @@
 #include "game/Pack.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "base/Json.h"
 #include "kiln/assets/Assets.h"
+#include "kiln/assets/native/NativeAssets.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "zoro/Audio.h"
@@ -101,20 +103,46 @@ std::string Pack::registered_sound_name(const std::string& path) const {
 
 void Pack::preload() {
     std::vector<std::string> fonts;
+    std::vector<std::string> later;
     for (const auto& [path, view] : pack.items) {
         const std::string ext = extension_of(path);
-        if (ext == "png" || ext == "jpg")
-            create_texture(path);
-        else if (ext == "json")
+        if (ext == "png" || ext == "jpg") {
+            if (staged) check_image(path, view);
+            if (staged && !first.count(path))
+                later.push_back(path);
+            else
+                create_texture(path);
+        } else if (ext == "json") {
             create_json(path);
-        else if (ext == "txt" || ext == "csv")
+        } else if (ext == "txt" || ext == "csv") {
             create_text(path);
-        else if (ext == "wav" || ext == "ogg" || ext == "pcm")
+        } else if (ext == "wav" || ext == "ogg" || ext == "pcm") {
             create_sound(path);
-        else if (ext == "fnt")
+        } else if (ext == "fnt") {
             fonts.push_back(path);
+        }
     }
+    // The decoding thread takes the images in the order queued: those the
+    // next screens need first.
+    std::set<std::string> queued;
+    for (const std::string& path : soon)
+        if (std::find(later.begin(), later.end(), path) != later.end() && queued.insert(path).second) queue_image(path);
+    for (const std::string& path : later)
+        if (queued.insert(path).second) queue_image(path);
     for (const std::string& path : fonts) create_font(path);
+}
+
+namespace {
+using NativeAssets = kiln::core::native::assets::Assets;
+}
+
+void Pack::check_image(const std::string& path, const kiln::api::buffers::ArrayBufferViewPtr& view) {
+    const NativeAssets::ImageHeader header = NativeAssets::image_header_from_bytes(view);
+    if (!header.fault.empty()) throw std::runtime_error("Pack: the image " + path + " does not read: " + header.fault);
+    if (header.width > MAX_IMAGE_SIDE || header.height > MAX_IMAGE_SIDE)
+        throw std::runtime_error("Pack: the image " + path + " is " + std::to_string(header.width) + "x" +
+                                 std::to_string(header.height) + " pixels, larger than any page of the game (" +
+                                 std::to_string(MAX_IMAGE_SIDE) + "x" + std::to_string(MAX_IMAGE_SIDE) + " at most)");
 }
 
 kiln::api::buffers::ArrayBufferViewPtr Pack::item(const std::string& path) const {
@@ -161,7 +189,10 @@ void Pack::create_font(const std::string& path) {
     }
     Dynamic pages = Dynamic::array();
     const std::string folder = folder_of(path);
+    std::vector<std::string>& page_paths = font_pages[path];
+    page_paths.clear();
     for (const auto& page : info.pages) {
+        page_paths.push_back(folder.empty() ? page.file : folder + "/" + page.file);
         auto texture = std::dynamic_pointer_cast<prism::Texture>(
             zoro::Zoro::resources->texture(folder.empty() ? page.file : folder + "/" + page.file));
         // The font gives its pages back when it is cleared: it holds one reference of each.
@@ -176,15 +207,20 @@ void Pack::create_font(const std::string& path) {
     zoro::Zoro::resources->add(font);
 }
 
-void Pack::create_texture(const std::string& path) {
-    const auto view = item(path);
-    if (!view) return;
+namespace {
+
+std::shared_ptr<prism::Texture> register_texture(const std::string& path) {
     auto texture = zoro::resource::Resource::make<prism::Texture>(resource_options(path));
     texture->set_state(ResourceState::loading);
     zoro::Zoro::resources->add(texture);
+    return texture;
+}
+
+// An image that does not decode leaves the texture loading, never filled.
+void fill(const std::shared_ptr<prism::Texture>& texture, const std::string& path,
+          const kiln::api::buffers::ArrayBufferViewPtr& view) {
     auto* assets = zoro::resource::engine_assets();
-    if (!assets) return;
-    // An image that does not decode leaves the texture loading, never filled.
+    if (!assets || !texture) return;
     kiln::system::assets::AssetImage::load_from_bytes(assets, path, view)
         ->then(
             [texture](const Dynamic& value) {
@@ -196,17 +232,95 @@ void Pack::create_texture(const std::string& path) {
             [](const Dynamic&) {});
 }
 
+std::shared_ptr<prism::Texture> registered_texture(const std::string& path) {
+    const auto& cache = zoro::Zoro::resources;
+    return cache ? std::dynamic_pointer_cast<prism::Texture>(cache->texture(path)) : nullptr;
+}
+
+}  // namespace
+
+void Pack::create_texture(const std::string& path) {
+    const auto view = item(path);
+    if (!view) return;
+    fill(register_texture(path), path, view);
+}
+
+void Pack::queue_image(const std::string& path) {
+    const auto view = item(path);
+    if (!view) return;
+    register_texture(path);
+    auto* assets = zoro::resource::engine_assets();
+    if (!assets) return;
+    assets->module->image_info_from_bytes_ahead(path, view);
+    const NativeAssets::ImageHeader header = NativeAssets::image_header_from_bytes(view);
+    later_images.push_back(
+        LaterImage{path, view, static_cast<double>(header.width) * static_cast<double>(header.height)});
+}
+
+bool Pack::fill_later_image() {
+    auto* assets = zoro::resource::engine_assets();
+    if (!assets) return false;
+    for (auto it = later_images.begin(); it != later_images.end(); ++it) {
+        if (it->pixels > BACKGROUND_PIXELS || !assets->module->image_info_from_bytes_ahead_done(it->path)) continue;
+        const LaterImage image = *it;
+        later_images.erase(it);
+        fill(registered_texture(image.path), image.path, image.bytes);
+        return true;
+    }
+    return false;
+}
+
+void Pack::fill_now(const std::string& path) {
+    const auto it = std::find_if(later_images.begin(), later_images.end(),
+                                 [&](const LaterImage& image) { return image.path == path; });
+    if (it == later_images.end()) return;
+    const LaterImage image = *it;
+    later_images.erase(it);
+    fill(registered_texture(image.path), image.path, image.bytes);
+}
+
+bool Pack::make_later_sound() {
+    const auto& audio = zoro::Zoro::audio;
+    while (audio && !later_sounds.empty()) {
+        const std::string name = later_sounds.front();
+        later_sounds.pop_front();
+        if (!audio->waiting(name)) continue;  // made already, when it was asked for
+        audio->exists(name);
+        return true;
+    }
+    return false;
+}
+
+bool Pack::waiting(const std::string& path) {
+    return std::any_of(later_images.begin(), later_images.end(),
+                       [&](const LaterImage& image) { return image.path == path; });
+}
+
+void Pack::reset_later() {
+    later_images.clear();
+    later_sounds.clear();
+    font_pages.clear();
+}
+
 void Pack::create_sound(const std::string& path) {
     const auto view = item(path);
     if (!view || !zoro::Zoro::audio) return;
     const std::string ext = extension_of(path);
     const int format = ext == "ogg" ? 1 : ext == "wav" ? 2 : 0;
     try {
-        zoro::Zoro::audio->create_from_bytes(registered_sound_name(path), view, format);
+        if (!staged) {
+            zoro::Zoro::audio->create_from_bytes(registered_sound_name(path), view, format);
+            return;
+        }
+        // Read as far as its length without decoding it, so that a sound that
+        // does not read still ends the start.
+        if (auto* assets = zoro::resource::engine_assets()) assets->module->audio_check_from_bytes(view, format);
     } catch (const std::exception& e) {
         // The decoder's words name no file: the player would not know which to mend.
         throw std::runtime_error("Pack: the sound " + path + " does not read: " + e.what());
     }
+    zoro::Zoro::audio->create_from_bytes_later(registered_sound_name(path), view, format);
+    if (format != 1) later_sounds.push_back(registered_sound_name(path));
 }
 
 }  // namespace game

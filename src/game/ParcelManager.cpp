@@ -8,6 +8,7 @@
 #include "kiln/gl/GLObject.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
+#include "zoro/Audio.h"
 #include "zoro/Zoro.h"
 #include "zoro/importers/texturepacker/TexturePackerData.h"
 #include "zoro/importers/texturepacker/TexturePackerJSON.h"
@@ -176,14 +177,61 @@ std::map<std::string, std::string> ParcelManager::BundleSoundNames() {
     return names;
 }
 
+namespace {
+
+// The ids of one kind of a load list ("textures", "fonts", "sounds": their names).
+std::vector<std::string> listed_ids(const std::string& list, const char* kind) {
+    std::vector<std::string> ids;
+    const Dynamic entries = base::json::parse(list).get(kind);
+    for (std::size_t i = 0; entries.is_array() && i < entries.size(); ++i)
+        ids.push_back(entries.at(i).get_string(std::string(kind) == "sounds" ? "name" : "id", ""));
+    return ids;
+}
+
+// The images a load list draws from: its textures and its fonts' pages.
+std::vector<std::string> listed_images(const std::string& list) {
+    std::vector<std::string> images = listed_ids(list, "textures");
+    for (const std::string& font : listed_ids(list, "fonts")) {
+        const auto pages = Pack::font_pages.find(font);
+        if (pages != Pack::font_pages.end()) images.insert(images.end(), pages->second.begin(), pages->second.end());
+    }
+    return images;
+}
+
+}  // namespace
+
 void ParcelManager::LoadAssetPack() {
     InitBundles();
+    Pack::reset_later();
     // The bundles find their sounds in the audio system by the names they
     // list, so each sound is made under that name rather than its file name.
     const auto pack = Pack::create(CONTAINER, {}, false);
     pack->sound_names = BundleSoundNames();
+    // The splash is shown first: only its picture is decoded before it; the
+    // loading screen's, the menu's (its font's page is a font of the desk's
+    // list too) and the desk's follow on the decoding thread.
+    pack->staged = true;
+    for (const std::string& id : listed_ids(SPLASH_LOAD_LIST, "textures")) pack->first.insert(id);
+    for (const std::string* list : {&LOADING_LOAD_LIST, &MENU_LOAD_LIST, &PRINT_LOAD_LIST, &DESK_LOAD_LIST}) {
+        for (const std::string& id : listed_ids(*list, "textures")) pack->soon.push_back(id);
+        for (const std::string& font : listed_ids(*list, "fonts")) {
+            // A font's page is named after it; the descriptions are read after the images.
+            const std::string name = font.substr(0, font.rfind('.'));
+            pack->soon.push_back(name + ".png");
+        }
+    }
     pack->preload();
 }
+
+void ParcelManager::PrepareBundle(const Bundle& bundle, bool shows_loading) {
+    if (shows_loading)
+        for (const std::string& image : listed_images(LOADING_LOAD_LIST)) Pack::fill_now(image);
+    for (const std::string& image : listed_images(bundle.resource_list)) Pack::fill_now(image);
+    if (const auto& audio = zoro::Zoro::audio)
+        for (const std::string& name : listed_ids(bundle.resource_list, "sounds")) audio->exists(name);
+}
+
+bool ParcelManager::StepBackground() { return Pack::fill_later_image() || Pack::make_later_sound(); }
 
 void ParcelManager::loadLoadScreenParcel() {
     if (!LOADING_BUNDLE || LOADING_BUNDLE->loaded) return;
@@ -290,6 +338,7 @@ void ParcelManager::Reset() {
     DESK_BUNDLE = MENU_BUNDLE = LOADING_BUNDLE = PRINT_BUNDLE = nullptr;
     INTRO_BUNDLE = COFFEE_BREAK_BUNDLE = END_BUNDLE = SPLASH_BUNDLE = nullptr;
     CREATED_BUNDLES.clear();
+    Pack::reset_later();
 }
 
 }  // namespace game

@@ -85,6 +85,16 @@ public:
     static void LoadAssetPack();
     // The name every sound of the load lists is asked for by, by item path.
     static std::map<std::string, std::string> BundleSoundNames();
+    // Makes what the bundle (and the loading screen, when it is shown while
+    // the bundle loads) lists and the start left for later: its images are
+    // filled (decoded first where the decoding thread has not got to them)
+    // and its sounds made.
+    static void PrepareBundle(const Bundle& bundle, bool shows_loading);
+    // One piece of the work the start left for later, done between frames:
+    // the next image decoded on the decoding thread is filled, or else the
+    // next short sound is made (Pack::make_later_sound). False when nothing
+    // was left to do.
+    static bool StepBackground();
     static void loadLoadScreenParcel();
 
     // Null for an id that is not registered or names a resource of another kind.

@@ -1,12 +1,15 @@
 #pragma once
-// The engine's audio facade. It owns no sounds and keeps no state: each call
-// goes to the operation of the same name of the platform audio system, found
-// afresh through the core at every call, which keeps the sounds by name.
+// The engine's audio facade. It owns no sounds: each call goes to the
+// operation of the same name of the platform audio system, found afresh
+// through the core at every call, which keeps the sounds by name. The one
+// state it keeps is the sounds to be made later (`create_from_bytes_later`):
+// any call by such a sound's name makes it first.
 //
 // Without a platform audio system (a headless core) playback calls do
 // nothing, queries answer none or 0 and `create` rejects: a game that makes
 // sounds keeps running, and a load it waits for reports why it failed.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +51,14 @@ public:
     SoundPtr create_from_bytes(const kiln::api::buffers::ArrayBufferViewPtr& bytes, std::optional<int> format) {
         return create_from_bytes("", bytes, format);
     }
+    // Keeps the bytes of a sound to be made under `name` when it is first asked
+    // for by that name (a query such as `exists` included): decoding is kept
+    // off the road of a frame that does not play the sound. A sound that does
+    // not decode fails where it is made, as `create_from_bytes` does. A second
+    // call for one name replaces the first.
+    void create_from_bytes_later(const std::string& name, const kiln::api::buffers::ArrayBufferViewPtr& bytes,
+                                 std::optional<int> format);
+    bool waiting(const std::string& name) const { return later_.count(name) > 0; }
     virtual void uncreate(const std::string& name);
     virtual void add(const SoundPtr& sound);
     virtual void on(const std::string& name, const std::string& event, const SoundHandler& handler);
@@ -73,6 +84,15 @@ public:
 
 private:
     kiln::system::audio::Audio* platform() const;
+    // Makes the sound waiting under `name`, if one does.
+    void make_waiting(const std::string& name) const;
+
+    struct Later {
+        kiln::api::buffers::ArrayBufferViewPtr bytes;
+        std::optional<int> format;
+    };
+    // Mutable: asking for a sound by name, a query included, makes it.
+    mutable std::map<std::string, Later> later_;
 };
 
 }  // namespace zoro

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "ShellSupport.h"
 #include "base/Json.h"
@@ -117,6 +120,107 @@ TEST(Pack, AContainerThatIsMissingOrDoesNotReadFailsWithItsName) {
     EXPECT_EQ(ParcelManager::findTexture("bad.png")->get_state(), ResourceState::loading);
 }
 
+namespace {
+
+// Unpacks the container `id` as the game's start does, with `first` decoded at once.
+std::shared_ptr<Pack> staged(const std::string& id, const std::set<std::string>& first) {
+    auto pack = Pack::create(id, {}, false);
+    pack->staged = true;
+    pack->first = first;
+    pack->preload();
+    return pack;
+}
+
+}  // namespace
+
+// The game's start decodes its first picture at once and leaves the other
+// pictures to the decoding thread and the sounds for later; a bundle's
+// preparation or the frames' background work fill them.
+TEST(Pack, TheStagedStartLeavesAllButItsFirstPictureForLater) {
+    Shell shell;
+    AudioScope sound;
+    testing::internal::CaptureStdout();
+    shell.add_container("assets/data.parcel", {
+                                                  {"assets/fonts/m.fnt", fixture_bytes("bitmapfont/measure.fnt")},
+                                                  {"assets/fonts/measure.png", fixture_bytes("decoders/rgb.png")},
+                                                  {"assets/first.png", fixture_bytes("decoders/rgba.png")},
+                                                  {"assets/later.png", fixture_bytes("decoders/rgb.png")},
+                                                  {"assets/music/a.ogg", fixture_bytes("decoders/stereo.ogg")},
+                                                  {"assets/sounds/b.wav", fixture_bytes("decoders/extensible24.wav")},
+                                              });
+    staged("assets/data.parcel", {"assets/first.png"});
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sound.audio->made.empty()) << "no sound is made on the first frame's road";
+    const auto first = ParcelManager::findTexture("assets/first.png");
+    const auto later = ParcelManager::findTexture("assets/later.png");
+    const auto page = ParcelManager::findTexture("assets/fonts/measure.png");
+    ASSERT_TRUE(first && later && page);
+    EXPECT_EQ(Pack::font_pages.at("assets/fonts/m.fnt"), (std::vector<std::string>{"assets/fonts/measure.png"}));
+    shell.engine.frame(0);
+    EXPECT_EQ(first->get_state(), ResourceState::loaded);
+    EXPECT_EQ(later->get_state(), ResourceState::loading) << "left to the decoding thread";
+    EXPECT_TRUE(Pack::waiting("assets/later.png"));
+
+    // Asked for, the page is filled at once, whatever the thread has done.
+    Pack::fill_now("assets/fonts/measure.png");
+    EXPECT_FALSE(Pack::waiting("assets/fonts/measure.png"));
+    shell.engine.frame(0);
+    EXPECT_EQ(page->get_state(), ResourceState::loaded);
+    EXPECT_EQ(page->width, 3);
+
+    // Between frames the rest is filled once decoded, then the sounds made.
+    while (Pack::waiting("assets/later.png")) {
+        if (!Pack::fill_later_image()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    shell.engine.frame(0);
+    EXPECT_EQ(later->get_state(), ResourceState::loaded);
+    EXPECT_EQ(later->width, 3);
+    const std::string a = "a 1 " + std::to_string(fixture_bytes("decoders/stereo.ogg").size());
+    const std::string b = "b 2 " + std::to_string(fixture_bytes("decoders/extensible24.wav").size());
+    zoro::Zoro::audio->play("a");
+    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{a})) << "a sound asked for by name is made first";
+    EXPECT_TRUE(ParcelManager::StepBackground());
+    EXPECT_FALSE(ParcelManager::StepBackground());
+    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{a, b}));
+}
+
+// Every image's header is read at the start: one that is no image, or that
+// is larger than any page of the game, ends it naming the file, before any
+// decoding of its pixels.
+TEST(Pack, TheStagedStartRefusesAnImageThatIsNoneOrTooLarge) {
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a png", "Pack: the image assets/x.png does not read: not a PNG image"},
+        {fixture_bytes("decoders/rgb.png").substr(0, 50),
+         "Pack: the image assets/x.png does not read: a pixel-data chunk runs past the end of the data"},
+        {testsupport::png_declaring(16000, 16000, 300000),
+         "Pack: the image assets/x.png is 16000x16000 pixels, larger than any page of the game (4096x4096 at most)"},
+        {testsupport::png_declaring(4097, 16, 64),
+         "Pack: the image assets/x.png is 4097x16 pixels, larger than any page of the game (4096x4096 at most)"},
+    };
+    for (const Case& c : cases) {
+        Shell shell;
+        testing::internal::CaptureStdout();
+        shell.add_container("assets/data.parcel", {{"assets/x.png", c.bytes}});
+        try {
+            staged("assets/data.parcel", {});
+            ADD_FAILURE() << c.message;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        testing::internal::GetCapturedStdout();
+    }
+    // The largest page the game may have passes.
+    Shell shell;
+    testing::internal::CaptureStdout();
+    shell.add_container("assets/data.parcel", {{"assets/x.png", testsupport::png_declaring(4096, 4096, 64 << 10)}});
+    EXPECT_NO_THROW(staged("assets/data.parcel", {}));
+    testing::internal::GetCapturedStdout();
+}
+
 // A reader's message that quotes a byte of the broken text shows it as \xNN.
 TEST(Pack, ABrokenContainerTextIsReportedInPlainCharacters) {
     Shell shell;
@@ -137,12 +241,24 @@ TEST(ParcelManager, TheAssetPackMakesEachSoundUnderTheNameItsBundleAsksFor) {
     Shell shell;
     AudioScope sound;
     testing::internal::CaptureStdout();
-    shell.add_container("assets/data.parcel", {{"assets/music/kestlund_menu-loop.ogg", "ogg!"},
-                                               {"assets/music/projector.ogg", "ogg"},
-                                               {"assets/sounds/unlisted.wav", "wave"}});
+    // Real sounds: the start opens each to check it.
+    const std::string ogg = fixture_bytes("decoders/stereo.ogg"), wav = fixture_bytes("decoders/extensible24.wav");
+    const std::string ogg_size = std::to_string(ogg.size()), wav_size = std::to_string(wav.size());
+    shell.add_container("assets/data.parcel", {{"assets/music/kestlund_menu-loop.ogg", ogg},
+                                               {"assets/music/projector.ogg", ogg},
+                                               {"assets/sounds/unlisted.wav", wav}});
     ParcelManager::LoadAssetPack();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{"menu_music 1 4", "projector 1 3", "unlisted 2 4"}));
+    // The start leaves the sounds for later: the short ones are made between
+    // frames, the music when a bundle that lists it is prepared or when it is
+    // asked for.
+    EXPECT_TRUE(sound.audio->made.empty());
+    while (ParcelManager::StepBackground()) {}
+    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{"unlisted 2 " + wav_size}));
+    ParcelManager::PrepareBundle(*ParcelManager::MENU_BUNDLE, false);
+    zoro::Zoro::audio->exists("projector");  // the recording audio makes it, and has no platform to answer
+    EXPECT_EQ(sound.audio->made, (std::vector<std::string>{"unlisted 2 " + wav_size, "menu_music 1 " + ogg_size,
+                                                           "projector 1 " + ogg_size}));
     const auto names = ParcelManager::BundleSoundNames();
     EXPECT_EQ(names.at("assets/music/kestlund_menu-loop.ogg"), "menu_music");
     EXPECT_EQ(names.at("assets/sounds/paper_sound_2.wav"), "paper_sound_2");

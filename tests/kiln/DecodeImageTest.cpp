@@ -132,6 +132,59 @@ TEST(DecodeImage, ADecodingStartedAheadServesOnlyItsOwnRequest) {
     }
 }
 
+// Decodings asked for ahead queue on the one decoding thread: each serves its
+// own request, says when it has ended, and one not begun yet when its request
+// comes is decoded for it there and then; the shutdown drops those left.
+TEST(DecodeImage, DecodingsAheadQueueAndEachServesItsOwnRequest) {
+    const std::string rgba = testsupport::read_file(decodetest::fixture("rgba.png"));
+    const std::string rgb = testsupport::read_file(decodetest::fixture("rgb.png"));
+    const auto size = [](const std::string& s) { return static_cast<long>(s.size()); };
+    const auto ask = [&](const char* id, const std::string& png) {
+        return kiln_assets_image_info_from_bytes(id, base::Bytes::of_string(png), 0, size(png), 4);
+    };
+    EXPECT_TRUE(kiln_assets_image_decode_ahead_done("none")) << "nothing asked: nothing to wait for";
+    const char* const ids[] = {"a", "b", "c", "d", "e", "f"};
+    for (const char* id : ids)
+        kiln_assets_image_decode_ahead(id, base::Bytes::of_string(id[0] % 2 ? rgba : rgb), 0,
+                                       size(id[0] % 2 ? rgba : rgb), 4);
+    // The last asked for is claimed first, whether or not the thread has got to it.
+    const Dynamic last = ask("f", rgb);
+    ASSERT_TRUE(last.is_map());
+    EXPECT_EQ(last.get("bpp_source"), Dynamic(3));
+    for (const char* id : ids) {
+        if (std::string(id) == "f") continue;
+        SCOPED_TRACE(id);
+        const bool odd = id[0] % 2;
+        const Dynamic info = ask(id, odd ? rgba : rgb);
+        ASSERT_TRUE(info.is_map());
+        EXPECT_EQ(info.get("id"), Dynamic(id));
+        EXPECT_EQ(info.get("bpp_source"), Dynamic(odd ? 4 : 3));
+        EXPECT_TRUE(kiln_assets_image_decode_ahead_done(id)) << "claimed: none waits";
+    }
+    // The thread ends with the queue it was given still full.
+    for (const char* id : ids) kiln_assets_image_decode_ahead(id, base::Bytes::of_string(rgba), 0, size(rgba), 4);
+    kiln_assets_image_decode_ahead_drop();
+    for (const char* id : ids) EXPECT_TRUE(kiln_assets_image_decode_ahead_done(id));
+    const Dynamic after = ask("a", rgba);
+    ASSERT_TRUE(after.is_map()) << "decoded as usual after the drop";
+}
+
+// An image's header is read without its pixels: its size, or why the bytes
+// are no image they could hold.
+TEST(DecodeImage, AHeaderGivesTheSizeOrTheFault) {
+    const std::string rgba = testsupport::read_file(decodetest::fixture("rgba.png"));
+    const auto header = [](const std::string& bytes) {
+        return kiln_assets_image_header_from_bytes(base::Bytes::of_string(bytes), 0, static_cast<long>(bytes.size()));
+    };
+    const Dynamic whole = header(rgba);
+    EXPECT_EQ(whole.get("width"), Dynamic(3));
+    EXPECT_EQ(whole.get("height"), Dynamic(2));
+    EXPECT_FALSE(whole.has("reason"));
+    EXPECT_EQ(header("GIF89a....").get("reason"), Dynamic("not a PNG image"));
+    EXPECT_EQ(header(rgba.substr(0, rgba.size() - 20)).get("reason"),
+              Dynamic("a pixel-data chunk runs past the end of the data"));
+}
+
 TEST(DecodeImage, FailuresAnswerNullWithTheReasonLogged) {
     LogCapture log(1);
     EXPECT_TRUE(kiln_assets_image_load_info(decodetest::fixture("no-such.png"), 4).is_null());

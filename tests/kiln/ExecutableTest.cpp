@@ -106,6 +106,7 @@ const char* const kLetters = "assets/documents/letters_eng.csv";
 const char* const kDialogs = "assets/documents/dialogs_eng.csv";
 const char* const kSounds = "assets/documents/sounds.csv";
 const char* const kMenuAtlas = "assets/textures/packs/menu.json";
+const char* const kMenuPage = "assets/textures/packs/menu.png";
 
 // The first half of a built item's bytes, cut wherever the half falls.
 std::string half_item(const std::string& path) {
@@ -119,6 +120,24 @@ std::string first_lines(const std::string& path, int count) {
     for (int i = 0; i < count; ++i) taken = whole.find('\n', taken) + 1;
     return whole.substr(0, taken);
 }
+// The built table with the cell `column` (from 0) of its line `line` (from 1) replaced.
+std::string with_cell(const std::string& path, int line, int column, const std::string& text) {
+    const std::string whole = programtest::built_item(path);
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i) start = whole.find('\n', start) + 1;
+    const std::size_t end = whole.find('\n', start);
+    std::size_t cell = start;
+    for (int i = 0; i < column; ++i) cell = whole.find(';', cell) + 1;
+    const std::size_t cell_end = std::min(whole.find(';', cell), end);
+    return whole.substr(0, cell) + text + whole.substr(cell_end);
+}
+// `bytes` of prose: words of four letters and a blank.
+std::string prose(std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) out += "word ";
+    return out;
+}
+
 // A zlib stream of `size` zero bytes: a few kilobytes that inflate to far more.
 std::string zlib_of_zeros(std::size_t size) {
     const std::string zeros(size, '\0');
@@ -277,6 +296,34 @@ const StartupCase kStartupCases[] = {
      255,
      "Error : ContentCheck: the atlas assets/textures/packs/menu.json does not read: the frame \"background.png\" "
      "reaches outside the page of 1024x271\n"},
+    // Every text of a table fits the geometry that draws it.
+    {"letter_of_100_kB",
+     [] { return good_files_with(kContainer, container_with(kLetters, with_cell(kLetters, 2, 3, prose(100000)))); },
+     255,
+     "Error : LetterCSVImporter:: assets/documents/letters_eng.csv line 2: the \"Text\" text has 80000 characters, "
+     "more than the 43690 one text can draw (its geometry holds at most 262144 vertices, six a character)\n"},
+    {"letter_of_1_MB",
+     [] { return good_files_with(kContainer, container_with(kLetters, with_cell(kLetters, 2, 3, prose(1000000)))); },
+     255,
+     "Error : LetterCSVImporter:: assets/documents/letters_eng.csv line 2: the \"Text\" text has 800000 characters, "
+     "more than the 43690 one text can draw (its geometry holds at most 262144 vertices, six a character)\n"},
+    {"headline_of_200_kB",
+     [] { return good_files_with(kContainer, container_with(kArticles, with_cell(kArticles, 3, 1, prose(200000)))); },
+     255,
+     "Error : ArticleCSVImporter:: assets/documents/articles/articles_eng.csv line 3: the \"Text\" text has 160000 "
+     "characters, more than the 43690 one text can draw (its geometry holds at most 262144 vertices, six a "
+     "character)\n"},
+    // Every image's header is read at the start, before any pixel is decoded.
+    {"image_cut_in_half", [] { return good_files_with(kContainer, container_with(kMenuPage, half_item(kMenuPage))); },
+     255, "Error : Pack: the image assets/textures/packs/menu.png does not read: "},
+    {"image_larger_than_any_page",
+     [] {
+         return good_files_with(kContainer,
+                                container_with(kMenuPage, testsupport::png_declaring(16000, 16000, 300000)));
+     },
+     255,
+     "Error : Pack: the image assets/textures/packs/menu.png is 16000x16000 pixels, larger than any page of the game "
+     "(4096x4096 at most)\n"},
     {"container_inflates_past_its_bound", [] { return good_files_with(kContainer, zlib_of_zeros(80 << 20)); }, 255,
      "Error : Pack: the asset container assets/data.parcel does not read: the container inflates to more than 64 MiB, "
      "which no asset container of the game reaches\n"},

@@ -178,4 +178,17 @@ ProcessResult run_process_watching(const std::vector<std::string>& argv, const s
     return result;
 }
 
+std::string png_declaring(std::uint32_t width, std::uint32_t height, std::size_t data_size) {
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& body) {
+        return be32(static_cast<std::uint32_t>(body.size())) + type + body + be32(0);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x06\0\0\0", 5)) +
+           chunk("IDAT", std::string(data_size, '\0')) + chunk("IEND", "");
+}
+
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -43,5 +45,9 @@ std::string temp_dir();
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+
+// A PNG file that declares `width` by `height` pixels (8-bit RGBA) and holds
+// `data_size` zero bytes of pixel data: its header reads, its pixels would not.
+std::string png_declaring(std::uint32_t width, std::uint32_t height, std::size_t data_size);
 
 }  // namespace testsupport

@@ -193,6 +193,8 @@ void LoadingState::onenter(const Dynamic& transition) {
                   << " names no bundle to load" << std::endl;
         return;
     }
+    // What the start left to decode later and this bundle lists is made now.
+    ParcelManager::PrepareBundle(*bundle, !(show_load.is_bool() && !show_load.as_bool()));
     listenTo(bundle->parcel);
     if (bundle->loaded) {
         onComplete(Dynamic(bundle->parcel));

@@ -42,8 +42,9 @@ Dynamic kiln_assets_audio_seek_bytes_pcm(const Dynamic& info, const Dynamic& pos
 // Live audio sources (tests use it to see that failed opens leave none).
 std::size_t audio_source_count();
 // Closes the source behind an audio-info record's handle; false when there is
-// none. The game never closes a source; tests and the fuzzers, which open a
-// great many in one process, do.
+// none. The game closes only the sources its start opens to check its sounds
+// (`audio_check_from_bytes`); tests and the fuzzers, which open a great many
+// in one process, close theirs.
 bool audio_source_release(const Dynamic& info);
 
 }  // namespace kiln::native

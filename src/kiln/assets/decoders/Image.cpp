@@ -1,13 +1,19 @@
 #include "kiln/assets/decoders/Image.h"
 
 #include <stb/stb_image.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <future>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "base/Bytes.h"
@@ -161,34 +167,103 @@ Dynamic decode(SDL_RWops* rw, const Dynamic& id, const std::string& name, int bp
                          {"data", std::move(data)}});
 }
 
-// A decoding started ahead of its request, on its own copy of the bytes, on
-// a thread of its own. Images are decoded on the main thread when asked for,
-// all but the default font's page: that one is decoded ahead while the
-// window is made, so that its decoding does not hold up the first frame (the
-// request then takes the record decoded ahead, or decodes as usual).
+// Decodings started ahead of their requests, each on its own copy of the
+// bytes, one after another on one thread of their own. Images are decoded on
+// the main thread when asked for, all but those asked for ahead (the default
+// font's page while the window is made, the game's atlases while its first
+// screen shows): they are decoded meanwhile, so that their decoding does not
+// hold up a frame (the request then takes the record decoded ahead, or
+// decodes as usual).
 struct Ahead {
     std::string id;
     int bpp = 0;
     std::shared_ptr<const base::Bytes> bytes;
-    std::future<Dynamic> record;
+    bool started = false;  // the decoding thread has taken it
+    bool done = false;
+    Dynamic record;
+};
+using AheadPtr = std::shared_ptr<Ahead>;
+
+// The decodings in the order asked for; one stays until its request takes it.
+// The thread starts with the first decoding asked for; left unclaimed, the
+// decoding under way is waited for when the platform shuts down, and those
+// not begun are dropped.
+struct AheadQueue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<AheadPtr> jobs;
+    std::thread worker;
+    bool stopping = false;
+
+    // A process that ends without the platform's shutdown (a test program)
+    // still lets its thread finish first.
+    ~AheadQueue() {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            stopping = true;
+            changed.notify_all();
+        }
+        if (worker.joinable()) worker.join();
+    }
 };
 
-// Main thread only; the decoding thread sees nothing but its own copy. Left
-// unclaimed, the decoding is waited for when the platform shuts down.
-std::optional<Ahead>& ahead() {
-    static std::optional<Ahead> slot;
-    return slot;
+AheadQueue& ahead() {
+    static AheadQueue queue;
+    return queue;
 }
 
-// The record decoded ahead for this request, if it is the one decoded.
+void decode_ahead_loop() {
+    AheadQueue& q = ahead();
+    // Below the main thread: on a machine of two cores the frames come first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    std::unique_lock<std::mutex> held(q.lock);
+    for (;;) {
+        AheadPtr job;
+        q.changed.wait(held, [&] {
+            if (q.stopping) return true;
+            for (const AheadPtr& j : q.jobs)
+                if (!j->started) return true;
+            return false;
+        });
+        if (q.stopping) return;
+        for (const AheadPtr& j : q.jobs)
+            if (!j->started) {
+                job = j;
+                break;
+            }
+        job->started = true;
+        held.unlock();
+        RWPtr rw = decoders::rw_from_shared(job->bytes, 0, job->bytes->length());
+        Dynamic record = rw ? decode(rw.get(), Dynamic(job->id), job->id, job->bpp) : Dynamic(nullptr);
+        held.lock();
+        job->record = std::move(record);
+        job->done = true;
+        q.changed.notify_all();
+    }
+}
+
+// The record decoded ahead for this request, if it is the one decoded; a
+// decoding not begun yet is taken out of the queue and done here and now.
 std::optional<Dynamic> claim_ahead(const Dynamic& id, const std::string& name, const decoders::ByteSlice& slice,
                                    int bpp) {
-    std::optional<Ahead>& slot = ahead();
-    if (!slot || slot->id != name || slot->bpp != bpp || slot->bytes->length() != slice.length ||
-        std::memcmp(slot->bytes->data(), slice.bytes->data() + slice.offset, slice.length) != 0)
+    AheadQueue& q = ahead();
+    std::unique_lock<std::mutex> held(q.lock);
+    const auto it = std::find_if(q.jobs.begin(), q.jobs.end(), [&](const AheadPtr& j) { return j->id == name; });
+    if (it == q.jobs.end()) return std::nullopt;
+    const AheadPtr job = *it;
+    if (job->bpp != bpp || job->bytes->length() != slice.length ||
+        std::memcmp(job->bytes->data(), slice.bytes->data() + slice.offset, slice.length) != 0)
         return std::nullopt;
-    Dynamic record = slot->record.get();
-    slot.reset();
+    q.jobs.erase(it);
+    Dynamic record;
+    if (!job->started) {
+        held.unlock();
+        RWPtr rw = decoders::rw_from_shared(job->bytes, 0, job->bytes->length());
+        record = rw ? decode(rw.get(), id, name, bpp) : Dynamic(nullptr);
+    } else {
+        q.changed.wait(held, [&] { return job->done; });
+        record = std::move(job->record);
+    }
     // The record names the image as this request does.
     if (record.is_map()) record.set("id", id);
     return record;
@@ -230,17 +305,53 @@ void kiln_assets_image_decode_ahead(const Dynamic& id, const Dynamic& bytes, con
     const auto channels = wanted_channels(bpp);
     if (!slice || !channels) return;
     const std::uint8_t* from = slice->bytes->data() + slice->offset;
-    auto copy = std::make_shared<const base::Bytes>(std::vector<std::uint8_t>(from, from + slice->length));
-    std::optional<Ahead>& slot = ahead();
-    slot.reset();
-    const int wanted = *channels;
-    std::future<Dynamic> record = std::async(std::launch::async, [copy, name, wanted] {
-        RWPtr rw = decoders::rw_from_shared(copy, 0, copy->length());
-        return rw ? decode(rw.get(), Dynamic(name), name, wanted) : Dynamic(nullptr);
-    });
-    slot = Ahead{name, wanted, std::move(copy), std::move(record)};
+    auto job = std::make_shared<Ahead>();
+    job->id = name;
+    job->bpp = *channels;
+    job->bytes = std::make_shared<const base::Bytes>(std::vector<std::uint8_t>(from, from + slice->length));
+    AheadQueue& q = ahead();
+    const std::lock_guard<std::mutex> held(q.lock);
+    // A second decoding of one id replaces the first, whose record is dropped.
+    std::erase_if(q.jobs, [&](const AheadPtr& j) { return j->id == name; });
+    q.jobs.push_back(std::move(job));
+    if (!q.worker.joinable()) q.worker = std::thread(decode_ahead_loop);
+    q.changed.notify_all();
 }
 
-void kiln_assets_image_decode_ahead_drop() { ahead().reset(); }
+bool kiln_assets_image_decode_ahead_done(const std::string& id) {
+    AheadQueue& q = ahead();
+    const std::lock_guard<std::mutex> held(q.lock);
+    for (const AheadPtr& j : q.jobs)
+        if (j->id == id) return j->done;
+    return true;
+}
+
+void kiln_assets_image_decode_ahead_drop() {
+    AheadQueue& q = ahead();
+    {
+        const std::lock_guard<std::mutex> held(q.lock);
+        q.stopping = true;
+        q.changed.notify_all();
+    }
+    if (q.worker.joinable()) q.worker.join();
+    const std::lock_guard<std::mutex> held(q.lock);
+    q.jobs.clear();
+    q.stopping = false;
+}
+
+Dynamic kiln_assets_image_header_from_bytes(const Dynamic& bytes, const Dynamic& offset, const Dynamic& length) {
+    const auto slice = decoders::byte_slice(bytes, offset, length);
+    RWPtr rw = slice ? decoders::rw_from_shared(slice->bytes, slice->offset, slice->length) : nullptr;
+    if (!rw) return Dynamic::map({{"reason", "no bytes"}});
+    const char* reason = starts_as_png(rw.get()) ? cannot_hold(rw.get(), 4) : "not a PNG image";
+    if (reason) return Dynamic::map({{"reason", reason}});
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_callbacks(&kiln_stbi_callbacks, rw.get(), &width, &height, &channels)) {
+        const char* failure = stbi_failure_reason();
+        return Dynamic::map({{"reason", failure ? failure : "its header does not read"}});
+    }
+    if (width <= 0 || height <= 0) return Dynamic::map({{"reason", "it has no pixels"}});
+    return Dynamic::map({{"width", width}, {"height", height}});
+}
 
 }  // namespace kiln::native

@@ -20,17 +20,26 @@ Dynamic kiln_assets_image_load_info(const Dynamic& path, const Dynamic& bpp);
 // the image in the record and the log.
 Dynamic kiln_assets_image_info_from_bytes(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
                                           const Dynamic& length, const Dynamic& bpp);
-// (id, bytes, offset, length, bpp), as above: starts decoding a copy of those
-// bytes on a thread of its own and returns at once. The next
+// (id, bytes, offset, length, bpp), as above: queues the decoding of a copy of
+// those bytes on the decoding thread (one, which takes them in the order
+// asked, below the main thread's priority) and returns at once. The next
 // kiln_assets_image_info_from_bytes with the same id, bpp and bytes (the same
-// content) answers that decoding's record, waiting for it to end if it has
-// not; any other call decodes as usual. One decoding is kept at a time: a
-// second call replaces the first, whose record is then dropped.
+// content) answers that decoding's record, waiting for it to end if it is
+// under way and decoding it there and then if it has not begun; any other
+// call decodes as usual. One decoding is kept for each id: a second call
+// replaces the first, whose record is then dropped.
 void kiln_assets_image_decode_ahead(const Dynamic& id, const Dynamic& bytes, const Dynamic& offset,
                                     const Dynamic& length, const Dynamic& bpp);
-// Waits for a decoding started ahead that no request took and drops it. The
-// platform calls it as it shuts down: no decoding thread outlives the run
-// that started it.
+// Whether the decoding asked for ahead under `id` has ended (true when none
+// waits for a request), so that the request would not wait.
+bool kiln_assets_image_decode_ahead_done(const std::string& id);
+// Waits for the decoding under way, drops those no request took and ends the
+// decoding thread. The platform calls it as it shuts down: no decoding
+// thread outlives the run that started it.
 void kiln_assets_image_decode_ahead_drop();
+// (bytes, offset, length): what the image's header declares, without
+// decoding its pixels: {width, height}, or {reason} when the bytes are no PNG
+// image or cannot hold the image they declare.
+Dynamic kiln_assets_image_header_from_bytes(const Dynamic& bytes, const Dynamic& offset, const Dynamic& length);
 
 }  // namespace kiln::native

@@ -178,6 +178,24 @@ void Assets::image_info_from_bytes_ahead(const std::string& id, const ArrayBuffe
     kiln::native::kiln_assets_image_decode_ahead(id, r.buffer, r.offset, r.length, bpp);
 }
 
+bool Assets::image_info_from_bytes_ahead_done(const std::string& id) {
+    return kiln::native::kiln_assets_image_decode_ahead_done(id);
+}
+
+Assets::ImageHeader Assets::image_header_from_bytes(const ArrayBufferViewPtr& bytes) {
+    ImageHeader header;
+    if (!bytes) {
+        header.fault = "no bytes";
+        return header;
+    }
+    const Range r = range_of(bytes);
+    const Dynamic record = kiln::native::kiln_assets_image_header_from_bytes(r.buffer, r.offset, r.length);
+    header.fault = record.get_string("reason", "");
+    header.width = int_of(record, "width");
+    header.height = int_of(record, "height");
+    return header;
+}
+
 ImageInfoPtr Assets::image_info_from_pixels(const std::optional<std::string>& id, int width, int height,
                                             const ArrayBufferViewPtr& pixels) {
     if (!id) throw api::DebugError(api::DebugErrorKind::null_assertion, "_id was null");
@@ -217,6 +235,21 @@ AudioInfoPtr Assets::audio_info_from_bytes(const ArrayBufferViewPtr& bytes, std:
     if (record.is_nothing()) throw Error::error("failed to process bytes for " + id);
     if (record.get("data").is_nothing()) throw Error::error("failed to process bytes for " + id + ", data was null.");
     return audio_info_of(record);
+}
+
+void Assets::audio_check_from_bytes(const ArrayBufferViewPtr& bytes, std::optional<int> format) {
+    api::assert_not_null(bytes, "_bytes");
+    const std::string id = "audio_info_from_bytes/" + (format ? std::to_string(*format) : std::string("null"));
+    const Range r = range_of(bytes);
+    Dynamic record;
+    switch (format.value_or(0)) {
+        case AudioFormat::OGG: record = Natives::table().load_ogg(id, false, r.buffer, r.offset, r.length); break;
+        case AudioFormat::WAV: record = Natives::table().load_wav(id, false, r.buffer, r.offset, r.length); break;
+        case AudioFormat::PCM: record = Natives::table().load_pcm(id, false, r.buffer, r.offset, r.length); break;
+        default: break;
+    }
+    if (record.is_nothing()) throw Error::error("failed to process bytes for " + id);
+    kiln::native::audio_source_release(record);
 }
 
 bool Assets::audio_seek_source(const AudioInfo& info, std::int64_t to) {

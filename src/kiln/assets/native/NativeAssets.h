@@ -99,12 +99,26 @@ public:
     // and bpp) then settles with this decoding's image instead of decoding
     // again. Nothing happens for a null view.
     void image_info_from_bytes_ahead(const std::string& id, const ArrayBufferViewPtr& bytes, int bpp = 4);
+    // Whether the decoding asked for ahead under `id` has ended (true when
+    // none waits), so that its image_info_from_bytes would not wait for it.
+    bool image_info_from_bytes_ahead_done(const std::string& id);
+    // What an image's header declares, read without decoding its pixels.
+    struct ImageHeader {
+        int width = 0;
+        int height = 0;
+        std::string fault;  // why the bytes are no image they could hold; empty when they are
+    };
+    static ImageHeader image_header_from_bytes(const ArrayBufferViewPtr& bytes);
     ImageInfoPtr image_info_from_pixels(const std::optional<std::string>& id, int width, int height,
                                         const ArrayBufferViewPtr& pixels);
     // Throws error("failed to load <path> : does the file exist?") when the
     // source cannot be opened or decoded, or the format is unknown.
     AudioInfoPtr audio_load_info(const std::string& path, bool load = true, std::optional<int> format = std::nullopt);
     AudioInfoPtr audio_info_from_bytes(const ArrayBufferViewPtr& bytes, std::optional<int> format);
+    // Opens the sound as audio_info_from_bytes does and measures its length,
+    // without decoding its samples, then lets it go: throws as that call
+    // would where the bytes do not open as a sound of the format.
+    void audio_check_from_bytes(const ArrayBufferViewPtr& bytes, std::optional<int> format);
     bool audio_seek_source(const AudioInfo& info, std::int64_t to);
     std::optional<AudioPortion> audio_load_portion(const AudioInfo& info, std::int64_t start, std::int64_t len);
 
