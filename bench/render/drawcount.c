@@ -18,6 +18,10 @@
  *                  and the swapping thread's CPU milliseconds since the end
  *                  of the previous swap (the frame's update and render
  *                  without the swap)
+ *   BENCH_NONFLAT  1: frames count from the first swap whose picture is not
+ *                  one flat colour (the back buffer is read before each swap
+ *                  until one is found), not from the first with a draw call:
+ *                  a first screen may draw a flat cover before its picture
  *
  * Frames count from the first swap that follows a draw call: a program may
  * swap empty frames while it loads (the engine does until its game is ready),
@@ -94,9 +98,11 @@ static void write_results(double first_frame_ms) {
 
 static double first_frame_ms;
 
+static int nonflat_seen;
+
 static void on_swap(void) {
     if (done) return;
-    if (frames == 0 && draws == 0) return;
+    if (frames == 0 && (env_int("BENCH_NONFLAT", 0) ? !nonflat_seen : draws == 0)) return;
     const double t = now_ns(CLOCK_MONOTONIC);
     if (frames == 0) {
         const char* t0 = getenv("BENCH_T0_NS");
@@ -182,8 +188,26 @@ void glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const voi
 static FILE* cpu_out;
 static double cpu_after_swap_ns = -1;
 
+/* Whether the back buffer holds more than one colour. */
+static int back_buffer_is_flat(void) {
+    REAL(void (*)(GLenum, GLint*), glGetIntegerv);
+    REAL(void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), glReadPixels);
+    GLint view[4] = {0, 0, 0, 0};
+    real_glGetIntegerv(0x0BA2 /* GL_VIEWPORT */, view);
+    if (view[2] <= 0 || view[3] <= 0) return 1;
+    const size_t count = (size_t)view[2] * (size_t)view[3];
+    unsigned int* pixels = malloc(count * sizeof *pixels);
+    if (!pixels) return 1;
+    real_glReadPixels(view[0], view[1], view[2], view[3], 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, pixels);
+    int flat = 1;
+    for (size_t i = 1; i < count && flat; ++i) flat = pixels[i] == pixels[0];
+    free(pixels);
+    return flat;
+}
+
 void glXSwapBuffers(void* display, unsigned long drawable) {
     REAL(void (*)(void*, unsigned long), glXSwapBuffers);
+    if (!nonflat_seen && env_int("BENCH_NONFLAT", 0)) nonflat_seen = !back_buffer_is_flat();
     const char* cpu_path = getenv("BENCH_CPU_OUT");
     const double cpu_before = cpu_path && *cpu_path ? now_ns(CLOCK_THREAD_CPUTIME_ID) : 0;
     real_glXSwapBuffers(display, drawable);

@@ -99,7 +99,7 @@ if [ -z "${BENCH_ENGINE:-}" ]; then
   cmake --build "$build" -j 3 --target bench_render_engine > /dev/null
 fi
 game_dir="${BENCH_GAME:-}"
-if [ -z "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]]; }; then
+if [ -z "$game_dir" ] && { [ -z "$only" ] || [[ desk =~ $only ]] || [[ "game start" =~ $only ]]; }; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTLUND_TESTS=OFF -DKESTLUND_BENCH=ON \
     "${launcher[@]}" > /dev/null
   cmake --build "$build" -j 3 > /dev/null
@@ -288,6 +288,45 @@ if [ "$1" = quiet ] && { [ -z "$only" ] || [[ probe =~ $only ]]; }; then
     echo "render bench: the probe wrote nothing:" >&2
     tail -n 5 "$work/log" >&2
   fi
+fi
+
+# ---- the game's start ----
+# The game's first frame that is not one flat colour beside a bare LÖVE
+# window's (the start-up workload: one window, one sprite), each launched
+# BENCH_START_LAUNCHES (5) times in turn; the counter reads the back buffer
+# before each swap until it holds more than one colour.
+if [ -n "$game_dir" ] && { [ -z "$only" ] || [[ "game start" =~ $only ]]; }; then
+  starts="$work/starts-$1"
+  : > "$starts"
+  for ((launch = 1; launch <= ${BENCH_START_LAUNCHES:-5}; ++launch)); do
+    for program in game love; do
+      echo "game start $launch / $program" >&2
+      rm -f "$work/out"
+      if [ "$program" = game ]; then
+        (cd "$game_dir" && BENCH_OUT="$work/out" BENCH_FRAMES=1 BENCH_NONFLAT=1 BENCH_T0_NS="$(date +%s%N)" \
+          LD_PRELOAD="$work/drawcount.so" XDG_DATA_HOME="$work/prefs" timeout 60 "${pin[@]}" ./kestlund > /dev/null 2>&1) || true
+      else
+        BENCH_OUT="$work/out" BENCH_FRAMES=1 BENCH_NONFLAT=1 BENCH_T0_NS="$(date +%s%N)" LD_PRELOAD="$work/drawcount.so" \
+          timeout 60 "${pin[@]}" love bench/render/love startup 1 > /dev/null 2>&1 || true
+      fi
+      [ -s "$work/out" ] && printf '%s\t%s\n' "$program" "$(awk '$1 == "first_frame_ms" { print $2 }' "$work/out")" >> "$starts"
+    done
+  done
+  python3 - "$starts" "$2" <<'PY'
+import statistics, sys
+path, title = sys.argv[1], sys.argv[2]
+ms = {"game": [], "love": []}
+for line in open(path):
+    program, value = line.split()
+    ms[program].append(float(value))
+if ms["game"] and ms["love"]:
+    g, l = statistics.median(ms["game"]), statistics.median(ms["love"])
+    print(f"game start ({title}): first non-flat frame, median of {len(ms['game'])} launches each in turn: "
+          f"game {g:.0f} ms ({min(ms['game']):.0f}-{max(ms['game']):.0f}), bare LÖVE window {l:.0f} ms "
+          f"({min(ms['love']):.0f}-{max(ms['love']):.0f}), {g / l:.2f}x")
+else:
+    print(f"game start ({title}): no figures (a program failed to start)")
+PY
 fi
 
 # ---- the desk ----
