@@ -173,12 +173,12 @@ void kiln_run_loop(bool has_loop) {
             kiln_platform_update();
             deliver_type(kiln::sysevent::update);
             if (!controllers_started) {
-                // Started here rather than, as meant, with SDL before the
-                // init record: their device scan held up the first frame,
-                // which does not need them, while the first pass has set the
-                // engine's start-up going. The devices they find are reported
-                // by the next pass's pump, well before the game is ready to
-                // hear of them.
+                // The controllers start after the first pass, not with SDL
+                // before the init record: their device scan would hold up the
+                // first frame, which does not need them, while this pass has
+                // already set the engine's start-up going. The devices they
+                // find are reported by the next pass's pump, well before the
+                // game is ready to hear of them.
                 controllers_started = true;
                 kiln_input_init();
             }
