@@ -1,8 +1,11 @@
 #include "game/unreached/Map.h"
 
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
+#include "game/Districts.h"
 #include "game/ParcelManager.h"
 #include "game/ProfileData.h"
 #include "game/components/DeskEvents.h"
@@ -21,18 +24,14 @@ namespace {
 
 using Frame = zoro::importers::texturepacker::AtlasFramePtr;
 
-struct District {
-    const char* name;
-    const char* caption;
-    double x, y;  // the area's centre, from the map picture's top-left corner
+// Each district's area centre on the map picture, from its top-left corner,
+// in the districts table's order; names and captions come from that table.
+struct AreaCentre {
+    double x, y;
 };
 
-constexpr District districts[DISTRICT_COUNT] = {
-    {"district_amount_north", "NORTHERN\nSUBURBS", 80, 70},
-    {"district_amount_west", "WESTERN\nDISTRICTS", 150, 110},
-    {"district_amount_east", "EASTERN\nFACTORIES", 232, 157},
-    {"district_amount_south", "SOUTHERN\nDOCKS", 90, 177},
-};
+constexpr std::array<AreaCentre, DISTRICT_COUNT> areaCentres = {{{80, 70}, {150, 110}, {232, 157}, {90, 177}}};
+static_assert(areaCentres.size() == DISTRICTS.size());
 
 base::Dynamic vec(double x, double y) { return base::Dynamic(std::make_shared<prism::Vector>(x, y)); }
 
@@ -71,11 +70,12 @@ void Map::onadded() {
     m_children.push_back(picture);
 
     const auto areaFrame = frameOf("district_amount");
-    for (const District& d : districts) {
-        const auto area = sprite(d.name, areaFrame, vec(areaFrame->size.x * 0.5, areaFrame->size.y * 0.5),
-                                 vec(d.x, d.y), picture->get_depth() + 1);
+    for (std::size_t i = 0; i < DISTRICTS.size(); ++i) {
+        const std::string name = std::string("district_amount_") + DISTRICTS[i].key;
+        const auto area = sprite(name.c_str(), areaFrame, vec(areaFrame->size.x * 0.5, areaFrame->size.y * 0.5),
+                                 vec(areaCentres[i].x, areaCentres[i].y), picture->get_depth() + 1);
         area->get_transform()->set_parent(picture->get_transform());
-        area->add(std::make_shared<DistributionAmount>(d.caption));
+        area->add(std::make_shared<DistributionAmount>(DISTRICTS[i].caption));
         m_children.push_back(area);
     }
 }
