@@ -302,6 +302,14 @@ void Pack::reset_later() {
     font_pages.clear();
 }
 
+namespace {
+// The decoder's words name no file: the player would not know which to mend.
+// One text whether the sound fails at the start or when it is decoded later.
+[[noreturn]] void sound_does_not_read(const std::string& path, const std::exception& e) {
+    throw std::runtime_error("Pack: the sound " + path + " does not read: " + e.what());
+}
+}  // namespace
+
 void Pack::create_sound(const std::string& path) {
     const auto view = item(path);
     if (!view || !zoro::Zoro::audio) return;
@@ -316,10 +324,11 @@ void Pack::create_sound(const std::string& path) {
         // does not read still ends the start.
         if (auto* assets = zoro::resource::engine_assets()) assets->module->audio_check_from_bytes(view, format);
     } catch (const std::exception& e) {
-        // The decoder's words name no file: the player would not know which to mend.
-        throw std::runtime_error("Pack: the sound " + path + " does not read: " + e.what());
+        sound_does_not_read(path, e);
     }
-    zoro::Zoro::audio->create_from_bytes_later(registered_sound_name(path), view, format);
+    // Its data is decoded only then: damaged past its header, it fails there.
+    zoro::Zoro::audio->create_from_bytes_later(registered_sound_name(path), view, format,
+                                               [path](const std::exception& e) { sound_does_not_read(path, e); });
     if (format != 1) later_sounds.push_back(registered_sound_name(path));
 }
 

@@ -1,5 +1,7 @@
 #include "zoro/Audio.h"
 
+#include <utility>
+
 #include "kiln/Kiln.h"
 #include "kiln/audio/Audio.h"
 #include "kiln/common/Error.h"
@@ -33,8 +35,8 @@ Audio::SoundPtr Audio::create_from_bytes(const std::string& name, const kiln::ap
 }
 
 void Audio::create_from_bytes_later(const std::string& name, const kiln::api::buffers::ArrayBufferViewPtr& bytes,
-                                    std::optional<int> format) {
-    later_[name] = Later{bytes, format};
+                                    std::optional<int> format, Fault fault) {
+    later_[name] = Later{bytes, format, std::move(fault)};
 }
 
 void Audio::make_waiting(const std::string& name) const {
@@ -43,7 +45,12 @@ void Audio::make_waiting(const std::string& name) const {
     const Later later = it->second;
     later_.erase(it);
     // Never const in use: the facade is the engine's one shared object.
-    const_cast<Audio*>(this)->create_from_bytes(name, later.bytes, later.format);
+    try {
+        const_cast<Audio*>(this)->create_from_bytes(name, later.bytes, later.format);
+    } catch (const std::exception& e) {
+        if (later.fault) later.fault(e);
+        throw;
+    }
 }
 
 void Audio::uncreate(const std::string& name) {

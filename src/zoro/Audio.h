@@ -9,6 +9,8 @@
 // nothing, queries answer none or 0 and `create` rejects: a game that makes
 // sounds keeps running, and a load it waits for reports why it failed.
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,10 +56,13 @@ public:
     // Keeps the bytes of a sound to be made under `name` when it is first asked
     // for by that name (a query such as `exists` included): decoding is kept
     // off the road of a frame that does not play the sound. A sound that does
-    // not decode fails where it is made, as `create_from_bytes` does. A second
-    // call for one name replaces the first.
+    // not decode fails where it is made, as `create_from_bytes` does, or with
+    // what `fault` throws for the decoder's error (the caller knows the file
+    // the bytes came from; the facade does not). A second call for one name
+    // replaces the first.
+    using Fault = std::function<void(const std::exception&)>;
     void create_from_bytes_later(const std::string& name, const kiln::api::buffers::ArrayBufferViewPtr& bytes,
-                                 std::optional<int> format);
+                                 std::optional<int> format, Fault fault = {});
     bool waiting(const std::string& name) const { return later_.count(name) > 0; }
     virtual void uncreate(const std::string& name);
     virtual void add(const SoundPtr& sound);
@@ -90,6 +95,7 @@ private:
     struct Later {
         kiln::api::buffers::ArrayBufferViewPtr bytes;
         std::optional<int> format;
+        Fault fault;
     };
     // Mutable: asking for a sound by name, a query included, makes it.
     mutable std::map<std::string, Later> later_;

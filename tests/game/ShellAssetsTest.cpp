@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "game/Pack.h"
 #include "game/Packer.h"
 #include "game/ParcelManager.h"
+#include "kiln/common/Error.h"
 #include "prism/BitmapFont.h"
 #include "prism/Texture.h"
 #include "zoro/Audio.h"
@@ -182,6 +184,41 @@ TEST(Pack, TheStagedStartLeavesAllButItsFirstPictureForLater) {
     EXPECT_TRUE(ParcelManager::StepBackground());
     EXPECT_FALSE(ParcelManager::StepBackground());
     EXPECT_EQ(sound.audio->made, (std::vector<std::string>{a, b}));
+}
+
+// A sound whose header passes the start's check but whose data the decoder
+// refuses when it is made later ends the game naming the file, as the start
+// does: between frames (a short sound) or when first played (the music).
+TEST(Pack, ASoundThatFailsWhenMadeLaterIsNamedAsAtTheStart) {
+    struct RefusingAudio : zoro::Audio {
+        RefusingAudio() : zoro::Audio(nullptr) {}
+        SoundPtr create_from_bytes(const std::string&, const kiln::api::buffers::ArrayBufferViewPtr&,
+                                   std::optional<int>) override {
+            throw kiln::types::Error::error("the data does not decode");
+        }
+    };
+    const std::function<void()> roads[] = {[] { ParcelManager::StepBackground(); },
+                                           [] { zoro::Zoro::audio->play("a"); }};
+    const char* const messages[] = {
+        "Pack: the sound assets/sounds/b.wav does not read: error(the data does not decode)",
+        "Pack: the sound assets/music/a.ogg does not read: error(the data does not decode)"};
+    for (int i = 0; i < 2; ++i) {
+        Shell shell;
+        zoro::Zoro::audio = std::make_shared<RefusingAudio>();
+        testing::internal::CaptureStdout();
+        shell.add_container("assets/data.parcel",
+                            {{i == 0 ? "assets/sounds/b.wav" : "assets/music/a.ogg",
+                              fixture_bytes(i == 0 ? "decoders/extensible24.wav" : "decoders/stereo.ogg")}});
+        staged("assets/data.parcel", {});
+        testing::internal::GetCapturedStdout();
+        try {
+            roads[i]();
+            ADD_FAILURE() << messages[i];
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), messages[i]);
+        }
+        zoro::Zoro::audio.reset();
+    }
 }
 
 // Every image's header is read at the start: one that is no image, or that
