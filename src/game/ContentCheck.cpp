@@ -24,7 +24,7 @@
 #include "game/importers/LetterCSVImporter.h"
 #include "game/importers/SoundCSVImporter.h"
 #include "game/importers/Table.h"
-#include "game/screenstates/MenuState.h"
+#include "game/screenstates/MenuStarts.h"
 #include "game/utility/PolygonImporter.h"
 #include "prism/Batcher.h"
 #include "prism/BitmapFont.h"
@@ -174,7 +174,9 @@ void ContentCheck::checkVariables(const Dynamic& document) {
         if (!number) fail(at + "variables." + key + " must be a number, not " + base::json::stringify(v));
     }
     // Any other start leaves New game doing nothing.
-    const auto starts = screenstates::MenuState::startStates();
+    std::vector<std::string> starts;
+    starts.reserve(screenstates::MENU_STARTS.size());
+    for (const auto& start : screenstates::MENU_STARTS) starts.emplace_back(start.state);
     const Dynamic state = vars.get("state");
     if (!state.is_string() || std::find(starts.begin(), starts.end(), state.as_string()) == starts.end()) {
         std::string names;

@@ -12,6 +12,7 @@
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
 #include "game/TuningValues.h"
+#include "game/screenstates/MenuStarts.h"
 #include "game/screenstates/ScreenSprites.h"
 #include "game/utility/Resolution.h"
 #include "kiln/Kiln.h"
@@ -55,22 +56,6 @@ std::shared_ptr<prism::Vector> ratioVec() {
     const prism::Vector r = ratio();
     return vec(r.x, r.y);
 }
-
-// The screen to start a new game on, by the tuning value `state`.
-struct Start {
-    const char* state;
-    const char* to_load;
-    BundlePtr* bundle;
-    int new_game;  // 1 true, 0 false, -1 no enter record
-};
-
-const Start STARTS[] = {
-    {"intro", "IntroState", &ParcelManager::INTRO_BUNDLE, 1},
-    {"desk", "DeskState", &ParcelManager::DESK_BUNDLE, 1},
-    {"end", "EndState", &ParcelManager::END_BUNDLE, 0},
-    {"coffee", "CoffeeState", &ParcelManager::COFFEE_BREAK_BUNDLE, 1},
-    {"test", "TestState", &ParcelManager::DESK_BUNDLE, -1},
-};
 
 kiln::system::window::Window* window() {
     kiln::Kiln* platform = zoro::Zoro::kiln();
@@ -299,16 +284,10 @@ void MenuState::adjustToNewResolution() {
     placeResolutionText();
 }
 
-std::vector<std::string> MenuState::startStates() {
-    std::vector<std::string> states;
-    for (const Start& start : STARTS) states.emplace_back(start.state);
-    return states;
-}
-
 void MenuState::onNewGame() {
     Sounds::Play(Sounds::PRESS_BUTTON);
     MouseEventHandler::Reset();
-    for (const Start& start : STARTS) {
+    for (const MenuStart& start : MENU_STARTS) {
         if (GlobalVars::START_STATE != start.state) continue;
         // A fresh run holding the tuning values' start ids (none for the test screen).
         NewGame::BeginRun();

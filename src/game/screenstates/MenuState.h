@@ -42,8 +42,6 @@ public:
     };
     // In ascending size; an entry is offered only when it fits display 0.
     static const std::vector<Resolution>& resolutions();
-    // The tuning value `state`s that New game starts on ("intro", "desk", ...).
-    static std::vector<std::string> startStates();
     // The button's text on every entry, whatever the window's size: a press
     // shows the entry it steps to.
     static inline const char* const SHOWN_RESOLUTION = "Resolution: 1440x810 (3x)";
