@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,40 @@ TEST_F(Coffee, TheRoomFollowsTheWindowToFullScreenWhileShown) {
     resize(960, 540);
     coffee->onWindowSized(sized(960, 540));
     EXPECT_EQ(coffee->m_root->get_scale()->x, 4);
+}
+
+// The room's wall and floor reach every edge of the window, whatever its
+// shape, while the staff, the table and the words keep the ratio's scale.
+TEST_F(Coffee, TheRoomCoversWindowsOfEveryShape) {
+    dialogs(title("d") + dialog_line("E", "d.1", "Hello"));
+    articletables::goToWeek(1);
+    enter();
+    const auto child = [this](const std::string& name) -> std::shared_ptr<zoro::Sprite> {
+        for (const auto& c : coffee->m_root->children)
+            if (c->get_name() == name) return std::dynamic_pointer_cast<zoro::Sprite>(c);
+        return nullptr;
+    };
+    const auto background = child("background"), table = child("chairs_table_front");
+    ASSERT_TRUE(background && table);
+    const struct {
+        int w, h;
+        double ratio;
+    } windows[] = {{960, 540, 2}, {960, 640, 2}, {1280, 800, 2}, {2560, 1080, 4}, {1000, 1000, 2}, {959, 1080, 1}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(std::to_string(window.w) + "x" + std::to_string(window.h));
+        resize(window.w, window.h);
+        coffee->onWindowSized(sized(window.w, window.h));
+        ASSERT_EQ(coffee->m_root->get_scale()->x, window.ratio);
+        // The background is centred on the root at the window's centre.
+        const double k = window.ratio * background->get_scale()->x;
+        EXPECT_EQ(background->get_scale()->x, background->get_scale()->y);
+        const double across = background->get_size()->x * k / window.w;
+        const double down = background->get_size()->y * k / window.h;
+        EXPECT_GE(across, 1 - 1e-9);
+        EXPECT_GE(down, 1 - 1e-9);
+        EXPECT_NEAR(std::min(across, down), 1, 1e-9) << "no larger than it takes";
+        EXPECT_EQ(table->get_scale()->x, 1);
+    }
 }
 
 TEST_F(Coffee, LineRulesDecideWhichLinesPlayAndWhatIsRecorded) {

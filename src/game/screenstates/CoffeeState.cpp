@@ -21,6 +21,7 @@
 #include "prism/Rectangle.h"
 #include "prism/Texture.h"
 #include "zoro/EngineEvents.h"
+#include "zoro/Screen.h"
 #include "zoro/Sprite.h"
 #include "zoro/States.h"
 #include "zoro/Text.h"
@@ -120,7 +121,8 @@ void CoffeeState::onCompleteLoad(const Dynamic& /*data*/) {
         if (!origin.is_nothing()) options.set("origin", origin);
         return frameSprite(*bundle, name, options);
     };
-    onRoot("background", 0);
+    m_background = onRoot("background", 0);
+    coverWindow();
     onRoot("frame", 30);
     onRoot("chairs_table_front", 10, Dynamic(vec(100, 27)));
     for (int i = 0; i < static_cast<int>(FIGURES.size()); ++i) {
@@ -211,6 +213,17 @@ void CoffeeState::onWindowSized(const Dynamic& event) {
     const prism::Vector r = ratio();
     m_root->set_pos(utility::Resolution::PercentageToPos(50, 50));
     m_root->set_scale(vec(r.x, r.y));
+    coverWindow();
+}
+
+void CoffeeState::coverWindow() {
+    const auto screen = zoro::Zoro::screen();
+    const auto size = m_background ? m_background->get_size() : nullptr;
+    const double r = ratio().x;
+    if (!screen || !size || r <= 0) return;
+    // The background hangs from the root, which the ratio already scales.
+    const double k = coverScale(*size, screen->get_w(), screen->get_h()) / r;
+    m_background->set_scale(vec(k, k));
 }
 
 void CoffeeState::update(double dt) {

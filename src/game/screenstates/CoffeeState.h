@@ -26,6 +26,7 @@ class Timer;
 }
 namespace zoro {
 class Entity;
+class Sprite;
 class States;
 class Text;
 }  // namespace zoro
@@ -66,7 +67,8 @@ public:
     void onleave(const base::Dynamic& data) override;
     void onenter(const base::Dynamic& data) override;
     // The room stays centred on the window and scaled by its ratio when the
-    // window changes size, full screen included.
+    // window changes size, full screen included; its wall and floor reach the
+    // window's edges at any shape of the window.
     void onWindowSized(const base::Dynamic& event) override;
     void onkeyup(const zoro::EngineKeyEvent& event) override;
     void onmousedown(const zoro::EngineMouseEvent& event) override;
@@ -93,6 +95,12 @@ private:
     void stopAnimationStarts();
     // The journalist's character and cup on the root, with their animations.
     void addFigure(const TexturePackerBundle& bundle, int journalist);
+    // Scales the room's background about the table so that it covers the
+    // window: the art is wider and taller than the design size, and grows
+    // further only for a window of an unusual shape.
+    void coverWindow();
+
+    std::shared_ptr<zoro::Sprite> m_background;
 
     // The delayed starts of the figures' animations.
     std::vector<std::shared_ptr<kiln::api::Timer>> m_animationStarts;

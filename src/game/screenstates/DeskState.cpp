@@ -335,7 +335,7 @@ void DeskState::coverWindow(zoro::Sprite& desk, double W, double H) {
     // window's edges hold never stand on bare black.
     const auto size = desk.get_size();
     if (!size || size->x <= 0 || size->y <= 0) return;
-    const double k = std::max({ratio().x, W / size->x, H / size->y});
+    const double k = coverScale(*size, W, H);
     desk.set_scale(vec(k, k));
 }
 

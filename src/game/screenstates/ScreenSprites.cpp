@@ -1,5 +1,6 @@
 #include "game/screenstates/ScreenSprites.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -88,6 +89,12 @@ std::shared_ptr<zoro::Sprite> fadeSprite() {
 void refitFadeSprite(zoro::Sprite& sprite) {
     const prism::Vector size = coverSize();
     sprite.set_size(vec(size.x, size.y));
+}
+
+double coverScale(const prism::Vector& size, double W, double H) {
+    const double r = ratio().x;
+    if (size.x <= 0 || size.y <= 0) return r;
+    return std::max({r, W / size.x, H / size.y});
 }
 
 void centreOnWindow(zoro::Sprite& sprite) {

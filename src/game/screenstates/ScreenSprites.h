@@ -48,6 +48,11 @@ std::shared_ptr<zoro::Sprite> fadeSprite();
 // Sizes such a cover again for the window as it is now.
 void refitFadeSprite(zoro::Sprite& sprite);
 
+// The one scale for both axes at which a picture of the size `size` covers a
+// window of W x H: at least the resolution ratio, more when the window's
+// shape leaves an edge of the window bare at the ratio.
+double coverScale(const prism::Vector& size, double W, double H);
+
 // Puts a sprite at the window's centre, scaled by the ratio: where the
 // click-through screens keep their pictures whatever the window's size.
 void centreOnWindow(zoro::Sprite& sprite);
