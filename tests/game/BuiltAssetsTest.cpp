@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -324,6 +325,65 @@ TEST(BuiltAtlases, TheHandbookAndTheEndingsAreWrittenOut) {
     const auto end = printedWords("end");
     ASSERT_TRUE(end.count("demo_end.png"));
     for (const auto& [frame, count] : end) EXPECT_GE(count, 40) << frame;
+}
+
+// Each ending's front page shows, between its headline and the words under
+// it, a picture of its own: with one picture for two endings the player could
+// not tell from it what became of the city.
+TEST(BuiltAtlases, EachEndingHasItsOwnPictureBelowItsHeadline) {
+    const Dynamic description = base::json::parse(required(kPacks + "end.json"));
+    const Page page = decode("end", required(kPacks + "end.png"));
+    struct Picture {
+        std::string frame;
+        int x = 0, top = 0, w = 0, h = 0;
+    };
+    std::vector<Picture> pictures;
+    const Dynamic frames = description.get("frames");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Dynamic& f = frames.at(i);
+        const std::string name = f.get_string("filename", "");
+        if (name == "demo_end.png") continue;  // the ending no rule chooses
+        SCOPED_TRACE(name);
+        // The headline is the text of the tallest capitals; the picture is
+        // the band from its foot to the top of the next text below it.
+        const Dynamic words = f.get("words");
+        double capital = 0, foot = 0;
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (words.at(k).get_float("cap", 0) > capital) {
+                capital = words.at(k).get_float("cap", 0);
+                foot = words.at(k).get_float("y", 0) + words.at(k).get_float("h", 0);
+            }
+        double next = f.get("frame").get_float("h", 0);
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (const double y = words.at(k).get_float("y", 0); y > foot) next = std::min(next, y);
+        const Dynamic at = f.get("frame");
+        Picture p{name, base::to_int(at.get_float("x", 0)), base::to_int(at.get_float("y", 0) + foot) + 1,
+                  base::to_int(at.get_float("w", 0)), base::to_int(next - foot) - 2};
+        EXPECT_GE(p.h, 40) << "no room for a picture under the headline";
+        pictures.push_back(p);
+    }
+    ASSERT_EQ(pictures.size(), 4u);
+    // Apart by more than the paper's grain and light, which every page shares.
+    const auto apart = [&](int ax, int ay, int bx, int by) {
+        const auto at = [&](int x, int y, int c) {
+            const auto i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) + static_cast<std::size_t>(x)) * 4 +
+                static_cast<std::size_t>(c);
+            return static_cast<unsigned char>(page.pixels[i]);
+        };
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(at(ax, ay, c) - at(bx, by, c)) > 48) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            const Picture &a = pictures[i], &b = pictures[j];
+            int differing = 0, all = 0;
+            for (int y = 0; y < std::min(a.h, b.h); ++y)
+                for (int x = 0; x < std::min(a.w, b.w); ++x, ++all)
+                    if (apart(a.x + x, a.top + y, b.x + x, b.top + y)) ++differing;
+            EXPECT_GT(differing * 4, all) << a.frame << " and " << b.frame << " show much the same picture";
+        }
 }
 
 TEST(BuiltFonts, EachReadsWithItsPageAndTheGlyphsOfTheTables) {
