@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "game/NewGame.h"
 #include "game/Pack.h"
 #include "game/WeekManager.h"
+#include "game/components/Handbook.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
 #include "game/components/desk/ArticleDeskFolder.h"
@@ -299,6 +301,63 @@ TEST_F(DeskStateTest, ANewWindowSizeLaysTheDeskOutAsABuildAtThatSizeWould) {
             EXPECT_NEAR(s->get_pos()->y, b[1], 1) << name << " at " << at;
             EXPECT_EQ(s->get_scale()->x, b[2]) << name << " at " << at;
             EXPECT_EQ(s->get_size()->x * s->get_scale()->x, b[3]) << name << " at " << at;
+        }
+        machine->set("LoadingState");
+        leaveScene();
+    }
+}
+
+// A sprite's rectangle in window pixels, a mirrored one's too.
+struct WindowBox {
+    double left, top, right, bottom;
+};
+WindowBox windowBox(zoro::Sprite& s, double x = 0, double y = 0, double w = -1, double h = -1) {
+    const auto& m = s.get_transform()->get_world()->get_matrix()->elements;
+    if (w < 0) w = s.get_size()->x, h = s.get_size()->y;
+    const double x0 = m[12] + m[0] * x, x1 = m[12] + m[0] * (x + w);
+    const double y0 = m[13] + m[5] * y, y1 = m[13] + m[5] * (y + h);
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+bool overlap(const WindowBox& a, const WindowBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_F(DeskStateTest, TheHandbooksHintCoversNeitherTheGaugeNorAnyWordOfThePages) {
+    const Dynamic atlas =
+        base::json::parse(builtassets::item_text(builtassets::container(), "assets/textures/packs/desk.json"));
+    struct Size {
+        int w, h;
+    };
+    for (const Size& size : {Size{960, 540}, Size{1440, 810}, Size{1280, 800}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        resize(size.w, size.h);
+        enter(true);
+        const auto page = sprite("handbook_picked_up");
+        const auto book = std::dynamic_pointer_cast<game::components::Handbook>(page->get("Handbook"));
+        ASSERT_TRUE(book);
+        runUntil([&] { return book->hint()->get_visible(); });
+        run(0.6);  // the gauge has slid in
+        ASSERT_TRUE(book->hint()->get_visible());
+        const WindowBox gauge = windowBox(*sprite("opinion_small"));
+        for (const auto& shown : {book->hint(), book->pointer()}) {
+            const WindowBox b = windowBox(*shown);
+            EXPECT_GE(b.top, 0) << "inside the window";
+            EXPECT_FALSE(overlap(b, gauge))
+                << "over the gauge: " << b.left << ".." << b.right << " against " << gauge.left << ".." << gauge.right;
+        }
+        // The words of every page, the headlines among them.
+        const WindowBox hint = windowBox(*book->hint());
+        const Dynamic frames = atlas.get("frames");
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Dynamic f = frames.at(i);
+            if (f.get_string("filename", "").rfind("handbook/page_", 0) != 0) continue;
+            const Dynamic words = f.get("words");
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                const Dynamic w = words.at(k);
+                const WindowBox word = windowBox(*page, w.get_float("x", 0), w.get_float("y", 0), w.get_float("w", 0),
+                                                 w.get_float("h", 0));
+                EXPECT_FALSE(overlap(hint, word)) << f.get_string("filename", "") << ": " << w.get_string("text", "");
+            }
         }
         machine->set("LoadingState");
         leaveScene();

@@ -81,7 +81,9 @@ void Handbook::init() {
         {"uv", Dynamic(uvOf(hintFrame))},
         {"size", Dynamic(sizeOf(hintFrame))},
         {"origin", Dynamic(std::make_shared<prism::Vector>(hintFrame->size.x, 0))},
-        {"pos", Dynamic(std::make_shared<prism::Vector>(pageWidth + 37, -17))},
+        // Left of the page's corner, over the page's top margin: beyond the
+        // corner it lay over the week gauge in the window's corner.
+        {"pos", Dynamic(std::make_shared<prism::Vector>(pageWidth - HINT_INSET, HINT_TOP))},
         {"depth", page->get_depth() + 1},
     }));
     m_tutorialHandbook->get_transform()->set_parent(page->get_transform());
@@ -92,21 +94,22 @@ void Handbook::init() {
         {"uv", Dynamic(uvOf(pointerFrame))},
         {"size", Dynamic(sizeOf(pointerFrame))},
         {"origin", Dynamic(std::make_shared<prism::Vector>(0, 0))},
-        {"pos", Dynamic(std::make_shared<prism::Vector>(hintFrame->size.x - 27, 21))},
+        // Its tip on the corner, pointing up and right at it.
+        {"pos", Dynamic(std::make_shared<prism::Vector>(hintFrame->size.x - 2, 22))},
         {"depth", m_tutorialHandbook->get_depth() + 1},
-        {"scale", Dynamic(std::make_shared<prism::Vector>(1, 1))},
+        {"scale", Dynamic(std::make_shared<prism::Vector>(-1, 1))},
     }));
     m_tutorialHandbookPointer->get_transform()->set_parent(m_tutorialHandbook->get_transform());
     setHintVisible(false);
 
-    // Bobs 7 pixels left and back for as long as the handbook lives, seen or
+    // Bobs 7 pixels towards the corner and back for as long as the handbook lives, seen or
     // not. It steps from one whole page pixel to the next, where elsewhere it
     // glides smoothly: a frame between two steps draws the same picture, so
     // the idle desk is not redrawn at the full frame rate for a pointer that
     // has not visibly moved.
     const auto pointerPos = m_tutorialHandbookPointer->get_pos();
     m_pointerBob = Animate::tween(Dynamic(pointerPos), GlobalVars::TWEEN_SCALE * POINTER_SECONDS,
-                                  Dynamic::map({{"x", pointerPos->x - 7}}), true);
+                                  Dynamic::map({{"x", pointerPos->x + 7}}), true);
     if (m_pointerBob) m_pointerBob->repeat(-1).reflect(true).snapping(true);
 
     unlistenMouse();

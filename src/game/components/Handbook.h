@@ -28,6 +28,11 @@ public:
     static constexpr double HINT_DELAY_SECONDS = 2;
     // Each way of the pointer's bob, before the tween scale.
     static constexpr double POINTER_SECONDS = 0.4;
+    // The hint's right edge this far left of the page's right edge (clear of
+    // the corner it points at) and its top this far above the page's top, in
+    // page pixels: it ends above the right page's headline.
+    static constexpr double HINT_INSET = 24;
+    static constexpr double HINT_TOP = -12;
 
     // data: the desk atlas, which holds the page images.
     explicit Handbook(std::shared_ptr<const zoro::importers::texturepacker::TexturePackerData> data);
