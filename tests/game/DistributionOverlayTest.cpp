@@ -16,6 +16,7 @@
 #include "OverlaySupport.h"
 #include "base/Json.h"
 #include "base/Numbers.h"
+#include "game/Districts.h"
 #include "game/SalesModel.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/desk/YesNoPrompt.h"
@@ -544,6 +545,63 @@ TEST_F(DistributionOverlayTest, TheOrientationSheetShowsTheLayoutsMixAndTheHover
     overlay->onmousemove(Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(5, 5))}}));
     EXPECT_EQ(dark(), "....");
     EXPECT_EQ(overlay->lastEnteredDistrict(), -1);
+}
+
+// Pointing at a district's area of the map tells of it as its row's icon does:
+// its sheet, and the bars of what it reads; off the map's districts, or with
+// the map out of view in the layout, the sheet goes.
+TEST_F(DistributionOverlayTest, PointingAtADistrictOnTheMapShowsItsSheet) {
+    assign({0});
+    build();
+    overlay->showDistribution();
+    step(1);
+    auto& info = *overlay->districtInfo();
+    const auto& bars = overlay->paperOrientation()->orientationBars();
+    const auto dark = [&] {
+        std::string out;
+        for (const auto& bar : bars) out += bar->get_color()->r < 1 ? "x" : ".";
+        return out;
+    };
+    // A point inside each district's area, in the map picture's pixels.
+    const auto onMap = [&](double x, double y) {
+        const auto& m = overlay->districtsMap()->get_transform()->get_world()->get_matrix()->elements;
+        overlay->onmousemove(
+            Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(m[12] + m[0] * x, m[13] + m[5] * y))}}));
+    };
+    struct Case {
+        double x, y;
+        int district;
+        const char* reads;
+    };
+    for (const Case& c :
+         {Case{75, 25, 0, ".xx."}, Case{30, 70, 1, "..xx"}, Case{100, 68, 2, "xx.."}, Case{75, 97, 3, "x..x"}}) {
+        SCOPED_TRACE(game::DISTRICTS[static_cast<std::size_t>(c.district)].name);
+        onMap(c.x, c.y);
+        EXPECT_TRUE(info.get_visible());
+        EXPECT_EQ(info.showCount(), 1) << "the sheet of the district left is gone";
+        EXPECT_EQ(info.nameText()->get_text(), game::DISTRICTS[static_cast<std::size_t>(c.district)].name);
+        EXPECT_EQ(dark(), c.reads);
+    }
+    onMap(-20, 50);  // beside the map
+    EXPECT_FALSE(info.get_visible());
+    EXPECT_EQ(info.showCount(), 0);
+
+    // A knob's drag hands on the pointer in its slider's own units, which may
+    // fall on the map's picture: they say nothing of the map.
+    const auto& knob = overlay->districts()[1]->get_slider()->knob();
+    knob->get_onDown()(*knob);
+    ASSERT_TRUE(overlay->districts()[1]->get_slider()->isDragging());
+    onMap(30, 70);
+    EXPECT_FALSE(info.get_visible()) << "no sheet while a knob is dragged";
+    overlay->districts()[1]->get_slider()->onmouseup(zoro::EngineMouseEvent());
+
+    onMap(100, 68);
+    EXPECT_TRUE(info.get_visible());
+    overlay->showLayout();
+    EXPECT_FALSE(info.get_visible()) << "the layout takes the map away";
+    step(2);
+    onMap(100, 68);
+    EXPECT_FALSE(info.get_visible()) << "the map waits above the window";
 }
 
 // The overlay built from the desk atlas the build makes, so that the art's

@@ -40,6 +40,7 @@
 #include "ui/HorizontalSlider.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Events.h"
+#include "zoro/GeometryHit.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
 #include "zoro/States.h"
@@ -144,6 +145,19 @@ void reachToTheEdge(ui::SpriteButton& button, const prism::Vector& size, double 
 }
 
 std::string idText(const std::string& id) { return id.empty() ? "null" : id; }
+
+// Each district's area on the small map, in its frame's pixels and the
+// districts table's order: the outlines its picture paints the districts in.
+using Outline = std::vector<std::array<double, 2>>;
+const std::array<Outline, DISTRICT_COUNT>& mapAreaOutlines() {
+    static const std::array<Outline, DISTRICT_COUNT> outlines = {{
+        {{4, 4}, {146, 4}, {146, 40}, {92, 42}, {60, 44}, {4, 47}},
+        {{4, 51}, {57, 48}, {55, 88}, {4, 93}},
+        {{63, 47}, {92, 46}, {146, 44}, {146, 90}, {60, 89}},
+        {{4, 97}, {56, 92}, {64, 93}, {146, 94}, {146, 100}, {4, 100}},
+    }};
+    return outlines;
+}
 
 }  // namespace
 
@@ -283,6 +297,17 @@ void DistributionOverlay::buildMap(const Atlas& desk, double d) {
     options.set("scale", windowRatio());
     options.set("depth", d + 1);
     m_districtsMap = zoro::Entity::create<zoro::Sprite>(options);
+    // Never drawn: the areas only answer where the pointer is.
+    m_mapAreas.clear();
+    for (const auto& outline : mapAreaOutlines()) {
+        auto area = prism::geometry::Geometry::create(
+            Dynamic::map({{"primitive_type", 2}, {"depth", d + 1}, {"no_batcher_add", true}}));
+        std::vector<prism::Vector> points;
+        for (const auto& [x, y] : outline) points.emplace_back(x, y);
+        utility::PolygonImporter::polygonsToGeometry(*area, points, prism::Vector(1, 1));
+        area->transform->set_parent(m_districtsMap->get_transform());
+        m_mapAreas.push_back(std::move(area));
+    }
 }
 
 // The layout paper, with as many page slots as journalists hold a story.
@@ -605,6 +630,7 @@ void DistributionOverlay::setDistrictHoverHintShown(bool shown) {
 }
 
 void DistributionOverlay::showLayout() {
+    pointAtMapDistrict(-1);
     if (WeekManager::getWeek() == 0 && m_tutorialDistrictHover && m_tutorialDistrictHover->get_visible()) {
         setDistrictHoverHintShown(false);
         m_districtHoverHintParked = true;
@@ -678,6 +704,7 @@ void DistributionOverlay::show() {
 }
 
 void DistributionOverlay::hide() {
+    pointAtMapDistrict(-1);
     for (const auto& row : m_districts) row->hide();
     m_paperOrientation->hide();
     m_articleTray->hide();
@@ -789,11 +816,40 @@ void DistributionOverlay::onmousemove(const Dynamic& event) {
     else
         pos = event.as<prism::Vector>();
     if (!pos) return;
-    int entered = -1;
+    // Pointing at a district on the map tells of it as its row's icon does.
+    // A knob's drag rewrites the shared pointer position into its slider's
+    // own units before this sees it: during one the position tells nothing
+    // of the map, and what the map showed stays as it was.
+    bool dragging = false;
+    for (const auto& row : m_districts)
+        if (row->get_slider() && row->get_slider()->isDragging()) dragging = true;
+    const int onMap = dragging ? m_mapDistrict : mapDistrictAt(*pos);
+    pointAtMapDistrict(onMap);
+    int entered = onMap;
     for (std::size_t k = 0; k < m_districts.size(); ++k)
         if (m_districts[k]->pointInside(*pos)) entered = static_cast<int>(k);
     if (entered != m_lastEnteredDistrict) onEnterDistrict(entered);
     m_lastEnteredDistrict = entered;
+}
+
+int DistributionOverlay::mapDistrictAt(const prism::Vector& point) const {
+    // In the layout view the map waits above the window, and its rows sleep.
+    const bool inView =
+        m_districtsMap && m_districtsMap->get_visible() && m_distributionBtn && !m_distributionBtn->get_active();
+    if (!inView) return -1;
+    for (std::size_t k = 0; k < m_mapAreas.size() && k < m_districts.size(); ++k)
+        if (m_districts[k]->get_active() && zoro::point_in_geometry(point, *m_mapAreas[k])) return static_cast<int>(k);
+    return -1;
+}
+
+void DistributionOverlay::pointAtMapDistrict(int district) {
+    if (district == m_mapDistrict) return;
+    const auto row = [this](int k) {
+        return k >= 0 && k < static_cast<int>(m_districts.size()) ? m_districts[static_cast<std::size_t>(k)] : nullptr;
+    };
+    if (const auto left = row(m_mapDistrict)) left->onExitSprite(*left);
+    m_mapDistrict = district;
+    if (const auto entered = row(district)) entered->onEnterSprite(*entered);
 }
 
 void DistributionOverlay::onEnterDistrict(int district) {

@@ -20,6 +20,9 @@
 #include "game/ProfileData.h"
 #include "prism/Vector.h"
 
+namespace prism::geometry {
+class Geometry;
+}
 namespace zoro {
 class States;
 class Sprite;
@@ -86,6 +89,9 @@ public:
     // The desk forwards mouse moves and releases of the left button.
     void onmousemove(const base::Dynamic& event);
     void onEnterDistrict(int district);
+    // The district whose area of the small map lies under the point, or -1;
+    // -1 too while the map is out of view.
+    int mapDistrictAt(const prism::Vector& point) const;
     void onEnterDistrictSprite(const base::Dynamic& event);
     void onLeftMousePressed(const base::Dynamic& event);
 
@@ -168,6 +174,9 @@ private:
     void buildLayoutButton(const Atlas& desk, double d);
     void buildHintsOfDistribution();
     void buildPrompts(const Atlas& desk, double d);
+    // The pointer moved onto the map's area of `district` (-1: off the map's
+    // districts): the sheet of the one it left goes, the new one's shows.
+    void pointAtMapDistrict(int district);
     // Shows or hides the district-hover hint with its pointer.
     void setDistrictHoverHintShown(bool shown);
     void showNotice(const std::shared_ptr<zoro::Sprite>& notice);
@@ -204,6 +213,10 @@ private:
     // the layout view hides it, and the distribution view shows it again.
     bool m_districtHoverHintParked = false;
     int m_lastEnteredDistrict = -1;
+    // The districts' areas on the small map, hung from it, in the districts
+    // table's order, and the one under the pointer (-1: none).
+    std::vector<std::shared_ptr<prism::geometry::Geometry>> m_mapAreas;
+    int m_mapDistrict = -1;
     // The notices of a paper that cannot go out yet.
     std::shared_ptr<zoro::Sprite> m_noPapersPrompt;
     std::shared_ptr<zoro::Sprite> m_noDistributionPrompt;
