@@ -118,10 +118,15 @@ TEST_F(OpinionWindowTest, AnUnmovedRebelStandingReportsAtOnceWhileTheLoyalistLos
     window->TweenInOut(0, 0.5, 0, 0.1, [&] { ++done; });
     EXPECT_EQ(done, 1) << "during the call";
 
+    // Drawn unmoved: left as built it showed its half loss bar, a red box,
+    // under a half bracket and a bare "0".
     const auto& rebel = window->rebel();
-    EXPECT_EQ(rebel.text->get_text(), "0");
-    EXPECT_EQ(x(rebel.text), 70);
-    EXPECT_EQ(rebel.bracket->get_fillPercentage(), 0.5);
+    EXPECT_EQ(rebel.text->get_text(), "+0");
+    EXPECT_NEAR(x(rebel.text), 70 + 137 * 0.5, 1e-9);
+    EXPECT_EQ(rebel.bracket->get_fillPercentage(), 0);
+    EXPECT_FALSE(shown(*rebel.bars.loss));
+    EXPECT_FALSE(shown(*rebel.bars.gain));
+    EXPECT_EQ(rebel.bars.main->get_fillPercentage(), 0.5) << "the bar stays where it stood";
 
     const auto& loyalist = window->loyalist();
     EXPECT_TRUE(shown(*loyalist.bars.loss));

@@ -145,7 +145,10 @@ void OpinionWindow::TweenInOut(double /*rebelBefore*/, double rebelAfter, double
             if (done) done();
         });
     } else {
-        if (week->rebelDelta != 0) prepReputationTweenFill(rebelAfter, week->rebelDelta, duration, {});
+        // Drawn unmoved, the bar kept where it stands: as built, the standing
+        // showed a half loss bar, a red box over its gauge, under a half
+        // bracket and a bare "0".
+        prepReputationTweenFill(m_rebel.bars.main->get_fillPercentage(), week->rebelDelta, duration, {});
         if (onComplete) onComplete();
     }
     prepAlignmentTweenFill(loyalistAfter, loyalistDelta, duration, [] {});
