@@ -122,6 +122,51 @@ TEST(Pack, AContainerThatIsMissingOrDoesNotReadFailsWithItsName) {
     EXPECT_EQ(ParcelManager::findTexture("bad.png")->get_state(), ResourceState::loading);
 }
 
+// The start unpacks the container from its file while the engine waits to
+// read it; what it unpacked stands in only for the very bytes the engine read.
+TEST(Pack, AContainerUnpackedAheadStandsInOnlyForTheSameBytes) {
+    const std::string engine = Shell::packed({{"a.txt", "engine"}});
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // the file's bytes; none: no file
+        std::string bytes;                // what the engine read
+    };
+    const Case cases[] = {
+        {"the same container", engine, engine},
+        {"another container in the file", Shell::packed({{"a.txt", "file"}}), engine},
+        {"no file", std::nullopt, engine},
+        {"the same broken bytes", std::string("not a zlib stream"), "not a zlib stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = testsupport::temp_dir() + "/data.parcel";
+        if (c.file) testsupport::write_file(path, *c.file);
+        // What the same bytes give without the unpacking ahead.
+        std::string expected;
+        {
+            Shell shell;
+            shell.add_bytes(path, c.bytes);
+            try {
+                Pack::create(path);
+                expected = ParcelManager::findText("a.txt")->text().value_or("");
+            } catch (const std::runtime_error& e) {
+                expected = e.what();
+            }
+        }
+        Shell shell;
+        Pack::unpack_ahead(path);
+        shell.add_bytes(path, c.bytes);
+        std::string got;
+        try {
+            Pack::create(path);
+            got = ParcelManager::findText("a.txt")->text().value_or("");
+        } catch (const std::runtime_error& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
 namespace {
 
 // Unpacks the container `id` as the game's start does, with `first` decoded at once.

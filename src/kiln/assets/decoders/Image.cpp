@@ -1,9 +1,6 @@
 #include "kiln/assets/decoders/Image.h"
 
 #include <stb/stb_image.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,6 +14,7 @@
 #include <utility>
 
 #include "base/Bytes.h"
+#include "kiln/Runtime.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/Streams.h"
 
@@ -215,7 +213,7 @@ AheadQueue& ahead() {
 void decode_ahead_loop() {
     AheadQueue& q = ahead();
     // Below the main thread: on a machine of two cores the frames come first.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    kiln_lower_this_thread(10);
     std::unique_lock<std::mutex> held(q.lock);
     for (;;) {
         AheadPtr job;
