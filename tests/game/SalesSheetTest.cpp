@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +266,22 @@ TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
         std::string faults;
         for (const auto& note : f.notes) faults += note + "; ";
         EXPECT_TRUE(f.clean()) << faults;
+        // Nor does a note's pointer hide a word of its note, wherever on its
+        // 7 pixels of bob it stands (the two notes below the row bob up and
+        // down, the others sideways).
+        for (Hint h : s.shown) {
+            const auto& p = *sales->pointer(h);
+            const auto& m = p.get_transform()->get_world()->get_matrix()->elements;
+            const double x0 = m[12], x1 = x0 + m[0] * p.get_size()->x;
+            const double y0 = m[13], y1 = y0 + m[5] * p.get_size()->y;
+            const bool upDown = h == Hint::popularity || h == Hint::opinion;
+            const double bobX = upDown ? 0 : 7 * std::abs(m[0]), bobY = upDown ? 7 * std::abs(m[5]) : 0;
+            const double l = std::min(x0, x1) - bobX, r = std::max(x0, x1) + bobX;
+            const double t = std::min(y0, y1) - bobY, b = std::max(y0, y1) + bobY;
+            for (const auto& w : game::autoplay::artWords(*sales->note(h)->get_geometry_quad()))
+                EXPECT_FALSE(l < w.right && w.left < r && t < w.bottom && w.top < b)
+                    << "the pointer over '" << w.name << "'";
+        }
     }
     EXPECT_TRUE(rowsActive(true));
     EXPECT_EQ(actions->get_size(), 1);

@@ -140,8 +140,9 @@ void Sales::buildTutorial() {
 
     m_tutorialOpinion = tutorialSprite("tutorials/tutorial_opinion", "tutorial_popularity", noteDepth, south);
     place(m_tutorialOpinion, -5, -6, false);
+    // Right of the note's words, which its art sets left of centre for it.
     m_tutorialOpinionPointer = pointerOn(m_tutorialOpinion, "tutorials/tutorial_pointer_down",
-                                         m_tutorialOpinion->get_size()->x - 8, 9, true, false, "y");
+                                         m_tutorialOpinion->get_size()->x - 6, 9, true, false, "y");
 
     m_tutorialSales = tutorialSprite("tutorials/tutorial_sales", "tutorial_sales", noteDepth, south);
     place(m_tutorialSales, -4, 0, true);
