@@ -1,6 +1,7 @@
 #include "autoplay/GameView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Dynamic.h"
 #include "game/ArticleManager.h"
@@ -176,11 +177,23 @@ std::vector<std::string> shownTutorialNotes() {
 }
 
 // Where an entity's own origin lies in the window.
-std::optional<prism::Vector> worldPos(const std::shared_ptr<zoro::Entity>& entity) {
-    if (!entity || !entity->get_transform()) return std::nullopt;
+namespace {
+
+// The world matrix, brought up to date. Its frame's position and scale are
+// split out of it only for a frame that asks for that (most do not, and then
+// read zero), so they are read from the matrix.
+const prism::Matrix* worldMatrix(const std::shared_ptr<zoro::Entity>& entity) {
+    if (!entity || !entity->get_transform()) return nullptr;
     const auto& world = entity->get_transform()->get_world();
-    if (!world || !world->get_pos()) return std::nullopt;
-    return prism::Vector(world->get_pos()->x, world->get_pos()->y);
+    return world ? world->get_matrix().get() : nullptr;
+}
+
+}  // namespace
+
+std::optional<prism::Vector> worldPos(const std::shared_ptr<zoro::Entity>& entity) {
+    const prism::Matrix* m = worldMatrix(entity);
+    if (!m) return std::nullopt;
+    return prism::Vector(m->get_M41(), m->get_M42());
 }
 
 bool shown(const std::string& name) {
@@ -360,10 +373,10 @@ std::shared_ptr<zoro::Text> articleLine(int k) {
 std::optional<prism::Vector> articleLineAt(int k) { return worldPos(articleLine(k)); }
 
 std::optional<prism::Vector> articleLineScale(int k) {
-    const auto line = articleLine(k);
-    const auto& world = line && line->get_transform() ? line->get_transform()->get_world() : nullptr;
-    const auto& scale = world ? world->get_scale() : nullptr;
-    return scale ? std::optional(prism::Vector(scale->x, scale->y)) : std::nullopt;
+    const prism::Matrix* m = worldMatrix(articleLine(k));
+    if (!m) return std::nullopt;
+    const auto& e = m->elements;
+    return prism::Vector(std::hypot(e[0], e[1], e[2]), std::hypot(e[4], e[5], e[6]));
 }
 
 int currentWeek() { return WeekManager::getWeek(); }

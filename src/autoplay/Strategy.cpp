@@ -1,7 +1,6 @@
 #include "autoplay/Strategy.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "game/WeekFlow.h"
 
@@ -9,8 +8,34 @@ namespace game::autoplay {
 
 namespace {
 
-int pull(const ArticleLine& line, Leaning leaning) {
-    return line.rebel * leaning.rebel + line.loyalist * leaning.loyalist;
+bool isContent(const ArticleLine* line) { return line && line->type == "content"; }
+
+// The lines of a kind a story holds, as read from their words.
+int count(const ArticleData& article, LineKind kind) {
+    int n = 0;
+    for (const auto& line : article.content)
+        if (isContent(line.get()) && readLine(line->text) == kind) ++n;
+    return n;
+}
+
+bool struckBy(const Rules& rules, LineKind kind) { return rules.strike[static_cast<std::size_t>(kind)]; }
+
+// A story that speaks mostly in the Order's word.
+int orderLead(const ArticleData& a) {
+    return count(a, LineKind::OrdersWord) - count(a, LineKind::Hardship) - count(a, LineKind::Blame);
+}
+
+// How many lines of the sought kind a story prints under the rules.
+int worth(const ArticleData& a, const Rules& rules) { return struckBy(rules, rules.seek) ? 0 : count(a, rules.seek); }
+
+// The weeks left, as the week's title card counts them, from which the bold
+// rebel lets the blame through.
+constexpr int BOLD_WEEKS = 3;
+
+Rules careful() {
+    Rules r{"careful rebel", {}, LineKind::Hardship, true};
+    r.strike[static_cast<std::size_t>(LineKind::Blame)] = true;
+    return r;
 }
 
 }  // namespace
@@ -23,29 +48,47 @@ std::optional<Strategy> Strategy::named(const std::string& ending) {
     return std::nullopt;
 }
 
-Leaning Strategy::leaning(int /*rebelScore*/, int /*loyalistScore*/, int /*weeksLeft*/) const {
-    if (m_ending == WeekFlow::GOOD_WEEKS_OUT) return {1, -1};
-    if (m_ending == WeekFlow::BAD_WEEKS_OUT) return {-1, -1};
-    if (m_ending == WeekFlow::BAD_EARLY) return {-1, 1};
-    // The explorer hands out what the first good ending's editor would.
-    if (m_ending == EXPLORER) return {1, -1};
-    return {1, 1};
+Rules Strategy::rules(int /*rebelScore*/, int /*suspicion*/, int weeksLeft) const {
+    constexpr auto O = static_cast<std::size_t>(LineKind::OrdersWord);
+    constexpr auto H = static_cast<std::size_t>(LineKind::Hardship);
+    constexpr auto B = static_cast<std::size_t>(LineKind::Blame);
+    if (m_ending == WeekFlow::BAD_WEEKS_OUT) {
+        Rules r{"loyal", {}, LineKind::OrdersWord, false};
+        r.strike[H] = r.strike[B] = true;
+        return r;
+    }
+    if (m_ending == WeekFlow::BAD_EARLY) {
+        Rules r{"muckraker", {}, LineKind::Blame, false};
+        r.strike[H] = r.strike[O] = true;
+        return r;
+    }
+    if (m_ending == WeekFlow::GOOD_EARLY && weeksLeft <= BOLD_WEEKS) {
+        Rules r{"bold rebel", {}, LineKind::Blame, false};
+        r.strike[O] = true;
+        return r;
+    }
+    return careful();
 }
 
-std::vector<std::size_t> Strategy::linesToToggle(const ArticleData& article, Leaning leaning) {
+std::vector<std::size_t> Strategy::linesToToggle(const ArticleData& article, const Rules& rules) {
     std::vector<std::size_t> content;
     for (std::size_t i = 0; i < article.content.size(); ++i)
-        if (article.content[i] && article.content[i]->type == "content") content.push_back(i);
+        if (isContent(article.content[i].get())) content.push_back(i);
+    std::vector<LineKind> kinds;
     std::vector<bool> struck;
-    for (const std::size_t i : content) struck.push_back(article.content[i]->scratched);
-    const std::size_t reachable = std::min<std::size_t>(content.size(), REACHABLE_LINES);
-    for (std::size_t k = 0; k < reachable; ++k) struck[k] = pull(*article.content[content[k]], leaning) < 0;
-    // Never every line: the one that pulls least against the editor stands.
+    for (const std::size_t i : content) {
+        kinds.push_back(readLine(article.content[i]->text));
+        // The careful rebel prints the Order's word in its own stories only.
+        const bool elsewhere = rules.governmentCopy && kinds.back() == LineKind::OrdersWord && orderLead(article) <= 0;
+        struck.push_back(struckBy(rules, kinds.back()) || elsewhere);
+    }
+    // A story with every line struck cannot be handed out: one stands, plain
+    // news before any other kind.
     if (!content.empty() && std::all_of(struck.begin(), struck.end(), [](bool s) { return s; })) {
-        std::size_t best = 0;
-        for (std::size_t k = 1; k < reachable; ++k)
-            if (pull(*article.content[content[k]], leaning) > pull(*article.content[content[best]], leaning)) best = k;
-        struck[best] = false;
+        std::size_t keep = 0;
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            if (kinds[k] == LineKind::Plain) keep = k;
+        struck[keep] = false;
     }
     std::vector<std::size_t> toggle;
     for (std::size_t k = 0; k < content.size(); ++k)
@@ -53,29 +96,26 @@ std::vector<std::size_t> Strategy::linesToToggle(const ArticleData& article, Lea
     return toggle;
 }
 
-int Strategy::worth(const ArticleData& article, Leaning leaning) {
-    const std::vector<std::size_t> toggle = linesToToggle(article, leaning);
-    int sum = 0;
-    for (std::size_t i = 0; i < article.content.size(); ++i) {
-        const auto& line = article.content[i];
-        if (!line) continue;
-        const bool flipped = std::find(toggle.begin(), toggle.end(), i) != toggle.end();
-        if (line->scratched != flipped) continue;  // struck once the toggles are made
-        sum += pull(*line, leaning);
-    }
-    return sum;
-}
-
-std::vector<int> Strategy::pickArticles(const ArticleList& articles, Leaning leaning, int count) {
-    std::vector<int> order(articles.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<int> worths(articles.size(), 0);
+std::vector<int> Strategy::pickArticles(const ArticleList& articles, const Rules& rules, int count) {
+    std::vector<int> order;
     for (std::size_t i = 0; i < articles.size(); ++i)
-        if (articles[i]) worths[i] = worth(*articles[i], leaning);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return worths[a] > worths[b]; });
-    order.erase(std::remove_if(order.begin(), order.end(), [&](int i) { return !articles[i]; }), order.end());
-    if (count >= 0 && static_cast<int>(order.size()) > count) order.resize(static_cast<std::size_t>(count));
-    return order;
+        if (articles[i]) order.push_back(static_cast<int>(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return worth(*articles[a], rules) > worth(*articles[b], rules); });
+    if (count < 0) count = static_cast<int>(order.size());
+    std::vector<int> picked;
+    if (rules.governmentCopy && count > 0 && !order.empty()) {
+        const auto government = std::max_element(order.begin(), order.end(), [&](int a, int b) {
+            return orderLead(*articles[a]) < orderLead(*articles[b]);
+        });
+        picked.push_back(*government);
+        order.erase(government);
+    }
+    for (const int i : order)
+        if (static_cast<int>(picked.size()) < count) picked.push_back(i);
+    // The sought kind leads the paper; the government copy goes last.
+    if (rules.governmentCopy && !picked.empty()) std::rotate(picked.begin(), picked.begin() + 1, picked.end());
+    return picked;
 }
 
 std::array<double, DISTRICT_COUNT> Strategy::shares() { return {0.1, 0.2, 0.3, 0.4}; }

@@ -99,14 +99,14 @@ void StrategyDriver::newVisit() {
 
 void StrategyDriver::planDesk() {
     const Scores p = scores();
-    m_visit.leaning = m_strategy.leaning(p.rebel, p.loyalist, weeksLeft());
+    m_visit.rules = m_strategy.rules(p.rebel, p.loyalist, weeksLeft());
     const std::vector<int> journalists = availableJournalists();
     const std::vector<int> picked =
-        Strategy::pickArticles(weekArticles(), m_visit.leaning, static_cast<int>(journalists.size()));
+        Strategy::pickArticles(weekArticles(), m_visit.rules, static_cast<int>(journalists.size()));
     for (std::size_t k = 0; k < picked.size(); ++k) m_visit.plan.push_back({journalists[k], picked[k], 0});
     std::ostringstream line;
-    line << "week " << m_visit.week << " rebel " << p.rebel << " loyalist " << p.loyalist << " leaning "
-         << m_visit.leaning.rebel << "/" << m_visit.leaning.loyalist << " plan";
+    line << "week " << m_visit.week << " rebel " << p.rebel << " loyalist " << p.loyalist << " rules "
+         << m_visit.rules.name << " plan";
     for (const auto& a : m_visit.plan) line << " article " << a.article << "->journalist " << a.journalist;
     log(line.str());
     m_visit.planned = true;
@@ -332,6 +332,7 @@ void StrategyDriver::openNextArticle(const Targets& targets) {
         [this, article, matX, matY](const Target& card) {
             m_player.shotOnce(Player::weekLabel() + "-article-folder");
             m_visit.openArticle = article;
+            m_visit.clickedLine = Visit::NO_LINE;
             m_visit.lineClicks = 0;
             m_steps.pushDrag(card.x, card.y, matX, matY);
             m_steps.pushWait(1.2);
@@ -367,19 +368,17 @@ void StrategyDriver::workOpenArticle(const Targets& targets) {
         return;
     }
     if (planned != m_visit.next) std::swap(m_visit.plan[planned].article, m_visit.plan[m_visit.next].article);
+    if (m_visit.openArticle != index) m_visit.clickedLine = Visit::NO_LINE;
     m_visit.openArticle = index;
     const auto article = view->get_articleData();
-    std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_visit.leaning);
-    // A line that three clicks have not changed is left as it stands.
-    std::erase_if(toggle, [this](std::size_t line) { return m_unstruck.count({m_visit.openArticle, line}) > 0; });
+    const std::vector<std::size_t> toggle = Strategy::linesToToggle(*article, m_visit.rules);
     if (!toggle.empty()) {
-        if (++m_visit.lineClicks > 3) {
-            log("missed line " + std::to_string(toggle.front()) + " of article " + std::to_string(m_visit.openArticle) +
-                " does not change under the pointer; it stays as it is");
-            m_unstruck.insert({m_visit.openArticle, toggle.front()});
-            m_visit.lineClicks = 0;
-            return m_steps.pushWait(0.1);
-        }
+        // A line the editor's rule strikes must strike: a click that misses
+        // it would play another game than the rule's.
+        if (toggle.front() != m_visit.clickedLine) m_visit.clickedLine = toggle.front(), m_visit.lineClicks = 0;
+        if (++m_visit.lineClicks > 3)
+            return m_player.fail("line " + std::to_string(toggle.front()) + " of article " +
+                                 std::to_string(m_visit.openArticle) + " does not change under the pointer");
         // Content line k of the article is the card's text "content_<k>".
         int k = 0;
         for (std::size_t i = 0; i < toggle.front(); ++i)
@@ -390,7 +389,7 @@ void StrategyDriver::workOpenArticle(const Targets& targets) {
         const int x = static_cast<int>(at->x + 40 * (ratio ? ratio->x : 2));
         const int y = static_cast<int>(at->y + 4 * (ratio ? ratio->y : 2));
         log("strike/restore line " + std::to_string(toggle.front()) + " of article " +
-            std::to_string(m_visit.openArticle));
+            std::to_string(m_visit.openArticle) + " at " + std::to_string(x) + "," + std::to_string(y));
         m_steps.pushClick(x, y);
         m_steps.pushWait(0.4);
         return;

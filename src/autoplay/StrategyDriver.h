@@ -65,8 +65,6 @@ private:
     Visit m_visit;
     // Only with the explorer's strategy.
     std::optional<Explorer> m_explorer;
-    // Lines of a story that three clicks did not change, left as they stand.
-    std::set<std::pair<int, std::size_t>> m_unstruck;
     // Where the article folder was last seen: an open article makes the
     // desk's objects inactive, so the folder is no target while it lies open.
     std::optional<std::pair<int, int>> m_folderAt;

@@ -22,11 +22,14 @@ struct Visit {
 
     int week = -1;
     bool planned = false;
-    Leaning leaning;
+    Rules rules;
     std::vector<Assignment> plan;
     // The first assignment of the plan not yet handed out.
     std::size_t next = 0;
     int openArticle = -1;
+    // The line of the open story last clicked, and the clicks it has had.
+    static constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
+    std::size_t clickedLine = NO_LINE;
     int lineClicks = 0;
     int startClicks = 0;
     // The sales sheet's tutorial notes in the order they came.

@@ -107,16 +107,16 @@ public:
     explicit StrategyEditor(game::autoplay::Strategy strategy) : m_strategy(std::move(strategy)) {}
     std::vector<int> workTheDesk() override {
         const ArticleList& articles = ArticleManager::getActiveArticleArray();
-        const auto leaning =
-            m_strategy.leaning(Profile::GetRebelScore(), Profile::GetLoyalistScore(), WeekManager::getWeeksLeft());
+        const auto rules =
+            m_strategy.rules(Profile::GetRebelScore(), Profile::GetLoyalistScore(), WeekManager::getWeeksLeft());
         std::vector<int> journalists;
         for (int j = 0; j < 4; ++j)
             if (present(j) && JournalistManager::Get(j)->get_weekAbsence() == 0) journalists.push_back(j);
         const std::vector<int> picked =
-            game::autoplay::Strategy::pickArticles(articles, leaning, static_cast<int>(journalists.size()));
+            game::autoplay::Strategy::pickArticles(articles, rules, static_cast<int>(journalists.size()));
         for (std::size_t k = 0; k < picked.size(); ++k) {
             ArticleData& a = *articles[static_cast<std::size_t>(picked[k])];
-            for (const std::size_t line : game::autoplay::Strategy::linesToToggle(a, leaning))
+            for (const std::size_t line : game::autoplay::Strategy::linesToToggle(a, rules))
                 a.content[line]->scratched = !a.content[line]->scratched;
             WeekFlow::recountArticle(a);
             if (WeekFlow::offerArticle(journalists[k], picked[k]) == WeekFlow::Offer::Refused)
@@ -305,10 +305,10 @@ TEST_P(StrategyRun, ReachesItsEnding) {
         StrategyEditor editor(*game::autoplay::Strategy::named(ending));
         const RunResult r = playRun(seed, editor);
         for (const auto& p : r.problems) ADD_FAILURE() << ending << " seed " << seed << ": " << p;
-        if (r.ending == ending)
-            ++reached;
-        else
-            std::cout << ending << " seed " << seed << " ended " << r.ending << ":" << r.scores << "\n";
+        if (r.ending == ending) ++reached;
+        // Each run's weekly REB/SUS, as the gauge shows them: the margin an
+        // editor has is read from them.
+        std::cout << ending << " seed " << seed << " ended " << r.ending << ":" << r.scores << "\n";
     }
     EXPECT_EQ(reached, static_cast<int>(RUNS)) << ending;
 }
@@ -322,35 +322,40 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, StrategyRun,
 
 namespace {
 
-// The handbook reads every line as one of four kinds: the Order's word (what
-// the Governor, the Ministry, the Guard or the owners say, do or are thanked
-// for), hardship told plainly, blame (a line that accuses the Order or defies
-// it aloud) and plain news; each kind must weigh as the handbook says. The
-// Order's word calms the Bureau at least as much as it cools the city;
-// hardship warms the city and never calms the Bureau; blame draws more
-// suspicion than it warms; plain news weighs nothing either way.
-enum class LineKind { OrdersWord, Hardship, Blame, Plain };
+using game::autoplay::LineKind;
 
-LineKind kindOf(const ArticleLine& line) {
-    if (line.rebel < 0 || (line.rebel == 0 && line.loyalist < 0)) return LineKind::OrdersWord;
-    if (line.rebel == 0 && line.loyalist == 0) return LineKind::Plain;
-    return line.loyalist > line.rebel ? LineKind::Blame : LineKind::Hardship;
+// The handbook teaches a player to read every line as one of four kinds, by
+// its words (the scripted player reads them so), and says what each weighs:
+// the Order's word calms the Bureau at least as much as it cools the city;
+// hardship warms the city and never calms the Bureau; blame warms the city
+// too but draws more suspicion than it warms; plain news weighs nothing
+// either way. Every content line must weigh as its words read. A headline is
+// not struck, only swapped: it weighs as one of the four kinds.
+bool weighsAs(LineKind kind, int r, int l) {
+    switch (kind) {
+        case LineKind::OrdersWord: return r <= 0 && l < 0 && l <= r;
+        case LineKind::Hardship: return r > 0 && l >= 0 && l <= r;
+        case LineKind::Blame: return r > 0 && l > r;
+        case LineKind::Plain: return r == 0 && l == 0;
+    }
+    return false;
 }
 
-TEST_F(SixWeekRun, EveryLineWeighsAsItsKindReads) {
+TEST_F(SixWeekRun, EveryLineWeighsAsItsWordsRead) {
     std::map<LineKind, int> kinds;
     for (const ArticleRef& a : importers::ArticleCSVImporter::LoadFromCSV(ArticleManager::TABLE)) {
         for (const auto& line : a->content) {
-            const LineKind kind = kindOf(*line);
-            ++kinds[kind];
             const int r = line->rebel, l = line->loyalist;
             const std::string where = a->id + " \"" + line->text + "\": " + std::to_string(r) + "/" + std::to_string(l);
-            switch (kind) {
-                case LineKind::OrdersWord: EXPECT_TRUE(r <= 0 && l < 0 && l <= r) << where; break;
-                case LineKind::Hardship: EXPECT_TRUE(r > 0 && l >= 0 && l <= r) << where; break;
-                case LineKind::Blame: EXPECT_TRUE(r >= 0 && l > r) << where; break;
-                case LineKind::Plain: EXPECT_TRUE(r == 0 && l == 0) << where; break;
+            if (line->type != "content") {
+                const bool some = weighsAs(LineKind::OrdersWord, r, l) || weighsAs(LineKind::Hardship, r, l) ||
+                                  weighsAs(LineKind::Blame, r, l) || weighsAs(LineKind::Plain, r, l);
+                EXPECT_TRUE(some) << where << " weighs as no kind";
+                continue;
             }
+            const LineKind kind = game::autoplay::readLine(line->text);
+            ++kinds[kind];
+            EXPECT_TRUE(weighsAs(kind, r, l)) << where << " reads as " << game::autoplay::kindName(kind);
         }
     }
     // The table holds lines of all four kinds.
