@@ -47,17 +47,24 @@ LetterList WeekFlow::deliverLetters() {
     return letters;
 }
 
+WeekFlow::Offer WeekFlow::judgeOffer(const personality::Journalist* journalist, int articleIndex) {
+    const ArticleRef article = ArticleManager::getActiveArticleDataByIndex(articleIndex);
+    const auto standing = article ? std::count_if(article->content.begin(), article->content.end(),
+                                                  [](const auto& line) { return line && !line->scratched; })
+                                  : 0;
+    if (standing <= 1) return Offer::NoContent;
+    if (!journalist || journalist->get_article()) return Offer::Busy;
+    if (journalist->calculateOpinionDifference(articleIndex) > REFUSAL_THRESHOLD) return Offer::Refused;
+    return Offer::Taken;
+}
+
 WeekFlow::Offer WeekFlow::offerArticle(int journalist, int articleIndex) {
     const auto j = journalist_at(journalist);
-    const ArticleRef article = ArticleManager::getActiveArticleDataByIndex(articleIndex);
-    if (!article) throw std::out_of_range("WeekFlow:: no active article " + std::to_string(articleIndex));
-    const auto standing = std::count_if(article->content.begin(), article->content.end(),
-                                        [](const auto& line) { return !line->scratched; });
-    if (standing <= 1) return Offer::NoContent;
-    if (j->get_article()) return Offer::Busy;
-    if (j->calculateOpinionDifference(articleIndex) > REFUSAL_THRESHOLD) return Offer::Refused;
-    j->giveArticle(articleIndex);
-    return Offer::Taken;
+    if (!ArticleManager::getActiveArticleDataByIndex(articleIndex))
+        throw std::out_of_range("WeekFlow:: no active article " + std::to_string(articleIndex));
+    const Offer offer = judgeOffer(j.get(), articleIndex);
+    if (offer == Offer::Taken) j->giveArticle(articleIndex);
+    return offer;
 }
 
 void WeekFlow::forceArticle(int journalist, int articleIndex) { journalist_at(journalist)->giveArticle(articleIndex); }

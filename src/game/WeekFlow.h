@@ -44,12 +44,17 @@ public:
     static LetterList deliverLetters();
 
     enum class Offer { Taken, NoContent, Busy, Refused };
-    // The employee book's rule for active article `articleIndex` dropped on
-    // journalist `journalist`: an article with at most one line standing and a
-    // journalist who holds one already are turned away; a journalist too far
-    // from the article refuses (the editor may then `forceArticle` or give in);
-    // otherwise the journalist takes it. Throws for an index naming no
-    // journalist or no article.
+    // The employee book's rule for active article `articleIndex` offered to
+    // `journalist`, handing nothing over: an article with at most one line
+    // standing (or none at that index) and a journalist who holds one already
+    // are turned away; a journalist too far from the article refuses (the
+    // editor may then `forceArticle` or give in); otherwise the journalist
+    // would take it. No journalist (a folder nobody sits behind) holds no
+    // room for one, as a busy one. The desk's folders and `offerArticle` both
+    // ask it, so the screens and a headless run refuse alike.
+    static Offer judgeOffer(const personality::Journalist* journalist, int articleIndex);
+    // `judgeOffer`, and the journalist takes the article when the rule says
+    // so. Throws for an index naming no journalist or no article.
     static Offer offerArticle(int journalist, int articleIndex);
     // The journalist takes the article, refused or not.
     static void forceArticle(int journalist, int articleIndex);

@@ -90,6 +90,12 @@ TEST_F(WeekFlowTest, HandingOverTurnsAwayThinArticlesBusyJournalistsAndRefusesDi
     EXPECT_EQ(JournalistManager::Get(1)->get_articleIndex(), indexOf("fire"));
     EXPECT_THROW(WeekFlow::offerArticle(4, 0), std::out_of_range);
     EXPECT_THROW(WeekFlow::offerArticle(2, 99), std::out_of_range);
+    // The rule alone, which the desk's folders ask, hands nothing over; a
+    // folder nobody sits behind takes nothing.
+    EXPECT_EQ(WeekFlow::judgeOffer(JournalistManager::Get(2).get(), indexOf("spare")), Offer::Taken);
+    EXPECT_EQ(JournalistManager::Get(2)->get_article(), nullptr);
+    EXPECT_EQ(WeekFlow::judgeOffer(nullptr, indexOf("spare")), Offer::Busy);
+    EXPECT_EQ(WeekFlow::judgeOffer(nullptr, 99), Offer::NoContent);
 
     // What went out: the ids of the articles held, struck lines marked.
     JournalistManager::Get(1)->get_article()->content[0]->scratched = true;

@@ -9,6 +9,7 @@
 #include "game/MouseEventHandler.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
+#include "game/WeekFlow.h"
 #include "game/components/DeskEvents.h"
 #include "game/components/DeskPieces.h"
 #include "game/components/MouseEvents.h"
@@ -59,14 +60,6 @@ int trailingIndex(const std::string& name) {
 
 // The same, 0 when the last part is no number.
 int trailingIndexOrZero(const std::string& name) { return std::max(trailingIndex(name), 0); }
-
-// The lines of article `a` the editor left standing, its headline included.
-int standingLines(int a) {
-    const auto article = ArticleManager::getActiveArticleDataByIndex(a);
-    if (!article) return 0;
-    return static_cast<int>(std::count_if(article->content.begin(), article->content.end(),
-                                          [](const auto& line) { return line && !line->scratched; }));
-}
 
 // Sends the card back into the article folder, or shows it again where it
 // lies when the desk has no folder, so that it is never lost.
@@ -381,50 +374,46 @@ void JournalistFolders::onDropPaper(const EntityPtr& from, const EntityPtr& to) 
     }
     if (!card) return;
 
-    if (standingLines(a) <= 1) {
-        if (const auto prompt = std::dynamic_pointer_cast<NoContentPrompt>(sceneEntity("no_content_prompt")))
-            prompt->show(j);
-        returnToFolder(card);
-        return;
-    }
-
     const auto journalist = JournalistManager::Get(j);
-    if (!journalist || journalist->get_article()) {
-        // The card went back without a word, which read as a fault of the
-        // game; the notice says why.
-        if (journalist)
+    switch (WeekFlow::judgeOffer(journalist.get(), a)) {
+        case WeekFlow::Offer::NoContent:
             if (const auto prompt = std::dynamic_pointer_cast<NoContentPrompt>(sceneEntity("no_content_prompt")))
-                prompt->showHolding(j);
-        returnToFolder(card);
-        return;
-    }
-
-    if (journalist->calculateOpinionDifference(a) > static_cast<double>(OPINION_THRESHOLD)) {
-        const auto holder = sceneEntity("refuse_prompt");
-        const auto prompt = holder ? std::dynamic_pointer_cast<RefusePrompt>(holder->get("RefusePrompt")) : nullptr;
-        if (!prompt) {
-            // Without the prompt the editor could not answer: the card goes back.
+                prompt->show(j);
             returnToFolder(card);
             return;
-        }
-        prompt->show(j);
-        const std::weak_ptr<JournalistFolders> weak = std::static_pointer_cast<JournalistFolders>(shared_from_this());
-        prompt->onForce = [weak, j, card, a] {
-            if (const auto me = weak.lock())
-                me->takeArticle(j, card, a);
-            else
-                returnToFolder(card);
-        };
-        // Given in, the story is back in the stories folder: the staff's fan
-        // and the journalist's sheet close over the mat as well.
-        prompt->onGiveIn = [weak, card] {
+        case WeekFlow::Offer::Busy:
+            // The card went back without a word, which read as a fault of the
+            // game; the notice says why.
+            if (journalist)
+                if (const auto prompt = std::dynamic_pointer_cast<NoContentPrompt>(sceneEntity("no_content_prompt")))
+                    prompt->showHolding(j);
             returnToFolder(card);
-            if (const auto me = weak.lock(); me && me->isOpen) me->onLeaveArea(Dynamic::null());
-        };
-        return;
+            return;
+        case WeekFlow::Offer::Taken: takeArticle(j, card, a); return;
+        case WeekFlow::Offer::Refused: break;
     }
 
-    takeArticle(j, card, a);
+    const auto holder = sceneEntity("refuse_prompt");
+    const auto prompt = holder ? std::dynamic_pointer_cast<RefusePrompt>(holder->get("RefusePrompt")) : nullptr;
+    if (!prompt) {
+        // Without the prompt the editor could not answer: the card goes back.
+        returnToFolder(card);
+        return;
+    }
+    prompt->show(j);
+    const std::weak_ptr<JournalistFolders> weak = std::static_pointer_cast<JournalistFolders>(shared_from_this());
+    prompt->onForce = [weak, j, card, a] {
+        if (const auto me = weak.lock())
+            me->takeArticle(j, card, a);
+        else
+            returnToFolder(card);
+    };
+    // Given in, the story is back in the stories folder: the staff's fan
+    // and the journalist's sheet close over the mat as well.
+    prompt->onGiveIn = [weak, card] {
+        returnToFolder(card);
+        if (const auto me = weak.lock(); me && me->isOpen) me->onLeaveArea(Dynamic::null());
+    };
 }
 
 void JournalistFolders::takeArticle(int j, const std::shared_ptr<zoro::Sprite>& card, int a) {

@@ -15,8 +15,8 @@
 // most one line left standing is no article (the no-content prompt, and the
 // card goes back to the article folder); a journalist who already holds one
 // takes no second; one whose opinion differs from the article's by more than
-// `OPINION_THRESHOLD` refuses it, and the editor forces it or gives in.
-// Otherwise the card is tucked into the folder, peeking out above it; it rises
+// `OPINION_THRESHOLD` refuses it, and the editor forces it or gives in. The
+// rule is WeekFlow::judgeOffer, which a headless run asks as well. Otherwise the card is tucked into the folder, peeking out above it; it rises
 // a little under the pointer and can be dragged out again, which takes the
 // article away from the journalist.
 

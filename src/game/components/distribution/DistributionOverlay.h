@@ -62,6 +62,10 @@ public:
 
     // Keeps the four shares within the print run after `slider` moved.
     void onSliderChange(ui::HorizontalSlider& slider);
+    // Nothing in the game calls show and hide: the overlay is built shown and
+    // goes with the desk it replaced. They put its pieces on the screen and
+    // take them off again, for a desk that would keep the overlay between
+    // weeks.
     void show();
     void onDragLayoutPage(const base::Dynamic& page);
     void onPressedNext(const base::Dynamic& event);
@@ -79,6 +83,9 @@ public:
     // the profile. Throws "Need at least 1 article in the paper!" when no page
     // holds an article, leaving the profile as it was.
     void calculateWeekData();
+    // Two steps of the week's model on the profile's district values, each
+    // SalesModel's own rule; the week itself runs through SalesModel, so
+    // nothing in the game calls these.
     double calculateSalesFromOpinion(int district, double paperRebel);
     void calculateNewDistrictOpinion(int district, double value, double total, double weight);
     // The send-to-stores button: checks, scores the week, records what went
