@@ -2,19 +2,28 @@
 
 #include <stdexcept>
 
-#include "game/SoundPlayer.h"
+#include "zoro/Audio.h"
+#include "zoro/Zoro.h"
+
+namespace {
+// Each call goes to the engine's audio of the moment; without one (a run with
+// no audio, or before the engine made it) the music is silent.
+zoro::Audio* engineAudio() { return zoro::Zoro::audio.get(); }
+}  // namespace
 
 void Jukebox::addPlaylist(const std::string& name, const std::vector<std::string>& tracks) {
     if (m_playlists.count(name)) throw std::runtime_error("Playlist " + name + " already exists!");
     m_playlists[name] = tracks;
+    auto* const audio = engineAudio();
+    if (!audio) return;
     // The audio system holds the handlers longer than it may hold this jukebox.
+    // One key for all of this jukebox's tracks: binding a track's end again is
+    // the same binding, which the audio system ignores.
     const std::weak_ptr<Jukebox> self = weak_from_this();
-    for (const auto& track : tracks) {
-        SoundPlayer::Current().on(
-            track, "end", SoundPlayer::SoundHandler::keyed(this, m_handlerKey, [self](const std::string& sound) {
-                if (const auto jukebox = self.lock()) jukebox->nextSong(sound);
-            }));
-    }
+    const auto onEnd = zoro::Audio::SoundHandler::keyed(this, m_handlerKey, [self](const zoro::Audio::SoundPtr& ended) {
+        if (const auto jukebox = self.lock()) jukebox->nextSong(ended ? ended->name : std::string());
+    });
+    for (const auto& track : tracks) audio->on(track, "end", onEnd);
 }
 
 void Jukebox::playPlaylist(const std::string& name) {
@@ -22,7 +31,8 @@ void Jukebox::playPlaylist(const std::string& name) {
     if (it == m_playlists.end()) throw std::runtime_error("Playlist " + name + " does not exist!");
     m_currentPlaylist = name;
     m_currentTrack = 0;
-    if (!it->second.empty()) SoundPlayer::Current().play(it->second.front());
+    if (!it->second.empty())
+        if (auto* const audio = engineAudio()) audio->play(it->second.front());
 }
 
 const std::vector<std::string>* Jukebox::current() const {
@@ -40,7 +50,7 @@ void Jukebox::nextSong(const std::string& /*sound*/) {
     if (!tracks || tracks->empty()) return;
     const int n = static_cast<int>(tracks->size());
     m_currentTrack = m_currentTrack < n - 1 ? m_currentTrack + 1 : 0;
-    SoundPlayer::Current().play((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
+    if (auto* const audio = engineAudio()) audio->play((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
 }
 
 void Jukebox::stopPlaylist() {
@@ -48,7 +58,7 @@ void Jukebox::stopPlaylist() {
     if (!tracks) return;
     m_stopping = true;
     if (static_cast<std::size_t>(m_currentTrack) < tracks->size())
-        SoundPlayer::Current().stop((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
+        if (auto* const audio = engineAudio()) audio->stop((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
 }
 
 bool Jukebox::exists(const std::string& name) const { return m_playlists.count(name) > 0; }

@@ -18,7 +18,6 @@
 #include "game/Pack.h"
 #include "game/Packer.h"
 #include "game/ParcelManager.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/MouseEvents.h"
 #include "game/components/ReturnToOriginDrop.h"
@@ -209,8 +208,6 @@ void Main::ready() {
     set_resolution(screen ? screen->get_w() : 0, screen ? screen->get_h() : 0);
 
     install_toolkit_hooks();
-    // The sound events and the playlists are heard through the engine's audio.
-    SoundPlayer::Install(std::make_shared<EngineSoundPlayer>());
     // A large container takes a while to inflate; a quit asked for meanwhile
     // ends the run (the loop's next pass hears it) instead of waiting.
     Packer::interrupted = [] { return kiln_quit_requested(); };

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "game/SoundPlayer.h"
 #include "game/importers/SoundCSVImporter.h"
+#include "zoro/Audio.h"
+#include "zoro/Zoro.h"
 
 const std::vector<std::string>& Sounds::Events() {
     static const std::vector<std::string> events{
@@ -66,9 +67,12 @@ void Sounds::Play(const std::string& event) {
     const auto sounds = Instance();
     const auto it = sounds->m_sounds.find(event);
     if (it == sounds->m_sounds.end()) throw std::runtime_error("Could not find sound event " + event);
-    SoundPlayer& player = SoundPlayer::Current();
-    player.volume(it->second.sound, it->second.volume);
-    player.play(it->second.sound);
+    // Before the engine's audio exists (and in a run without one) the event is
+    // checked and nothing is heard.
+    const auto& audio = zoro::Zoro::audio;
+    if (!audio) return;
+    audio->volume(it->second.sound, it->second.volume);
+    audio->play(it->second.sound);
 }
 
 void Sounds::Reset() { m_instance = nullptr; }

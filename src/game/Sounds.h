@@ -5,14 +5,12 @@
 // (Jukebox, the desk's tracks).
 //
 // A volume's road, table to speaker: its row of sounds.csv, read by
-// importers/SoundCSVImporter.cpp into a SoundEntry; `Play`, which hands it to
-// the installed SoundPlayer (SoundPlayer.cpp: the engine's audio, or a test's
-// recording player); zoro::Audio::volume (src/zoro/Audio.cpp), which passes it
-// to the platform's audio system; kiln::system::audio::Audio::volume
-// (src/kiln/audio/Audio.cpp), which sets it on the sound of that name, an
-// OpenAL sound (src/kiln/audio/openal/sound/Sound.h); and that sound's
-// ALSound::set_volume (src/kiln/audio/openal/sound/ALSound.cpp), the gain of
-// its source.
+// importers/SoundCSVImporter.cpp into a SoundEntry; `Play` (Sounds.cpp), which
+// sets it on the engine's audio, zoro::Audio::volume (src/zoro/Audio.cpp, or a
+// test's recording fake of it); the platform's
+// kiln::system::audio::Audio::volume (src/kiln/audio/Audio.cpp), which sets it
+// on the sound of that name; and that OpenAL sound's ALSound::set_volume
+// (src/kiln/audio/openal/sound/ALSound.cpp), the gain of its source.
 
 #include <map>
 #include <memory>

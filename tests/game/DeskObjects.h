@@ -24,7 +24,6 @@
 #include "game/LetterManager.h"
 #include "game/ParcelManager.h"
 #include "game/Profile.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/WeekManager.h"
 #include "game/importers/Table.h"
@@ -121,21 +120,10 @@ inline std::shared_ptr<game::TexturePackerBundle> deskBundle() {
     return bundle;
 }
 
-class SoundLog : public SoundPlayer {
-public:
-    explicit SoundLog(Log& log) : log_(log) {}
-    void play(const std::string& sound) override { log_.push_back("sound " + sound); }
-    void stop(const std::string&) override {}
-    double volume(const std::string&, std::optional<double> v) override { return v.value_or(1); }
-    void on(const std::string&, const std::string&, SoundHandler) override {}
-
-private:
-    Log& log_;
-};
-
-struct EffectLog : zoro::Audio {
-    explicit EffectLog(Log& log) : zoro::Audio(nullptr), log_(log) {}
-    void play(const std::string& name) override { log_.push_back("audio " + name); }
+// The engine's audio, logging each sound played into the test's log.
+struct SoundLog : zoro::Audio {
+    explicit SoundLog(Log& log) : zoro::Audio(nullptr), log_(log) {}
+    void play(const std::string& name) override { log_.push_back("sound " + name); }
     Log& log_;
 };
 
@@ -164,8 +152,7 @@ struct DeskObjectsTest : desktest::DeskFixture {
             return contenttables::readAsset(id);
         });
         restore();
-        SoundPlayer::Install(std::make_shared<SoundLog>(sounds));
-        zoro::Zoro::audio = std::make_shared<EffectLog>(sounds);
+        zoro::Zoro::audio = std::make_shared<SoundLog>(sounds);
         game::ParcelManager::CREATED_BUNDLES["desk"] = deskBundle();
         zoro::Zoro::resources = std::make_shared<zoro::Resources>();
         zoro::Zoro::resources->add(prism_test::measure_font("assets/fonts/pagenumber.fnt"));
@@ -189,7 +176,7 @@ struct DeskObjectsTest : desktest::DeskFixture {
     static void restore() {
         GlobalVars::RestoreDefaults();
         GameRandom::setSource({});
-        SoundPlayer::Install(nullptr);
+        zoro::Zoro::audio.reset();
         Sounds::Reset();
         WeekManager::Reset();
         Profile::Reset(true);

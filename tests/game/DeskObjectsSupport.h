@@ -14,7 +14,6 @@
 #include "DeskSupport.h"
 #include "ShellSupport.h"
 #include "game/Pack.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/components/DeskEvents.h"
 #include "game/importers/Table.h"
@@ -27,21 +26,12 @@
 
 namespace desktest {
 
-// Logs each sound it is asked to play by name.
+// Logs each sound it is asked to play by name: the sound events' and the
+// music's alike.
 struct PlayedAudio : zoro::Audio {
     std::vector<std::string> played;
     PlayedAudio() : zoro::Audio(nullptr) {}
     void play(const std::string& name) override { played.push_back(name); }
-};
-
-// Logs the sounds the game's sound events play, beside the engine's.
-struct PlayedSounds : SoundPlayer {
-    std::vector<std::string>* played;
-    explicit PlayedSounds(std::vector<std::string>* into) : played(into) {}
-    void play(const std::string& sound) override { played->push_back("event " + sound); }
-    void stop(const std::string&) override {}
-    double volume(const std::string&, std::optional<double> v) override { return v.value_or(1); }
-    void on(const std::string&, const std::string&, SoundHandler) override {}
 };
 
 // Tween time, audio and the resolution mapping (a 960 x 540 window: twice the
@@ -62,7 +52,6 @@ struct DeskStage {
         zoro::tween::Animate::reset();
         Driver::on_internal_update(0);
         zoro::Zoro::audio = audio;
-        SoundPlayer::Install(std::make_shared<PlayedSounds>(&audio->played));
         game::utility::Resolution::m_instance = nullptr;
         game::utility::Resolution::initialize(std::make_shared<prism::Vector>(480, 270),
                                               std::make_shared<prism::Vector>(960, 540));
@@ -72,7 +61,6 @@ struct DeskStage {
         Driver::on_internal_update(0);
         Driver::set_timestamp_source(nullptr);
         zoro::Zoro::audio.reset();
-        SoundPlayer::Install(nullptr);
         game::utility::Resolution::m_instance = savedResolution;
     }
     DeskStage(const DeskStage&) = delete;

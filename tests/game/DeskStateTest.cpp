@@ -60,7 +60,7 @@ struct DeskLoading : Target {
     }
 };
 
-// The built items the desk needs, without the sounds (a recording player hears them).
+// The built items the desk needs, without the sounds (a recording engine audio hears them).
 const std::vector<std::pair<std::string, std::string>>& builtItems() {
     static const std::vector<std::pair<std::string, std::string>> items = [] {
         std::vector<std::pair<std::string, std::string>> out;
@@ -171,9 +171,9 @@ struct DeskStateTest : ScreenFixture {
         return n;
     }
     static std::string soundOf(const std::string& event) {
-        // The sound the table plays for the event, as the player hears it.
-        auto recorder = std::make_shared<RecordingPlayer>();
-        SoundPlayer::Install(recorder);
+        // The sound the table plays for the event, as the engine audio hears it.
+        auto recorder = std::make_shared<RecordingAudio>();
+        zoro::Zoro::audio = recorder;
         Sounds::Play(event);
         return recorder->played.back();
     }
@@ -465,7 +465,7 @@ TEST_F(DeskStateTest, ALaterWeekShowsTheResultsWaitsForAClickAndThenHandsTheDesk
     const auto sheet = sprite("opinion");
 
     const std::string enterSound = soundOf(Sounds::SALES_ENTER), leaveSound = soundOf(Sounds::SALES_LEAVE);
-    SoundPlayer::Install(player);
+    zoro::Zoro::audio = player;
     EXPECT_NEAR(runUntil([&] { return played(enterSound) == 1; }), 8.5, kLag) << "the title first, then the sales";
     // Week 1's sales sheet: in over TS, four districts of 1.5 TS, then its
     // seven notes and its close wait on the stack, one a click.
@@ -633,7 +633,7 @@ struct SendToPrint : DeskStateTest {
 TEST_F(SendToPrint, HoveringSlidesTheButtonAndASendWithJournalistsLeftAsksFirst) {
     const auto button = std::dynamic_pointer_cast<ui::SpriteButton>(sprite("send_to_print"));
     const std::string hover = soundOf(Sounds::HOVER_SEND_TO_PRINT), press = soundOf(Sounds::PRESS_SEND_TO_PRINT);
-    SoundPlayer::Install(player);
+    zoro::Zoro::audio = player;
     GlobalVars::TWEEN_SCALE = 3;  // the hover keeps its 0.2 s
     button->events->fire("mouse.on_enter");
     EXPECT_EQ(played(hover), 1);

@@ -13,14 +13,14 @@
 #include "game/GlobalVars.h"
 #include "game/Jukebox.h"
 #include "game/Profile.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/WeekManager.h"
 #include "game/importers/Table.h"
 #include "support/Support.h"
+#include "zoro/Zoro.h"
 
 // A sound table naming every sound event of the game, each playing a sound
-// named after the event: a recording player then hears which event played.
+// named after the event: a recording audio then hears which event played.
 inline std::string soundTableOfEvents() {
     std::string table = "Event;Sound;Volume\n";
     for (const auto& id : Sounds::Events()) table += id + ";assets/sounds/" + id + ".wav;0.5\n";
@@ -58,7 +58,7 @@ private:
     static void restore() {
         GlobalVars::RestoreDefaults();
         GameRandom::setSource({});
-        SoundPlayer::Install(nullptr);
+        zoro::Zoro::audio.reset();
         Sounds::Reset();
         Jukebox::Reset();
         WeekManager::MAX_NUM_WEEKS = 10;

@@ -84,7 +84,7 @@ TEST_F(HandbookTest, TopCornersTurnThePagesWithinTheBook) {
     EXPECT_EQ(shownPage(), "handbook/page_3");
     previous();
     EXPECT_EQ(shownPage(), "handbook/page_2");
-    EXPECT_EQ(takeSounds(), (std::vector<std::string>(5, "event paper_sound_2")));
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>(5, "paper_sound_2")));
 
     // Outside both corners, or just below them, nothing happens.
     upAt(frame->size.x / 2, 5);
@@ -115,8 +115,7 @@ TEST_F(HandbookTest, OpeningAndClosingSlideTheViewAndClosingWakesTheWholeDesk) {
     EXPECT_EQ(log, (Log{"handbook_picked_up", "letter_1"}));
     run(0.25);
     EXPECT_DOUBLE_EQ(page->get_pos()->y, 540 + frame->size.y * 0.5 * 2);
-    EXPECT_EQ(takeSounds(),
-              (std::vector<std::string>{"event open_handbook", "event paper_sound_2", "event close_handbook"}));
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"open_handbook", "paper_sound_2", "close_handbook"}));
 
     open();  // reopens at the page it was closed on
     run(0.25);

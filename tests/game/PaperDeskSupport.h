@@ -5,8 +5,8 @@
 // fonts exist), a screen whose cursor the components read, a scene published
 // as the default one, the 480 x 270 design mapped onto a 960 x 540 window
 // (ratio 2), a desk atlas of known frame sizes, the small measuring font under
-// every font name the desk uses, a sound table and a player that records what
-// is played, and a tween clock the test moves.
+// every font name the desk uses, a sound table and an engine audio that
+// records what is played, and a tween clock the test moves.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include "game/ArticleManager.h"
 #include "game/JournalistManager.h"
 #include "game/MouseEventHandler.h"
-#include "game/SoundPlayer.h"
 #include "game/utility/Resolution.h"
 #include "prism/Vector.h"
+#include "zoro/Audio.h"
 #include "zoro/Entity.h"
 #include "zoro/Events.h"
 #include "zoro/Scene.h"
@@ -38,13 +38,10 @@ namespace paperdesk {
 using base::Dynamic;
 using Log = std::vector<std::string>;
 
-class RecordingPlayer : public SoundPlayer {
-public:
+struct RecordingAudio : zoro::Audio {
+    RecordingAudio() : zoro::Audio(nullptr) {}
     Log played;
     void play(const std::string& sound) override { played.push_back(sound); }
-    void stop(const std::string&) override {}
-    double volume(const std::string&, std::optional<double> v) override { return v.value_or(0.0); }
-    void on(const std::string&, const std::string&, SoundHandler) override {}
 };
 
 using atlastest::FrameSize;
@@ -88,7 +85,7 @@ struct PaperDesk : GameTest {
 
     shelltest::Shell shell;
     std::shared_ptr<zoro::Scene> scene;
-    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    std::shared_ptr<RecordingAudio> player = std::make_shared<RecordingAudio>();
 
     void SetUp() override {
         GameTest::SetUp();
@@ -107,7 +104,7 @@ struct PaperDesk : GameTest {
         for (const char* font : {"kestlund_2", "kestlundarticle", "kestlundheadline", "pagenumber", "handwritten_2"})
             zoro::Zoro::resources->add(prism_test::measure_font(std::string("assets/fonts/") + font + ".fnt"));
         tables["assets/documents/sounds.csv"] = soundTableOfEvents();
-        SoundPlayer::Install(player);
+        zoro::Zoro::audio = player;
     }
     void TearDown() override {
         game::MouseEventHandler::Reset();

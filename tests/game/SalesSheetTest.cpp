@@ -158,7 +158,7 @@ TEST_F(SalesSheet, RowsStartAtLastWeekAndEndWhereTheWeeksRecordSays) {
     EXPECT_FALSE(sales->note(Hint::sales)) << "no tutorial outside week 1";
 
     start();
-    EXPECT_EQ(takeSounds(), (Log{"event open_handbook"})) << "sales_enter";
+    EXPECT_EQ(takeSounds(), (Log{"open_handbook"})) << "sales_enter";
     until(TS + SLACK);
     EXPECT_DOUBLE_EQ(sheet->get_pos()->y, 540) << "its bottom on the window's";
     EXPECT_TRUE(flagsOut(0));
@@ -189,7 +189,7 @@ TEST_F(SalesSheet, RowsStartAtLastWeekAndEndWhereTheWeeksRecordSays) {
     EXPECT_DOUBLE_EQ(sheet->get_pos()->y, 540);
 
     actions->triggerNextAction();
-    EXPECT_EQ(takeSounds(), (Log{"event close_handbook"})) << "sales_leave";
+    EXPECT_EQ(takeSounds(), (Log{"close_handbook"})) << "sales_leave";
     until(10 + TS + SLACK);
     EXPECT_EQ(completed, 1);
     EXPECT_DOUBLE_EQ(sheet->get_pos()->y, 540 + 266 * 2);
@@ -286,7 +286,7 @@ TEST_F(SalesSheet, WeekOneExplainsTheRowOneClickAStepBeforeTheSheetLeaves) {
     EXPECT_TRUE(rowsActive(true));
     EXPECT_EQ(actions->get_size(), 1);
     actions->triggerNextAction();
-    EXPECT_EQ(takeSounds(), (Log{"event close_handbook"}));
+    EXPECT_EQ(takeSounds(), (Log{"close_handbook"}));
     until(7 * TS + 14 * SLACK + TS);
     EXPECT_EQ(completed, 1);
 }

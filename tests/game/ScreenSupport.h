@@ -3,8 +3,8 @@
 // (resource cache and a renderer over the recording GL fake), a 960 by 540
 // screen, a default scene, the resolution mapping for that window, the tween
 // driver on the test's clock, and a machine of screens in which stand-in
-// target screens record what they are entered with. A recording sound
-// player hears the game's sounds.
+// target screens record what they are entered with. A recording engine
+// audio hears the game's sounds.
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@
 #include "game/Jukebox.h"
 #include "game/MouseEventHandler.h"
 #include "game/Profile.h"
-#include "game/SoundPlayer.h"
 #include "game/Sounds.h"
 #include "game/importers/Table.h"
 #include "game/screenstates/ScreenState.h"
 #include "game/utility/Resolution.h"
 #include "prism/Color.h"
+#include "zoro/Audio.h"
 #include "zoro/Scene.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
@@ -49,7 +49,8 @@ struct Target : game::screenstates::ScreenState {
 };
 
 // Remembers the sounds played and the volumes set.
-struct RecordingPlayer : SoundPlayer {
+struct RecordingAudio : zoro::Audio {
+    RecordingAudio() : zoro::Audio(nullptr) {}
     Log played;
     void play(const std::string& sound) override { played.push_back(sound); }
     void stop(const std::string& sound) override { played.push_back("stop " + sound); }
@@ -57,7 +58,7 @@ struct RecordingPlayer : SoundPlayer {
         if (v) played.push_back("volume " + sound + " " + Dynamic(*v).to_string());
         return v.value_or(1);
     }
-    void on(const std::string&, const std::string&, SoundHandler) override {}
+    void on(const std::string&, const std::string&, const SoundHandler&) override {}
 };
 
 // A frame of the array form of an atlas.
@@ -80,7 +81,7 @@ struct ScreenFixture : ::testing::Test {
     shelltest::Shell shell;
     std::shared_ptr<zoro::Scene> scene;
     std::shared_ptr<zoro::States> machine = std::make_shared<zoro::States>();
-    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    std::shared_ptr<RecordingAudio> player = std::make_shared<RecordingAudio>();
     Log log;
     std::map<std::string, std::string> tables;
     static inline double now = 0;
@@ -95,7 +96,7 @@ struct ScreenFixture : ::testing::Test {
         zoro::tween::Animate::reset();
         Driver::on_internal_update(0);
         restoreGame();
-        SoundPlayer::Install(player);
+        zoro::Zoro::audio = player;
         game::ParcelManager::InitBundles();
         // The content tables, by id; the sound events the screens play are there.
         tables[Sounds::TABLE] = "Event;Sound;Volume\nhover_button;hover;1\npress_button;press;1\n";
@@ -119,7 +120,7 @@ struct ScreenFixture : ::testing::Test {
     static void restoreGame() {
         GlobalVars::RestoreDefaults();
         GameRandom::setSource({});
-        SoundPlayer::Install(nullptr);
+        zoro::Zoro::audio.reset();
         Sounds::Reset();
         Jukebox::Reset();
         Profile::Reset(true);

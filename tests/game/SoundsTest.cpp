@@ -1,14 +1,16 @@
-// Sound events and music playlists, against a player that records its calls.
+// Sound events and music playlists, against an engine audio that records its calls.
 
 #include "GameTestSupport.h"
 #include "base/Numbers.h"
+#include "zoro/Audio.h"
 
 namespace {
 
 // Records every call; stopping raises the sound's "end" event at once, as the
 // engine's audio system does.
-class RecordingPlayer : public SoundPlayer {
+class AudioCalls : public zoro::Audio {
 public:
+    AudioCalls() : zoro::Audio(nullptr) {}
     std::vector<std::string> calls;
 
     void play(const std::string& sound) override { calls.push_back("play " + sound); }
@@ -20,16 +22,17 @@ public:
         if (v) calls.push_back("volume " + sound + " " + base::format_number(*v));
         return v.value_or(0.0);
     }
-    void on(const std::string& sound, const std::string& event, SoundHandler handler) override {
+    void on(const std::string& sound, const std::string& event, const SoundHandler& handler) override {
         auto& list = handlers[sound + "/" + event];
         for (const auto& h : list)
             if (h == handler) throw std::runtime_error("Audio on event adding the same handler twice");
         list.push_back(handler);
     }
-    // The sound reached its end.
+    // The sound reached its end. No platform sound stands behind the name, so
+    // the handlers hear none.
     void end(const std::string& sound) {
         const auto list = handlers[sound + "/end"];  // a copy: handlers may register more
-        for (const auto& h : list) h(sound);
+        for (const auto& h : list) h(nullptr);
     }
 
 private:
@@ -42,9 +45,9 @@ class SoundEvents : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        SoundPlayer::Install(player);
+        zoro::Zoro::audio = player;
     }
-    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    std::shared_ptr<AudioCalls> player = std::make_shared<AudioCalls>();
 };
 
 TEST_F(SoundEvents, PlayingAnEventSetsItsVolumeAndPlaysItsSound) {

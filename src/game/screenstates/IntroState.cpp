@@ -4,12 +4,12 @@
 
 #include "game/Jukebox.h"
 #include "game/ParcelManager.h"
-#include "game/SoundPlayer.h"
 #include "game/screenstates/ScreenSprites.h"
 #include "game/utility/Resolution.h"
 #include "kiln/input/Keys.h"
 #include "prism/Texture.h"
 #include "prism/Transform.h"
+#include "zoro/Audio.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Screen.h"
 #include "zoro/Sprite.h"
@@ -67,7 +67,7 @@ void IntroState::onCompleteLoad(const Dynamic& /*data*/) {
 
     if (!Jukebox::Exists(INTRO_PLAYLIST)) Jukebox::AddPlaylist(INTRO_PLAYLIST, {PROJECTOR});
     Jukebox::StopPlaylist();
-    SoundPlayer::Current().volume(PROJECTOR, 0.5);
+    if (const auto& audio = zoro::Zoro::audio) audio->volume(PROJECTOR, 0.5);
     Jukebox::PlayPlaylist(INTRO_PLAYLIST);
 
     const prism::Vector r = ratio();
