@@ -22,7 +22,6 @@ using desktest::Log;
 using droptest::DragDrop;
 using droptest::Envelope;
 using droptest::Folder;
-using droptest::Layout;
 using droptest::Mat;
 using game::components::MouseEvents;
 using game::components::ObjectIdentifier;
@@ -241,7 +240,7 @@ TEST_F(ReturnDrop, LettersBooksAndPagesReturnToTheirPlaces) {
 }
 
 TEST_F(ReturnDrop, APageOfTheLaidOutPaperSendsItsSmallCardBack) {
-    auto layout = std::make_shared<Layout>();
+    auto layout = std::make_shared<droptest::Layout>();
     sprite("layout_paper_picked_up")->add(layout);
     auto page = object("page", "paper_page");
     object("article_small_2", "layout_page");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TweenSupport.h"
+#include "../zoro_support/TweenSupport.h"
 #include "VisualSupport.h"
 #include "prism/Color.h"
 #include "prism/geometry/RectangleGeometry.h"
