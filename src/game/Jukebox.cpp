@@ -55,10 +55,13 @@ void Jukebox::nextSong(const std::string& /*sound*/) {
 
 void Jukebox::stopPlaylist() {
     const auto* tracks = current();
-    if (!tracks) return;
+    auto* const audio = engineAudio();
+    if (!tracks || !audio || static_cast<std::size_t>(m_currentTrack) >= tracks->size()) return;
+    // The stop raises the track's "end" before it returns, which must not
+    // start the next track. Set only when a stop goes out: with no audio to
+    // hear it, the flag would swallow the end of a later track instead.
     m_stopping = true;
-    if (static_cast<std::size_t>(m_currentTrack) < tracks->size())
-        if (auto* const audio = engineAudio()) audio->stop((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
+    audio->stop((*tracks)[static_cast<std::size_t>(m_currentTrack)]);
 }
 
 bool Jukebox::exists(const std::string& name) const { return m_playlists.count(name) > 0; }

@@ -64,6 +64,22 @@ TEST_F(SoundEvents, PlayingAnEventSetsItsVolumeAndPlaysItsSound) {
     }
 }
 
+TEST_F(SoundEvents, WithoutAnAudioSystemEventsAreStillCheckedAndNothingIsHeard) {
+    tables[Sounds::TABLE] = "Event;Sound;Volume\nhover_button;assets/sounds/hover.ogg;0.8\n";
+    zoro::Zoro::audio.reset();  // a run without audio, or before the engine made it
+    Sounds::Play(Sounds::HOVER_BUTTON);
+    EXPECT_THROW(Sounds::Play(Sounds::SALES_ENTER), std::runtime_error);
+    Jukebox::AddPlaylist("menu", {"menu_music"});
+    Jukebox::PlayPlaylist("menu");
+    Jukebox::StopPlaylist();
+    // The audio system made later hears the music from the next playlist on.
+    zoro::Zoro::audio = player;
+    Jukebox::AddPlaylist("desk", {"night_desk"});
+    Jukebox::PlayPlaylist("desk");
+    player->end("night_desk");
+    EXPECT_EQ(player->calls, (std::vector<std::string>{"play night_desk", "play night_desk"}));
+}
+
 TEST_F(SoundEvents, SoundTableMustBeLoaded) { EXPECT_THROW(Sounds::Instance(), std::runtime_error); }
 
 TEST_F(SoundEvents, PlaylistPlaysItsTracksInTurnAndStartsAgain) {
