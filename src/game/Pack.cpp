@@ -82,28 +82,40 @@ struct Ahead {
     std::string fault;  // the reader's words when the bytes do not read
     std::thread thread;
 
+    // Only a thread that has ended is still joinable here (`let_go`).
     ~Ahead() {
-        stop = true;
         if (thread.joinable()) thread.join();
     }
 };
 
-// A thread left running at the process's end, reachable till then.
-Ahead* abandoned = nullptr;
+// Threads let go of before they ended, each stopped and left to end by
+// itself; they stay reachable till the process ends.
+std::vector<Ahead*>& let_go_of() {
+    static auto* running = new std::vector<Ahead*>();
+    return *running;
+}
+
+// Stops the unpacking and forgets it, never waiting for it: on a machine
+// busy with other work a thread below the main thread's priority may wait
+// long for its turn to stop, and in an instrumented build one value of the
+// container takes long to read.
+void let_go(std::unique_ptr<Ahead> a) {
+    if (!a) return;
+    a->stop = true;
+    if (a->done) return;  // joined as it is dropped
+    a->thread.detach();
+    let_go_of().push_back(a.release());
+}
 
 // Made and dropped on the loop's thread only. At the process's end (a start
-// that failed before it took the container) a thread that does not stop at
-// once is left to the end of the process rather than waited for: in an
-// instrumented build one value of the container takes long to read.
+// that failed before it took the container) the thread has a moment to stop.
 struct AheadHolder {
     std::unique_ptr<Ahead> held;
     ~AheadHolder() {
         if (!held) return;
         held->stop = true;
         for (int i = 0; i < 25 && !held->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (held->done) return;
-        held->thread.detach();
-        abandoned = held.release();
+        let_go(std::move(held));
     }
 };
 
@@ -129,15 +141,15 @@ void unpack(Ahead& a) {
 }
 
 // The container unpacked ahead from exactly the bytes `start`..`start +
-// length` at `id`, or null: none was unpacked for `id`, its file did not
-// read, or it held other bytes than these. Waits for the thread to end,
-// hearing a quit request meanwhile as the unpacking itself would.
+// length` at `id`, or null: none was unpacked for `id`, it has not ended
+// yet (the set-up then does the work itself rather than wait for a thread
+// the machine may be starving), its file did not read, or it held other
+// bytes than these.
 std::unique_ptr<Ahead> take_ahead(const std::string& id, const std::uint8_t* start, std::size_t length) {
     std::unique_ptr<Ahead> a = std::move(ahead());
-    if (!a || a->path != id) return nullptr;
-    while (!a->done) {
-        if (Packer::interrupted && Packer::interrupted()) throw Packer::Interrupted();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!a || a->path != id || !a->done) {
+        let_go(std::move(a));
+        return nullptr;
     }
     a->thread.join();
     if (a->file.length() == 0 || a->file.length() != length || std::memcmp(a->file.data(), start, length) != 0)
@@ -162,7 +174,9 @@ void Pack::unpack_ahead(const std::string& path) {
     ahead() = std::move(a);
 }
 
-void Pack::drop_ahead() { ahead().reset(); }
+void Pack::drop_ahead() { let_go(std::move(ahead())); }
+
+bool Pack::ahead_ended() { return ahead() && ahead()->done; }
 
 std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& oncomplete, bool preload) {
     const auto resources = zoro::Zoro::resources;

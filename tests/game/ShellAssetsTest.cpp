@@ -155,6 +155,10 @@ TEST(Pack, AContainerUnpackedAheadStandsInOnlyForTheSameBytes) {
         }
         Shell shell;
         Pack::unpack_ahead(path);
+        // The start takes only an unpacking that has ended.
+        for (int i = 0; i < 1000 && !Pack::ahead_ended(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(Pack::ahead_ended());
         shell.add_bytes(path, c.bytes);
         std::string got;
         try {
