@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -177,6 +178,36 @@ TEST_F(OpinionWindowTest, ALossBelowZeroKeepsTheBracketInsideTheBar) {
     EXPECT_DOUBLE_EQ(rebel.bars.main->get_fillPercentage(), -0.2) << "stored unclamped";
     EXPECT_EQ(rebel.bars.main->get_currentWidth(), 0);
     EXPECT_EQ(done, 1);
+}
+
+// The bar draws only the part of a score inside 0..1; the bracket and the
+// number mark that part. A suspicion climbing from below zero had a bracket
+// as wide as the whole climb under a short green segment.
+TEST_F(OpinionWindowTest, TheBracketAndTheNumberSpanTheDrawnChange) {
+    const struct {
+        const char* what;
+        double from, to;
+    } cases[] = {
+        {"a gain from below zero", -0.1, 0.065}, {"a gain inside the bar", 0.25, 0.35},
+        {"a gain past the top", 0.9, 1.3},       {"a loss from above the top", 1.2, 0.8},
+        {"a loss inside the bar", 0.3, 0.1},     {"a loss below zero", 0.1, -0.2},
+    };
+    const auto& rebel = window->rebel();
+    const auto& main = *rebel.bars.main;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setPopFillbar(c.from);
+        window->prepReputationTweenFill(c.to, 1, 0.5, {});
+        const double a = main.get_pos()->x + main.getSizeAtPercentage(std::clamp(c.from, 0.0, 1.0));
+        const double b = main.get_pos()->x + main.getSizeAtPercentage(std::clamp(c.to, 0.0, 1.0));
+        const double left = x(rebel.bracket);
+        const double right = left + rebel.bracket->get_currentWidth();
+        EXPECT_NEAR(left, std::min(a, b), 1.0);
+        EXPECT_NEAR(right, std::max(a, b), 1.0);
+        EXPECT_GE(x(rebel.text), std::min(a, b));
+        EXPECT_LE(x(rebel.text), std::max(a, b));
+        finishTweens();
+    }
 }
 
 TEST_F(OpinionWindowTest, WithoutAWeeklyRecordTheAnimationFailsClearly) {

@@ -167,28 +167,30 @@ void OpinionWindow::prepTweenFill(const Standing& standing, double target, int d
     const auto& main = *standing.bars.main;
     const auto& bracket = standing.bracket;
     const double from = main.get_fillPercentage();
-    bracket->set_fillPercentage(std::abs(target - from));
+    // The bar draws only the part of a score inside 0..1, so the bracket and
+    // the number measure that part: a suspicion climbing from below zero got
+    // a bracket as wide as the whole climb beside a short green segment.
+    const double drawnFrom = std::clamp(from, 0.0, 1.0);
+    const double drawnTo = std::clamp(target, 0.0, 1.0);
+    bracket->set_fillPercentage(std::abs(drawnTo - drawnFrom));
     bracket->show();
 
     const double mainX = main.get_pos()->x;
     startGaugeMove(standing.bars, target, duration, std::move(onComplete), [&](GaugeMove move) {
         if (move == GaugeMove::gain) {
-            // One unit beyond each end of the gained segment, which ends where
-            // the bar does: a gain past the top is drawn up to it.
+            // One unit beyond each end of the gained segment as the overlay
+            // will draw it.
             bracket->get_pos()->set_x(mainX + main.get_currentWidth() - 1);
-            const double room = main.get_maxWidth() - main.get_currentWidth();
-            const double gained = std::min<double>(bracket->get_currentWidth(), std::max(0.0, room));
+            const int gained = main.getSizeAtPercentage(drawnTo) - main.get_currentWidth();
             bracket->set_fillPercentage((gained + 2.0) / bracket->get_maxWidth());
         } else if (move == GaugeMove::loss) {
-            // The bracket never starts left of the bar.
-            const double held = standing.bars.loss->get_fillPercentage();
-            if (bracket->get_fillPercentage() > held) bracket->set_fillPercentage(held);
+            // Ending where the old fill ends.
             bracket->get_pos()->set_x(mainX + main.get_currentWidth() - bracket->get_currentWidth());
         }
     });
 
     standing.text->set_text(delta >= 0 ? "+" + std::to_string(delta) : std::to_string(delta));
-    standing.text->get_pos()->set_x(distribution::segmentMiddle(main, from, target));
+    standing.text->get_pos()->set_x(distribution::segmentMiddle(main, drawnFrom, drawnTo));
 }
 
 }  // namespace game::components::opinion
