@@ -327,6 +327,31 @@ TEST(BuiltAtlases, TheHandbookAndTheEndingsAreWrittenOut) {
     for (const auto& [frame, count] : end) EXPECT_GE(count, 40) << frame;
 }
 
+// A hint is a bordered box with its words inside: the inner rule lies three to
+// four pixels in from the box's sides, and words that reach it read as cut.
+// The popularity hint, centred ten pixels right of its box's middle, ran into
+// its right border at 960x540.
+TEST(BuiltAtlases, EveryHintsWordsKeepClearOfItsBorders) {
+    constexpr int kClear = 5;
+    for (const char* name : {"desk", "print"}) {
+        const Dynamic frames = base::json::parse(required(kPacks + name + ".json")).get("frames");
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Dynamic& frame = frames.at(i);
+            const std::string file = frame.get_string("filename", "");
+            if (file.rfind("tutorials/", 0) != 0) continue;
+            const double width = frame.get("spriteSourceSize").get("w").as_float();
+            const Dynamic words = frame.get("words");
+            for (std::size_t k = 0; words.is_array() && k < words.size(); ++k) {
+                const Dynamic& w = words.at(k);
+                const double left = w.get("x").as_float();
+                const double right = left + w.get("w").as_float();
+                EXPECT_GE(left, kClear) << name << " " << file;
+                EXPECT_LE(right, width - kClear) << name << " " << file;
+            }
+        }
+    }
+}
+
 // Each ending's front page shows, between its headline and the words under
 // it, a picture of its own: with one picture for two endings the player could
 // not tell from it what became of the city.
