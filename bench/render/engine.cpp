@@ -21,6 +21,7 @@
 // written to the file named by BENCH_ALLOCS_OUT.
 
 #include <execinfo.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -225,6 +226,8 @@ private:
         std::shared_ptr<prism::Texture> atlas = make_texture("atlas", 64, 255, 200, 80);
         sprites_.reserve(static_cast<std::size_t>(count_));
         Lcg rnd;
+        rusage usage_from{};
+        getrusage(RUSAGE_THREAD, &usage_from);
         const auto from = std::chrono::steady_clock::now();
         for (int i = 0; i < count_; ++i) {
             const double x = rnd.next() * (kWidth - 32), y = rnd.next() * (kHeight - 32);
@@ -238,10 +241,18 @@ private:
                  {"centered", false}})));
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        rusage usage_to{};
+        getrusage(RUSAGE_THREAD, &usage_to);
         const char* path = std::getenv("BENCH_BUILD_OUT");
         if (!path || !*path) return;
         if (FILE* f = std::fopen(path, "w")) {
-            std::fprintf(f, "build_ms %.3f\n", ms);
+            // The kernel's share (handing out and clearing pages) apart from
+            // the engine's own, and the page faults that cost it.
+            const auto ms_of = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+            std::fprintf(f, "build_ms %.3f\nbuild_user_ms %.3f\nbuild_sys_ms %.3f\nbuild_faults %ld\n", ms,
+                         ms_of(usage_to.ru_utime) - ms_of(usage_from.ru_utime),
+                         ms_of(usage_to.ru_stime) - ms_of(usage_from.ru_stime),
+                         (usage_to.ru_minflt - usage_from.ru_minflt) + (usage_to.ru_majflt - usage_from.ru_majflt));
             std::fclose(f);
         }
     }
