@@ -72,7 +72,8 @@ void Emitter::on(int event, const EventHandler& handler, const SourcePos& pos) {
     _check();
     List& list = bindings_[event];
     if (find_live(list, handler)) return;
-    list.items.push_back({handler, pos, ++bound_});
+    const bool placed = !pos.file.empty() || pos.line != 0 || !pos.class_name.empty() || !pos.method.empty();
+    list.items.push_back({handler, placed ? std::make_unique<SourcePos>(pos) : nullptr, ++bound_});
     ++list.live;
     if (list.indexed) {
         list.index.emplace(handler.identity(), list.items.size() - 1);
@@ -182,7 +183,8 @@ std::vector<EmitterConnection> Emitter::connections(const EventHandler& handler)
     std::vector<std::pair<std::uint64_t, EmitterConnection>> found;
     for (const auto& [event, list] : bindings_)
         for (const Binding& b : list.items)
-            if (b.recorded && !b.dead && b.handler == handler) found.push_back({b.order, {b.handler, event, b.pos}});
+            if (b.recorded && !b.dead && b.handler == handler)
+                found.push_back({b.order, {b.handler, event, b.pos ? *b.pos : SourcePos{}}});
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<EmitterConnection> out;
     out.reserve(found.size());

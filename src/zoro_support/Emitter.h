@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -109,8 +110,11 @@ private:
         EventHandler handler;
         // The connection record: where it was bound and when (newer bindings
         // have larger numbers). An `off` takes the record at once (`recorded`
-        // false); the binding goes when the removal is applied.
-        SourcePos pos;
+        // false); the binding goes when the removal is applied. The place is
+        // held apart and only when one was given: a scene's emitter binds
+        // two handlers of every member with none, and a list that long is
+        // copied whole each time it grows.
+        std::unique_ptr<SourcePos> pos;
         std::uint64_t order = 0;
         bool recorded = true;
         bool dead = false;

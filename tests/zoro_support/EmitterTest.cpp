@@ -26,8 +26,8 @@ TEST(Emitter, BindingTheSameHandlerTwiceIsIgnoredPerIdButNotAcrossIds) {
     EmitterLog log;
     const EventHandler a = log.make("a");
     e.on(4, a);
-    e.on(4, a);
-    e.on(7, a);
+    e.on(4, a, {"Desk.cpp", 12, "Desk", "open"});  // the duplicate keeps the first record
+    e.on(7, a, {"Desk.cpp", 40, "Desk", "close"});
     e.emit(4, 1);
     e.emit(7, 2);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"a:1", "a:2"}));
@@ -35,6 +35,13 @@ TEST(Emitter, BindingTheSameHandlerTwiceIsIgnoredPerIdButNotAcrossIds) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].event, 7);  // newest first
     EXPECT_EQ(records[1].event, 4);
+    // Where each was bound: a binding made without a place reads as none.
+    EXPECT_EQ(records[0].pos.file, "Desk.cpp");
+    EXPECT_EQ(records[0].pos.line, 40);
+    EXPECT_EQ(records[0].pos.class_name, "Desk");
+    EXPECT_EQ(records[0].pos.method, "close");
+    EXPECT_EQ(records[1].pos.file, "");
+    EXPECT_EQ(records[1].pos.line, 0);
 }
 
 struct Target {
