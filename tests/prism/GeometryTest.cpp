@@ -343,4 +343,12 @@ TEST(Geometry, VerticesMadeTogetherAreSeparateObjectsThatLiveOnPartByPart) {
     EXPECT_FALSE(kept.expired()) << "the coordinate still holds the block";
     uv3.reset();
     EXPECT_TRUE(kept.expired());
+    // Weak references outlive every part: each still answers, as the
+    // counts they read live on with them.
+    EXPECT_TRUE(vertex.expired());
+    EXPECT_EQ(set.lock(), nullptr);
+    const std::weak_ptr<Vector> later = own[1]->pos;
+    own.clear();
+    EXPECT_TRUE(later.expired());
+    EXPECT_EQ(later.lock(), nullptr);
 }

@@ -291,6 +291,10 @@ std::shared_ptr<Color> Geometry::set_color(std::shared_ptr<Color> c) {
 
 void Geometry::add(const std::shared_ptr<Vertex>& v) {
     vertices.push_back(v);
+    check_vertex_count();
+}
+
+void Geometry::check_vertex_count() const {
     const int limit = default_max_verts();
     if (vertices.size() > static_cast<std::size_t>(limit))
         throw std::runtime_error(id + " / Currently a single geometry cannot exceed the maximum vert count of " +

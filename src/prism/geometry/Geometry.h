@@ -186,6 +186,9 @@ public:
     std::shared_ptr<Geometry> self() { return std::static_pointer_cast<Geometry>(shared_from_this()); }
 
 protected:
+    // Fails, as `add` does, when the vertices are beyond the default
+    // batcher's limit.
+    void check_vertex_count() const;
     virtual void construct(const base::Dynamic& options);
     void construct(const Settings& settings);
 

@@ -112,16 +112,15 @@ void QuadGeometry::set(const Rectangle& quad) {
     const double w = quad.w, h = quad.h;
     const double px[6] = {0, w, w, 0, 0, w};
     const double py[6] = {0, 0, h, h, 0, h};
-    // The six vertices are made together: one allocation of a few parts for
-    // all of them instead of five each, and a quad's vertices lie side by
-    // side when the batcher reads them every frame.
-    std::vector<std::shared_ptr<Vertex>> made;
-    Vertex::make_many(6, color, made);
-    for (int i = 0; i < 6; ++i) {
-        made[i]->pos->x = px[i];
-        made[i]->pos->y = py[i];
-        add(made[i]);
+    // The six vertices are made together: one allocation for all of their
+    // parts instead of five each, and a quad's vertices lie side by side
+    // when the batcher reads them every frame.
+    Vertex::make_many(6, color, vertices);
+    for (std::size_t i = 0; i < 6; ++i) {
+        vertices[i]->pos->x = px[i];
+        vertices[i]->pos->y = py[i];
     }
+    check_vertex_count();
     set_primitive_type(GL::TRIANGLES);
     immediate = false;
     if (transform) transform->set_pos(std::make_shared<Vector>(quad.x, quad.y));

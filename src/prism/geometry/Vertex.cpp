@@ -74,17 +74,24 @@ Vertex::Vertex(std::shared_ptr<Vector> p, std::shared_ptr<Color> c, std::shared_
 
 namespace {
 
-// The parts of `make_many`'s vertices in one allocation, in the order a draw
-// reads them: the vertices, their positions, their first coordinates, then
-// their coordinate sets (normals and the other coordinates are made when
-// first reached). The parts own each other in three levels, each with a
-// count of its own: the vertices own the sets and the leaves (positions,
-// coordinates), the sets own the leaves, and the leaves own nothing; so the
-// block does not keep itself alive, and a part handed out keeps alive what
-// it needs. The leaves' level frees the memory, last.
+// The parts of `make_many`'s vertices in one allocation: a head and the
+// three levels' counts, then, in the order a draw reads them, the vertices,
+// their positions, their first coordinates and their coordinate sets
+// (normals and the other coordinates are made when first reached). The parts
+// own each other in three levels, each with a count of its own: the vertices
+// own the sets and the leaves (positions, coordinates), the sets own the
+// leaves, and the leaves own nothing; so the block does not keep itself
+// alive, and a part handed out keeps alive what it needs. The counts live in
+// the block too (a count outlives its objects while weak references remain),
+// so the memory goes with the last of the three counts.
+constexpr std::size_t count_room = 96;
+constexpr std::size_t levels = 3;
+
 struct Layout {
     std::size_t n;
-    std::size_t vertices() const { return 0; }
+    static constexpr std::size_t head() { return 0; }
+    static constexpr std::size_t count(std::size_t level) { return count_room * (level + 1); }
+    static constexpr std::size_t vertices() { return count(levels); }
     std::size_t positions() const { return vertices() + n * sizeof(Vertex); }
     std::size_t first_coords() const { return positions() + n * sizeof(Vector); }
     std::size_t sets() const { return first_coords() + n * sizeof(TextureCoord); }
@@ -93,10 +100,16 @@ struct Layout {
 
 constexpr std::size_t part_align =
     std::max({alignof(Vertex), alignof(Vector), alignof(TextureCoord), alignof(TextureCoordSet)});
-static_assert(part_align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(Vertex) % part_align == 0 &&
-                  sizeof(Vector) % part_align == 0 && sizeof(TextureCoord) % part_align == 0 &&
-                  sizeof(TextureCoordSet) % part_align == 0,
+static_assert(part_align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && count_room % part_align == 0 &&
+                  sizeof(Vertex) % part_align == 0 && sizeof(Vector) % part_align == 0 &&
+                  sizeof(TextureCoord) % part_align == 0 && sizeof(TextureCoordSet) % part_align == 0,
               "each part list starts aligned after the one before it");
+
+// The block's head: how many of its counts are still made.
+struct Head {
+    std::size_t counts = 0;
+};
+static_assert(sizeof(Head) <= count_room);
 
 // Where the list of T starts, to make its objects in.
 template <class T>
@@ -116,35 +129,70 @@ void destroy(std::byte* block, std::size_t offset, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) first[i].~T();
 }
 
+// Hands a level's count its room in the block instead of memory of its own;
+// the last count to go frees the block.
+template <class T, std::size_t Level>
+struct InBlock {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = InBlock<U, Level>;
+    };
+    std::byte* block;
+    explicit InBlock(std::byte* b) : block(b) {}
+    template <class U>
+    InBlock(const InBlock<U, Level>& o) : block(o.block) {}
+    T* allocate(std::size_t n) {
+        static_assert(sizeof(T) <= count_room, "a count fits its room");
+        static_assert(alignof(T) <= part_align, "a count's room is aligned for it");
+        if (n != 1) throw std::bad_alloc();
+        ++at<Head>(block, Layout::head())->counts;
+        return room<T>(block, Layout::count(Level));
+    }
+    void deallocate(T*, std::size_t) {
+        if (--at<Head>(block, Layout::head())->counts == 0) delete[] block;
+    }
+    template <class U>
+    bool operator==(const InBlock<U, Level>& o) const {
+        return block == o.block;
+    }
+};
+
 }  // namespace
 
 void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
                        std::vector<std::shared_ptr<Vertex>>& out) {
     if (count == 0) return;
     const Layout l{count};
+    out.reserve(out.size() + count);
     std::byte* const block = new std::byte[l.bytes()];
+    ::new (room<Head>(block, Layout::head())) Head();
     // Vectors and coordinates are made without allocating.
     for (std::size_t i = 0; i < count; ++i) {
         ::new (room<Vector>(block, l.positions()) + i) Vector();
         ::new (room<TextureCoord>(block, l.first_coords()) + i) TextureCoord();
     }
-    // A level's count is made with its deleter, which runs also when making
-    // the count fails.
-    const std::shared_ptr<void> leaves(block, [l](void* p) {
-        auto* b = static_cast<std::byte*>(p);
-        destroy<Vector>(b, l.positions(), l.n);
-        destroy<TextureCoord>(b, l.first_coords(), l.n);
-        delete[] b;
-    });
+    // A count in its room cannot fail to be made, so the block is held from here on.
+    const std::shared_ptr<void> leaves(
+        block,
+        [l](void* p) {
+            auto* b = static_cast<std::byte*>(p);
+            destroy<Vector>(b, l.positions(), l.n);
+            destroy<TextureCoord>(b, l.first_coords(), l.n);
+        },
+        InBlock<char, 0>(block));
     for (std::size_t i = 0; i < count; ++i)
         ::new (room<TextureCoordSet>(block, l.sets()) + i)
             TextureCoordSet(std::shared_ptr<TextureCoord>(leaves, at<TextureCoord>(block, l.first_coords()) + i));
     // Each level lets go of those below it as soon as its own objects are
     // gone (a deleter may otherwise live on with its count).
-    const std::shared_ptr<void> sets(block, [l, leaves = leaves](void* p) mutable {
-        destroy<TextureCoordSet>(static_cast<std::byte*>(p), l.sets(), l.n);
-        leaves.reset();
-    });
+    const std::shared_ptr<void> sets(
+        block,
+        [l, leaves = leaves](void* p) mutable {
+            destroy<TextureCoordSet>(static_cast<std::byte*>(p), l.sets(), l.n);
+            leaves.reset();
+        },
+        InBlock<char, 1>(block));
     std::size_t made = 0;
     try {
         for (; made < count; ++made) {
@@ -157,12 +205,14 @@ void Vertex::make_many(std::size_t count, const std::shared_ptr<Color>& color,
         destroy<Vertex>(block, l.vertices(), made);
         throw;
     }
-    const std::shared_ptr<void> vertices(block, [l, sets = sets, leaves = leaves](void* p) mutable {
-        destroy<Vertex>(static_cast<std::byte*>(p), l.vertices(), l.n);
-        sets.reset();
-        leaves.reset();
-    });
-    out.reserve(out.size() + count);
+    const std::shared_ptr<void> vertices(
+        block,
+        [l, sets = sets, leaves = leaves](void* p) mutable {
+            destroy<Vertex>(static_cast<std::byte*>(p), l.vertices(), l.n);
+            sets.reset();
+            leaves.reset();
+        },
+        InBlock<char, 2>(block));
     for (std::size_t i = 0; i < count; ++i)
         out.push_back(std::shared_ptr<Vertex>(vertices, at<Vertex>(block, l.vertices()) + i));
 }
