@@ -1,6 +1,7 @@
 #include "zoro_support/Emitter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zoro {
 
@@ -51,7 +52,63 @@ namespace {
 // From this many bindings of one id on, the list keeps an index of them.
 constexpr std::size_t index_from = 16;
 
+// An index slot that never held a binding ends a search; one whose binding
+// left is passed over.
+constexpr std::size_t slot_empty = SIZE_MAX;
+constexpr std::size_t slot_gone = SIZE_MAX - 1;
+
 }  // namespace
+
+Emitter::Binding* Emitter::List::find_indexed(const EventHandler& handler) {
+    const std::size_t mask = index.size() - 1;
+    const std::size_t hash = handler.identity().hash();
+    // Ends: at most half of the slots are ever used.
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = index[i];
+        if (slot.at == slot_empty) return nullptr;
+        if (slot.at != slot_gone && slot.hash == hash && items[slot.at].handler == handler) return &items[slot.at];
+    }
+}
+
+void Emitter::List::place(std::size_t hash, std::size_t at) {
+    const std::size_t mask = index.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = index[i];
+        if (slot.at != slot_empty && slot.at != slot_gone) continue;
+        if (slot.at == slot_empty) ++index_used;
+        slot = {hash, at};
+        return;
+    }
+}
+
+void Emitter::List::index_add(std::size_t at) {
+    if ((index_used + 1) * 2 > index.size()) {
+        index_all();
+        return;
+    }
+    place(items[at].handler.identity().hash(), at);
+}
+
+void Emitter::List::index_drop(std::size_t at) {
+    const std::size_t mask = index.size() - 1;
+    for (std::size_t i = items[at].handler.identity().hash() & mask; index[i].at != slot_empty; i = (i + 1) & mask) {
+        if (index[i].at == at) {
+            index[i].at = slot_gone;
+            return;
+        }
+    }
+}
+
+void Emitter::List::index_all() {
+    // A quarter full when made: it grows again only after as many bindings
+    // more as it holds.
+    std::size_t size = 64;
+    while (size < live * 4) size *= 2;
+    index.assign(size, Slot{0, slot_empty});
+    index_used = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].dead) place(items[i].handler.identity().hash(), i);
+}
 
 bool Emitter::has_live(int event) const {
     auto it = bindings_.find(event);
@@ -59,10 +116,7 @@ bool Emitter::has_live(int event) const {
 }
 
 Emitter::Binding* Emitter::find_live(List& list, const EventHandler& handler) {
-    if (list.indexed) {
-        auto it = list.index.find(handler.identity());
-        return it == list.index.end() ? nullptr : &list.items[it->second];
-    }
+    if (list.indexed) return list.find_indexed(handler);
     for (Binding& b : list.items)
         if (!b.dead && b.handler == handler) return &b;
     return nullptr;
@@ -76,11 +130,10 @@ void Emitter::on(int event, const EventHandler& handler, const SourcePos& pos) {
     list.items.push_back({handler, placed ? std::make_unique<SourcePos>(pos) : nullptr, ++bound_});
     ++list.live;
     if (list.indexed) {
-        list.index.emplace(handler.identity(), list.items.size() - 1);
+        list.index_add(list.items.size() - 1);
     } else if (list.items.size() >= index_from) {
         list.indexed = true;
-        for (std::size_t i = 0; i < list.items.size(); ++i)
-            if (!list.items[i].dead) list.index.emplace(list.items[i].handler.identity(), i);
+        list.index_all();
     }
 }
 
@@ -131,8 +184,8 @@ void Emitter::_check() {
         b->dead = true;
         b->recorded = false;
         --list.live;
-        if (list.indexed) list.index.erase(r.handler.identity());
         const std::size_t at = static_cast<std::size_t>(b - list.items.data());
+        if (list.indexed) list.index_drop(at);
         if (emitting_ > 0) {
             // A running walk may be inside this very handler.
             to_release_.emplace_back(r.event, at);
@@ -168,11 +221,7 @@ void Emitter::compact() {
         const std::size_t dead = list.items.size() - list.live;
         if (dead > 0 && dead >= list.live) {
             std::erase_if(list.items, [](const Binding& b) { return b.dead; });
-            if (list.indexed) {
-                list.index.clear();
-                for (std::size_t i = 0; i < list.items.size(); ++i)
-                    list.index.emplace(list.items[i].handler.identity(), i);
-            }
+            if (list.indexed) list.index_all();
         }
         ++it;
     }

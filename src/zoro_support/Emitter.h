@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/Dynamic.h"
@@ -119,17 +118,34 @@ private:
         bool recorded = true;
         bool dead = false;
     };
-    struct IdentityHash {
-        std::size_t operator()(const base::HandlerIdentity& id) const { return id.hash(); }
-    };
     // One id's bindings in binding order, dead ones included until swept.
     struct List {
+        // A place in the index: a live binding's position in `items` and
+        // its handler's hash.
+        struct Slot {
+            std::size_t hash;
+            std::size_t at;
+        };
         std::vector<Binding> items;
         std::size_t live = 0;
-        // The position in `items` of each live binding, kept once the list
-        // has grown long (a short one is searched).
-        std::unordered_map<base::HandlerIdentity, std::size_t, IdentityHash> index;
+        // The position of each live binding by its handler's identity, kept
+        // once the list has grown long (a short one is searched): one table
+        // of slots probed in turn, at most half of them used, so that a
+        // binding costs no allocation of its own (a scene's list holds two
+        // of every member).
+        std::vector<Slot> index;
+        std::size_t index_used = 0;  // slots that hold or held a binding
         bool indexed = false;
+
+        Binding* find_indexed(const EventHandler& handler);
+        // The binding at `at`, live, enters the index / leaves it.
+        void index_add(std::size_t at);
+        void index_drop(std::size_t at);
+        // Makes the index anew from the live bindings.
+        void index_all();
+
+    private:
+        void place(std::size_t hash, std::size_t at);
     };
     struct Removal {
         int event;

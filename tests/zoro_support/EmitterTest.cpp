@@ -191,7 +191,7 @@ TEST(Emitter, DestroyingTheHandlersOwnerInsideItIsSafe) {
 // now and then. Before the handlers under test the id holds `fillers` others,
 // none (a short list) or enough for the long form.
 TEST(Emitter, ALongListBindsRemovesAndReleasesAsAShortOne) {
-    for (const int fillers : {0, 40}) {
+    for (const int fillers : {0, 40, 1000}) {
         SCOPED_TRACE(fillers);
         Emitter e;
         EmitterLog log;
