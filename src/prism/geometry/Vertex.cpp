@@ -1,6 +1,7 @@
 #include "prism/geometry/Vertex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <new>
 
@@ -84,14 +85,20 @@ namespace {
 // alive, and a part handed out keeps alive what it needs. The counts live in
 // the block too (a count outlives its objects while weak references remain),
 // so the memory goes with the last of the three counts.
-constexpr std::size_t count_room = 96;
-constexpr std::size_t levels = 3;
+// The rooms of the head and of each level's count (leaves, sets,
+// vertices: a count holds its deleter, which holds the levels below).
+constexpr std::size_t head_room = 16;
+constexpr std::array<std::size_t, 3> count_rooms = {48, 64, 80};
 
 struct Layout {
     std::size_t n;
     static constexpr std::size_t head() { return 0; }
-    static constexpr std::size_t count(std::size_t level) { return count_room * (level + 1); }
-    static constexpr std::size_t vertices() { return count(levels); }
+    static constexpr std::size_t count(std::size_t level) {
+        std::size_t at = head_room;
+        for (std::size_t below = 0; below < level; ++below) at += count_rooms[below];
+        return at;
+    }
+    static constexpr std::size_t vertices() { return count(count_rooms.size()); }
     std::size_t positions() const { return vertices() + n * sizeof(Vertex); }
     std::size_t first_coords() const { return positions() + n * sizeof(Vector); }
     std::size_t sets() const { return first_coords() + n * sizeof(TextureCoord); }
@@ -100,16 +107,18 @@ struct Layout {
 
 constexpr std::size_t part_align =
     std::max({alignof(Vertex), alignof(Vector), alignof(TextureCoord), alignof(TextureCoordSet)});
-static_assert(part_align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && count_room % part_align == 0 &&
-                  sizeof(Vertex) % part_align == 0 && sizeof(Vector) % part_align == 0 &&
-                  sizeof(TextureCoord) % part_align == 0 && sizeof(TextureCoordSet) % part_align == 0,
+static_assert(part_align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && head_room % part_align == 0 &&
+                  count_rooms[0] % part_align == 0 && count_rooms[1] % part_align == 0 &&
+                  count_rooms[2] % part_align == 0 && sizeof(Vertex) % part_align == 0 &&
+                  sizeof(Vector) % part_align == 0 && sizeof(TextureCoord) % part_align == 0 &&
+                  sizeof(TextureCoordSet) % part_align == 0,
               "each part list starts aligned after the one before it");
 
 // The block's head: how many of its counts are still made.
 struct Head {
     std::size_t counts = 0;
 };
-static_assert(sizeof(Head) <= count_room);
+static_assert(sizeof(Head) <= head_room);
 
 // Where the list of T starts, to make its objects in.
 template <class T>
@@ -143,7 +152,7 @@ struct InBlock {
     template <class U>
     InBlock(const InBlock<U, Level>& o) : block(o.block) {}
     T* allocate(std::size_t n) {
-        static_assert(sizeof(T) <= count_room, "a count fits its room");
+        static_assert(sizeof(T) <= count_rooms[Level], "a count fits its room");
         static_assert(alignof(T) <= part_align, "a count's room is aligned for it");
         if (n != 1) throw std::bad_alloc();
         ++at<Head>(block, Layout::head())->counts;
