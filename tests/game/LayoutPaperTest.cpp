@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "BuiltAssets.h"
 #include "PaperDeskSupport.h"
 #include "game/components/LayoutPage.h"
 #include "game/components/LayoutPaper.h"
 #include "game/components/ObjectIdentifier.h"
+#include "game/importers/Table.h"
 #include "prism/Rectangle.h"
 #include "ui/SpriteButton.h"
 #include "zoro/Text.h"
@@ -190,6 +192,50 @@ TEST_F(Layout, AnArticleIsLaidOutAsHeadlineAndBodyBlocksWithFillerLinesBetween) 
     ASSERT_EQ(textTops().size(), tops.size());
     for (std::size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(textTops()[i], tops[i], 1e-9) << i;
     EXPECT_EQ(paper->fakeTexts().size(), 16u);
+}
+
+// The faces the build sets the paper in: every story of the shipped table,
+// with one of its headlines and every body line standing, fits the front
+// page, the smallest, in the built fonts. A wider face or a larger body
+// size ran the longest stories past the page's foot, over its number.
+TEST_F(Layout, EveryShippedStoryFitsTheFrontPageInTheBuiltFaces) {
+    for (const char* id : {"kestlundheadline", "kestlundarticle"}) {
+        const std::string path = std::string("assets/fonts/") + id + ".fnt";
+        const auto description = builtassets::item(path);
+        ASSERT_TRUE(description) << path;
+        zoro::Zoro::resources->destroy(path, true);
+        zoro::Zoro::resources->add(zoro::resource::Resource::make<prism::BitmapFont>(
+            Dynamic::map({{"id", path},
+                          {"font_data", *description},
+                          {"pages", Dynamic::array({Dynamic(prism_test::page_texture(path + ".png", 256, 256))})}})));
+    }
+    const auto table = builtassets::item(ArticleManager::TABLE);
+    ASSERT_TRUE(table);
+    // Each story: its two headlines, then its body lines.
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> stories;
+    for (const auto& row : importers::splitTable(*table)) {
+        const std::string type = importers::trimCell(row.text(0));
+        if (type == "Title")
+            stories.push_back({row.text(1), {}});
+        else if (!stories.empty() && (type == "headline" || type == "content"))
+            stories.back().second.push_back({type, row.text(1)});
+    }
+    ASSERT_GT(stories.size(), 20u);
+    for (const auto& [title, lines] : stories)
+        for (std::size_t struck : {0, 1}) {
+            SCOPED_TRACE(title + ", headline " + std::to_string(1 - struck) + " standing");
+            week(1, lines);
+            ArticleManager::getActiveArticleArray()[0]->content[struck]->scratched = true;
+            paper->initPages(1);
+            ASSERT_TRUE(paper->fillCurrentPage(0));
+            // Filler lines are what room is left: none may be owed.
+            EXPECT_GE(page(0).get_float("fakesPerText", -1), 0);
+            const auto& area = *paper->pageOneArea();
+            const auto& blocks = page(0).get("texts");
+            ASSERT_GT(blocks.size(), 1u);
+            const auto last = blocks.at(blocks.size() - 1).get("bounds").as<prism::Rectangle>();
+            EXPECT_LE(last->y + last->h, area.get_pos()->y + area.get_size()->y + 1e-9);
+        }
 }
 
 TEST_F(Layout, StruckLinesAreLeftOffTheLayout) {

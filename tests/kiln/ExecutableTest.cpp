@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include <zlib.h>
 
@@ -360,7 +361,11 @@ const StartupCase kStartupCases[] = {
      [] {
          const std::string id = "assets/fonts/kestlund_2.fnt";
          std::string text = programtest::built_item(id);
-         text.replace(text.find(" size=") + 6, 2, "400000");
+         // The size and the line height, whatever face the font is made from.
+         for (const auto& [key, value] : {std::pair{" size=", "400000"}, std::pair{" lineHeight=", "37"}}) {
+             const auto at = text.find(key) + std::string(key).size();
+             text.replace(at, text.find(' ', at) - at, value);
+         }
          return good_files_with(kContainer, container_with(id, text));
      },
      255,

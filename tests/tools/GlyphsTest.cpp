@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "common/Glyphs.h"
@@ -33,6 +34,28 @@ TEST(Glyphs, ASmallSerifRKeepsItsArm) {
         const assettools::Face face("DejaVuSerif.ttf", size);
         EXPECT_GE(armInk(face.glyph('r')), 200);
     }
+}
+
+TEST(Glyphs, FacesAreFoundByFileInTheFontFolders) {
+    // The period faces lie in their own packages' folders, OpenType and
+    // TrueType alike.
+    for (const char* file :
+         {"DejaVuSans.ttf", "LinLibertine_R.otf", "EBGaramond12-Regular.otf", "OldStandard-Bold.ttf"}) {
+        SCOPED_TRACE(file);
+        const assettools::Face face(file, 16);
+        EXPECT_TRUE(face.has('g'));
+        EXPECT_GT(face.glyph('g').advance, 4);
+    }
+    // A face no package holds names the folders searched; a path is refused
+    // before any is searched.
+    try {
+        const assettools::Face missing("NoSuchFace.ttf", 16);
+        ADD_FAILURE() << "a missing face was opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/usr/share/fonts/truetype/fonts-oldstandard"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(assettools::Face("../dejavu/DejaVuSans.ttf", 16), std::runtime_error);
 }
 
 }  // namespace

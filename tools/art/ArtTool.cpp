@@ -32,6 +32,7 @@
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 
+#include "common/Glyphs.h"
 #include "common/Image.h"
 
 namespace fs = std::filesystem;
@@ -43,21 +44,14 @@ namespace {
 constexpr int kPadding = 1;  // empty pixels between frames, so no filter reads a neighbour
 constexpr const char* kAtlasNs = "urn:kestlund:atlas";
 
-// The only faces a sheet may use: fontconfig is pointed at these folders
+// The only faces a sheet may use: fontconfig is pointed at the font folders
 // alone, so a build draws the same glyphs on every machine that has the
 // packages tools/install-deps.sh installs, and a face missing is an error
 // rather than a silent fallback.
-const char* const kFontFolders[] = {
-    "/usr/share/fonts/truetype/dejavu",
-    "/usr/share/fonts/opentype/ebgaramond",
-    "/usr/share/fonts/opentype/linux-libertine",
-    "/usr/share/fonts/truetype/fonts-oldstandard",
-};
-
 void use_only_our_fonts(const fs::path& cache) {
     std::ostringstream conf;
     conf << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
-    for (const char* folder : kFontFolders) conf << "  <dir>" << folder << "</dir>\n";
+    for (const auto& folder : font_folders()) conf << "  <dir>" << folder.string() << "</dir>\n";
     conf << "  <cachedir>" << cache.string() << "</cachedir>\n"
          << "  <config><rescan><int>0</int></rescan></config>\n</fontconfig>\n";
     const fs::path file = cache / "fonts.conf";

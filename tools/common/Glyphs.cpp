@@ -23,14 +23,31 @@ double from_26_6(FT_Pos v) { return static_cast<double>(v) / 64.0; }
 
 }  // namespace
 
-std::filesystem::path font_folder() { return "/usr/share/fonts/truetype/dejavu"; }
+const std::vector<std::filesystem::path>& font_folders() {
+    static const std::vector<std::filesystem::path> folders = {
+        "/usr/share/fonts/truetype/dejavu",
+        "/usr/share/fonts/opentype/ebgaramond",
+        "/usr/share/fonts/opentype/linux-libertine",
+        "/usr/share/fonts/truetype/fonts-oldstandard",
+    };
+    return folders;
+}
+
+std::filesystem::path face_path(const std::string& file) {
+    if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+        throw std::runtime_error("a face is named by its file in the font folders, not \"" + file + "\"");
+    for (const auto& folder : font_folders())
+        if (std::filesystem::is_regular_file(folder / file)) return folder / file;
+    std::string where;
+    for (const auto& folder : font_folders()) where += (where.empty() ? "" : ", ") + folder.string();
+    throw std::runtime_error("the face " + file + " is in none of " + where +
+                             " (tools/install-deps.sh installs its package)");
+}
 
 Face::Face(const std::string& file, int pixel_size, bool mono)
     : m_impl(std::make_unique<Impl>()), m_size(pixel_size), m_mono(mono) {
-    if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
-        throw std::runtime_error("a face is named by its file in the font folder, not \"" + file + "\"");
+    const std::string path = face_path(file).string();
     check(FT_Init_FreeType(&m_impl->library), "start");
-    const std::string path = (font_folder() / file).string();
     check(FT_New_Face(m_impl->library, path.c_str(), 0, &m_impl->face), "open " + path);
     check(FT_Set_Pixel_Sizes(m_impl->face, 0, static_cast<FT_UInt>(pixel_size)), "size " + file);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Glyphs rasterised with FreeType from the DejaVu faces: coverage bitmaps with
-// their metrics, kerning, and text painted onto an Image.
+// Glyphs rasterised with FreeType from the faces of the font packages
+// tools/install-deps.sh installs: coverage bitmaps with their metrics,
+// kerning, and text painted onto an Image.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,12 +29,20 @@ struct Glyph {
     }
 };
 
-// The folder of the DejaVu faces on this machine.
-std::filesystem::path font_folder();
+// The folders of the only faces the tools use, in the order a face's file is
+// looked for: the DejaVu faces and the period faces (EB Garamond, Linux
+// Libertine, Old Standard), where Debian's packages put them. A face found
+// nowhere else is an error, never a fallback, so every machine with the
+// packages builds the same glyphs.
+const std::vector<std::filesystem::path>& font_folders();
+
+// The file of a face ("LinLibertine_R.otf") in the first of those folders
+// that holds it; throws when none does or the name is not a plain file name.
+std::filesystem::path face_path(const std::string& file);
 
 class Face {
 public:
-    // A face file from the font folder ("DejaVuSerif.ttf") at a pixel height.
+    // A face file from the font folders ("DejaVuSerif.ttf") at a pixel height.
     // `mono` renders hard one-bit edges, for small pixel-art text.
     Face(const std::string& file, int pixel_size, bool mono = false);
     ~Face();

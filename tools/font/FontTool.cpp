@@ -1,9 +1,10 @@
-// Rasterises the bitmap fonts from the DejaVu faces and writes each as a
+// Rasterises the bitmap fonts from the installed faces (the DejaVu and the
+// period faces, common/Glyphs.h) and writes each as a
 // text BMFont description with one PNG page:
 //
 //   kestlund_font <fonts.json> <output folder>
 //
-// fonts.json lists the fonts: {"id", "face" (a DejaVu file name), "size" (pixel
+// fonts.json lists the fonts: {"id", "face" (a face's file name), "size" (pixel
 // height), "point_size" (the size the description reports, when the face is
 // to draw smaller than its nominal size, as a small hand does; default: size),
 // "mono" (hard edges), "sdf" (a signed distance field, for text drawn
