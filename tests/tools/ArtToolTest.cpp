@@ -49,7 +49,7 @@ TEST(ArtTool, RendersAFrameWithItsPixelsAndItsWords) {
                                       "k:polygons='card.txt'>"
                                       "<rect x='-20' y='-20' width='200' height='200' fill='#204080'/>"
                                       "<text x='4' y='16' font-family='DejaVu Sans' font-size='12' fill='#ffffff'>"
-                                      "<tspan x='4'>Kest</tspan><tspan x='4' dy='14'>lund  news</tspan></text>"
+                                      "<tspan x='4'>Kest</tspan><tspan x='4' dy='14'>lund  in</tspan></text>"
                                       "</svg>"
                                       "<svg k:frame='dot' x='100' y='0' width='8' height='8'>"
                                       "<circle cx='4' cy='4' r='3' fill='#ff0000'/></svg>"
@@ -72,7 +72,7 @@ TEST(ArtTool, RendersAFrameWithItsPixelsAndItsWords) {
     // at 12 pixels (DejaVu Sans's "H" is 0.73 em tall).
     ASSERT_EQ((*card)["words"].size(), 1u);
     const json& w = (*card)["words"][0];
-    EXPECT_EQ(w["text"], "Kest\nlund news");
+    EXPECT_EQ(w["text"], "Kest\nlund in");
     EXPECT_NEAR(w["cap"].get<double>(), 8.75, 0.5);
     EXPECT_GE(w["x"].get<int>(), 4);
     EXPECT_LE(w["x"].get<int>(), 6);
@@ -123,6 +123,11 @@ TEST(ArtTool, RefusesSheetsItCannotDrawAsMeant) {
         {"<svg k:frame='a' x='190' y='0' width='20' height='8'/>", "does not lie within the sheet"},
         {"<svg k:frame='a' x='0' y='0' width='8' height='8' k:polygons='../x.txt'/>", "must stay below"},
         {"<rect width='5' height='5'/>", "no frame"},
+        // Words that a face too wide runs past the frame's right edge would
+        // be drawn cut off.
+        {"<svg k:frame='a' x='0' y='0' width='40' height='12'><text x='2' y='10' font-family='DejaVu Sans' "
+         "font-size='9'>Kestlund Clarion</text></svg>",
+         "frame \"a\": the words \"Kestlund Clarion\" reach past its edge"},
     };
     const fs::path dir = fs::temp_directory_path() / ("kestlund-art-refuse-" + std::to_string(::getpid()));
     for (const auto& c : cases) {

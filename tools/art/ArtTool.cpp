@@ -376,11 +376,17 @@ void build_atlas(const fs::path& sheet_path, const fs::path& out) {
         for (const auto& id : f.texts) {
             RsvgRectangle ink, cap;
             if (!ink_of(drawn.get(), id, viewport, ink) || !ink_of(capitals.get(), id, viewport, cap)) continue;
-            const int left = std::max(0, static_cast<int>(std::floor(ink.x)) - f.sx);
-            const int top = std::max(0, static_cast<int>(std::floor(ink.y)) - f.sy);
-            const int right = std::min(f.w, static_cast<int>(std::ceil(ink.x + ink.width)) - f.sx);
-            const int bottom = std::min(f.h, static_cast<int>(std::ceil(ink.y + ink.height)) - f.sy);
+            const int left = static_cast<int>(std::floor(ink.x)) - f.sx;
+            const int top = static_cast<int>(std::floor(ink.y)) - f.sy;
+            const int right = static_cast<int>(std::ceil(ink.x + ink.width)) - f.sx;
+            const int bottom = static_cast<int>(std::ceil(ink.y + ink.height)) - f.sy;
             if (right <= left || bottom <= top) continue;
+            // The frame shows only what lies within it: a word that reaches
+            // past its edge would be drawn cut, so a larger or wider face
+            // that no longer fits stops the build instead.
+            if (left < 0 || top < 0 || right > f.w || bottom > f.h)
+                throw std::runtime_error("frame \"" + f.name + "\": the words \"" + text_of[id] +
+                                         "\" reach past its edge");
             f.words.push_back({{"x", left},
                                {"y", top},
                                {"w", right - left},
