@@ -352,6 +352,39 @@ TEST(BuiltAtlases, EveryHintsWordsKeepClearOfItsBorders) {
     }
 }
 
+// The red buttons' words sit on the plate inside the button's two-pixel dark
+// rim. Set in a wider face, "TO THE STORES" ran over the rim to the frame's
+// edge, where it read as cut.
+TEST(BuiltAtlases, TheRedButtonsWordsStayOnTheirPlates) {
+    constexpr double kRim = 3;  // the rim and a pixel of the plate
+    const struct {
+        const char* atlas;
+        const char* frame;
+    } buttons[] = {{"desk", "send_to_print.png"}, {"desk", "send_to_stores.png"}, {"print", "print.png"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.frame);
+        const Dynamic frames = base::json::parse(required(kPacks + b.atlas + ".json")).get("frames");
+        bool found = false;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Dynamic& frame = frames.at(i);
+            if (frame.get_string("filename", "") != b.frame) continue;
+            found = true;
+            const double width = frame.get("frame").get_float("w", 0), height = frame.get("frame").get_float("h", 0);
+            const Dynamic words = frame.get("words");
+            ASSERT_TRUE(words.is_array() && words.size() > 0);
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                const Dynamic& w = words.at(k);
+                const double left = w.get_float("x", 0), top = w.get_float("y", 0);
+                EXPECT_GE(left, kRim);
+                EXPECT_GE(top, kRim);
+                EXPECT_LE(left + w.get_float("w", 0), width - kRim);
+                EXPECT_LE(top + w.get_float("h", 0), height - kRim);
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 // Each ending's front page shows, between its headline and the words under
 // it, a picture of its own: with one picture for two endings the player could
 // not tell from it what became of the city.
