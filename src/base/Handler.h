@@ -119,6 +119,13 @@ public:
         h.id_.token = key | (std::uint64_t(1) << 63);
         return h;
     }
+    // The binding `keyed(owner, key, f)` names, calling what `source` calls:
+    // many bindings of one callable made once cost no allocation each.
+    static Handler keyed_like(const void* owner, std::uint64_t key, const Handler& source) {
+        Handler h = keyed_mark(owner, key);
+        h.fn_ = source.fn_;
+        return h;
+    }
     explicit operator bool() const { return static_cast<bool>(fn_); }
     const HandlerIdentity& identity() const { return id_; }
 

@@ -112,10 +112,25 @@ Quaternion& Quaternion::multiplyScalar(double f) {
     return *this;
 }
 
+Quaternion::~Quaternion() = default;
+
+Vector& Quaternion::euler() const {
+    if (!euler_) euler_ = std::make_unique<Vector>(euler_angles_[0], euler_angles_[1], euler_angles_[2]);
+    return *euler_;
+}
+
 void Quaternion::update_euler() {
     if (ignore_euler) return;
-    // The order-0 Euler angles, written by the vector's own multi-component protocol.
-    euler.setEulerFromQuaternion(*this, 0);
+    // The order-0 Euler angles, written by the vector's own multi-component
+    // protocol once the vector is made; until then the same derivation's
+    // numbers.
+    if (euler_) {
+        euler_->setEulerFromQuaternion(*this, 0);
+        return;
+    }
+    Vector angles;
+    angles.setEulerFromQuaternion(*this, 0);
+    euler_angles_ = {angles.x, angles.y, angles.z};
 }
 
 Vector Quaternion::toeuler() const {

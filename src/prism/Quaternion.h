@@ -1,7 +1,13 @@
 #pragma once
 // A mutable rotation quaternion (x, y, z, w), identity (0, 0, 0, 1) by default,
-// that keeps its Euler angles (radians, order X Y Z) in `euler` and reports
+// that keeps its Euler angles (radians, order X Y Z) in `euler()` and reports
 // every change of a component to that component's listener.
+//
+// Most quaternions (every unturned sprite's) are never asked for their Euler
+// vector: it is a vector object only from its first reach. Until then the
+// angles are three numbers derived by the same steps, so the vector made
+// then holds what it would have held all along, and it has no listener to
+// have missed a call.
 //
 // Ownership follows the vector's: a plain object held inline or, where several
 // owners share it, by std::shared_ptr; new quaternions are returned by value; a
@@ -20,6 +26,7 @@
 // The quaternion is never normalised implicitly.
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -39,9 +46,6 @@ public:
     double y = 0;
     double z = 0;
     double w = 1;
-    // Derived on every change, not by the constructor: a quaternion made with
-    // anything but the identity carries (0, 0, 0) until its first change.
-    Vector euler;
     bool ignore_listeners = false;
     Listener listen_x;
     Listener listen_y;
@@ -54,6 +58,13 @@ public:
     explicit Quaternion(double x_ = 0, double y_ = 0, double z_ = 0, double w_ = 1) : x(x_), y(y_), z(z_), w(w_) {}
     Quaternion(const Quaternion& o) : base::Object(), x(o.x), y(o.y), z(o.z), w(o.w) {}
     Quaternion& operator=(const Quaternion&) = delete;
+    ~Quaternion() override;
+
+    // The Euler vector, derived on every change, not by the constructor: a
+    // quaternion made with anything but the identity carries (0, 0, 0) until
+    // its first change. The same object on every call; its `w` is never
+    // written.
+    Vector& euler() const;
 
     double get_x() const { return x; }
     double get_y() const { return y; }
@@ -147,6 +158,10 @@ public:
     }
 
 private:
+    // The Euler vector once reached, and the angles it holds until then.
+    mutable std::unique_ptr<Vector> euler_;
+    std::array<double, 3> euler_angles_{};
+
     double after_write(const Listener& listener, const double& component) {
         if (!ignore_euler) update_euler();
         if (listener && !ignore_listeners) listener(component);

@@ -41,7 +41,7 @@ void Spatial::refresh(const std::shared_ptr<T>& held, const Listener& listener,
 // `owner_` before it goes, so it is alive whenever it is set.
 void Spatial::report_pos(const std::shared_ptr<Vector>& v) const {
     if (ignore_listeners) return;
-    if (owner_ && pos_changed == owner_->local_pos_entry_)
+    if (owner_ && owner_->is_local_mark(pos_changed.identity(), Transform::local_pos_key))
         owner_->local_pos_changed(v);
     else if (pos_changed)
         pos_changed(v);
@@ -49,7 +49,7 @@ void Spatial::report_pos(const std::shared_ptr<Vector>& v) const {
 
 void Spatial::report_rotation(const std::shared_ptr<Quaternion>& q) const {
     if (ignore_listeners) return;
-    if (owner_ && rotation_changed == owner_->local_rotation_entry_)
+    if (owner_ && owner_->is_local_mark(rotation_changed.identity(), Transform::local_rotation_key))
         owner_->local_rotation_changed(q);
     else if (rotation_changed)
         rotation_changed(q);
@@ -57,7 +57,7 @@ void Spatial::report_rotation(const std::shared_ptr<Quaternion>& q) const {
 
 void Spatial::report_scale(const std::shared_ptr<Vector>& v) const {
     if (ignore_listeners) return;
-    if (owner_ && scale_changed == owner_->local_scale_entry_)
+    if (owner_ && owner_->is_local_mark(scale_changed.identity(), Transform::local_scale_key))
         owner_->local_scale_changed(v);
     else if (scale_changed)
         scale_changed(v);
@@ -98,11 +98,16 @@ Spatial::Spatial(const std::shared_ptr<void>& block)
               std::shared_ptr<Quaternion>(block, &static_cast<FrameObjects*>(block.get())->rotation),
               std::shared_ptr<Vector>(block, &static_cast<FrameObjects*>(block.get())->scale)) {}
 
+// Its change functions too wait for the first object they would go on.
 Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater) {
-    Listener::bound_three<&Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>(
-        this, pos_listener_, rotation_listener_, scale_listener_);
     set_matrix(std::move(matrix));
     unmade_ = 1 | 2 | 4;
+}
+
+void Spatial::make_listeners() {
+    // The three change functions in one allocation.
+    Listener::bound_three<&Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>(
+        this, pos_listener_, rotation_listener_, scale_listener_);
 }
 
 void Spatial::make_parts() const {
@@ -119,9 +124,7 @@ void Spatial::make_parts() const {
 
 Spatial::Spatial(std::shared_ptr<Matrix> matrix, std::shared_ptr<Vector> pos, std::shared_ptr<Quaternion> rotation,
                  std::shared_ptr<Vector> scale) {
-    // The three change functions in one allocation.
-    Listener::bound_three<&Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>(
-        this, pos_listener_, rotation_listener_, scale_listener_);
+    make_listeners();
     set_matrix(std::move(matrix));
     set_pos(std::move(pos));
     set_rotation(std::move(rotation));
@@ -172,6 +175,7 @@ const std::shared_ptr<Vector>& Spatial::set_pos(std::shared_ptr<Vector> v) {
     undirect(pos_.get());
     pos_ = std::move(v);
     if (pos_) {
+        if (!pos_listener_) make_listeners();
         Vector::Listen(*pos_, pos_listener_);
         direct(*pos_, pos_listener_);
         report_pos(std::shared_ptr<Vector>(pos_));
@@ -183,6 +187,7 @@ const std::shared_ptr<Quaternion>& Spatial::set_rotation(std::shared_ptr<Quatern
     unmade_ &= ~2;
     rotation_ = std::move(q);
     if (rotation_) {
+        if (!rotation_listener_) make_listeners();
         Quaternion::Listen(*rotation_, rotation_listener_);
         report_rotation(std::shared_ptr<Quaternion>(rotation_));
     }
@@ -194,6 +199,7 @@ const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
     undirect(scale_.get());
     scale_ = std::move(v);
     if (scale_) {
+        if (!scale_listener_) make_listeners();
         Vector::Listen(*scale_, scale_listener_);
         direct(*scale_, scale_listener_);
         report_scale(std::shared_ptr<Vector>(scale_));

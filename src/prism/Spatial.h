@@ -57,7 +57,8 @@ private:
     // by the transform).
     Transform* owner_ = nullptr;
     // The change functions, bound to this frame; the destructor cuts them
-    // off, so an object that outlives the frame calls nothing.
+    // off, so an object that outlives the frame calls nothing. Empty until
+    // the frame holds its first object.
     Listener pos_listener_;
     std::shared_ptr<Vector> pos_;
     std::shared_ptr<Quaternion> rotation_;
@@ -133,6 +134,8 @@ private:
     // The position, rotation and scale not made yet, made now, as the
     // constructor would have made them (reporting nothing).
     void make_parts() const;
+    // The three change functions, made with the first object they go on.
+    void make_listeners();
     // Which of them are not made yet (1 position, 2 rotation, 4 scale).
     unsigned char unmade_ = 0;
 

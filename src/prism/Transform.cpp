@@ -73,11 +73,6 @@ const base::Reflection& Transform::static_reflection() {
 
 namespace {
 
-// Keys of the marks a transform puts in its local frame's callbacks.
-constexpr std::uint64_t local_pos_key = 0x6c706f73;       // "lpos"
-constexpr std::uint64_t local_rotation_key = 0x6c726f74;  // "lrot"
-constexpr std::uint64_t local_scale_key = 0x6c73636c;     // "lscl"
-
 // A new transform's objects, made together in one block: the two frames'
 // first matrices, positions, rotations and scales and the origin. They are
 // as separate as any others (each handed out keeps the block), only made
@@ -105,12 +100,6 @@ struct TransformFrames {
 }  // namespace
 
 Transform::Transform() : zoro::ID("transform") {
-    // The local frame's callbacks are marks: while the frame is this
-    // transform's, it calls the reactions directly (see Spatial::report_to);
-    // a frame that leaves gets callables in their place (`unlink_local`).
-    local_pos_entry_ = VectorHandler::keyed_mark(this, local_pos_key);
-    local_rotation_entry_ = RotationHandler::keyed_mark(this, local_rotation_key);
-    local_scale_entry_ = VectorHandler::keyed_mark(this, local_scale_key);
     const auto objects = std::make_shared<TransformObjects>();
     const auto frames = std::make_shared<TransformFrames>(objects);
     set_local(std::shared_ptr<Spatial>(frames, &frames->local));
@@ -121,7 +110,7 @@ Transform::Transform() : zoro::ID("transform") {
 
 Transform::~Transform() {
     // Leave no entry behind that a later transform at this address would match.
-    if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
+    if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry());
     // The frame keeps the marks, which call nothing.
     if (local_ && local_->owner_ == this) local_->owner_ = nullptr;
 }
@@ -140,31 +129,27 @@ void Transform::unlink_local() {
     // the cell for the call would not keep the transform alive either.
     const std::weak_ptr<Transform*> weak = life_cell();
     Spatial& frame = *local_;
-    if (frame.pos_changed == local_pos_entry_)
+    if (is_local_mark(frame.pos_changed.identity(), local_pos_key))
         frame.pos_changed =
             VectorHandler::keyed(this, local_pos_key, [weak, self = this](const std::shared_ptr<Vector>& v) {
                 if (!weak.expired()) self->local_pos_changed(v);
             });
-    if (frame.rotation_changed == local_rotation_entry_)
+    if (is_local_mark(frame.rotation_changed.identity(), local_rotation_key))
         frame.rotation_changed =
             RotationHandler::keyed(this, local_rotation_key, [weak, self = this](const std::shared_ptr<Quaternion>& q) {
                 if (!weak.expired()) self->local_rotation_changed(q);
             });
-    if (frame.scale_changed == local_scale_entry_)
+    if (is_local_mark(frame.scale_changed.identity(), local_scale_key))
         frame.scale_changed =
             VectorHandler::keyed(this, local_scale_key, [weak, self = this](const std::shared_ptr<Vector>& v) {
                 if (!weak.expired()) self->local_scale_changed(v);
             });
 }
 
-const Transform::TransformHandler& Transform::parent_entry() {
-    if (!parent_entry_) {
-        const std::weak_ptr<Transform*> weak = life_cell();
-        parent_entry_ = TransformHandler::keyed(this, child_entry_key, [weak, self = this](Transform& parent) {
-            if (!weak.expired()) self->on_parent_cleaned(parent);
-        });
-    }
-    return parent_entry_;
+Transform::TransformHandler Transform::parent_entry() const {
+    // Never called (see the declaration); a list keeps no empty handler.
+    static const TransformHandler shared_callable([](Transform&) {});
+    return TransformHandler::keyed_like(this, child_entry_key, shared_callable);
 }
 
 bool Transform::attach_owner(TransformOwner* owner) {
@@ -205,9 +190,12 @@ const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s)
     // The replaced frame keeps its callbacks, which reach this transform
     // through their handlers.
     unlink_local();
-    s->pos_changed = local_pos_entry_;
-    s->rotation_changed = local_rotation_entry_;
-    s->scale_changed = local_scale_entry_;
+    // Marks: while the frame is this transform's, it calls the reactions
+    // directly; a frame that leaves gets callables in their place
+    // (`unlink_local`).
+    s->pos_changed = VectorHandler::keyed_mark(this, local_pos_key);
+    s->rotation_changed = RotationHandler::keyed_mark(this, local_rotation_key);
+    s->scale_changed = VectorHandler::keyed_mark(this, local_scale_key);
     s->owner_ = this;
     local_ = std::move(s);
     return local_;
@@ -236,7 +224,7 @@ Transform::Ptr Transform::set_parent(Ptr p) {
         if (t.get() == this) throw std::runtime_error("Transform:: a transform cannot be its own ancestor");
     }
     set_dirty(true);
-    if (const Ptr old = parent_.lock()) take_out(old->_clean_handlers, parent_entry_);
+    if (const Ptr old = parent_.lock()) take_out(old->_clean_handlers, parent_entry());
     parent_ = p;
     parent_at_ = p.get();
     propagate_parent(p);
@@ -318,10 +306,11 @@ void Transform::clean() {
             // L = T(pos) x S(scale) x R x T(-origin), element by element,
             // summed in the order the matrix products would sum.
             // Most things never turn: the unit rotation's matrix is known.
+            // A turned one is made here, not kept: only the computation reads it.
             static const std::array<double, 16> unturned = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             const bool turned = !(rotation->x == 0 && rotation->y == 0 && rotation->z == 0 && rotation->w == 1);
-            if (turned) rotation_matrix_.makeRotationFromQuaternion(*rotation);
-            const auto& r = turned ? rotation_matrix_.elements : unturned;
+            const std::array<double, 16> r =
+                turned ? Matrix().makeRotationFromQuaternion(*rotation).elements : unturned;
             auto& l = matrix->elements;
             const double s[3] = {scale->x, scale->y, scale->z};
             const double o[3] = {-origin->x, -origin->y, -origin->z};
@@ -389,7 +378,7 @@ void Transform::prefetch_for_draw(int stage) const {
     switch (stage) {
         case 0:
             // This transform's own state, read first.
-            prefetch_span(&dirty_, &local_pos_entry_);
+            prefetch_span(&dirty_, &spare_world_);
             break;
         case 1:
             if (const Spatial* local = local_.get()) prefetch_span(&local->matrix_, &local->matrix_);
@@ -399,7 +388,7 @@ void Transform::prefetch_for_draw(int stage) const {
             // address: the parent is not read here.
             if (const Transform* parent = parent_at_) {
                 __builtin_prefetch(reinterpret_cast<const char*>(parent) - 16);
-                prefetch_span(&parent->dirty_, &parent->local_pos_entry_);
+                prefetch_span(&parent->dirty_, &parent->spare_world_);
             }
             break;
         case 2:
@@ -465,8 +454,8 @@ void Transform::local_scale_changed(const std::shared_ptr<Vector>& v) {
 
 bool Transform::pos_report_quiet(const Spatial& local) const {
     const auto empty = [](const auto& list) { return !list || list->empty(); };
-    return local.pos_changed == local_pos_entry_ && empty(_dirty_handlers) && empty(_pos_handlers) &&
-           (!owner_ || owner_->transform_pos_quiet());
+    return is_local_mark(local.pos_changed.identity(), local_pos_key) && empty(_dirty_handlers) &&
+           empty(_pos_handlers) && (!owner_ || owner_->transform_pos_quiet());
 }
 
 template <class List, class Arg, class Tell>
@@ -549,7 +538,7 @@ void Transform::destroy() {
     if (destroying_) return;
     destroying_ = true;
     owner_ = nullptr;
-    if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry_);
+    if (const Ptr parent = parent_.lock()) take_out(parent->_clean_handlers, parent_entry());
     _parent_handlers.reset();
     _origin_handlers.reset();
     _scale_handlers.reset();

@@ -28,6 +28,7 @@
 // Each stays null until its first listen.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,11 +215,6 @@ private:
     std::shared_ptr<Vector> origin_;
     // Without a parent: the world matrix the last computation replaced.
     std::shared_ptr<Matrix> spare_world_;
-    // The local frame's three callbacks as this transform installed them,
-    // marks with nothing to call: a frame whose callback is still one of
-    // these calls the reaction directly (see Spatial::report_to). The
-    // position's is the one a moving thing meets every frame.
-    VectorHandler local_pos_entry_;
 
 public:
     std::shared_ptr<RotationHandlers> _rotation_handlers;
@@ -351,14 +347,32 @@ public:
     std::string toString() const { return "Transform (" + id + ")"; }
 
 private:
-    // Local callbacks and the parent entry hold this cell weakly, so frames and
-    // parents that outlive the transform call nothing. Made when first needed.
+    // The callbacks a frame that left this transform keeps hold this cell
+    // weakly, so a frame that outlives the transform calls nothing. Made
+    // when first needed.
     std::shared_ptr<Transform*> self_;
     const std::shared_ptr<Transform*>& life_cell();
-    // The entry this transform keeps in its parent's clean list; one identity
-    // for its whole life, so it can be found again. Made at the first parent.
-    TransformHandler parent_entry_;
-    const TransformHandler& parent_entry();
+    // The entry this transform keeps in its parent's clean list: one identity
+    // for its whole life (this transform's address and a key), so it can be
+    // found again, and one callable that every entry shares. Only
+    // `propagate_clean` runs a clean list, and it calls a child's reaction
+    // directly (a child takes its entry out before it goes), so the entry
+    // needs no callable of its own nor a hold on this transform's life.
+    TransformHandler parent_entry() const;
+
+    // The local frame's three callbacks as this transform installs them are
+    // marks with nothing to call, named by this transform's address and a
+    // key: a frame whose callback is still one of them calls the reaction
+    // directly (see Spatial::report_pos). They are made when installed and
+    // recognised by their identity, not kept here.
+    static constexpr std::uint64_t local_pos_key = 0x6c706f73;       // "lpos"
+    static constexpr std::uint64_t local_rotation_key = 0x6c726f74;  // "lrot"
+    static constexpr std::uint64_t local_scale_key = 0x6c73636c;     // "lscl"
+    // Whether `h` is this transform's mark of `key`, as `==` against it would tell.
+    bool is_local_mark(const base::HandlerIdentity& h, std::uint64_t key) const {
+        return h.token == (key | (std::uint64_t(1) << 63)) && h.object == this && !h.member_type &&
+               h.member == base::HandlerIdentity{}.member;
+    }
 
     // Makes the transform dirty and runs the dirty handlers (outside
     // construction); `local_changed` false when only the parent moved.
@@ -403,11 +417,6 @@ private:
     // world frame does not decompose and the children are quiet. Then it
     // needs no hold of this transform.
     bool cleans_quietly() const;
-
-    // The other two of the local frame's callbacks (see `local_pos_entry_`).
-    RotationHandler local_rotation_entry_;
-    VectorHandler local_scale_entry_;
-    Matrix rotation_matrix_;  // work matrix of the computation
 };
 
 }  // namespace prism

@@ -113,12 +113,12 @@ TEST(Quaternion, GroupedWritesReportWithLaterComponentsStillOld) {
 TEST(Quaternion, EulerMirrorFollowsEveryChange) {
     Quaternion q(0, 0, 1, 0);
     expect_q(q, 0, 0, 1, 0);
-    EXPECT_TRUE(q.euler.equals(Vector()));  // not derived by the constructor
+    EXPECT_TRUE(q.euler().equals(Vector()));  // not derived by the constructor
     q.set_w(0);
-    EXPECT_NEAR(q.euler.z, HALF_TURN, 1e-15);
+    EXPECT_NEAR(q.euler().z, HALF_TURN, 1e-15);
 
     Recorder rec;
-    Vector::Listen(q.euler, rec.on("euler"));
+    Vector::Listen(q.euler(), rec.on("euler"));
     q.set(0, 0, 0, 1);
     EXPECT_EQ(rec.calls.size(), 3u);
     rec.calls.clear();
@@ -137,12 +137,43 @@ TEST(Quaternion, EulerMirrorFollowsEveryChange) {
 
     // ignore_euler freezes it for single setters; the next grouped write clears it
     q.ignore_euler = true;
-    const Vector before = q.euler.clone();
+    const Vector before = q.euler().clone();
     q.set_y(0.4);
-    EXPECT_TRUE(q.euler.equals(before));
+    EXPECT_TRUE(q.euler().equals(before));
     q.set(0, 0, std::sin(HALF_TURN / 4), std::cos(HALF_TURN / 4));
     EXPECT_FALSE(q.ignore_euler);
-    EXPECT_NEAR(q.euler.z, HALF_TURN / 2, 1e-15);
+    EXPECT_NEAR(q.euler().z, HALF_TURN / 2, 1e-15);
+}
+
+// The Euler vector is made when first reached: reached only after a run of
+// changes, it must hold what a vector reached from the start holds, frozen
+// writes and direct component writes included.
+TEST(Quaternion, EulerReachedLateReadsAsReachedFromTheStart) {
+    const std::vector<std::function<void(Quaternion&)>> steps = {
+        [](Quaternion&) {},  // never changed: (0, 0, 0, 0)
+        [](Quaternion& q) { q.setFromAxisAngle(Vector(0, 0, 1), 0.7); },
+        [](Quaternion& q) { q.set_x(0.2); },
+        [](Quaternion& q) { q.ignore_euler = true; },
+        [](Quaternion& q) { q.set_y(0.5); },           // frozen
+        [](Quaternion& q) { q.z = 0.9; },              // past the setters
+        [](Quaternion& q) { q.multiplyScalar(0.5); },  // re-derived, one by one
+        [](Quaternion& q) { q.ignore_euler = true; },
+        [](Quaternion& q) { q.set(0.1, 0.2, 0.3, 0.9); },  // grouped: clears the freeze
+        [](Quaternion& q) { q.normalize(); },
+    };
+    for (std::size_t n = 0; n <= steps.size(); ++n) {
+        SCOPED_TRACE(n);
+        Quaternion early(0, 0, 1, 0), late(0, 0, 1, 0);
+        early.euler();
+        for (std::size_t i = 0; i < n; ++i) {
+            steps[i](early);
+            steps[i](late);
+        }
+        const Vector& e = early.euler();
+        const Vector& l = late.euler();
+        EXPECT_EQ(std::vector<double>({l.x, l.y, l.z, l.w}), std::vector<double>({e.x, e.y, e.z, e.w}));
+        EXPECT_EQ(&late.euler(), &l);  // one object from then on
+    }
 }
 
 TEST(Quaternion, TextEqualityArraysAndClones) {
@@ -164,8 +195,8 @@ TEST(Quaternion, TextEqualityArraysAndClones) {
     Quaternion::Listen(a, [](double) {});
     const Quaternion copy = a.clone();
     EXPECT_FALSE(copy.listen_x);
-    EXPECT_TRUE(copy.euler.equals(Vector()));
-    EXPECT_FALSE(a.euler.equals(Vector()));
+    EXPECT_TRUE(copy.euler().equals(Vector()));
+    EXPECT_FALSE(a.euler().equals(Vector()));
 
     const Vector deg = Quaternion(0, 0, 1, 0).toeuler();
     EXPECT_EQ(deg.z, 180.00000000000017);
@@ -306,6 +337,6 @@ TEST(Quaternion, ByNameWritesGoThroughTheSetters) {
     EXPECT_TRUE(o->set_field("z", 1.0));
     EXPECT_TRUE(o->set_field("w", 0.0));
     EXPECT_EQ(rec.calls, (std::vector<Call>{{"z", 1}, {"w", 0}}));
-    EXPECT_NEAR(q->euler.z, HALF_TURN, 1e-15);
+    EXPECT_NEAR(q->euler().z, HALF_TURN, 1e-15);
     EXPECT_DOUBLE_EQ(o->get_field("z").as_float(), 1.0);
 }

@@ -417,6 +417,13 @@ TEST(TransformHierarchy, SetParentMovesTheEntryAndRefusesCycles) {
 
     a->set_parent(nullptr);
     EXPECT_EQ(parent->_clean_handlers->size(), 1u);
+    // The entry that left was a's own: b is still told, a no longer.
+    world_matrix(*a);
+    world_matrix(*b);
+    parent->set_dirty(true);
+    world_matrix(*parent);
+    EXPECT_TRUE(b->get_dirty());
+    EXPECT_FALSE(a->get_dirty());
 
     // A cycle is refused before anything changes.
     b->set_parent(a);
@@ -673,6 +680,44 @@ TEST(TransformWorld, FloatsFollowTheWorldAndDecompositionIsOptIn) {
     t->get_pos()->set_x(4);
     EXPECT_TRUE(t->get_world()->get_pos()->equals(Vector(4, 2, 3)));
     EXPECT_EQ((*t->get_world()->get_floats())[12], 4.0f);
+}
+
+// The world frame's parts and change functions are made when first reached:
+// a callback set before that hears every write in place, into each part and
+// into an object the frame took before making the others.
+TEST(TransformWorld, AWorldFramesCallbacksHearItsPartsReachedLate) {
+    const struct {
+        const char* what;
+        std::function<void(Spatial&)> change;
+        Calls expected;
+    } cases[] = {
+        {"position x", [](Spatial& w) { w.get_pos()->set_x(3); }, {"pos"}},
+        {"rotation w", [](Spatial& w) { w.get_rotation()->set_w(0.5); }, {"rotation"}},
+        {"scale set_xy", [](Spatial& w) { w.get_scale()->set_xy(2, 2); }, {"scale", "scale"}},
+        {"a position given first, then the scale reached",
+         [](Spatial& w) {
+             const auto v = std::make_shared<Vector>();
+             w.set_pos(v);
+             v->set_y(1);
+             w.get_scale()->set_x(2);
+         },
+         {"pos", "pos", "scale"}},
+        {"decomposed", [](Spatial& w) { w.decompose(); }, {"pos", "rotation", "scale"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = std::make_shared<Transform>();
+        t->set_pos(std::make_shared<Vector>(1, 2));
+        Spatial& world = *t->get_world();
+        Calls calls;
+        world.pos_changed = [&calls, &t](const std::shared_ptr<Vector>& v) {
+            calls.push_back(v == t->get_world()->get_pos() ? "pos" : "other pos");
+        };
+        world.rotation_changed = [&calls](const std::shared_ptr<Quaternion>&) { calls.push_back("rotation"); };
+        world.scale_changed = [&calls](const std::shared_ptr<Vector>&) { calls.push_back("scale"); };
+        c.change(world);
+        EXPECT_EQ(calls, c.expected);
+    }
 }
 
 TEST(TransformLifetime, DestroyDismantlesSilently) {
