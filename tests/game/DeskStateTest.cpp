@@ -36,8 +36,10 @@
 #include "kiln/input/Keys.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
+#include "prism/Renderer.h"
 #include "zoro/Events.h"
 #include "zoro/Text.h"
+#include "zoro/VisualSupport.h"
 #include "zoro_support/Resources.h"
 
 using namespace screentest;
@@ -484,6 +486,11 @@ TEST_F(DeskStateTest, ALaterWeekShowsTheResultsWaitsForAClickAndThenHandsTheDesk
     const auto& rebel = opinionWindow()->rebel();
     EXPECT_DOUBLE_EQ(rebel.bars.main->get_fillPercentage(), rebelBefore * 0.005) << "the bars start before the week";
     EXPECT_DOUBLE_EQ(opinionWindow()->loyalist().bars.main->get_fillPercentage(), loyalistBefore * 0.005);
+    // The sheet slides in showing the week's change, not the bars as built.
+    EXPECT_EQ(rebel.text->get_text(), "+12");
+    EXPECT_EQ(opinionWindow()->loyalist().text->get_text(), "-4");
+    EXPECT_FALSE(visualtest::in_batcher(*rebel.bars.loss->barStart()->get_geometry(), zoro::Zoro::renderer->batcher))
+        << "no red loss bar over a gain";
     const double centred = std::trunc(480 - 0.5 * sheet->get_size()->x * 2);
     EXPECT_NEAR(runUntil([&] { return sheet->get_pos()->x == centred; }), 1, kLag) << "in over TS";
     EXPECT_EQ(desk->m_weekStartActionList->get_size(), 0) << "the bars are still moving";

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "DistributionSupport.h"
 #include "game/components/opinion/OpinionWindow.h"
@@ -210,9 +212,74 @@ TEST_F(OpinionWindowTest, TheBracketAndTheNumberSpanTheDrawnChange) {
     }
 }
 
+// What one standing draws, to compare two moments of the sheet.
+struct Drawn {
+    std::string text;
+    double textX, bracketX;
+    int bracketWidth;
+    bool gain, loss;
+    double mainFill, gainFill, lossFill;
+    bool operator==(const Drawn&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Drawn& d) {
+    return out << "\"" << d.text << "\" at " << d.textX << ", bracket " << d.bracketX << "+" << d.bracketWidth
+               << (d.gain ? ", gain " : ", no gain ") << d.gainFill << (d.loss ? ", loss " : ", no loss ") << d.lossFill
+               << ", main " << d.mainFill;
+}
+Drawn drawn(const OpinionWindow::Standing& s) {
+    return {s.text->get_text(),
+            s.text->get_pos()->x,
+            s.bracket->get_pos()->x,
+            s.bracket->get_currentWidth(),
+            DistributionFixture::shown(*s.bars.gain),
+            DistributionFixture::shown(*s.bars.loss),
+            s.bars.main->get_fillPercentage(),
+            s.bars.gain->get_fillPercentage(),
+            s.bars.loss->get_fillPercentage()};
+}
+
+// The desk draws the week's change before the sheet slides in: as built, the
+// sheet came in with a red half bar over a half bracket and "0", and jumped
+// to the week's change only once it stood still. What it shows then must be
+// what the animation starts from, and nothing may move before the animation.
+TEST_F(OpinionWindowTest, TheWeeksChangeIsDrawnBeforeTheAnimationAndItStartsFromThere) {
+    const struct {
+        const char* what;
+        int rebelDelta, loyalistDelta;
+        double rebelFrom, rebelTo, loyalistFrom, loyalistTo;
+    } cases[] = {
+        {"a rebel gain, a loyalist loss", 12, -4, 0.25, 0.31, 0.3, 0.28},
+        {"a rebel loss, a loyalist gain", -8, 30, 0.6, 0.56, 0.1, 0.25},
+        {"nothing moved", 0, 0, 0.6, 0.6, 0.2, 0.2},
+        {"a rebel change the bar cannot show", 40, 0, 1.3, 1.5, 0.4, 0.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        week(c.rebelDelta, c.loyalistDelta);
+        window->setPopFillbar(c.rebelFrom);
+        window->setOpFillbar(c.loyalistFrom);
+        window->showWeek(c.rebelTo, c.loyalistTo);
+        const Drawn rebel = drawn(window->rebel()), loyalist = drawn(window->loyalist());
+        const auto sign = [](int d) { return (d >= 0 ? "+" : "") + std::to_string(d); };
+        EXPECT_EQ(rebel.text, sign(c.rebelDelta));
+        EXPECT_EQ(loyalist.text, sign(c.loyalistDelta));
+        EXPECT_EQ(rebel.loss, c.rebelDelta < 0) << "a red loss bar only for a loss";
+        EXPECT_EQ(loyalist.loss, c.loyalistDelta < 0);
+        step(1);
+        EXPECT_EQ(drawn(window->rebel()), rebel) << "nothing moves before the animation";
+        EXPECT_EQ(drawn(window->loyalist()), loyalist);
+
+        window->TweenInOut(c.rebelFrom, c.rebelTo, c.loyalistFrom, c.loyalistTo, [] {});
+        EXPECT_EQ(drawn(window->rebel()), rebel) << "the animation starts from what was drawn";
+        EXPECT_EQ(drawn(window->loyalist()), loyalist);
+        finishTweens();
+    }
+}
+
 TEST_F(OpinionWindowTest, WithoutAWeeklyRecordTheAnimationFailsClearly) {
     Profile::SetWeeklyData(nullptr);
     EXPECT_THROW(window->TweenInOut(0, 0.5, 0, 0.5, [] {}), std::runtime_error);
+    EXPECT_THROW(window->showWeek(0.5, 0.5), std::runtime_error);
 }
 
 TEST_F(OpinionWindowTest, TheHostEntityStaysOnWholeUnits) {

@@ -176,6 +176,9 @@ void DeskState::tweenOpinionWindow() {
     const ScoresBefore before = m_scoresBefore;
     window->setPopFillbar(before.rebel * 0.5 / 100);
     window->setOpFillbar(before.loyalist * 0.5 / 100);
+    // The week's change is drawn before the sheet comes into view: sliding in
+    // as built, it showed a red half bar over a half bracket and "0".
+    window->showWeek(Profile::GetRebelScore() * 0.005, Profile::GetLoyalistScore() * 0.005);
     Sounds::Play(Sounds::SALES_ENTER);
 
     const double r = ratio().x;

@@ -20,31 +20,39 @@ void tweenFill(const std::shared_ptr<ui::FillBar>& bar, double target, double du
 
 }  // namespace
 
-GaugeMove startGaugeMove(const GaugeBars& bars, double target, double duration, std::function<void()> onComplete,
-                         const std::function<void(GaugeMove)>& arrange) {
+GaugeMove showGaugeMove(const GaugeBars& bars, double target) {
     const double from = bars.main->get_fillPercentage();
     if (target > from) {
         bars.loss->hide();
         bars.gain->show();
         bars.gain->set_fillPercentage(from);
-        if (arrange) arrange(GaugeMove::gain);
-        tweenFill(bars.gain, target, duration, std::move(onComplete));
         return GaugeMove::gain;
     }
     if (from > target) {
         bars.loss->show();
         bars.gain->hide();
         bars.loss->set_fillPercentage(from);
-        if (arrange) arrange(GaugeMove::loss);
-        tweenFill(bars.main, target, duration, std::move(onComplete));
         return GaugeMove::loss;
     }
     // No change: neither the gain nor the loss is drawn; left as it was
     // built, the loss bar showed as a red box beside an unmoved gauge.
     bars.loss->hide();
     bars.gain->hide();
-    if (arrange) arrange(GaugeMove::none);
     return GaugeMove::none;
+}
+
+void tweenGaugeMove(const GaugeBars& bars, GaugeMove move, double target, double duration,
+                    std::function<void()> onComplete) {
+    if (move == GaugeMove::gain)
+        tweenFill(bars.gain, target, duration, std::move(onComplete));
+    else if (move == GaugeMove::loss)
+        tweenFill(bars.main, target, duration, std::move(onComplete));
+}
+
+GaugeMove startGaugeMove(const GaugeBars& bars, double target, double duration, std::function<void()> onComplete) {
+    const GaugeMove move = showGaugeMove(bars, target);
+    tweenGaugeMove(bars, move, target, duration, std::move(onComplete));
+    return move;
 }
 
 double segmentMiddle(const ui::FillBar& bar, double from, double to) {

@@ -22,13 +22,20 @@ struct GaugeBars {
 
 enum class GaugeMove { gain, loss, none };
 
-// Sets the overlays for the move from the main bar's fill to `target` and
-// tweens the moving bar there over `duration` seconds, with `onComplete` at the
-// tween's end. `arrange` runs after the overlays are set and before the tween
-// starts (a duration of 0 finishes at once). An equal target starts nothing
-// and never calls `onComplete`.
-GaugeMove startGaugeMove(const GaugeBars& bars, double target, double duration, std::function<void()> onComplete,
-                         const std::function<void(GaugeMove)>& arrange = {});
+// Shows the overlays for the move from the main bar's fill to `target`, as it
+// stands before anything moves: on a gain the gain overlay at the old fill
+// under the main bar, on a loss the loss overlay holding the old fill, neither
+// when the fills are equal. Starts nothing.
+GaugeMove showGaugeMove(const GaugeBars& bars, double target);
+
+// Tweens the bar that `move` moves to `target` over `duration` seconds, with
+// `onComplete` at the tween's end (a duration of 0 finishes at once). No move
+// starts nothing and never calls `onComplete`.
+void tweenGaugeMove(const GaugeBars& bars, GaugeMove move, double target, double duration,
+                    std::function<void()> onComplete);
+
+// Both of the above, one after the other.
+GaugeMove startGaugeMove(const GaugeBars& bars, double target, double duration, std::function<void()> onComplete);
 
 // The x, in the bar's parent space, of the middle of the segment between the
 // fills `from` and `to` of the bar.

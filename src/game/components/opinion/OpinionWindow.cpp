@@ -130,25 +130,43 @@ void OpinionWindow::setPopFillbar(double fill) { m_rebel.bars.main->set_fillPerc
 
 void OpinionWindow::setOpFillbar(double fill) { m_loyalist.bars.main->set_fillPercentage(fill); }
 
+namespace {
+
+std::shared_ptr<WeekData> requireWeek() {
+    auto week = Profile::GetWeeklyData();
+    if (!week) throw std::runtime_error("OpinionWindow: there is no weekly record to show");
+    return week;
+}
+
+}  // namespace
+
+double OpinionWindow::rebelTarget(const WeekData& week, double rebelAfter) const {
+    // An unmoved standing is drawn as it stands: as built, it showed a half
+    // loss bar, a red box over its gauge, under a half bracket and a bare "0".
+    return week.rebelDelta != 0 ? rebelAfter : m_rebel.bars.main->get_fillPercentage();
+}
+
+void OpinionWindow::showWeek(double rebelAfter, double loyalistAfter) {
+    const auto week = requireWeek();
+    showChange(m_rebel, rebelTarget(*week, rebelAfter), week->rebelDelta);
+    showChange(m_loyalist, loyalistAfter, week->loyalistDelta);
+}
+
 void OpinionWindow::TweenInOut(double /*rebelBefore*/, double rebelAfter, double /*loyalistBefore*/,
                                double loyalistAfter, Callback onComplete) {
-    const auto week = Profile::GetWeeklyData();
-    if (!week) throw std::runtime_error("OpinionWindow: there is no weekly record to show");
+    const auto week = requireWeek();
     const double duration = GlobalVars::TWEEN_SCALE * 0.5;
     // The loyalist delta is read before any callback can change the record.
     const int loyalistDelta = week->loyalistDelta;
+    const double rebelTo = rebelTarget(*week, rebelAfter);
     // The caller waits for the completion: when the rebel bar has nowhere to
     // go no tween would ever report, so it is reported at once.
-    const bool rebelMoves = week->rebelDelta != 0 && m_rebel.bars.main->get_fillPercentage() != rebelAfter;
-    if (rebelMoves) {
-        prepReputationTweenFill(rebelAfter, week->rebelDelta, duration, [done = std::move(onComplete)] {
+    if (rebelTo != m_rebel.bars.main->get_fillPercentage()) {
+        prepReputationTweenFill(rebelTo, week->rebelDelta, duration, [done = std::move(onComplete)] {
             if (done) done();
         });
     } else {
-        // Drawn unmoved, the bar kept where it stands: as built, the standing
-        // showed a half loss bar, a red box over its gauge, under a half
-        // bracket and a bare "0".
-        prepReputationTweenFill(m_rebel.bars.main->get_fillPercentage(), week->rebelDelta, duration, {});
+        prepReputationTweenFill(rebelTo, week->rebelDelta, duration, {});
         if (onComplete) onComplete();
     }
     prepAlignmentTweenFill(loyalistAfter, loyalistDelta, duration, [] {});
@@ -164,6 +182,11 @@ void OpinionWindow::prepAlignmentTweenFill(double target, int delta, double dura
 
 void OpinionWindow::prepTweenFill(const Standing& standing, double target, int delta, double duration,
                                   Callback onComplete) {
+    const GaugeMove move = showChange(standing, target, delta);
+    distribution::tweenGaugeMove(standing.bars, move, target, duration, std::move(onComplete));
+}
+
+GaugeMove OpinionWindow::showChange(const Standing& standing, double target, int delta) {
     const auto& main = *standing.bars.main;
     const auto& bracket = standing.bracket;
     const double from = main.get_fillPercentage();
@@ -176,21 +199,21 @@ void OpinionWindow::prepTweenFill(const Standing& standing, double target, int d
     bracket->show();
 
     const double mainX = main.get_pos()->x;
-    startGaugeMove(standing.bars, target, duration, std::move(onComplete), [&](GaugeMove move) {
-        if (move == GaugeMove::gain) {
-            // One unit beyond each end of the gained segment as the overlay
-            // will draw it.
-            bracket->get_pos()->set_x(mainX + main.get_currentWidth() - 1);
-            const int gained = main.getSizeAtPercentage(drawnTo) - main.get_currentWidth();
-            bracket->set_fillPercentage((gained + 2.0) / bracket->get_maxWidth());
-        } else if (move == GaugeMove::loss) {
-            // Ending where the old fill ends.
-            bracket->get_pos()->set_x(mainX + main.get_currentWidth() - bracket->get_currentWidth());
-        }
-    });
+    const GaugeMove move = distribution::showGaugeMove(standing.bars, target);
+    if (move == GaugeMove::gain) {
+        // One unit beyond each end of the gained segment as the overlay will
+        // draw it.
+        bracket->get_pos()->set_x(mainX + main.get_currentWidth() - 1);
+        const int gained = main.getSizeAtPercentage(drawnTo) - main.get_currentWidth();
+        bracket->set_fillPercentage((gained + 2.0) / bracket->get_maxWidth());
+    } else if (move == GaugeMove::loss) {
+        // Ending where the old fill ends.
+        bracket->get_pos()->set_x(mainX + main.get_currentWidth() - bracket->get_currentWidth());
+    }
 
     standing.text->set_text(delta >= 0 ? "+" + std::to_string(delta) : std::to_string(delta));
     standing.text->get_pos()->set_x(distribution::segmentMiddle(main, drawnFrom, drawnTo));
+    return move;
 }
 
 }  // namespace game::components::opinion

@@ -15,6 +15,7 @@
 namespace ui {
 class FillBar;
 }
+struct WeekData;
 namespace zoro {
 class Sprite;
 class Text;
@@ -48,6 +49,13 @@ public:
     // record.
     void TweenInOut(double rebelBefore, double rebelAfter, double loyalistBefore, double loyalistAfter,
                     Callback onComplete);
+    // Draws both standings as `TweenInOut` with these fills after the week will
+    // start them, from the main bars' current fills and the changes of the
+    // current weekly record: the overlays, the brackets and the signed
+    // changes, nothing moving yet. The desk calls it before the sheet slides
+    // in, so the sheet never shows the bars as built. Fails when there is no
+    // weekly record.
+    void showWeek(double rebelAfter, double loyalistAfter);
     // Animate the rebel, respectively loyalist, bars to `target`, write `delta`
     // signed and call `onComplete` when the tween ends; an unchanged fill
     // starts nothing and never calls it.
@@ -64,6 +72,10 @@ public:
     const Standing& loyalist() const { return m_loyalist; }
 
 private:
+    // Where the rebel bar goes: nowhere when the week did not move it.
+    double rebelTarget(const WeekData& week, double rebelAfter) const;
+    // The overlays, bracket and text of a move to `target`; starts nothing.
+    distribution::GaugeMove showChange(const Standing& standing, double target, int delta);
     void prepTweenFill(const Standing& standing, double target, int delta, double duration, Callback onComplete);
 
     std::shared_ptr<zoro::Sprite> m_sprite;
