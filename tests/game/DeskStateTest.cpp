@@ -366,6 +366,46 @@ TEST_F(DeskStateTest, TheHandbooksHintCoversNeitherTheGaugeNorAnyWordOfThePages)
     }
 }
 
+// Both questions set their yes button one unit below their no button: with
+// frames of one height, the yes box and its word stood a unit lower than the
+// no (three pixels at 1440x810). They must share their rows.
+TEST_F(DeskStateTest, TheYesAndNoButtonsOfEachQuestionStandOnTheSameRows) {
+    const Dynamic frames =
+        base::json::parse(builtassets::item_text(builtassets::container(), "assets/textures/packs/desk.json"))
+            .get("frames");
+    const auto wordTop = [&](const std::string& frame) {
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames.at(i).get_string("filename", "") == frame + ".png")
+                return frames.at(i).get("words").at(0).get_float("y", -1);
+        ADD_FAILURE() << "no words in " << frame;
+        return -1.0;
+    };
+    const double noWord = wordTop("not_every_employee_prompt/no");
+    const double yesWord = wordTop("not_every_employee_prompt/yes");
+    struct Size {
+        int w, h;
+    };
+    for (const Size& size : {Size{960, 540}, Size{1440, 810}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        resize(size.w, size.h);
+        enter(true);
+        const auto layout = zoro::Entity::create<game::components::desk::LayoutNotFullPrompt>();
+        const auto desk =
+            std::dynamic_pointer_cast<game::components::desk::YesNoPrompt>(scene->get("not_every_employee_prompt"));
+        ASSERT_TRUE(desk);
+        for (const auto& prompt : {desk, std::static_pointer_cast<game::components::desk::YesNoPrompt>(layout)}) {
+            SCOPED_TRACE(prompt->get_name());
+            auto& no = *prompt->noButton();
+            auto& yes = *prompt->yesButton();
+            EXPECT_EQ(windowBox(no).top, windowBox(yes).top) << "the boxes' top borders";
+            EXPECT_EQ(windowBox(no, 0, noWord, 1, 1).top, windowBox(yes, 0, yesWord, 1, 1).top) << "the words";
+        }
+        layout->destroy();
+        machine->set("LoadingState");
+        leaveScene();
+    }
+}
+
 TEST_F(DeskStateTest, TheFirstWeekRunsLogoThenTitleThenHandsTheDeskOverWithTheHandbookOpen) {
     enter(true);
     const auto logo = sprite("logo");
