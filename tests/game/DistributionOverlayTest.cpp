@@ -715,6 +715,52 @@ TEST_F(DistributionOverlayAtWindowSizes, TheDistrictSheetHoldsEachDistrictsTexts
     }
 }
 
+// The week-0 hint on turning the page: its mirrored pointer hangs at the
+// hint's right end and bobs seven units towards the words and back. At the
+// far end of its bob it reached the last letter of "page".
+TEST_F(DistributionOverlayAtWindowSizes, TheTurnPageHintsPointerBobsClearOfItsWords) {
+    const Dynamic frames =
+        base::json::parse(builtassets::item("assets/textures/packs/desk.json").value()).get("frames");
+    Dynamic words;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames.at(i).get_string("filename", "") == "tutorials/tutorial_layout_turn_page.png")
+            words = frames.at(i).get("words");
+    ASSERT_TRUE(words.is_array() && words.size() > 0) << "the hint's words are listed";
+    // A rectangle of the sprite's own units in window pixels, mirrored or not.
+    const auto inWindowPixels = [](zoro::Sprite& s, double x, double y, double w, double h) {
+        const auto& m = s.get_transform()->get_world()->get_matrix()->elements;
+        const double x0 = m[12] + m[0] * x, x1 = m[12] + m[0] * (x + w);
+        const double y0 = m[13] + m[5] * y, y1 = m[13] + m[5] * (y + h);
+        return Box{"", std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    };
+    assign({0});
+    std::vector<std::pair<int, int>> sizes = {{960, 640}, {1280, 800}, {1024, 768}};
+    for (const auto& r : game::screenstates::MenuState::resolutions()) sizes.emplace_back(r.width, r.height);
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        sized(w, h);
+        build();
+        auto& hint = *overlay->m_tutorialTurnPage;
+        auto& pointer = *overlay->m_tutorialTurnPagePointer;
+        const double rest = inWindowPixels(pointer, 0, 0, 12, 12).left;
+        double nearest = rest;
+        for (int i = 0; i < 100; ++i) {
+            step(0.02);
+            const Box p = inWindowPixels(pointer, 0, 0, pointer.get_size()->x, pointer.get_size()->y);
+            nearest = std::min(nearest, p.left);
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                const Dynamic& word = words.at(k);
+                const Box b = inWindowPixels(hint, word.get_float("x", 0), word.get_float("y", 0),
+                                             word.get_float("w", 0), word.get_float("h", 0));
+                ASSERT_FALSE(overlap(p, b)) << "the pointer at " << p.left << ".." << p.right << " over \""
+                                            << word.get_string("text", "") << "\" at " << b.left << ".." << b.right;
+            }
+        }
+        EXPECT_LT(nearest, rest) << "the pointer bobbed towards the words";
+        overlay.reset();
+    }
+}
+
 // TO THE STORES rises on hover from where it stands whole on the bottom edge:
 // a pointer anywhere on it, its lower half too, keeps it risen however many
 // frames pass, and a press there says why nothing went out, in both views
