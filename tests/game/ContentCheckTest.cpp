@@ -253,21 +253,25 @@ TEST_F(ContentCheck, TheTooltipsTellTheDistrictsAsTheirTableDoes) {
 // its sentence on what each district reads is checked here against the table.
 TEST_F(ContentCheck, TheHandbookTellsWhatEachDistrictReadsAsTheTableDoes) {
     const auto svg = testsupport::read_file((contenttables::assetRoot() / "art" / "desk.svg").string());
-    const auto first = svg.find("The North reads");
-    ASSERT_NE(first, std::string::npos) << "the handbook no longer says what the districts read";
-    // The words of the text element around it, its lines joined.
-    const auto open = svg.rfind("<text", first);
-    const auto close = svg.find("</text>", first);
+    // The words of each text element, its lines joined: the sentence may
+    // break between any two of its words.
     std::string words;
-    bool inTag = false;
-    for (std::size_t i = open; i < close; ++i) {
-        if (svg[i] == '<') inTag = true;
-        if (!inTag) words += svg[i];
-        if (svg[i] == '>') {
-            if (inTag && !words.empty() && words.back() != ' ') words += ' ';
-            inTag = false;
+    for (auto open = svg.find("<text"); open != std::string::npos && words.find("The North reads") == std::string::npos;
+         open = svg.find("<text", open + 1)) {
+        const auto close = svg.find("</text>", open);
+        words.clear();
+        bool inTag = false;
+        for (std::size_t i = open; i < close; ++i) {
+            if (svg[i] == '<') inTag = true;
+            if (!inTag) words += svg[i];
+            if (svg[i] == '>') {
+                if (inTag && !words.empty() && words.back() != ' ') words += ' ';
+                inTag = false;
+            }
         }
     }
+    ASSERT_NE(words.find("The North reads"), std::string::npos)
+        << "the handbook no longer says what the districts read";
     const auto start = words.find("The North reads");
     const std::string sentence = words.substr(start, words.find('.', start) - start);
     for (std::size_t d = 0; d < game::DISTRICTS.size(); ++d) {

@@ -34,9 +34,9 @@
 #include "game/personality/Journalist.h"
 #include "game/screenstates/DeskState.h"
 #include "kiln/input/Keys.h"
+#include "prism/Renderer.h"
 #include "ui/FillBar.h"
 #include "ui/SpriteButton.h"
-#include "prism/Renderer.h"
 #include "zoro/Events.h"
 #include "zoro/Text.h"
 #include "zoro/VisualSupport.h"
@@ -324,7 +324,9 @@ bool overlap(const WindowBox& a, const WindowBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-TEST_F(DeskStateTest, TheHandbooksHintCoversNeitherTheGaugeNorAnyWordOfThePages) {
+// The gauge's words are read beside the open handbook: at 960x540 the page
+// covered its "REB" and "SUS".
+TEST_F(DeskStateTest, TheHandbookAndItsHintCoverNeitherTheGaugesWordsNorAnyWordOfThePages) {
     const Dynamic atlas =
         base::json::parse(builtassets::item_text(builtassets::container(), "assets/textures/packs/desk.json"));
     struct Size {
@@ -341,6 +343,21 @@ TEST_F(DeskStateTest, TheHandbooksHintCoversNeitherTheGaugeNorAnyWordOfThePages)
         run(0.6);  // the gauge has slid in
         ASSERT_TRUE(book->hint()->get_visible());
         const WindowBox gauge = windowBox(*sprite("opinion_small"));
+        const WindowBox open = windowBox(*page);
+        const Dynamic frames = atlas.get("frames");
+        int gaugeWords = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Dynamic f = frames.at(i);
+            if (f.get_string("filename", "") != "opinion_corner.png") continue;
+            const Dynamic words = f.get("words");
+            for (std::size_t k = 0; k < words.size(); ++k, ++gaugeWords) {
+                const Dynamic w = words.at(k);
+                const WindowBox word = windowBox(*sprite("opinion_small"), w.get_float("x", 0), w.get_float("y", 0),
+                                                 w.get_float("w", 0), w.get_float("h", 0));
+                EXPECT_FALSE(overlap(open, word)) << "the open page over the gauge's " << w.get_string("text", "");
+            }
+        }
+        EXPECT_GE(gaugeWords, 2) << "REB and SUS at least";
         for (const auto& shown : {book->hint(), book->pointer()}) {
             const WindowBox b = windowBox(*shown);
             EXPECT_GE(b.top, 0) << "inside the window";
@@ -349,7 +366,6 @@ TEST_F(DeskStateTest, TheHandbooksHintCoversNeitherTheGaugeNorAnyWordOfThePages)
         }
         // The words of every page, the headlines among them.
         const WindowBox hint = windowBox(*book->hint());
-        const Dynamic frames = atlas.get("frames");
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const Dynamic f = frames.at(i);
             if (f.get_string("filename", "").rfind("handbook/page_", 0) != 0) continue;
