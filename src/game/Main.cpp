@@ -15,7 +15,6 @@
 #include "game/JournalistManager.h"
 #include "game/LetterManager.h"
 #include "game/MouseEventHandler.h"
-#include "game/Pack.h"
 #include "game/Packer.h"
 #include "game/ParcelManager.h"
 #include "game/Sounds.h"
@@ -188,11 +187,6 @@ Dynamic Main::config(Dynamic config) {
     Dynamic preload = config.get("preload");
     if (!preload.get("bytes").is_array()) preload.set("bytes", Dynamic::array());
     preload.get("bytes").push(Dynamic::map({{"id", CONTAINER}}));
-    // The engine reads the container only after its start-up delay, and the
-    // splash cannot be asked for before it is unpacked: it is unpacked
-    // meanwhile, from the same file, so that the set-up after the delay is short.
-    const Dynamic has_window = config.get("has_window");
-    if (has_window.is_bool() && has_window.as_bool()) Pack::unpack_ahead(CONTAINER);
     return config;
 }
 

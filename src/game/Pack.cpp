@@ -1,17 +1,10 @@
 #include "game/Pack.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "base/Json.h"
-#include "kiln/Runtime.h"
 #include "kiln/assets/Assets.h"
 #include "kiln/assets/native/NativeAssets.h"
 #include "prism/BitmapFont.h"
@@ -67,117 +60,6 @@ Dynamic resource_options(const std::string& id) {
 
 }  // namespace
 
-namespace {
-
-// A container being unpacked ahead. The thread writes `file`, `container`,
-// `inflated` and `fault` and then sets `done`; the loop's thread reads them
-// only once it has seen `done`.
-struct Ahead {
-    std::string path;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    base::Bytes file{0};  // the bytes read; none when the file did not read
-    PackContainer container;
-    std::size_t inflated = 0;
-    std::string fault;  // the reader's words when the bytes do not read
-    std::thread thread;
-
-    // Only a thread that has ended is still joinable here (`let_go`).
-    ~Ahead() {
-        if (thread.joinable()) thread.join();
-    }
-};
-
-// Threads let go of before they ended, each stopped and left to end by
-// itself; they stay reachable till the process ends.
-std::vector<Ahead*>& let_go_of() {
-    static auto* running = new std::vector<Ahead*>();
-    return *running;
-}
-
-// Stops the unpacking and forgets it, never waiting for it: on a machine
-// busy with other work a thread below the main thread's priority may wait
-// long for its turn to stop, and in an instrumented build one value of the
-// container takes long to read.
-void let_go(std::unique_ptr<Ahead> a) {
-    if (!a) return;
-    a->stop = true;
-    if (a->done) return;  // joined as it is dropped
-    a->thread.detach();
-    let_go_of().push_back(a.release());
-}
-
-// Made and dropped on the loop's thread only. At the process's end (a start
-// that failed before it took the container) the thread has a moment to stop.
-struct AheadHolder {
-    std::unique_ptr<Ahead> held;
-    ~AheadHolder() {
-        if (!held) return;
-        held->stop = true;
-        for (int i = 0; i < 25 && !held->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        let_go(std::move(held));
-    }
-};
-
-std::unique_ptr<Ahead>& ahead() {
-    static AheadHolder holder;
-    return holder.held;
-}
-
-void unpack(Ahead& a) {
-    std::ifstream in(a.path, std::ios::binary);
-    std::vector<std::uint8_t> read;
-    if (in) read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || read.empty()) return;
-    a.file = base::Bytes(std::move(read));
-    const std::function<bool()> stopped = [&a] { return a.stop.load(); };
-    try {
-        a.container = Packer::unpack(a.file, stopped, a.inflated);
-    } catch (const Packer::Interrupted&) {
-        a.file = base::Bytes(0);  // stopped: nothing to take
-    } catch (const std::exception& e) {
-        a.fault = e.what();
-    }
-}
-
-// The container unpacked ahead from exactly the bytes `start`..`start +
-// length` at `id`, or null: none was unpacked for `id`, it has not ended
-// yet (the set-up then does the work itself rather than wait for a thread
-// the machine may be starving), its file did not read, or it held other
-// bytes than these.
-std::unique_ptr<Ahead> take_ahead(const std::string& id, const std::uint8_t* start, std::size_t length) {
-    std::unique_ptr<Ahead> a = std::move(ahead());
-    if (!a || a->path != id || !a->done) {
-        let_go(std::move(a));
-        return nullptr;
-    }
-    a->thread.join();
-    if (a->file.length() == 0 || a->file.length() != length || std::memcmp(a->file.data(), start, length) != 0)
-        return nullptr;
-    return a;
-}
-
-}  // namespace
-
-void Pack::unpack_ahead(const std::string& path) {
-    drop_ahead();
-    auto a = std::make_unique<Ahead>();
-    a->path = path;
-    Ahead& running = *a;
-    a->thread = std::thread([&running] {
-        // Till the engine's start-up delay the loop's thread makes the window
-        // and the display server draws it; this work is not needed sooner.
-        kiln_lower_this_thread(19);
-        unpack(running);
-        running.done = true;
-    });
-    ahead() = std::move(a);
-}
-
-void Pack::drop_ahead() { let_go(std::move(ahead())); }
-
-bool Pack::ahead_ended() { return ahead() && ahead()->done; }
-
 std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& oncomplete, bool preload) {
     const auto resources = zoro::Zoro::resources;
     const auto held = resources ? resources->bytes(id) : nullptr;
@@ -186,16 +68,10 @@ std::shared_ptr<Pack> Pack::create(const std::string& id, const Completion& onco
     if (!view->buffer->contains(static_cast<std::size_t>(view->byteOffset), static_cast<std::size_t>(view->byteLength)))
         throw std::runtime_error("Pack: the asset container " + id + " was not loaded");
     const auto* start = view->buffer->data() + view->byteOffset;
-    const auto length = static_cast<std::size_t>(view->byteLength);
+    const base::Bytes bytes(std::vector<std::uint8_t>(start, start + view->byteLength));
     PackContainer container;
     try {
-        if (const std::unique_ptr<Ahead> a = take_ahead(id, start, length)) {
-            if (!a->fault.empty()) throw std::runtime_error(a->fault);
-            container = std::move(a->container);
-            Packer::log_unpacked(container, length, a->inflated);
-        } else {
-            container = Packer::uncompress_pack(base::Bytes(std::vector<std::uint8_t>(start, start + length)));
-        }
+        container = Packer::uncompress_pack(bytes);
     } catch (const Packer::Interrupted&) {
         throw;
     } catch (const std::exception& e) {

@@ -29,18 +29,6 @@ public:
 
     explicit Pack(PackContainer container) : pack(std::move(container)) {}
 
-    // Reads the container file at `path` and unpacks it on a thread of its
-    // own while the engine waits out its start-up delay, after which the
-    // engine reads the same file; `create` then takes the items unpacked
-    // here instead of unpacking the engine's bytes, when that has ended and
-    // they are the same bytes. A container that does not read fails in
-    // `create`, with the same words as without.
-    static void unpack_ahead(const std::string& path);
-    // Stops an unpacking ahead and forgets it (a new start, and tests).
-    static void drop_ahead();
-    // Whether the unpacking ahead has ended, so that `create` takes it.
-    static bool ahead_ended();
-
     PackContainer pack;
     // The name a sound item is registered under, by item path, where a screen
     // bundle asks for it by another name than its file name ("menu_music").

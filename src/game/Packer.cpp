@@ -182,13 +182,10 @@ private:
 
 class Reader {
 public:
-    // `stopped`, when given, is asked at each value (a byte block is one).
-    explicit Reader(std::string_view text, const std::function<bool()>* stopped = nullptr)
-        : text_(text), stopped_(stopped) {}
+    explicit Reader(std::string_view text) : text_(text) {}
 
     Dynamic value(int depth = 0) {
         if (depth > kMaxDepth) fail("Serialised data nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        if (stopped_ && *stopped_ && (*stopped_)()) throw Packer::Interrupted();
         if (pos_ >= text_.size()) invalid_char();
         const char tag = text_[pos_++];
         switch (tag) {
@@ -466,7 +463,6 @@ private:
     }
 
     std::string_view text_;
-    const std::function<bool()>* stopped_;
     std::size_t pos_ = 0;
     std::int64_t null_run_elements_ = 0;
     std::vector<std::string> texts_;
@@ -486,7 +482,7 @@ std::vector<std::uint8_t> deflate_bytes(std::string_view data) {
     return out;
 }
 
-std::string inflate_bytes(const base::Bytes& bytes, const std::function<bool()>& interrupted) {
+std::string inflate_bytes(const base::Bytes& bytes) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) fail("zlib: cannot start inflating");
     stream.next_in = const_cast<Bytef*>(bytes.data());
@@ -501,7 +497,7 @@ std::string inflate_bytes(const base::Bytes& bytes, const std::function<bool()>&
                  " MiB, which no asset container of the game reaches");
         }
         // Every 4 MiB: a quit request is heard while a large container inflates.
-        if (chunks % 64 == 0 && interrupted && interrupted()) {
+        if (chunks % 64 == 0 && Packer::interrupted && Packer::interrupted()) {
             inflateEnd(&stream);
             throw Packer::Interrupted();
         }
@@ -574,13 +570,6 @@ std::string Packer::serialize(const PackContainer& container) {
 
 PackContainer Packer::unserialize(std::string_view text) { return container_of(unserialize_value(text)); }
 
-namespace {
-PackContainer unserialize_unless(std::string_view text, const std::function<bool()>& stopped) {
-    Reader reader(text, &stopped);
-    return container_of(reader.value());
-}
-}  // namespace
-
 std::string Packer::serialize_value(const Dynamic& value) {
     Writer w;
     w.value(value);
@@ -606,19 +595,8 @@ std::shared_ptr<base::Bytes> Packer::compress_pack(const PackContainer& containe
 }
 
 PackContainer Packer::uncompress_pack(const base::Bytes& bytes) {
-    const std::string text = use_zip ? inflate_bytes(bytes, interrupted) : std::string(bytes.view());
+    const std::string text = use_zip ? inflate_bytes(bytes) : std::string(bytes.view());
     PackContainer pack = unserialize(text);
-    log_unpacked(pack, bytes.length(), text.size());
+    log_line(pack, "unpacked", bytes.length(), text.size());
     return pack;
-}
-
-PackContainer Packer::unpack(const base::Bytes& bytes, const std::function<bool()>& interrupted,
-                             std::size_t& inflated) {
-    const std::string text = use_zip ? inflate_bytes(bytes, interrupted) : std::string(bytes.view());
-    inflated = text.size();
-    return unserialize_unless(text, interrupted);
-}
-
-void Packer::log_unpacked(const PackContainer& pack, std::size_t before, std::size_t after) {
-    log_line(pack, "unpacked", before, after);
 }

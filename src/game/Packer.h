@@ -52,15 +52,6 @@ public:
 
     static std::shared_ptr<base::Bytes> compress_pack(const PackContainer& container);
     static PackContainer uncompress_pack(const base::Bytes& bytes);
-    // What uncompress_pack does without its line, asking `interrupted`
-    // rather than the shared question, and at each value it reads as well
-    // as every few MiB it inflates, so that a thread other than the loop's
-    // can read a container and be stopped soon; `inflated` receives the
-    // text's size.
-    static PackContainer unpack(const base::Bytes& bytes, const std::function<bool()>& interrupted,
-                                std::size_t& inflated);
-    // The line uncompress_pack prints.
-    static void log_unpacked(const PackContainer& pack, std::size_t before, std::size_t after);
 
     // The text layer on its own.
     static std::string serialize(const PackContainer& container);

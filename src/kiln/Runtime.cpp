@@ -1,9 +1,6 @@
 #include "kiln/Runtime.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -126,10 +123,6 @@ void kiln_shutdown() { state().shutdown = true; }
 // asked.
 bool kiln_quit_requested() {
     return kiln::native::ending::pending_signal() != 0 || (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_QuitRequested());
-}
-
-void kiln_lower_this_thread(int niceness) {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
 }
 
 double kiln_timestamp() { return kiln_timestamp_now(); }

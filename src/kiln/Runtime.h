@@ -24,10 +24,6 @@ void kiln_shutdown();
 // closed), for work that holds the loop up for long; the quit stays queued for
 // the loop's next pass.
 bool kiln_quit_requested();
-// Lowers the calling thread's priority by `niceness` (1 to 19) below the
-// main thread's, so that work on the side takes only what the frames leave
-// on a machine of two cores.
-void kiln_lower_this_thread(int niceness);
 // The native clock in seconds (monotonic, arbitrary origin).
 double kiln_timestamp();
 // Lets the loop sleep, once the pass that is running ends, until the native

@@ -122,52 +122,34 @@ TEST(Pack, AContainerThatIsMissingOrDoesNotReadFailsWithItsName) {
     EXPECT_EQ(ParcelManager::findTexture("bad.png")->get_state(), ResourceState::loading);
 }
 
-// The start unpacks the container from its file while the engine waits to
-// read it; what it unpacked stands in only for the very bytes the engine read.
-TEST(Pack, AContainerUnpackedAheadStandsInOnlyForTheSameBytes) {
+// The start unpacks the bytes the engine's start-up parcel read, and never the
+// file a second time: what the file holds by then neither stands in for them
+// nor rescues a damaged container.
+TEST(Pack, TheContainerIsUnpackedFromTheBytesTheEngineReadOnly) {
     const std::string engine = Shell::packed({{"a.txt", "engine"}});
+    const std::string path = testsupport::temp_dir() + "/data.parcel";
+    testsupport::write_file(path, Shell::packed({{"a.txt", "file"}}));
     struct Case {
         const char* name;
-        std::optional<std::string> file;  // the file's bytes; none: no file
-        std::string bytes;                // what the engine read
+        std::string bytes;  // what the engine read
+        std::string want;   // the item's text, or the start of the error
     };
     const Case cases[] = {
-        {"the same container", engine, engine},
-        {"another container in the file", Shell::packed({{"a.txt", "file"}}), engine},
-        {"no file", std::nullopt, engine},
-        {"the same broken bytes", std::string("not a zlib stream"), "not a zlib stream"},
+        {"another container in the file", engine, "engine"},
+        {"damaged bytes, a good file", "not a zlib stream", "Pack: the asset container " + path + " does not read: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = testsupport::temp_dir() + "/data.parcel";
-        if (c.file) testsupport::write_file(path, *c.file);
-        // What the same bytes give without the unpacking ahead.
-        std::string expected;
-        {
-            Shell shell;
-            shell.add_bytes(path, c.bytes);
-            try {
-                Pack::create(path);
-                expected = ParcelManager::findText("a.txt")->text().value_or("");
-            } catch (const std::runtime_error& e) {
-                expected = e.what();
-            }
-        }
         Shell shell;
-        Pack::unpack_ahead(path);
-        // The start takes only an unpacking that has ended.
-        for (int i = 0; i < 1000 && !Pack::ahead_ended(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(Pack::ahead_ended());
         shell.add_bytes(path, c.bytes);
         std::string got;
         try {
             Pack::create(path);
             got = ParcelManager::findText("a.txt")->text().value_or("");
         } catch (const std::runtime_error& e) {
-            got = e.what();
+            got = std::string(e.what()).substr(0, c.want.size());
         }
-        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got, c.want);
     }
 }
 

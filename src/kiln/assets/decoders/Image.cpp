@@ -1,6 +1,9 @@
 #include "kiln/assets/decoders/Image.h"
 
 #include <stb/stb_image.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,7 +17,6 @@
 #include <utility>
 
 #include "base/Bytes.h"
-#include "kiln/Runtime.h"
 #include "kiln/common/Log.h"
 #include "kiln/common/Streams.h"
 
@@ -213,7 +215,7 @@ AheadQueue& ahead() {
 void decode_ahead_loop() {
     AheadQueue& q = ahead();
     // Below the main thread: on a machine of two cores the frames come first.
-    kiln_lower_this_thread(10);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     std::unique_lock<std::mutex> held(q.lock);
     for (;;) {
         AheadPtr job;
