@@ -18,7 +18,7 @@ void (*volatile thrower)() = throw_an_error;
 int main(int argc, char** argv) {
     const std::string road = argc > 1 ? argv[1] : "";
     return kiln::run_entry([&road]() -> int {
-        if (road == "terminate") [] noexcept { thrower(); }();
+        if (road == "terminate") []() noexcept { thrower(); }();
         if (road == "fault") std::raise(SIGSEGV);
         throw kiln::types::Error::windowing("requested default window cannot be created. cannot continue");
     });
