@@ -15,6 +15,7 @@
 // holds) is reached by one call, without a liveness record of its own.
 
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -144,6 +145,85 @@ private:
     }
 
     const Block* block_ = nullptr;
+};
+
+// The listener slots of a vector or rectangle in one word, for objects most
+// of which are never listened to: no slot made costs nothing, and the usual
+// case of one callable in every listened slot (`Vector::Listen`) holds it
+// in place; only slots holding different callables make a block of their
+// own. Which slots hold a listener lives in the owner's byte `bits` (bit i
+// for slot i, `many` for the block), so that a write tests one byte of its
+// own object; the owner passes it to every call and to `release` when it
+// goes.
+template <int N>
+class ListenerSlots {
+public:
+    static constexpr unsigned char many = 0x80;
+    static_assert(N <= 7);
+
+    ListenerSlots() {}
+    ListenerSlots(const ListenerSlots&) = delete;
+    ListenerSlots& operator=(const ListenerSlots&) = delete;
+    ~ListenerSlots() {}
+
+    // Slot i's listener (an empty one when none is set).
+    const Listener& get(unsigned char bits, int i) const {
+        static const Listener none;
+        if (bits & many) return held_.block->at[i];
+        return (bits & (1u << i)) ? held_.one : none;
+    }
+
+    // Puts l into slot i and gives back the listener it held, for the
+    // owner to let go of once its own state is whole again (its going may
+    // run anything).
+    Listener put(unsigned char& bits, int i, Listener l) {
+        const auto bit = static_cast<unsigned char>(1u << i);
+        const bool filled = static_cast<bool>(l);
+        if (bits & many) {
+            std::swap(held_.block->at[i], l);
+        } else if (!filled) {
+            if (!(bits & bit)) return l;
+            bits = static_cast<unsigned char>(bits & ~bit);
+            if (!(bits & all)) l = std::exchange(held_.one, nullptr);
+            return l;
+        } else if (!(bits & all) || l == held_.one) {
+            std::swap(held_.one, l);
+        } else {
+            auto* block = new Block();
+            for (int j = 0; j < N; ++j)
+                if (bits & (1u << j)) block->at[j] = held_.one;
+            std::swap(block->at[i], l);
+            held_.one.~Listener();
+            held_.block = block;
+            bits |= many;
+        }
+        if (filled)
+            bits |= bit;
+        else
+            bits = static_cast<unsigned char>(bits & ~bit);
+        return l;
+    }
+
+    // Lets go of every listener; the slots must not be used after.
+    void release(unsigned char bits) {
+        if (bits & many)
+            delete held_.block;
+        else
+            held_.one.~Listener();
+    }
+
+private:
+    static constexpr unsigned char all = static_cast<unsigned char>((1u << N) - 1);
+    struct Block {
+        Listener at[N];
+    };
+    union Held {
+        Held() : one() {}
+        ~Held() {}
+        Listener one;
+        Block* block;
+    };
+    Held held_;
 };
 
 }  // namespace prism

@@ -13,9 +13,7 @@ namespace prism {
 namespace {
 
 // Whether every listened component of the object already calls `listener`.
-bool listened_by(const Vector& v, const Listener& listener) {
-    return v.listen_x == listener && v.listen_y == listener && v.listen_z == listener;
-}
+bool listened_by(const Vector& v, const Listener& listener) { return v.listened_by(listener); }
 bool listened_by(const Quaternion& q, const Listener& listener) {
     return q.listen_x == listener && q.listen_y == listener && q.listen_z == listener && q.listen_w == listener;
 }
@@ -141,16 +139,10 @@ Spatial::~Spatial() {
     scale_listener_.cut();
 }
 
-void Spatial::direct(Vector& v, const Listener& listener) {
-    v.frame_ = this;
-    v.frame_key_ = listener.key();
-}
+void Spatial::direct(Vector& v, const Listener& listener) { v.direct_to(this, &listener == &scale_listener_); }
 
 void Spatial::undirect(Vector* v) {
-    if (v && v->frame_ == this) {
-        v->frame_ = nullptr;
-        v->frame_key_ = nullptr;
-    }
+    if (v && v->frame_ == this) v->direct_to(nullptr, false);
 }
 
 void Spatial::vector_changed(const void* key) {

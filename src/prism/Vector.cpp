@@ -37,9 +37,10 @@ namespace {
 // A listener by name: read as a callable that passes its first argument's
 // number on (null when there is none); written from a callable (anything
 // else detaches the listener).
-template <Listener Vector::*slot>
+template <int slot>
 base::Dynamic listener_get(const base::Object& o) {
-    const Listener listener = static_cast<const Vector&>(o).*slot;
+    const auto& v = static_cast<const Vector&>(o);
+    const Listener listener = slot == 0 ? v.listen_x() : slot == 1 ? v.listen_y() : v.listen_z();
     if (!listener) return nullptr;
     return base::Dynamic::function([listener](const base::Array& args) {
         listener(!args.empty() && args[0].is_number() ? args[0].as_float() : 0.0);
@@ -47,14 +48,17 @@ base::Dynamic listener_get(const base::Object& o) {
     });
 }
 
-template <Listener Vector::*slot>
+template <int slot>
 void listener_set(base::Object& o, const base::Dynamic& value) {
-    Listener& listener = static_cast<Vector&>(o).*slot;
-    if (!value.is_callable()) {
-        listener = nullptr;
-        return;
-    }
-    listener = [value](double v) { value.call({base::Dynamic(v)}); };
+    auto& v = static_cast<Vector&>(o);
+    Listener listener;
+    if (value.is_callable()) listener = [value](double n) { value.call({base::Dynamic(n)}); };
+    if constexpr (slot == 0)
+        v.set_listen_x(std::move(listener));
+    else if constexpr (slot == 1)
+        v.set_listen_y(std::move(listener));
+    else
+        v.set_listen_z(std::move(listener));
 }
 
 }  // namespace
@@ -79,17 +83,44 @@ const base::Reflection& Vector::static_reflection() {
                     })
             .field("ignore_listeners", &Vector::ignore_listeners)
             .field("_construct", &Vector::_construct)
-            .custom("listen_x", listener_get<&Vector::listen_x>, listener_set<&Vector::listen_x>)
-            .custom("listen_y", listener_get<&Vector::listen_y>, listener_set<&Vector::listen_y>)
-            .custom("listen_z", listener_get<&Vector::listen_z>, listener_set<&Vector::listen_z>);
+            .custom("listen_x", listener_get<0>, listener_set<0>)
+            .custom("listen_y", listener_get<1>, listener_set<1>)
+            .custom("listen_z", listener_get<2>, listener_set<2>);
         return r;
     }();
     return r;
 }
 
-void Vector::tell_frame() { frame_->vector_changed(frame_key_); }
+void Vector::put(int i, Listener l) {
+    const Listener old = slots_.put(heard_, i, std::move(l));
+    for (int j = 0; j < 3; ++j) mark(j);
+}
 
-bool Vector::told_frame_quietly() { return frame_->vector_changed_quietly(frame_key_); }
+void Vector::mark(int i) {
+    const Listener& l = slot(i);
+    heard_ = static_cast<unsigned char>(heard_ & ~framed(i));
+    if (l && frame_ && l.key() == frame_key()) heard_ |= framed(i);
+}
+
+void Vector::direct_to(Spatial* f, bool scale) {
+    frame_ = f;
+    heard_ = static_cast<unsigned char>(heard_ & ~frame_is_scale);
+    if (f && scale) heard_ |= frame_is_scale;
+    for (int i = 0; i < 3; ++i) mark(i);
+}
+
+const void* Vector::frame_key() const {
+    return (heard_ & frame_is_scale) ? frame_->scale_listener_.key() : frame_->pos_listener_.key();
+}
+
+bool Vector::listened_by(const Listener& listener) const {
+    if ((heard_ & framed_xyz) == framed_xyz && listener.key() == frame_key()) return true;
+    return listen_x() == listener && listen_y() == listener && listen_z() == listener;
+}
+
+void Vector::tell_frame() { frame_->vector_changed(frame_key()); }
+
+bool Vector::told_frame_quietly() { return frame_->vector_changed_quietly(frame_key()); }
 
 Vector& Vector::lerp_xy(double tx, double ty, double t) {
     t = clamp_t(t);

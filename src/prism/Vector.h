@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "base/Object.h"
 #include "prism/Listener.h"
@@ -47,13 +48,28 @@ public:
     // While true, the three single-component setters store without calling
     // their listener (an owner filling in a vector it is building).
     bool _construct = false;
-    Listener listen_x;
-    Listener listen_y;
-    Listener listen_z;
 
+private:
+    // Beside the two flags above, where it takes no room of its own: the
+    // state of the listener slots (see `heard`).
+    unsigned char heard_ = 0;
+
+public:
     explicit Vector(double x_ = 0, double y_ = 0, double z_ = 0, double w_ = 0) : x(x_), y(y_), z(z_), w(w_) {}
     Vector(const Vector& o) : base::Object(), x(o.x), y(o.y), z(o.z), w(o.w) {}
     Vector& operator=(const Vector&) = delete;
+    ~Vector() override { slots_.release(heard_); }
+
+    // The components' listeners (empty when none is set). Most vectors are
+    // never listened to: their slots are made on the first listener set.
+    const Listener& listen_x() const { return slot(0); }
+    const Listener& listen_y() const { return slot(1); }
+    const Listener& listen_z() const { return slot(2); }
+    void set_listen_x(Listener l) { put(0, std::move(l)); }
+    void set_listen_y(Listener l) { put(1, std::move(l)); }
+    void set_listen_z(Listener l) { put(2, std::move(l)); }
+    // Whether x, y and z all call `listener`.
+    bool listened_by(const Listener& listener) const;
 
     double get_x() const { return x; }
     double get_y() const { return y; }
@@ -61,17 +77,17 @@ public:
     // Store, call that component's listener, return the component read again.
     double set_x(double v) {
         x = v;
-        if (listen_x && !_construct && !ignore_listeners) tell(listen_x, v);
+        if ((heard_ & heard(0)) && !_construct && !ignore_listeners) tell(0, v);
         return x;
     }
     double set_y(double v) {
         y = v;
-        if (listen_y && !_construct && !ignore_listeners) tell(listen_y, v);
+        if ((heard_ & heard(1)) && !_construct && !ignore_listeners) tell(1, v);
         return y;
     }
     double set_z(double v) {
         z = v;
-        if (listen_z && !_construct && !ignore_listeners) tell(listen_z, v);
+        if ((heard_ & heard(2)) && !_construct && !ignore_listeners) tell(2, v);
         return z;
     }
 
@@ -188,29 +204,48 @@ public:
     static double RotationTo(const Vector& a, const Vector& b) { return a.rotationTo(b); }
     // Installs one listener on x, y and z; calls nothing.
     static void Listen(Vector& v, const Listener& listener) {
-        v.listen_x = listener;
-        v.listen_y = listener;
-        v.listen_z = listener;
+        v.put(0, listener);
+        v.put(1, listener);
+        v.put(2, listener);
     }
     static Vector Degrees(const Vector& v) { return Vector(v.x * TO_DEGREES, v.y * TO_DEGREES, v.z * TO_DEGREES, v.w); }
     static Vector Radians(const Vector& v) { return Vector(v.x * TO_RADIANS, v.y * TO_RADIANS, v.z * TO_RADIANS, v.w); }
 
 private:
-    // The frame that holds this vector and whose change function `frame_key_`
-    // is: a slot holding that function is the frame's own reaction, called
-    // directly, without the shared block (a moving thing's every write). The
-    // frame sets both when it installs its function and clears them before
-    // it lets go of the vector or goes, so `frame_` is always alive.
+    // What a write needs to know of the slots without reading them: which
+    // hold a listener, which hold the frame's own function (below), and
+    // whose function that is (the frame's position's or its scale's).
+    static constexpr unsigned char heard(int i) { return static_cast<unsigned char>(1u << i); }
+    static constexpr unsigned char framed(int i) { return static_cast<unsigned char>(8u << i); }
+    static constexpr unsigned char framed_xy = 8 | 16, framed_xyz = 8 | 16 | 32;
+    static constexpr unsigned char frame_is_scale = 64;
+    static_assert(ListenerSlots<3>::many == 128, "the slots' own bit is the one left over");
+
+    // The frame that holds this vector: a slot holding that frame's change
+    // function for it is the frame's own reaction, called directly, without
+    // the listener's shared block (a moving thing's every write). The frame
+    // points it here when it installs its function and away before it lets
+    // go of the vector or goes, so `frame_` is always alive.
     friend class Spatial;
     Spatial* frame_ = nullptr;
-    const void* frame_key_ = nullptr;
+    ListenerSlots<3> slots_;
+
+    const Listener& slot(int i) const { return slots_.get(heard_, i); }
+    void put(int i, Listener l);
+    // Keeps the slot's flags true to what it holds.
+    void mark(int i);
+    // Called by the frame: `f` (null for none) now calls its function for
+    // this vector directly, the scale's when `scale`.
+    void direct_to(Spatial* f, bool scale);
+    // The key of the frame's function for this vector.
+    const void* frame_key() const;
 
     // Calls the slot's listener, the frame's reaction directly.
-    void tell(const Listener& slot, double v) {
-        if (frame_ && slot.key() == frame_key_)
+    void tell(int i, double v) {
+        if (heard_ & framed(i))
             tell_frame();
         else
-            slot(v);
+            slot(i)(v);
     }
     void tell_frame();
     // When every slot to be called holds the frame's function and the
@@ -223,21 +258,18 @@ private:
         x = nx, y = ny, z = nz;
         return notify_xyz();
     }
+    // The flags are read again before each call: a listener may change them.
     Vector& notify_xy() {
-        if (frame_ && !ignore_listeners && listen_x.key() == frame_key_ && listen_y.key() == frame_key_ &&
-            told_frame_quietly())
-            return *this;
-        if (listen_x && !ignore_listeners) tell(listen_x, x);
-        if (listen_y && !ignore_listeners) tell(listen_y, y);
+        if ((heard_ & framed_xy) == framed_xy && !ignore_listeners && told_frame_quietly()) return *this;
+        if ((heard_ & heard(0)) && !ignore_listeners) tell(0, x);
+        if ((heard_ & heard(1)) && !ignore_listeners) tell(1, y);
         return *this;
     }
     Vector& notify_xyz() {
-        if (frame_ && !ignore_listeners && listen_x.key() == frame_key_ && listen_y.key() == frame_key_ &&
-            listen_z.key() == frame_key_ && told_frame_quietly())
-            return *this;
-        if (listen_x && !ignore_listeners) tell(listen_x, x);
-        if (listen_y && !ignore_listeners) tell(listen_y, y);
-        if (listen_z && !ignore_listeners) tell(listen_z, z);
+        if ((heard_ & framed_xyz) == framed_xyz && !ignore_listeners && told_frame_quietly()) return *this;
+        if ((heard_ & heard(0)) && !ignore_listeners) tell(0, x);
+        if ((heard_ & heard(1)) && !ignore_listeners) tell(1, y);
+        if ((heard_ & heard(2)) && !ignore_listeners) tell(2, z);
         return *this;
     }
 };

@@ -54,7 +54,7 @@ TEST(BitmapFont, MeasuresLinesByTheirGlyphBoxesKerningAndSpacing) {
 
     prism::Vector into;
     int heard = 0;
-    into.listen_y = [&](double) { heard += into.x == 10 ? 1 : 100; };
+    into.set_listen_y([&](double) { heard += into.x == 10 ? 1 : 100; });
     EXPECT_EQ(&font->dimensions_of("A\nAB", 10, into), &into);
     EXPECT_DOUBLE_EQ(into.x, 10);
     EXPECT_DOUBLE_EQ(into.y, 24);

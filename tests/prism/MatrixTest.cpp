@@ -402,12 +402,12 @@ TEST(Matrix, DecomposeKeepsOneRecordAndWritesTheGivenObjects) {
     auto rot = std::make_shared<Quaternion>();
     auto scale = std::make_shared<Vector>();
     Recorder rec;
-    pos->listen_x = rec.on("pos.x");
-    pos->listen_y = rec.on("pos.y");
-    pos->listen_z = rec.on("pos.z");
-    scale->listen_x = rec.on("scale.x");
-    scale->listen_y = rec.on("scale.y");
-    scale->listen_z = rec.on("scale.z");
+    pos->set_listen_x(rec.on("pos.x"));
+    pos->set_listen_y(rec.on("pos.y"));
+    pos->set_listen_z(rec.on("pos.z"));
+    scale->set_listen_x(rec.on("scale.x"));
+    scale->set_listen_y(rec.on("scale.y"));
+    scale->set_listen_z(rec.on("scale.z"));
     rot->listen_w = rec.on("rot.w");
     const auto record = m.decompose(pos, rot, scale);
     EXPECT_EQ(record.get(), first.get());

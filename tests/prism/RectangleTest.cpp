@@ -20,10 +20,10 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 void listen_all(Rectangle& r, Recorder& rec) {
-    r.listen_x = rec.on("x");
-    r.listen_y = rec.on("y");
-    r.listen_w = rec.on("w");
-    r.listen_h = rec.on("h");
+    r.set_listen_x(rec.on("x"));
+    r.set_listen_y(rec.on("y"));
+    r.set_listen_w(rec.on("w"));
+    r.set_listen_h(rec.on("h"));
 }
 
 }  // namespace
@@ -69,9 +69,25 @@ TEST(Rectangle, EachListenerRunsBeforeTheNextFieldChanges) {
     EXPECT_TRUE(seen.empty());
 
     const Rectangle copy = r.clone();
-    EXPECT_FALSE(copy.listen_x);
+    EXPECT_FALSE(copy.listen_x());
     EXPECT_TRUE(copy.equal(r));
     EXPECT_FALSE(copy.ignore_listeners);
+
+    // A field given its own listener after the shared one, then one cleared:
+    // every later write calls what its slot holds then.
+    r.ignore_listeners = false;
+    seen.clear();
+    Recorder rec;
+    r.set_listen_w(rec.on("w"));
+    r.set(5, 6, 7, 8);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(rec.calls, (std::vector<Call>{{"w", 7}}));
+    r.set_listen_x(nullptr);
+    Rectangle::listen(r, nullptr);
+    r.set_listen_h(rec.on("h"));
+    r.set(1, 2, 3, 4);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(rec.calls, (std::vector<Call>{{"w", 7}, {"h", 4}}));
 }
 
 TEST(Rectangle, PointInsideIncludesEdges) {

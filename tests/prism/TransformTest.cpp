@@ -925,7 +925,7 @@ TEST(TransformHandlers, ListenersJoiningOrLeavingBetweenTheReportsOfOneWriteHear
          [](Fixture& f) {
              f.t->listen_pos([&f](const std::shared_ptr<Vector>& v) {
                  f.log.push_back("pos");
-                 v->listen_y = [&f](double y) { f.log.push_back("y=" + std::to_string(int(y))); };
+                 v->set_listen_y([&f](double y) { f.log.push_back("y=" + std::to_string(int(y))); });
              });
          },
          [](Fixture& f) { f.t->get_pos()->set_xy(5, 6); },
@@ -974,7 +974,7 @@ TEST(TransformHandlers, ListenersJoiningOrLeavingBetweenTheReportsOfOneWriteHear
              pos->ignore_listeners = false;
              f.log.push_back("at " + std::to_string(int(world_matrix(*f.t).elements[12])));
              Vector w;
-             w.listen_x = pos->listen_x;
+             w.set_listen_x(pos->listen_x());
              w.set_xy(1, 2);
          },
          {"at 0", "pos"},

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Recorder.h"
 #include "prism/Matrix.h"
@@ -21,9 +25,9 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double INF = std::numeric_limits<double>::infinity();
 
 void listen_all(Vector& v, Recorder& rec) {
-    v.listen_x = rec.on("x");
-    v.listen_y = rec.on("y");
-    v.listen_z = rec.on("z");
+    v.set_listen_x(rec.on("x"));
+    v.set_listen_y(rec.on("y"));
+    v.set_listen_z(rec.on("z"));
 }
 
 void expect_xyz(const Vector& v, double x, double y, double z, double tol = 0) {
@@ -104,8 +108,8 @@ TEST(Vector, ListenersSeeEveryComponentWrittenAndReadValuesAtCallTime) {
     // A listener that changes a later component: the later call hands over the new value.
     Vector u;
     Recorder rec;
-    u.listen_x = [&](double) { u.y = 42; };
-    u.listen_y = rec.on("y");
+    u.set_listen_x([&](double) { u.y = 42; });
+    u.set_listen_y(rec.on("y"));
     u.set_xy(1, 2);
     EXPECT_EQ(rec.calls, (std::vector<Call>{{"y", 42}}));
 
@@ -123,6 +127,58 @@ TEST(Vector, ListenersSeeEveryComponentWrittenAndReadValuesAtCallTime) {
     EXPECT_EQ(got, std::vector<double>{6});
 }
 
+// Slots are set, replaced and cleared in any order on a live vector: each
+// later write calls exactly what its slot holds at that time, whether one
+// callable is in several slots or each slot has its own.
+TEST(Vector, ListenersSetAndClearedLaterSeeEveryLaterWrite) {
+    struct Put {
+        int slot;          // 0..2, or -1 for all three through Listen
+        const char* name;  // nullptr clears
+    };
+    struct Case {
+        const char* what;
+        std::vector<Put> puts;
+        std::vector<Call> expected;  // of set_xyz(1, 2, 3)
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, {}},
+        {"one slot", {{1, "a"}}, {{"a", 2}}},
+        {"one callable on all", {{-1, "a"}}, {{"a", 1}, {"a", 2}, {"a", 3}}},
+        {"then another on one slot", {{-1, "a"}, {1, "b"}}, {{"a", 1}, {"b", 2}, {"a", 3}}},
+        {"then one slot cleared", {{-1, "a"}, {0, nullptr}}, {{"a", 2}, {"a", 3}}},
+        {"all cleared, then one set", {{-1, "a"}, {-1, nullptr}, {2, "b"}}, {{"b", 3}}},
+        {"different ones, then the same on all", {{0, "a"}, {1, "b"}, {-1, "c"}}, {{"c", 1}, {"c", 2}, {"c", 3}}},
+        {"different ones, then cleared one by one", {{0, "a"}, {2, "b"}, {0, nullptr}}, {{"b", 3}}},
+    };
+    for (const Case& c : cases) {
+        Vector v;
+        Recorder rec;
+        std::map<std::string, prism::Listener> made;
+        for (const Put& p : c.puts) {
+            prism::Listener l;
+            if (p.name) {
+                auto [it, fresh] = made.try_emplace(p.name);
+                if (fresh) it->second = rec.on(p.name);
+                l = it->second;
+            }
+            if (p.slot < 0) Vector::Listen(v, l);
+            if (p.slot == 0) v.set_listen_x(l);
+            if (p.slot == 1) v.set_listen_y(l);
+            if (p.slot == 2) v.set_listen_z(l);
+        }
+        v.set_xyz(1, 2, 3);
+        EXPECT_EQ(rec.calls, c.expected) << c.what;
+        EXPECT_EQ(bool(v.listen_y()),
+                  std::any_of(c.expected.begin(), c.expected.end(), [](const Call& k) { return k.value == 2; }))
+            << c.what;
+        // A single write calls the same as the three did.
+        rec.calls.clear();
+        v.set_z(7);
+        const bool z_heard = !c.expected.empty() && c.expected.back().value == 3;
+        EXPECT_EQ(rec.calls.size(), z_heard ? 1u : 0u) << c.what;
+    }
+}
+
 TEST(Vector, IgnoreListenersIsTestedBeforeEveryCall) {
     Vector v;
     Recorder rec;
@@ -138,17 +194,17 @@ TEST(Vector, IgnoreListenersIsTestedBeforeEveryCall) {
 
     // A first listener that silences the vector stops the rest of that operation.
     rec.calls.clear();
-    v.listen_x = [&](double) { v.ignore_listeners = true; };
+    v.set_listen_x([&](double) { v.ignore_listeners = true; });
     v.set_xyz(4, 5, 6);
     EXPECT_TRUE(rec.calls.empty());
 
     // A listener that removes itself while it runs is safe, and stays removed.
     Vector u;
     int calls = 0;
-    u.listen_x = [&](double) {
+    u.set_listen_x([&](double) {
         ++calls;
-        u.listen_x = nullptr;
-    };
+        u.set_listen_x(nullptr);
+    });
     u.set_x(1);
     u.set_x(2);
     EXPECT_EQ(calls, 1);
@@ -241,10 +297,10 @@ TEST(Vector, TextEqualityAndCopies) {
     listen_all(v, rec);
     Vector copy = v.clone();
     EXPECT_TRUE(copy.equals(v));
-    EXPECT_FALSE(copy.listen_x);  // listeners stay with the object they were put on
+    EXPECT_FALSE(copy.listen_x());  // listeners stay with the object they were put on
     copy.set_x(5);
     Vector copied(v);
-    EXPECT_FALSE(copied.listen_y);
+    EXPECT_FALSE(copied.listen_y());
     EXPECT_TRUE(rec.calls.empty());
 }
 

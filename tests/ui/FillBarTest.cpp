@@ -175,12 +175,14 @@ TEST_F(FillBarTest, VisibilityHidingAndSnapping) {
     // piece's transform.
     auto& end = *b->barEnd()->get_pos();
     const auto told = std::make_shared<int>(0);
-    for (prism::Listener* listener : {&end.listen_x, &end.listen_y}) {
-        *listener = [told, inner = *listener](double v) {
+    const auto counted = [told](const prism::Listener& inner) {
+        return prism::Listener([told, inner](double v) {
             ++*told;
             if (inner) inner(v);
-        };
-    }
+        });
+    };
+    end.set_listen_x(counted(end.listen_x()));
+    end.set_listen_y(counted(end.listen_y()));
     scene->update(0.016);
     EXPECT_EQ(x_of(b->barEnd()), -2);
     EXPECT_EQ(y_of(b->barEnd()), 3);
