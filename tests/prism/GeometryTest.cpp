@@ -251,15 +251,15 @@ TEST(Geometry, VertexLimitIsTheDefaultBatchers) {
 
 TEST(Geometry, VertexCloneIsDeep) {
     Vertex v(std::make_shared<Vector>(1, 2, 3, 4));
-    v.uv->uv5->set(1, 2, 3, 4);
+    v.uv->coord(5)->set(1, 2, 3, 4);
     auto c = v.clone();
     c->pos->x = 9;
     c->color->r = 0;
-    c->uv->uv5->u = 7;
+    c->uv->coord(5)->u = 7;
     EXPECT_EQ(v.pos->x, 1);
     EXPECT_EQ(v.color->r, 1);
-    EXPECT_EQ(v.uv->uv5->u, 1);
-    EXPECT_EQ(c->uv->uv5->t, 4);
+    EXPECT_EQ(v.uv->coord(5)->u, 1);
+    EXPECT_EQ(c->uv->coord(5)->t, 4);
     EXPECT_EQ(prism::geometry::TextureCoord(0.5, 1).toString(), "{ u:0.5, v:1 }");
 }
 
@@ -277,17 +277,24 @@ TEST(Geometry, UntouchedCoordinatesAndNormalsReadAsNew) {
     }
     std::vector<std::shared_ptr<Vertex>> fresh;
     Vertex::make_many(2, nullptr, fresh);
-    const std::shared_ptr<prism::geometry::TextureCoord> kept = fresh[1]->uv->uv7;
+    const std::shared_ptr<prism::geometry::TextureCoord> kept = fresh[1]->uv->coord(7);
     kept->set(1, 2, 3, 4);
-    EXPECT_EQ(fresh[1]->uv->uv7.get(), kept.get());
-    EXPECT_EQ(fresh[1]->uv->uv7->t, 4);
-    EXPECT_EQ(fresh[0]->uv->uv7->t, 0) << "each vertex has its own";
+    EXPECT_EQ(fresh[1]->uv->coord(7).get(), kept.get());
+    EXPECT_EQ(fresh[1]->uv->coord(7)->t, 4);
+    EXPECT_EQ(fresh[0]->uv->coord(7)->t, 0) << "each vertex has its own";
     fresh[1]->normal->set_z(5);
     EXPECT_EQ(fresh[1]->normal->z, 5);
     const auto copy = fresh[1]->clone();
-    EXPECT_EQ(copy->uv->uv7->t, 4);
-    EXPECT_NE(copy->uv->uv7.get(), kept.get());
-    EXPECT_EQ(copy->uv->uv3->u, 0);
+    EXPECT_EQ(copy->uv->coord(7)->t, 4);
+    EXPECT_NE(copy->uv->coord(7).get(), kept.get());
+    EXPECT_FALSE(copy->uv->made(3)) << "what was never reached stays unmade in the copy";
+    EXPECT_EQ(copy->uv->coord(3)->u, 0);
+
+    // A set made from eight coordinates holds those very objects.
+    std::array<std::shared_ptr<prism::geometry::TextureCoord>, 8> given;
+    for (auto& c : given) c = std::make_shared<prism::geometry::TextureCoord>();
+    prism::geometry::TextureCoordSet set(given);
+    for (std::size_t i = 0; i < given.size(); ++i) EXPECT_EQ(set.coord(i), given[i]) << i;
     EXPECT_EQ(copy->normal->z, 5);
 }
 

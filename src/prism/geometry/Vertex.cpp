@@ -39,26 +39,35 @@ TextureCoordSet::TextureCoordSet() : TextureCoordSet(std::make_shared<TextureCoo
 
 TextureCoordSet::TextureCoordSet(std::shared_ptr<TextureCoord> first) : uv0(std::move(first)) {}
 
-TextureCoordSet::TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> coordinates) {
-    std::size_t i = 0;
-    for (auto* c : all()) *c = std::move(coordinates[i++]);
+TextureCoordSet::TextureCoordSet(std::array<std::shared_ptr<TextureCoord>, 8> coordinates)
+    : uv0(std::move(coordinates[0])), rest_(std::make_unique<Rest>()) {
+    for (std::size_t i = 1; i < coordinates.size(); ++i) (*rest_)[i - 1] = std::move(coordinates[i]);
 }
 
+std::shared_ptr<TextureCoord>& TextureCoordSet::coord(std::size_t i) {
+    if (i == 0) return uv0;
+    if (!rest_) rest_ = std::make_unique<Rest>();
+    std::shared_ptr<TextureCoord>& c = (*rest_).at(i - 1);
+    if (!c) c = std::make_shared<TextureCoord>();
+    return c;
+}
+
+bool TextureCoordSet::made(std::size_t i) const { return i == 0 ? uv0 != nullptr : rest_ && (*rest_).at(i - 1); }
+
 std::array<std::shared_ptr<TextureCoord>*, 8> TextureCoordSet::all() {
-    return {&uv0, &uv1.ptr(), &uv2.ptr(), &uv3.ptr(), &uv4.ptr(), &uv5.ptr(), &uv6.ptr(), &uv7.ptr()};
+    std::array<std::shared_ptr<TextureCoord>*, 8> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = &coord(i);
+    return out;
 }
 
 std::shared_ptr<TextureCoordSet> TextureCoordSet::clone() const {
     auto copy = std::make_shared<TextureCoordSet>();
     copy->uv0->set(uv0->u, uv0->v, uv0->w, uv0->t);
     // A coordinate never reached reads as a new one: the copy's stays unmade too.
-    const OnFirstUse<TextureCoord>* mine[7] = {&uv1, &uv2, &uv3, &uv4, &uv5, &uv6, &uv7};
-    OnFirstUse<TextureCoord>* theirs[7] = {&copy->uv1, &copy->uv2, &copy->uv3, &copy->uv4,
-                                           &copy->uv5, &copy->uv6, &copy->uv7};
-    for (std::size_t i = 0; i < 7; ++i) {
-        if (!mine[i]->made()) continue;
-        const TextureCoord& c = **mine[i];
-        (*theirs[i])->set(c.u, c.v, c.w, c.t);
+    for (std::size_t i = 1; i < 8; ++i) {
+        if (!made(i)) continue;
+        const TextureCoord& c = *(*rest_)[i - 1];
+        copy->coord(i)->set(c.u, c.v, c.w, c.t);
     }
     return copy;
 }

@@ -36,35 +36,49 @@ public:
 
 // A part of a vertex that most vertices never use, made when first reached:
 // until then nobody can tell it apart from a new one (it reads as a default
-// object, (0, 0, 0, 0), for reaching it makes it), and it costs a pointer.
-// Reads as the shared pointer it holds.
+// object, (0, 0, 0, 0), for reaching it makes it), and it costs one pointer
+// (to the shared pointer it holds once made or given). Reads as the shared
+// pointer it holds; copies hold the same object.
 template <class T>
 class OnFirstUse {
 public:
     OnFirstUse() = default;
-    OnFirstUse(std::shared_ptr<T> p) : p_(std::move(p)) {}
+    OnFirstUse(std::shared_ptr<T> p) { *this = std::move(p); }
+    OnFirstUse(const OnFirstUse& o) {
+        if (o.made()) *this = *o.box_;
+    }
+    OnFirstUse& operator=(const OnFirstUse& o) {
+        if (this != &o) *this = o.made() ? *o.box_ : std::shared_ptr<T>();
+        return *this;
+    }
     OnFirstUse& operator=(std::shared_ptr<T> p) {
-        p_ = std::move(p);
+        if (!p)
+            box_.reset();
+        else if (box_)
+            *box_ = std::move(p);
+        else
+            box_ = std::make_unique<std::shared_ptr<T>>(std::move(p));
         return *this;
     }
     // The part, made now when it was not yet.
     std::shared_ptr<T>& ptr() const {
-        if (!p_) p_ = std::make_shared<T>();
-        return p_;
+        if (!box_) box_ = std::make_unique<std::shared_ptr<T>>(std::make_shared<T>());
+        if (!*box_) *box_ = std::make_shared<T>();
+        return *box_;
     }
     operator std::shared_ptr<T>&() const { return ptr(); }
     T* get() const { return ptr().get(); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     // Whether it was made (reads nothing else).
-    bool made() const { return p_ != nullptr; }
+    bool made() const { return box_ && *box_; }
     template <class U>
     friend bool operator==(const OnFirstUse& a, const std::shared_ptr<U>& b) {
         return a.ptr() == b;
     }
 
 private:
-    mutable std::shared_ptr<T> p_;
+    mutable std::unique_ptr<std::shared_ptr<T>> box_;
 };
 
 class TextureCoordSet final : public base::Object {
@@ -78,11 +92,21 @@ public:
     // Only the first reaches the renderer; the other seven are made when
     // first reached.
     std::shared_ptr<TextureCoord> uv0;
-    OnFirstUse<TextureCoord> uv1, uv2, uv3, uv4, uv5, uv6, uv7;
 
+    // Coordinate i, 0 to 7 (`uv0` for 0), made now when it was not yet; a
+    // coordinate put here is kept as the given object.
+    std::shared_ptr<TextureCoord>& coord(std::size_t i);
+    // Whether coordinate i was made (reads nothing else).
+    bool made(std::size_t i) const;
     // The eight, all made.
     std::array<std::shared_ptr<TextureCoord>*, 8> all();
     std::shared_ptr<TextureCoordSet> clone() const;
+
+private:
+    // The seven after `uv0`, one pointer until any of them is reached: most
+    // sets (a sprite's every vertex) never reach them.
+    using Rest = std::array<std::shared_ptr<TextureCoord>, 7>;
+    std::unique_ptr<Rest> rest_;
 };
 
 class Vertex final : public base::Object {
