@@ -121,10 +121,10 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
     // The parent and the scene are taken out of the kept record: the entity
     // holding them would form an ownership cycle with its owner. `construct`
     // consumes them.
-    join_parent_ = options.get("parent");
-    join_scene_ = options.get("scene");
-    join_no_scene_ = options.get("no_scene");
+    const Dynamic no_scene = options.get("no_scene");
+    join_no_scene_ = no_scene.is_bool() && no_scene.as_bool();
     if (options.has("parent") || options.has("scene")) {
+        join_ = std::make_unique<Join>(Join{options.get("parent"), options.get("scene")});
         Dynamic kept = Dynamic::map();
         for (const auto& [key, value] : options.as_map()) {
             if (key != "parent" && key != "scene") kept.set(key, value);
@@ -137,8 +137,20 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
         const Dynamic unique = options.get("name_unique");
         if (unique.is_bool() && unique.as_bool()) Entity::set_name(get_name() + "." + get_id());
     }
-    if (const auto pos = options.get("pos").as<prism::Vector>()) set_pos(std::make_shared<prism::Vector>(*pos));
-    if (const auto scale = options.get("scale").as<prism::Vector>()) set_scale(std::make_shared<prism::Vector>(*scale));
+    if (const auto pos = options.get("pos").as<prism::Vector>()) copy_into(&Entity::set_pos, get_pos(), *pos, !given);
+    if (const auto scale = options.get("scale").as<prism::Vector>())
+        copy_into(&Entity::set_scale, get_scale(), *scale, !given);
+}
+
+void Entity::copy_into(std::shared_ptr<prism::Vector> (Entity::*set)(std::shared_ptr<prism::Vector>),
+                       const std::shared_ptr<prism::Vector>& current, const prism::Vector& value, bool fresh) {
+    // A transform made here holds a vector nobody else has seen yet: the
+    // copy is written into it (reported as a new one would be) instead of
+    // being made apart. A given transform's vector may be someone's.
+    if (fresh && current)
+        current->copy_from(value);
+    else
+        (this->*set)(std::make_shared<prism::Vector>(value));
 }
 
 Entity::~Entity() {
@@ -165,18 +177,16 @@ void Entity::construct() {
     if (constructed_) return;
     constructed_ = true;
     const auto self = std::static_pointer_cast<Entity>(shared_from_this());
-    const Dynamic parent = std::exchange(join_parent_, Dynamic());
-    const Dynamic scene = std::exchange(join_scene_, Dynamic());
-    const Dynamic no_scene = std::exchange(join_no_scene_, Dynamic());
+    const std::unique_ptr<Join> given = std::move(join_);
     std::shared_ptr<Scene> join = Zoro::scene;
     if (options.is_map()) {
-        if (!parent.is_nothing()) {
+        if (given && !given->parent.is_nothing()) {
             // A parent of the wrong kind still keeps the entity out of every scene.
-            if (const auto p = parent.as<Entity>()) set_parent(p);
+            if (const auto p = given->parent.as<Entity>()) set_parent(p);
             return;
         }
-        if (no_scene.is_bool() && no_scene.as_bool()) return;
-        if (!scene.is_absent()) join = scene.as<Scene>();
+        if (join_no_scene_) return;
+        if (given && !given->scene.is_absent()) join = given->scene.as<Scene>();
     }
     if (join) join->add(self);
 }
@@ -377,6 +387,20 @@ EventHandler Entity::scene_handler(int key, void (Entity::*method)(const Dynamic
     });
 }
 
+template <void (Entity::*Method)(const Dynamic&)>
+EventHandler Entity::scene_handler(int key) {
+    // The method is the callable's type, not a capture: every member of a
+    // scene holds two of these, so each is a weak pointer and no more.
+    const std::weak_ptr<base::Object> weak = weak_from_this();
+    return EventHandler::keyed(this, static_cast<std::uint64_t>(key), [weak](const Dynamic& data) {
+        if (const auto self = weak.lock()) (static_cast<Entity&>(*self).*Method)(data);
+    });
+}
+
+EventHandler Entity::scene_mark(int key) const {
+    return EventHandler::keyed_mark(this, static_cast<std::uint64_t>(key));
+}
+
 void Entity::on_scene_reset(const Dynamic& data) { _reset(data); }
 
 void Entity::on_scene_destroy(const Dynamic& data) { destroy(data.is_bool() && data.as_bool()); }
@@ -384,21 +408,22 @@ void Entity::on_scene_destroy(const Dynamic& data) { destroy(data.is_bool() && d
 void Entity::_attach_scene() {
     const std::shared_ptr<Scene> s = get_scene();
     if (!s) return;
-    s->on(EngineEvent::reset, scene_handler(reset_key, &Entity::on_scene_reset));
-    s->on(EngineEvent::destroy, scene_handler(destroy_key, &Entity::on_scene_destroy));
+    s->on(EngineEvent::reset, scene_handler<&Entity::on_scene_reset>(reset_key));
+    s->on(EngineEvent::destroy, scene_handler<&Entity::on_scene_destroy>(destroy_key));
 }
 
 void Entity::_detach_scene() {
     const std::shared_ptr<Scene> s = get_scene();
     if (!s) return;
-    s->off(EngineEvent::reset, scene_handler(reset_key, &Entity::on_scene_reset));
-    s->off(EngineEvent::destroy, scene_handler(destroy_key, &Entity::on_scene_destroy));
+    // Unbound by their marks: a binding is found by its identity alone.
+    s->off(EngineEvent::reset, scene_mark(reset_key));
+    s->off(EngineEvent::destroy, scene_mark(destroy_key));
     // Only the forwarders that `_listen` bound here: most entities have none.
     for (int event = EngineEvent::keydown; own_scene_forwarders_ != 0; ++event) {
         const std::uint32_t bit = std::uint32_t(1) << event;
         if (!(own_scene_forwarders_ & bit)) continue;
         own_scene_forwarders_ &= ~bit;
-        s->off(event, scene_handler(event, forwarder_of(event)));
+        s->off(event, scene_mark(event));
     }
 }
 
@@ -443,7 +468,7 @@ void Entity::_unlisten(int event, const EventHandler& handler, bool own_hook) {
     if (!source) return;
     const Forwarder f = forwarder_of(event);
     if (!f) return;
-    source->off(event, scene_handler(event, f));
+    source->off(event, scene_mark(event));
     if (source == get_scene()) own_scene_forwarders_ &= ~(std::uint32_t(1) << event);
 }
 

@@ -105,6 +105,8 @@ public:
         // to its position (no override of `set_pos_from_transform`).
         static_cast<Entity&>(*entity).entity_pos_reaction_ =
             std::is_same_v<decltype(&T::set_pos_from_transform), decltype(&Entity::set_pos_from_transform)>;
+        // A kind of entity that wants to know more of its class learns it here.
+        if constexpr (requires(T & e) { e.template learn_class<T>(); }) entity->template learn_class<T>();
         entity->construct();
         return entity;
     }
@@ -286,6 +288,10 @@ private:
     // A handler on a scene's emitter that holds this entity weakly; equal
     // for the same entity and key, so it can be unbound again.
     EventHandler scene_handler(int key, void (Entity::*method)(const base::Dynamic&));
+    template <void (Entity::*Method)(const base::Dynamic&)>
+    EventHandler scene_handler(int key);
+    // Names the binding `scene_handler` made for the key, to unbind it.
+    EventHandler scene_mark(int key) const;
     void forward(int event, const base::Dynamic& e);
     void on_scene_reset(const base::Dynamic& data);
     void on_scene_destroy(const base::Dynamic& data);
@@ -302,11 +308,20 @@ private:
     // The forwarders bound on the entity's own scene, one bit per event id.
     std::uint32_t own_scene_forwarders_ = 0;
     bool constructed_ = false;
-    // The options' parent, scene and no_scene, until `construct` joins.
-    base::Dynamic join_parent_;
-    base::Dynamic join_scene_;
-    base::Dynamic join_no_scene_;
+    // The options' parent and scene, until `construct` joins: made only
+    // when the options name either (most entities join the default scene).
+    struct Join {
+        base::Dynamic parent;
+        base::Dynamic scene;
+    };
+    std::unique_ptr<Join> join_;
+    // The options' no_scene was the boolean true.
+    bool join_no_scene_ = false;
     bool destroying_ = false;
+    // Puts value into the transform's vector `current` when the transform
+    // is the entity's own new one, else calls `set` with a copy.
+    void copy_into(std::shared_ptr<prism::Vector> (Entity::*set)(std::shared_ptr<prism::Vector>),
+                   const std::shared_ptr<prism::Vector>& current, const prism::Vector& value, bool fresh);
 };
 
 }  // namespace zoro

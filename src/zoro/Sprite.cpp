@@ -38,11 +38,15 @@ const base::Reflection& Sprite::static_reflection() {
 Sprite::Sprite(Dynamic options) : Visual(required(std::move(options))) {}
 
 void Sprite::build() {
-    set_uv(std::make_shared<prism::Rectangle>(0, 0, 0, 0));
     if (options::present(options, "centered")) set_centered(options::truthy(options.get("centered")));
     if (options::present(options, "flipx")) set_flipx(options::truthy(options.get("flipx")));
     if (options::present(options, "flipy")) set_flipy(options::truthy(options.get("flipy")));
     Visual::build();
+    // The empty rectangle a sprite starts from is made only when nothing
+    // replaced it: a textured quad gets its own at once, and nothing in
+    // between reads `uv`. Kept as the first one would have been, without
+    // reaching the quad (it never reached one).
+    if (!uv_) keep_uv(std::make_shared<prism::Rectangle>(0, 0, 0, 0));
 }
 
 void Sprite::on_geometry_created() {
@@ -75,15 +79,21 @@ std::shared_ptr<prism::Vector> Sprite::set_size(std::shared_ptr<prism::Vector> v
 
 std::shared_ptr<prism::Rectangle> Sprite::set_uv(std::shared_ptr<prism::Rectangle> r) {
     if (geometry_quad_ && r) geometry_quad_->uv(*r);
+    keep_uv(std::move(r));
+    return uv_;
+}
+
+void Sprite::keep_uv(std::shared_ptr<prism::Rectangle> r) {
     uv_ = std::move(r);
-    if (uv_) {
+    if (!uv_) return;
+    if (!uv_listener_) {
         // Weakly held: the rectangle may be shared and outlive this sprite.
         std::weak_ptr<base::Object> self = weak_from_this();
-        prism::Rectangle::listen(*uv_, [self](double value) {
+        uv_listener_ = [self](double value) {
             if (const auto alive = self.lock()) static_cast<Sprite&>(*alive)._uv_change(value);
-        });
+        };
     }
-    return uv_;
+    prism::Rectangle::listen(*uv_, uv_listener_);
 }
 
 void Sprite::_uv_change(double) { set_uv(uv_); }

@@ -58,6 +58,13 @@ public:
     // The geometry when it is a quad, else null.
     const std::shared_ptr<prism::geometry::QuadGeometry>& get_geometry_quad() const { return geometry_quad_; }
 
+    // As the visual's: the sprite's size setter does nothing with the
+    // visual's empty size (there is no quad yet), so it counts as the visual's.
+    template <class T>
+    void learn_class() {
+        own_size_setter_ = std::is_same_v<decltype(&T::set_size), decltype(&Sprite::set_size)>;
+    }
+
     void on_geometry_created() override;
     GeometryPtr set_geometry(GeometryPtr g) override;
     // Resizes the quad and (centred, no `origin` option) re-centres the
@@ -68,10 +75,17 @@ protected:
     void build() override;
 
 private:
+    // Stores r as `uv` and listens to it, without touching the quad.
+    void keep_uv(std::shared_ptr<prism::Rectangle> r);
+
+private:
     bool centered_ = true;
     bool flipx_ = false;
     bool flipy_ = false;
     std::shared_ptr<prism::Rectangle> uv_;
+    // The uv rectangle's listener, made once and put on every rectangle the
+    // sprite shows.
+    prism::Listener uv_listener_;
     std::shared_ptr<prism::geometry::QuadGeometry> geometry_quad_;
 };
 

@@ -60,7 +60,10 @@ void Visual::build() {
     // The white is only the default: a colour given replaces it before
     // anything could see it, so it is not made then.
     if (!options::present(options, "color")) set_color(std::make_shared<prism::Color>(1, 1, 1, 1));
-    set_size(std::make_shared<prism::Vector>(0, 0, 0, 0));
+    // The empty size is replaced below before any setter in between reads
+    // it; only a size setter of another class could see it, so for this
+    // class's own it is not made.
+    if (!own_size_setter_) set_size(std::make_shared<prism::Vector>(0, 0, 0, 0));
     if (options::present(options, "texture")) set_texture(options.get("texture").as<prism::Texture>());
     if (options::present(options, "shader")) set_shader(options.get("shader").as<prism::Shader>());
     if (options::present(options, "color")) set_color(options.get("color").as<prism::Color>());
@@ -186,11 +189,14 @@ Visual::GeometryPtr Visual::set_geometry(GeometryPtr g) {
 std::shared_ptr<prism::Vector> Visual::set_size(std::shared_ptr<prism::Vector> v) {
     size_ = std::move(v);
     if (size_) {
-        // Weakly held: the vector may be shared and outlive this visual.
-        std::weak_ptr<base::Object> self = weak_from_this();
-        prism::Vector::Listen(*size_, [self](double value) {
-            if (const auto alive = self.lock()) static_cast<Visual&>(*alive)._size_change(value);
-        });
+        if (!size_listener_) {
+            // Weakly held: the vector may be shared and outlive this visual.
+            std::weak_ptr<base::Object> self = weak_from_this();
+            size_listener_ = [self](double value) {
+                if (const auto alive = self.lock()) static_cast<Visual&>(*alive)._size_change(value);
+            };
+        }
+        prism::Vector::Listen(*size_, size_listener_);
     }
     return size_;
 }
@@ -218,18 +224,34 @@ double Visual::set_rotation_z(double degrees) {
     return degrees;
 }
 
+Visual::Rotation& Visual::rotation() {
+    if (!rotation_) rotation_ = std::make_unique<Rotation>();
+    return *rotation_;
+}
+
+const Visual::Rotation& Visual::unrotated() {
+    static const Rotation none;
+    return none;
+}
+
+const prism::Vector& Visual::rotation_euler() const { return (rotation_ ? *rotation_ : unrotated()).euler; }
+
+const prism::Quaternion& Visual::rotation_quat() const { return (rotation_ ? *rotation_ : unrotated()).quat; }
+
 double Visual::set_radians(double r) {
-    rotation_euler_.set_z(r);
-    rotation_quat_.setFromEuler(rotation_euler_);
-    set_rotation(std::make_shared<prism::Quaternion>(rotation_quat_.clone()));
+    Rotation& at = rotation();
+    at.euler.set_z(r);
+    at.quat.setFromEuler(at.euler);
+    set_rotation(std::make_shared<prism::Quaternion>(at.quat.clone()));
     return radians_ = r;
 }
 
 void Visual::set_rotation_from_transform(const std::shared_ptr<prism::Quaternion>& q) {
     Entity::set_rotation_from_transform(q);
     if (!q) return;
-    rotation_euler_.setEulerFromQuaternion(*q);
-    rotation_quat_.copy(*q);
+    Rotation& at = rotation();
+    at.euler.setEulerFromQuaternion(*q);
+    at.quat.copy(*q);
 }
 
 void Visual::set_parent_from_transform(const std::shared_ptr<prism::Transform>& t) {

@@ -26,6 +26,7 @@
 // of its components runs `set_size` again.
 
 #include <memory>
+#include <type_traits>
 
 #include "prism/Quaternion.h"
 #include "prism/Vector.h"
@@ -104,17 +105,28 @@ public:
     // True only while `_create_geometry` installs the quad it made.
     bool creating_geometry() const { return creating_geometry_; }
     // The Euler angles (radians, x y z) and quaternion of the entity's rotation.
-    const prism::Vector& rotation_euler() const { return rotation_euler_; }
-    const prism::Quaternion& rotation_quat() const { return rotation_quat_; }
+    const prism::Vector& rotation_euler() const;
+    const prism::Quaternion& rotation_quat() const;
 
     // ---- entity overrides ----
     void ondestroy() override;
     void set_rotation_from_transform(const std::shared_ptr<prism::Quaternion>& q) override;
     void set_parent_from_transform(const std::shared_ptr<prism::Transform>& t) override;
 
+    // Told by `Entity::create` the class made: whether its size setter is
+    // this class's own.
+    template <class T>
+    void learn_class() {
+        own_size_setter_ = std::is_same_v<decltype(&T::set_size), decltype(&Visual::set_size)>;
+    }
+
 protected:
     // The constructor's work once the object's full type is in force.
     virtual void build();
+    // True when the class's size setter does nothing with the empty size the
+    // visual starts from that anyone could see: only its own and the ones
+    // that say so (`Entity::create` tells through `learn_class`).
+    bool own_size_setter_ = false;
 
 private:
     std::shared_ptr<prism::Vector> size_;
@@ -128,8 +140,19 @@ private:
     int group_ = 0;
     std::shared_ptr<prism::Rectangle> clip_rect_;
     double radians_ = 0;
-    prism::Vector rotation_euler_{0, 0, 0, 0};
-    prism::Quaternion rotation_quat_{0, 0, 0, 1};
+    // The rotation as angles and quaternion, made when the visual is first
+    // rotated: most visuals never are, and the pair is over 300 bytes.
+    struct Rotation {
+        prism::Vector euler{0, 0, 0, 0};
+        prism::Quaternion quat{0, 0, 0, 1};
+    };
+    std::unique_ptr<Rotation> rotation_;
+    Rotation& rotation();
+    // What an unrotated visual's angles and quaternion read.
+    static const Rotation& unrotated();
+    // The size vector's listener, made once and put on every size vector
+    // this visual is given: a new size costs no allocation.
+    prism::Listener size_listener_;
     bool has_custom_origin_ = false;
     bool creating_geometry_ = false;
     bool built_ = false;

@@ -141,7 +141,7 @@ bool Emitter::off(int event, const EventHandler& handler) {
     _check();
     auto it = bindings_.find(event);
     if (it == bindings_.end() || it->second.live == 0) return false;
-    to_remove_.push_front({event, handler});
+    to_remove_.push_back({event, handler});
     // The record goes at once, the binding when the removal is applied.
     if (Binding* b = find_live(it->second, handler)) b->recorded = false;
     return true;
@@ -174,8 +174,8 @@ void Emitter::_check() {
     if (checking_) return;
     checking_ = true;
     while (!to_remove_.empty()) {
-        const Removal r = std::move(to_remove_.front());
-        to_remove_.pop_front();
+        const Removal r = std::move(to_remove_.back());
+        to_remove_.pop_back();
         auto it = bindings_.find(r.event);
         if (it == bindings_.end()) continue;
         List& list = it->second;

@@ -17,7 +17,6 @@
 // entries are swept out once they are as many as the live ones.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,7 +159,9 @@ private:
     void compact();
 
     std::map<int, List> bindings_;
-    std::deque<Removal> to_remove_;  // newest first
+    // Newest last, applied newest first; a vector, as most emitters never
+    // queue a removal and an empty one costs no allocation.
+    std::vector<Removal> to_remove_;
     // Removed while an emit ran: (id, position) of bindings whose handlers
     // are released when the outermost emit ends.
     std::vector<std::pair<int, std::size_t>> to_release_;

@@ -7,7 +7,10 @@
 
 #include "EntitySupport.h"
 #include "kiln/common/Debug.h"
+#include "prism/Matrix.h"
 #include "prism/Quaternion.h"
+#include "prism/Spatial.h"
+#include "prism/Transform.h"
 #include "prism/Vector.h"
 #include "zoro/EngineEvents.h"
 #include "zoro/Events.h"
@@ -103,6 +106,35 @@ TEST_F(EntityOptions, PositionsAreCopiedFromOptionsButSharedWhenSet) {
     v->set_x(3);
     EXPECT_EQ(e->get_pos()->x, 3);
     EXPECT_EQ(take(), (Log{"e/c.pos", "e/c.pos"}));
+
+    // The copy is whole (w too) and places the entity; writing it in place
+    // moves the entity, and a component added later hears that.
+    auto placed = make("placed", Dynamic::map({{"pos", Dynamic(std::make_shared<prism::Vector>(7, 8, 0, 3))},
+                                               {"scale", Dynamic(std::make_shared<prism::Vector>(2, 4, 1, 5))}}));
+    EXPECT_TRUE(placed->get_pos()->equals(prism::Vector(7, 8, 0, 3)));
+    EXPECT_TRUE(placed->get_scale()->equals(prism::Vector(2, 4, 1, 5)));
+    prism::Vector corner(1, 1);
+    corner.transform(*placed->get_transform()->get_world()->get_matrix());
+    EXPECT_EQ(corner.x, 9);
+    EXPECT_EQ(corner.y, 12);
+    attach(placed, "c");
+    take();
+    placed->get_pos()->set_x(0);
+    EXPECT_EQ(take(), (Log{"placed/c.pos"}));
+    prism::Vector moved(1, 1);
+    moved.transform(*placed->get_transform()->get_world()->get_matrix());
+    EXPECT_EQ(moved.x, 2);
+
+    // A transform handed in keeps the vectors it had: somebody may hold
+    // them. The entity's position is a new copy, as its own transform's is.
+    auto given_transform = std::make_shared<prism::Transform>();
+    const auto held = given_transform->get_pos();
+    auto g = make("g", Dynamic::map({{"transform", Dynamic(given_transform)}, {"pos", Dynamic(given)}}));
+    EXPECT_EQ(held->x, 0);
+    EXPECT_EQ(held->y, 0);
+    EXPECT_NE(g->get_pos(), held);
+    EXPECT_NE(g->get_pos(), given);
+    EXPECT_EQ(g->get_pos()->x, 9);
 }
 
 TEST_F(EntityOptions, TransformChangesReachEveryComponentInInsertionOrder) {

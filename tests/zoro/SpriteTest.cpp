@@ -207,6 +207,39 @@ TEST_F(SpriteTest, PartsWrittenInPlaceReachTheNextDraw) {
     EXPECT_EQ(drawn[1].y, 5);
 }
 
+// A sprite listens to whichever rectangle and size it holds now, however
+// many it was given: each one written in place reaches the quad.
+TEST_F(SpriteTest, RectanglesAndSizesGivenLaterReachTheQuadWhenWritten) {
+    auto s = sprite(Dynamic::map({{"centered", false}}));
+    for (const double x : {8.0, 16.0}) {
+        auto uv = std::make_shared<Rectangle>(0, 0, 8, 8);
+        s->set_uv(uv);
+        uv->set_x(x);
+        expect_uv(*s, {x / 32, 0, (x + 8) / 32, 0.5});
+        auto size = std::make_shared<Vector>(10, 10);
+        s->set_size(size);
+        size->set_x(x * 2);
+        EXPECT_EQ(s->get_geometry()->vertices[2]->pos->x, x * 2);
+    }
+}
+
+// Without a texture of its own the sprite starts from an empty rectangle it
+// listens to; that rectangle never reaches a quad handed in, which keeps the
+// part it shows until the sprite's rectangle is written.
+TEST_F(SpriteTest, TheEmptyStartingRectangleLeavesAGivenQuadAsItWas) {
+    auto quad = prism::geometry::Geometry::create<prism::geometry::QuadGeometry>(
+        Dynamic::map({{"w", 32}, {"h", 16}, {"texture", Dynamic(tex)}}));
+    quad->uv(Rectangle(8, 0, 8, 8));
+    auto s = zoro::Entity::create<Sprite>(opts(Dynamic::map({{"geometry", Dynamic(quad)}})));
+    ASSERT_EQ(s->get_geometry_quad(), quad);
+    ASSERT_TRUE(s->get_uv());
+    EXPECT_TRUE(s->get_uv()->equal(Rectangle(0, 0, 0, 0)));
+    expect_uv(*s, {0.25, 0, 0.5, 0.5});
+    s->get_uv()->set_w(16);
+    s->get_uv()->set_h(16);
+    expect_uv(*s, {0, 0, 0.5, 1});
+}
+
 TEST_F(SpriteTest, RejectsAMissingOptionsRecord) {
     try {
         zoro::Entity::create<Sprite>(Dynamic());

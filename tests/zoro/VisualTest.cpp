@@ -227,6 +227,11 @@ TEST_F(VisualTest, ReplacingTheGeometryDropsTheOldOne) {
 }
 
 TEST_F(VisualTest, RotationAboutZ) {
+    auto still = zoro::Entity::create<zoro::Visual>(opts());
+    EXPECT_TRUE(still->rotation_euler().equals(Vector(0, 0, 0, 0)));
+    EXPECT_EQ(still->rotation_quat().w, 1);
+    EXPECT_EQ(still->rotation_quat().z, 0);
+
     auto v = zoro::Entity::create<zoro::Visual>(opts(Dynamic::map({{"rotation_z", 90}})));
     EXPECT_EQ(v->get_radians(), 1.570796326794895);
     EXPECT_EQ(v->get_rotation_z(), 90);
