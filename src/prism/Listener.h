@@ -15,6 +15,7 @@
 // holds) is reached by one call, without a liveness record of its own.
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -62,6 +63,23 @@ public:
     template <auto A, auto B, auto C, class T>
     static void bound_three(T* target, Listener& a, Listener& b, Listener& c) {
         auto* group = new Three<T, A, B, C>(target);
+        a = Listener(&group->a);
+        b = Listener(&group->b);
+        c = Listener(&group->c);
+    }
+    // The same three, made in `room`: memory inside a block of the caller's
+    // that stays valid while `keep` (a weak hold on that block) lives, as a
+    // block made by make_shared keeps its memory until its last weak hold
+    // goes. The three release `keep` when the last of them goes, so the
+    // functions outlive their target as long as anything holds them, and
+    // cost no allocation of their own. The room must not be reused.
+    template <class T, auto A, auto B, auto C>
+    struct Room;
+    template <auto A, auto B, auto C, class T>
+    static void bound_three_in(Room<T, A, B, C>& room, T* target, std::weak_ptr<const void> keep, Listener& a,
+                               Listener& b, Listener& c) {
+        using Group = KeptThree<T, A, B, C>;
+        auto* group = new (room.bytes) Group(target, std::move(keep));
         a = Listener(&group->a);
         b = Listener(&group->b);
         c = Listener(&group->c);
@@ -134,6 +152,36 @@ private:
         Part a, b, c;
         long alive = 3;
     };
+    template <class T, auto A, auto B, auto C>
+    struct KeptThree {
+        struct Part final : Block {
+            Part(void (*call)(const Block*, double), T* t, KeptThree* g) : Block{call, &gone, 1, t}, group(g) {}
+            static void gone(const Block* b) {
+                KeptThree* g = static_cast<const Part*>(b)->group;
+                if (--g->alive != 0) return;
+                // The hold goes last: it may release the memory the group is in.
+                const std::weak_ptr<const void> keep = std::move(g->keep);
+                g->~KeptThree();
+            }
+            KeptThree* group;
+        };
+        KeptThree(T* t, std::weak_ptr<const void> k)
+            : a(&Three<T, A, B, C>::template run<A>, t, this),
+              b(&Three<T, A, B, C>::template run<B>, t, this),
+              c(&Three<T, A, B, C>::template run<C>, t, this),
+              keep(std::move(k)) {}
+        Part a, b, c;
+        long alive = 3;
+        std::weak_ptr<const void> keep;
+    };
+
+public:
+    template <class T, auto A, auto B, auto C>
+    struct Room {
+        alignas(KeptThree<T, A, B, C>) unsigned char bytes[sizeof(KeptThree<T, A, B, C>)];
+    };
+
+private:
     // Takes over the block's first count.
     explicit Listener(const Block* b) noexcept : block_(b) {}
 

@@ -102,6 +102,15 @@ Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater) {
     unmade_ = 1 | 2 | 4;
 }
 
+void Spatial::take_first_parts(ListenerRoom& room, std::weak_ptr<const void> block, std::shared_ptr<Vector> pos,
+                               std::shared_ptr<Quaternion> rotation, std::shared_ptr<Vector> scale) {
+    unmade_ = 0;
+    Listener::bound_three_in(room, this, std::move(block), pos_listener_, rotation_listener_, scale_listener_);
+    set_pos(std::move(pos));
+    set_rotation(std::move(rotation));
+    set_scale(std::move(scale));
+}
+
 void Spatial::make_listeners() {
     // The three change functions in one allocation.
     Listener::bound_three<&Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>(

@@ -181,6 +181,20 @@ private:
     static void rotation_change_of(Spatial& s) { s.rotation_change(); }
     static void scale_change_of(Spatial& s) { s.scale_change(); }
 
+public:
+    // Room for a frame's three change functions inside the block that holds
+    // the frame (a transform's frames).
+    using ListenerRoom =
+        Listener::Room<Spatial, &Spatial::pos_change_of, &Spatial::rotation_change_of, &Spatial::scale_change_of>;
+
+private:
+    // A frame made with its parts later (`PartsLater`) gets its first
+    // position, rotation and scale (not null) now, as the constructor with
+    // objects gives them, its change functions made in `room` of the block
+    // `block` (see Listener::bound_three_in).
+    void take_first_parts(ListenerRoom& room, std::weak_ptr<const void> block, std::shared_ptr<Vector> pos,
+                          std::shared_ptr<Quaternion> rotation, std::shared_ptr<Vector> scale);
+
     // The rotation's and the scale's change functions (see `pos_listener_`).
     Listener rotation_listener_;
     Listener scale_listener_;

@@ -85,14 +85,17 @@ struct TransformObjects {
     Vector origin;
 };
 
-// The two frames, in a block of their own (they hold the objects' block).
-// The world frame's position, rotation and scale, which only a
-// decomposition or a reader asks for, are made when first reached.
+// The two frames, in a block of their own (they hold the objects' block),
+// with room for the local frame's change functions, which keep the block's
+// memory (not the frames) while anything holds them. The world frame's
+// position, rotation and scale, which only a decomposition or a reader asks
+// for, are made when first reached, and its change functions with them.
 struct TransformFrames {
     explicit TransformFrames(const std::shared_ptr<TransformObjects>& o)
-        : local(std::shared_ptr<Matrix>(o, &o->local_matrix), std::shared_ptr<Vector>(o, &o->local_pos),
-                std::shared_ptr<Quaternion>(o, &o->local_rotation), std::shared_ptr<Vector>(o, &o->local_scale)),
+        : local(std::shared_ptr<Matrix>(o, &o->local_matrix), Spatial::PartsLater{}),
           world(std::shared_ptr<Matrix>(o, &o->world_matrix), Spatial::PartsLater{}) {}
+    // First: the change functions may be in use until the frames are gone.
+    Spatial::ListenerRoom local_listeners;
     Spatial local;
     Spatial world;
 };
@@ -102,6 +105,10 @@ struct TransformFrames {
 Transform::Transform() : zoro::ID("transform") {
     const auto objects = std::make_shared<TransformObjects>();
     const auto frames = std::make_shared<TransformFrames>(objects);
+    frames->local.take_first_parts(frames->local_listeners, frames,
+                                   std::shared_ptr<Vector>(objects, &objects->local_pos),
+                                   std::shared_ptr<Quaternion>(objects, &objects->local_rotation),
+                                   std::shared_ptr<Vector>(objects, &objects->local_scale));
     set_local(std::shared_ptr<Spatial>(frames, &frames->local));
     set_world(std::shared_ptr<Spatial>(frames, &frames->world));
     set_origin(std::shared_ptr<Vector>(objects, &objects->origin));

@@ -1016,8 +1016,10 @@ TEST(TransformHandlers, ListenersJoiningOrLeavingBetweenTheReportsOfOneWriteHear
 // nothing.
 TEST(TransformLifetime, APositionOutlivingItsTransformReachesNothing) {
     std::shared_ptr<Vector> kept, let_go, dismantled;
+    std::shared_ptr<Quaternion> turn;  // its change function goes last
     {
         auto t = std::make_shared<Transform>();
+        turn = t->get_rotation();
         let_go = t->get_pos();
         t->set_pos(std::make_shared<Vector>());
         kept = t->get_pos();
@@ -1032,4 +1034,8 @@ TEST(TransformLifetime, APositionOutlivingItsTransformReachesNothing) {
     EXPECT_EQ(kept->x, 1);
     EXPECT_EQ(let_go->z, 3);
     EXPECT_EQ(dismantled->x, 4);
+    let_go.reset();
+    kept.reset();
+    turn->set_w(0.5);
+    EXPECT_EQ(turn->w, 0.5);
 }
