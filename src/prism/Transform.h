@@ -62,18 +62,23 @@ public:
     // Appends; an empty handler is ignored.
     void add(Handler h) {
         if (!h) return;
-        entries_.push_back(std::move(h));
+        if (slots_ == 0)
+            first_ = std::move(h);
+        else
+            rest_.push_back(std::move(h));
+        ++slots_;
         ++live_;
     }
     // Removes the first entry equal to h; false when there is none.
     bool remove(const Handler& h) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (!entries_[i] || entries_[i] != h) continue;
+        for (std::size_t i = 0; i < slots_; ++i) {
+            Handler& e = slot(i);
+            if (!e || e != h) continue;
             if (running_ > 0) {
-                entries_[i] = Handler();
+                e = Handler();
                 holes_ = true;
             } else {
-                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                erase(i);
             }
             --live_;
             return true;
@@ -81,8 +86,8 @@ public:
         return false;
     }
     bool contains(const Handler& h) const {
-        for (const Handler& e : entries_)
-            if (e && e == h) return true;
+        for (std::size_t i = 0; i < slots_; ++i)
+            if (const Handler& e = slot(i); e && e == h) return true;
         return false;
     }
     std::size_t size() const { return live_; }
@@ -91,22 +96,20 @@ public:
     // entries leave no hole; an empty list gives true).
     template <class Test>
     bool all_of(Test&& test) const {
-        for (const Handler& e : entries_)
-            if (e && !test(e)) return false;
+        for (std::size_t i = 0; i < slots_; ++i)
+            if (const Handler& e = slot(i); e && !test(e)) return false;
         return true;
     }
     // Calls `f` with every entry, in order; for a pass that runs no handler
     // (nothing can change the list while it walks).
     template <class F>
     void each(F&& f) const {
-        for (const Handler& e : entries_)
-            if (e) f(e);
+        for (std::size_t i = 0; i < slots_; ++i)
+            if (const Handler& e = slot(i)) f(e);
     }
     // Asks the memory for the first entry, all its lines (a hint; reads
     // nothing): an entry may start near the end of a line.
-    void prefetch() const {
-        if (!entries_.empty()) prefetch_span(entries_.data(), entries_.data());
-    }
+    void prefetch() const { prefetch_span(&first_, &first_); }
 
     void run(A a) {
         run(a, [](const Handler&, A) { return false; });
@@ -116,10 +119,12 @@ public:
     template <class Direct>
     void run(A a, Direct&& direct) {
         Pass pass(*this);
-        // By index, the length read again each step: the vector may grow (and
-        // move) while a handler runs; the handler calls a copy of itself.
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i] && !direct(entries_[i], a)) entries_[i](a);
+        // By index, the length read again each step: the list may grow (and
+        // its later entries move) while a handler runs; the handler calls a
+        // copy of itself.
+        for (std::size_t i = 0; i < slots_; ++i) {
+            Handler& e = slot(i);
+            if (e && !direct(e, a)) e(a);
         }
     }
 
@@ -128,16 +133,45 @@ private:
         HandlerList& list;
         explicit Pass(HandlerList& l) : list(l) { ++list.running_; }
         ~Pass() {
-            if (--list.running_ == 0 && list.holes_) {
-                std::erase_if(list.entries_, [](const Handler& h) { return !h; });
-                list.holes_ = false;
-            }
+            if (--list.running_ == 0 && list.holes_) list.close_holes();
         }
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
     };
 
-    std::vector<Handler> entries_;
+    // Entry i: most lists hold one (a parent's clean list its child's
+    // entry), kept in the list itself; the others follow in `rest_`.
+    Handler& slot(std::size_t i) { return i == 0 ? first_ : rest_[i - 1]; }
+    const Handler& slot(std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+    void erase(std::size_t i) {
+        if (i == 0) {
+            if (rest_.empty()) {
+                first_ = Handler();
+            } else {
+                first_ = std::move(rest_.front());
+                rest_.erase(rest_.begin());
+            }
+        } else {
+            rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+        --slots_;
+    }
+    void close_holes() {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots_; ++i) {
+            if (!slot(i)) continue;
+            if (kept != i) slot(kept) = std::move(slot(i));
+            ++kept;
+        }
+        rest_.resize(kept > 0 ? kept - 1 : 0);
+        if (kept == 0) first_ = Handler();
+        slots_ = kept;
+        holes_ = false;
+    }
+
+    Handler first_;
+    std::vector<Handler> rest_;
+    std::size_t slots_ = 0;
     std::size_t live_ = 0;
     int running_ = 0;
     bool holes_ = false;

@@ -611,6 +611,21 @@ TEST(TransformHandlers, ListsSurviveHandlersThatChangeThem) {
     f.t->listen_dirty(f.c);
     f.t->propagate_dirty();
     EXPECT_EQ(f.log, (Calls{"a", "b", "c"}));
+
+    // Outside a pass the first entry goes and the next takes its place; a
+    // list emptied and filled again runs only what it holds now.
+    f.log.clear();
+    EXPECT_TRUE(f.t->unlisten_dirty(f.b));
+    f.t->listen_dirty(f.a);
+    f.t->propagate_dirty();
+    EXPECT_EQ(f.log, (Calls{"c", "a"}));
+    f.log.clear();
+    EXPECT_TRUE(f.t->unlisten_dirty(f.c));
+    EXPECT_TRUE(f.t->unlisten_dirty(f.a));
+    EXPECT_TRUE(f.t->_dirty_handlers->empty());
+    f.t->listen_dirty(f.c);
+    f.t->propagate_dirty();
+    EXPECT_EQ(f.log, (Calls{"c"}));
 }
 
 TEST(TransformHandlers, DuplicatesAndBoundMethodsUnlistenOneAtATime) {
