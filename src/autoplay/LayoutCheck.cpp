@@ -120,7 +120,7 @@ WordPages wordsByPage() {
 
 // The object a geometry belongs to: the root of its transforms.
 std::uintptr_t objectOf(const prism::geometry::Geometry& g) {
-    auto at = g.transform;
+    std::shared_ptr<prism::Transform> at = g.transform;
     if (!at) return 0;
     while (auto parent = at->get_parent()) at = parent;
     return reinterpret_cast<std::uintptr_t>(at.get());

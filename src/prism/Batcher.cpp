@@ -76,18 +76,18 @@ void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t 
         prefetch_span(&g->visible, &g->locked);
     }
     if (const Geometry* g = at(parts_step)) {
-        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(0);
+        g->transform.prefetch_for_draw(0);
         if (const geometry::GeometryState* state = g->state.get()) prefetch_span(&state->dirty, &state->clip);
         if (g->vertices.size() <= few) prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
     }
     if (const Geometry* g = at(frames_step)) {
-        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(1);
+        g->transform.prefetch_for_draw(1);
         if (g->vertices.size() <= few)
             for (const auto& v : g->vertices)
                 if (const geometry::Vertex* vertex = v.get()) prefetch_span(&vertex->pos, &vertex->uv);
     }
     if (const Geometry* g = at(fields_step)) {
-        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(2);
+        g->transform.prefetch_for_draw(2);
         if (g->vertices.size() <= few)
             for (const auto& v : g->vertices) {
                 if (!v) continue;
@@ -97,7 +97,7 @@ void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t 
             }
     }
     if (const Geometry* g = at(coords_step)) {
-        if (const Transform* t = g->transform.get()) t->prefetch_for_draw(3);
+        g->transform.prefetch_for_draw(3);
         if (g->vertices.size() <= few)
             for (const auto& v : g->vertices) {
                 if (!v || !v->uv) continue;

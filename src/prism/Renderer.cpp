@@ -470,7 +470,7 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
             // Drawn once and dropped: the frame is not the same without it.
             if (g->immediate) return std::nullopt;
             const geometry::GeometryState& st = *g->state;
-            const Matrix* matrix = g->transform ? g->transform->drawn_matrix() : nullptr;
+            const Matrix* matrix = g->transform.drawn_matrix();
             d.begin();
             d.ptr(g.get());
             d.word(static_cast<std::uint64_t>(st.primitive_type));

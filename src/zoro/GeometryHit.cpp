@@ -15,10 +15,8 @@ using utils::GeometryUtils;
 using utils::Vec4;
 
 bool point_in_geometry(const prism::Vector& point, const prism::geometry::Geometry& geometry) {
-    const prism::Matrix* world = nullptr;
-    if (geometry.transform) {
-        if (const auto& frame = geometry.transform->get_world()) world = frame->get_matrix().get();
-    }
+    // Read without making the geometry's transform where it has none yet.
+    const prism::Matrix* world = geometry.transform.world_matrix();
     // The corners in the window, kept from call to call: the pointer is
     // tested against every object under it at every move. The sums are the
     // matrix product a vector's `transform` forms, in its order.

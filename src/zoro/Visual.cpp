@@ -122,7 +122,7 @@ void Visual::_create_geometry() {
     }
     if (geometry_) {
         geometry_->id = id;
-        if (geometry_->transform) geometry_->transform->id = id + ".transform";
+        geometry_->transform.id_from_geometry();
     }
     if (options::present(options, "origin")) {
         has_custom_origin_ = true;
@@ -175,7 +175,7 @@ Visual::GeometryPtr Visual::set_geometry(GeometryPtr g) {
     if (geometry_) geometry_->drop();
     geometry_ = std::move(g);
     if (geometry_) {
-        if (geometry_->transform) geometry_->transform->set_parent(get_transform());
+        geometry_->transform.set_parent(get_transform());
         if (!creating_geometry_) {
             if (color_) geometry_->set_color(color_);
             geometry_->set_group(group_);
@@ -256,7 +256,7 @@ void Visual::set_rotation_from_transform(const std::shared_ptr<prism::Quaternion
 
 void Visual::set_parent_from_transform(const std::shared_ptr<prism::Transform>& t) {
     Entity::set_parent_from_transform(t);
-    if (geometry_ && geometry_->transform) geometry_->transform->set_parent(get_transform());
+    if (geometry_) geometry_->transform.set_parent(get_transform());
 }
 
 // ---------------------------------------------------------------------------

@@ -234,6 +234,61 @@ TEST(Geometry, BatchWritesWorldSpaceFloats) {
     EXPECT_EQ(g->transform->get_pos()->z, 3);
 }
 
+// A geometry's transform is made only when something reaches it: until then
+// the geometry draws with its parent's world. What draws must be the same
+// before and after it is made, and every write after it shows.
+TEST(Geometry, ATransformReachedLateTakesOverWhereTheParentLeftIt) {
+    RenderRig rig;
+    auto parent = std::make_shared<prism::Transform>();
+    parent->set_pos(std::make_shared<Vector>(10, 20));
+    auto g = Geometry::create(Dynamic::map({{"id", "late"}}));
+    g->add(std::make_shared<Vertex>(std::make_shared<Vector>(1, 2, 0, 0)));
+    g->transform.set_parent(parent);
+    const auto drawn_x = [&g] {
+        prism::geometry::PackedVertex out{};
+        return g->batch_packed(reinterpret_cast<std::uint8_t*>(&out), false) == 1 ? out.x : -1.0f;
+    };
+    EXPECT_EQ(drawn_x(), 11);
+    parent->get_pos()->set_x(30);
+    EXPECT_EQ(drawn_x(), 31) << "the parent's move shows before the transform is made";
+
+    const std::shared_ptr<prism::Transform> reached = g->transform;
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reached->get_parent(), parent);
+    EXPECT_EQ(reached->id, g->uuid);
+    EXPECT_EQ(reached->name, "late");
+    EXPECT_EQ(drawn_x(), 31) << "making it moves nothing";
+    EXPECT_EQ(g->transform.get(), reached.get()) << "made once";
+
+    int moves = 0;
+    reached->listen_pos(
+        base::Handler<void(const std::shared_ptr<Vector>&)>([&moves](const std::shared_ptr<Vector>&) { ++moves; }));
+    reached->get_pos()->set_x(5);
+    EXPECT_EQ(moves, 1) << "a handler added after it was made sees the write";
+    EXPECT_EQ(drawn_x(), 36) << "a write to it shows at the next draw";
+    parent->get_pos()->set_x(0);
+    EXPECT_EQ(drawn_x(), 6) << "and so does the parent's";
+
+    // Parented and made while under another parent: the new one holds.
+    auto other = Geometry::create();
+    other->add(std::make_shared<Vertex>(std::make_shared<Vector>(1, 0, 0, 0)));
+    other->transform.set_parent(parent);
+    other->transform.set_parent(nullptr);
+    prism::geometry::PackedVertex out{};
+    ASSERT_EQ(other->batch_packed(reinterpret_cast<std::uint8_t*>(&out), false), 1);
+    EXPECT_EQ(out.x, 1) << "no parent: drawn where its vertices say";
+    EXPECT_EQ(other->transform->get_parent(), nullptr);
+
+    g->drop();
+    EXPECT_EQ(g->transform, nullptr);
+    EXPECT_EQ(drawn_x(), -1) << "a dropped geometry draws nothing";
+    other->drop();
+    EXPECT_EQ(other->transform, nullptr) << "dropped after it was made: gone too";
+    auto never = Geometry::create();
+    never->drop();
+    EXPECT_EQ(never->transform.get(), nullptr) << "never made after a drop";
+}
+
 TEST(Geometry, VertexLimitIsTheDefaultBatchers) {
     RenderRig rig;
     rig.renderer->batcher->max_verts = 2;

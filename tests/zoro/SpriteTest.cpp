@@ -205,6 +205,13 @@ TEST_F(SpriteTest, PartsWrittenInPlaceReachTheNextDraw) {
     drawn = draw();
     EXPECT_EQ(drawn[1].x, 32);
     EXPECT_EQ(drawn[1].y, 5);
+
+    // The quad's own transform, first reached here, adds its offset to the
+    // sprite's place from the next draw on.
+    quad.transform->get_pos()->set_x(7);
+    EXPECT_EQ(draw()[1].x, 39);
+    s->get_pos()->set_xy(10, 0);
+    EXPECT_EQ(draw()[1].x, 49) << "the sprite's move still shows";
 }
 
 // A sprite listens to whichever rectangle and size it holds now, however

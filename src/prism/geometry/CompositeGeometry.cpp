@@ -24,7 +24,7 @@ void CompositeGeometry::construct(const Dynamic& options) {
 
 void CompositeGeometry::add_geometry(const GeometryPtr& geom) {
     if (!geom) return;
-    if (geom->transform && transform) geom->transform->set_parent(transform);
+    if (transform) geom->transform.set_parent(transform);
     geometry->push_back(geom);
 }
 
@@ -32,7 +32,7 @@ void CompositeGeometry::remove_geometry(const GeometryPtr& geom) {
     auto it = std::find(geometry->begin(), geometry->end(), geom);
     if (it == geometry->end()) return;
     geometry->erase(it);
-    if (geom && geom->transform) geom->transform->set_parent(nullptr);
+    if (geom) geom->transform.set_parent(nullptr);
 }
 
 bool CompositeGeometry::has_geometry(const GeometryPtr& geom) const {
@@ -40,9 +40,7 @@ bool CompositeGeometry::has_geometry(const GeometryPtr& geom) const {
 }
 
 void CompositeGeometry::clear() {
-    each([](Geometry& g) {
-        if (g.transform) g.transform->set_parent(nullptr);
-    });
+    each([](Geometry& g) { g.transform.set_parent(nullptr); });
     geometry->clear();
 }
 
@@ -50,7 +48,7 @@ void CompositeGeometry::replace(List list) {
     clear();
     geometry = list ? std::move(list) : std::make_shared<std::vector<GeometryPtr>>();
     each([this](Geometry& g) {
-        if (g.transform && transform) g.transform->set_parent(transform);
+        if (transform) g.transform.set_parent(transform);
     });
 }
 

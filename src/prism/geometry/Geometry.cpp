@@ -54,6 +54,105 @@ std::uint8_t* room(const Geometry::FloatList& list, int start, std::size_t float
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The transform, made when first reached
+
+const std::shared_ptr<Transform>& GeometryTransform::ptr() const {
+    if (made_ || gone_) return made_;
+    auto made = std::make_shared<Transform>();
+    made->id = id_from_geometry_ ? owner_.id + ".transform" : owner_.uuid;
+    made->name = owner_.id;
+    const std::shared_ptr<Transform> parent = parent_.lock();
+    parent_.reset();
+    parent_at_ = nullptr;
+    made_ = std::move(made);
+    if (parent) made_->set_parent(parent);
+    return made_;
+}
+
+void GeometryTransform::set_parent(const std::shared_ptr<Transform>& parent) {
+    if (made_) {
+        made_->set_parent(parent);
+        return;
+    }
+    if (gone_) return;
+    // Not made, so nobody can hang below it: no cycle to refuse.
+    parent_ = parent;
+    parent_at_ = parent.get();
+}
+
+void GeometryTransform::id_from_geometry() {
+    id_from_geometry_ = true;
+    if (made_) made_->id = owner_.id + ".transform";
+}
+
+namespace {
+
+const Matrix& identity_matrix() {
+    static const Matrix identity;
+    return identity;
+}
+
+}  // namespace
+
+const Matrix* GeometryTransform::drawn_matrix() const {
+    if (made_) return made_->drawn_matrix();
+    if (gone_) return nullptr;
+    if (!parent_at_) return &identity_matrix();
+    std::shared_ptr<Transform> parent = parent_.lock();
+    if (!parent) return &identity_matrix();
+    const Matrix* matrix = parent->drawn_matrix();
+    if (!still_reads(parent)) {
+        parent.reset();
+        return drawn_matrix();
+    }
+    return matrix;
+}
+
+const Matrix* GeometryTransform::world_matrix() const {
+    if (gone_) return nullptr;
+    std::shared_ptr<Transform> read = made_ ? made_ : parent_.lock();
+    if (!read) return &identity_matrix();
+    const auto& world = read->get_world();
+    const Matrix* matrix = world ? world->get_matrix().get() : nullptr;
+    if (!still_reads(read)) {
+        read.reset();
+        return world_matrix();
+    }
+    return matrix;
+}
+
+bool GeometryTransform::still_reads(const std::shared_ptr<Transform>& read) const {
+    // Bringing a frame up to date may run handlers that make, drop or
+    // re-parent this transform, or let go of the transform read (then its
+    // matrix goes with the last hold, the reader's).
+    if (read.use_count() == 1) return false;
+    return made_ ? made_ == read : !gone_ && parent_at_ == read.get();
+}
+
+void GeometryTransform::prefetch_for_draw(int stage) const {
+    if (const Transform* made = made_.get()) {
+        made->prefetch_for_draw(stage);
+        return;
+    }
+    // The parent stands in for the transform, one link nearer: its own
+    // state, then its frames.
+    if (stage == 1 || stage == 2)
+        if (const Transform* parent = live_parent()) parent->prefetch_for_draw(stage - 1);
+}
+
+void GeometryTransform::drop() {
+    if (made_) {
+        made_->destroy();
+        made_.reset();
+    }
+    parent_.reset();
+    parent_at_ = nullptr;
+    gone_ = true;
+}
+
+// ---------------------------------------------------------------------------
+
 const base::Reflection& Geometry::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("Geometry", &base::Object::static_reflection());
@@ -124,7 +223,6 @@ void Geometry::construct(const Dynamic& options) { construct(Settings::of(option
 void Geometry::construct(const Settings& s) {
     uuid = new_uuid();
     id = uuid;
-    transform = std::make_shared<Transform>();
     set_clip_rect(nullptr);
     set_clip(false);
 
@@ -136,10 +234,14 @@ void Geometry::construct(const Settings& s) {
         state->set_primitive_type(s.primitive_type.value_or(state->primitive_type));
         state->set_shader(s.shader.value_or(state->shader));
         if (s.id) id = *s.id;
-        transform->set_pos(s.pos ? s.pos : transform->get_pos());
-        transform->set_rotation(s.rotation ? s.rotation : transform->get_rotation());
-        transform->set_scale(s.scale ? s.scale : transform->get_scale());
-        transform->set_origin(s.origin ? s.origin : transform->get_origin());
+        // Without any of them the transform would only be made dirty, which
+        // a new one is.
+        if (s.pos || s.rotation || s.scale || s.origin) {
+            transform->set_pos(s.pos ? s.pos : transform->get_pos());
+            transform->set_rotation(s.rotation ? s.rotation : transform->get_rotation());
+            transform->set_scale(s.scale ? s.scale : transform->get_scale());
+            transform->set_origin(s.origin ? s.origin : transform->get_origin());
+        }
         immediate = s.immediate;
         set_visible(s.visible);
         set_color(s.color ? s.color : std::make_shared<Color>());
@@ -150,8 +252,11 @@ void Geometry::construct(const Settings& s) {
     ++_sequence_key;
     key->sequence = _sequence_key;
     fill_key();
-    transform->id = uuid;
-    transform->name = id;
+    // A transform made later is named so when it is made.
+    if (transform.made()) {
+        transform->id = uuid;
+        transform->name = id;
+    }
 
     if (s.given && !s.no_batcher_add && s.batcher) s.batcher->add(self());
 }
@@ -318,10 +423,7 @@ void Geometry::drop(bool remove_from_batchers) {
         for (const auto& w : holders)
             if (auto b = w.lock()) b->remove(me, true);
     }
-    if (transform) {
-        transform->destroy();
-        transform.reset();
-    }
+    transform.drop();
     dropped = true;
 }
 
@@ -339,9 +441,9 @@ void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList&
     // The world frame is brought up to date once: reading the vertices below
     // runs nothing that could move it. (Its matrix is checked like the lists:
     // a transform left without one has no place to draw at.)
-    const auto& world = transform->get_world();
-    if (!world || !world->get_matrix()) return;
-    const std::array<double, 16> e = world->get_matrix()->elements;
+    const Matrix* world = transform.world_matrix();
+    if (!world) return;
+    const std::array<double, 16> e = world->elements;
     // The vertex count is read again before each step: a vertex may carry a
     // listener that edits the list.
     for (std::size_t k = 0; k < vertices.size(); ++k) {
@@ -370,7 +472,7 @@ bool same_output(const PackedVertex& a, const PackedVertex& b) {
 
 int Geometry::batch_packed(std::uint8_t* out, bool triangles) {
     if (!transform || vertices.empty()) return 0;
-    const Matrix* matrix = transform->drawn_matrix();
+    const Matrix* matrix = transform.drawn_matrix();
     if (!matrix) return 0;
     const std::array<double, 16> e = matrix->elements;
     const auto pack = [&e](const Vertex& v) {
@@ -425,7 +527,9 @@ void Geometry::batch_into_arrays(std::vector<double>& verts, std::vector<double>
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const Vertex& v = *vertices[k];
         p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
-        const auto& e = transform->get_world()->get_matrix()->elements;
+        const Matrix* world = transform.world_matrix();
+        if (!world) return;
+        const auto& e = world->elements;
         verts.insert(verts.end(),
                      {e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12], e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13],
                       e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14], p.w});

@@ -17,7 +17,12 @@
 // Ownership: batchers hold their geometries; the geometry keeps weak links to
 // the batchers it is in. It owns its transform, state, key and vertex list;
 // the vertices and the objects given to it are shared with their makers.
+//
+// The transform is made when it is first reached (see GeometryTransform):
+// most geometries (a sprite's quad under its entity) are never moved on their
+// own, and a transform with its frames weighs several times the quad.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +39,7 @@
 namespace prism {
 class Batcher;
 class Color;
+class Matrix;
 class Quaternion;
 class Rectangle;
 class Shader;
@@ -50,6 +56,70 @@ struct PackedVertex {
     float x, y, z;
     float u, v;
     float r, g, b, a;
+};
+
+class Geometry;
+
+// A geometry's `transform`, made when it is first reached. Until then the
+// geometry's local frame is the identity, so its world is its parent's world
+// (the identity without a parent): drawing and hit tests read the parent's
+// matrix and make nothing. Any read of the transform itself (`->`, `*`,
+// `get`, `ptr`, a conversion to the shared pointer) makes it, named after the
+// geometry and parented to the parent it was given, so that from then on it
+// behaves, with every handler and event, as one made with the geometry.
+// After the geometry's `drop` it reads as null and is never made.
+class GeometryTransform {
+public:
+    explicit GeometryTransform(const Geometry& owner) : owner_(owner) {}
+    GeometryTransform(const GeometryTransform&) = delete;
+    GeometryTransform& operator=(const GeometryTransform&) = delete;
+
+    // The transform, made first when it is not yet (null after a drop).
+    const std::shared_ptr<Transform>& ptr() const;
+    Transform* get() const { return ptr().get(); }
+    Transform* operator->() const { return ptr().get(); }
+    Transform& operator*() const { return *ptr(); }
+    operator const std::shared_ptr<Transform>&() const { return ptr(); }
+    // Whether reading it gives a transform (false after a drop); makes nothing.
+    explicit operator bool() const { return !gone_; }
+    friend bool operator==(const GeometryTransform& t, std::nullptr_t) { return t.gone_; }
+    friend bool operator==(const GeometryTransform& t, const std::shared_ptr<Transform>& p) { return t.ptr() == p; }
+
+    // Whether the transform exists yet.
+    bool made() const { return made_ != nullptr; }
+    // The transform's parent: set on the transform when it is made, kept
+    // (weakly) for its making otherwise. Nothing after a drop.
+    void set_parent(const std::shared_ptr<Transform>& parent);
+    // Names the transform's id after the geometry's: its id and
+    // ".transform", now or when it is made.
+    void id_from_geometry();
+    // The world matrix to draw with (see Transform::drawn_matrix); null
+    // after a drop.
+    const Matrix* drawn_matrix() const;
+    // The world matrix, brought up to date (the world frame's); null after a
+    // drop.
+    const Matrix* world_matrix() const;
+    // A hint for the batcher's walk (see Transform::prefetch_for_draw);
+    // reads pointers only.
+    void prefetch_for_draw(int stage) const;
+
+private:
+    friend class Geometry;
+    // Destroys the transform when made; it then reads as null for good.
+    void drop();
+    // Whether a matrix read from `read` (held by the reader) is still this
+    // transform's after the read ran whatever it ran.
+    bool still_reads(const std::shared_ptr<Transform>& read) const;
+    Transform* live_parent() const { return parent_at_ && !parent_.expired() ? parent_at_ : nullptr; }
+
+    const Geometry& owner_;
+    mutable std::shared_ptr<Transform> made_;
+    // The parent while the transform is not made, and its address (valid
+    // while the link has not expired).
+    mutable std::weak_ptr<Transform> parent_;
+    mutable Transform* parent_at_ = nullptr;
+    bool gone_ = false;
+    bool id_from_geometry_ = false;
 };
 
 class Geometry : public base::Object {
@@ -98,7 +168,7 @@ public:
     Geometry();
     ~Geometry() override = default;
 
-    std::shared_ptr<Transform> transform;
+    GeometryTransform transform{*this};
     std::vector<std::shared_ptr<Vertex>> vertices;
     bool submitted = false;
     // Locked geometry's own buffer of packed vertices, and the number of

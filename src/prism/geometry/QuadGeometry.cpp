@@ -123,7 +123,10 @@ void QuadGeometry::set(const Rectangle& quad) {
     check_vertex_count();
     set_primitive_type(GL::TRIANGLES);
     immediate = false;
-    if (transform) transform->set_pos(std::make_shared<Vector>(quad.x, quad.y));
+    // A transform not made yet is at (0, 0) already: a quad at the origin
+    // (a sprite's, placed by its entity) does not make it.
+    if (transform.made() || quad.x != 0 || quad.y != 0)
+        if (transform) transform->set_pos(std::make_shared<Vector>(quad.x, quad.y));
     is_set = true;
     uv_space(Rectangle(0, 0, 1, 1));
 }

@@ -229,13 +229,14 @@ TEST_F(RendererGL, FramesThatCannotBeVouchedForAreAlwaysDrawn) {
 }
 
 // A geometry under a parent transform, as a sprite's quad sits under its
-// entity: drawn with the parent's world matrix while its own local frame adds
-// nothing, and with its own as soon as it does; a clean handler on it sees a
-// computation at every draw after the parent moved, as before.
+// entity: drawn with the parent's world matrix while it has no transform of
+// its own yet (it is made when first reached) and while its own local frame
+// adds nothing, and with its own as soon as it does; a clean handler on it
+// sees a computation at every draw after the parent moved, as before.
 TEST_F(RendererGL, AGeometryUnderAParentIsDrawnWhereTheParentPlacesIt) {
     auto parent = std::make_shared<prism::Transform>();
     auto g = quad(0, 0, 8, 8, std::make_shared<prism::Color>(1, 0, 0, 1));
-    g->transform->set_parent(parent);
+    g->transform.set_parent(parent);
     const auto drawnAt = [&](int x, int y) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -248,8 +249,10 @@ TEST_F(RendererGL, AGeometryUnderAParentIsDrawnWhereTheParentPlacesIt) {
     parent->get_pos()->set_xy(30, 20);
     EXPECT_EQ(drawnAt(32, 22), RED) << "moved with the parent";
     EXPECT_EQ(pixel(12, 12), BLACK);
+    ASSERT_FALSE(g->transform.made()) << "drawing made no transform";
     // The geometry's own world frame is current when it is read.
     EXPECT_EQ(g->transform->get_world()->get_matrix()->elements[12], 30);
+    EXPECT_EQ(g->transform->get_parent(), parent);
 
     g->transform->get_pos()->set_x(20);
     EXPECT_EQ(drawnAt(52, 22), RED) << "its own offset on top of the parent's";
