@@ -135,14 +135,7 @@ const base::Reflection& Batcher::static_reflection() {
     return r;
 }
 
-Batcher::Batcher(Renderer* r, const std::string& given_name)
-    : geometry([](const KeyPtr& a, const KeyPtr& b) {
-          const int rule = compare_rule(*a, *b);
-          // Keys that tie in every test are told apart by their stamps, so
-          // that the tree finds each key it holds; the younger stamp goes after.
-          if (rule == 17 || rule == 20) return a->stamp < b->stamp ? -1 : (a->stamp > b->stamp ? 1 : 0);
-          return geometry_compare(*a, *b);
-      }) {
+Batcher::Batcher(Renderer* r, const std::string& given_name) {
     id = new_id();
     renderer = r;
     sequence = ++_sequence_key;
@@ -239,8 +232,11 @@ int Batcher::compare_rule(const GeometryKey& a, const GeometryKey& b) {
     return 20;
 }
 
-int Batcher::geometry_compare(const GeometryKey& a, const GeometryKey& b) {
-    switch (compare_rule(a, b)) {
+namespace {
+
+// The order a rule of `compare_rule` gives.
+int order_of_rule(int rule) {
+    switch (rule) {
         case 0: return 0;
         case 1:
         case 3:
@@ -255,6 +251,17 @@ int Batcher::geometry_compare(const GeometryKey& a, const GeometryKey& b) {
     }
 }
 
+}  // namespace
+
+int Batcher::geometry_compare(const GeometryKey& a, const GeometryKey& b) { return order_of_rule(compare_rule(a, b)); }
+
+int Batcher::KeyOrder::operator()(const KeyPtr& a, const KeyPtr& b) const {
+    const int rule = compare_rule(*a, *b);
+    // The younger stamp goes after.
+    if (rule == 17 || rule == 20) return a->stamp < b->stamp ? -1 : (a->stamp > b->stamp ? 1 : 0);
+    return order_of_rule(rule);
+}
+
 void Batcher::list_geometry() {
     auto it = geometry.iterator();
     while (it.hasNext()) it.next();
@@ -262,7 +269,7 @@ void Batcher::list_geometry() {
 
 void Batcher::add(const GeometryPtr& g, bool forced) {
     if (!g) return;
-    if (!forced && geometry.find(g->key)) return;
+    if (!forced && geometry.contains(g->key)) return;
     bool listed = false;
     for (const auto& w : g->batchers)
         if (w.lock().get() == this) listed = true;

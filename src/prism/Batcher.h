@@ -52,7 +52,14 @@ class Batcher final : public base::Object {
 public:
     using GeometryPtr = geometry::GeometryPtr;
     using KeyPtr = std::shared_ptr<geometry::GeometryKey>;
-    using Tree = zoro::structural::BalancedBST<KeyPtr, GeometryPtr>;
+    // The drawing order of two keys (see `geometry_compare`); keys that tie
+    // in every test are told apart by their stamps, so that the tree finds
+    // each key it holds. A plain function object: the walk down the tree on
+    // every insertion, removal and look-up calls it directly.
+    struct KeyOrder {
+        int operator()(const KeyPtr& a, const KeyPtr& b) const;
+    };
+    using Tree = zoro::structural::BalancedBST<KeyPtr, GeometryPtr, KeyOrder>;
     using FloatList = kiln::api::buffers::Float32Array;
     using GLBuffer = kiln::modules::opengl::native::GLBuffer;
 

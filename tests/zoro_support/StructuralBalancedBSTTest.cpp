@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,6 +184,41 @@ TEST(BalancedBST, RemovingInnerNodeKeepsEveryOtherPair) {
         EXPECT_EQ(tree.find(k), value(k));
     }
     EXPECT_FALSE(tree.contains(inner));
+}
+
+// A node a removal frees is kept for the next insertion: what it held must go
+// with the removal, whichever way the node left, and a node taken again must
+// hold only its new pair.
+TEST(BalancedBST, RemovedValuesAreLetGoAtOnceAndRefiledKeysFoundAgain) {
+    using Tree = BalancedBST<int, std::shared_ptr<int>>;
+    const struct {
+        const char* how;
+        bool (*remove)(Tree&);
+    } ways[] = {
+        {"remove of a leaf", [](Tree& t) { return t.remove(1); }},
+        {"remove of an inner key", [](Tree& t) { return t.remove(t.root()->key); }},
+        {"remove_smallest", [](Tree& t) { return t.remove_smallest(); }},
+        {"remove_largest", [](Tree& t) { return t.remove_largest(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Tree tree(compare_ints);
+        std::vector<std::weak_ptr<int>> held;
+        for (int k : {4, 2, 6, 1, 3, 5, 7}) {
+            auto v = std::make_shared<int>(k);
+            held.push_back(v);
+            tree.insert(k, v);
+        }
+        ASSERT_TRUE(way.remove(tree));
+        int gone = 0;
+        for (const auto& w : held) gone += w.expired() ? 1 : 0;
+        EXPECT_EQ(gone, 1) << "the removed value alone is let go";
+        // Re-filed and new keys, some of them into the kept node.
+        for (int k : {10, 0, 8}) tree.insert(k, std::make_shared<int>(k));
+        check_invariants(tree);
+        EXPECT_EQ(tree.size(), 9);
+        for (int k : tree.keys()) EXPECT_EQ(**tree.find(k), k) << "each key with its own value";
+    }
 }
 
 TEST(BalancedBST, MissingRemovalChangesNothing) {

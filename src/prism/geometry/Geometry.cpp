@@ -178,7 +178,7 @@ namespace {
 // A geometry's state, key and work vector, made together: as separate as any
 // others (each handed out keeps the block), only made in one allocation.
 struct GeometryParts {
-    GeometryState state;
+    GeometryState state{GeometryState::NoClipRect{}};
     GeometryKey key;
     Vector final_vert_position{0, 0, 0, 0};
 };
@@ -294,10 +294,11 @@ void Geometry::str() {
 
 void Geometry::refresh() {
     // Out of every tree under the old key, re-keyed, back under the new one.
-    const std::vector<std::weak_ptr<Batcher>> holders = batchers;
+    // A batcher's `remove` without detaching and its `add` leave the list as
+    // it is (it is read by index all the same): no copy of it is made.
     auto me = self();
-    for (const auto& w : holders)
-        if (auto b = w.lock()) b->remove(me, false);
+    for (std::size_t i = 0; i < batchers.size(); ++i)
+        if (auto b = batchers[i].lock()) b->remove(me, false);
     if (dirty_primitive_type) {
         state->set_primitive_type(shadow_primitive_type);
         dirty_primitive_type = false;
@@ -325,8 +326,8 @@ void Geometry::refresh() {
         dirty_clip = false;
     }
     refresh_key();
-    for (const auto& w : holders)
-        if (auto b = w.lock()) b->add(me, false);
+    for (std::size_t i = 0; i < batchers.size(); ++i)
+        if (auto b = batchers[i].lock()) b->add(me, false);
 }
 
 int Geometry::set_primitive_type(int v) {

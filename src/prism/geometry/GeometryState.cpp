@@ -47,12 +47,16 @@ std::uint64_t GeometryKey::next_stamp() {
 
 GeometryState::GeometryState() { reset(); }
 
-void GeometryState::reset() {
+GeometryState::GeometryState(NoClipRect) { reset(false); }
+
+void GeometryState::reset() { reset(true); }
+
+void GeometryState::reset(bool make_clip_rect) {
     log = false;
     set_clip(false);
     if (clip_rect)
         clip_rect->set(0, 0, 0, 0);
-    else
+    else if (make_clip_rect)
         set_clip_rect(std::make_shared<Rectangle>());
     set_texture(nullptr);
     set_shader(nullptr);

@@ -21,6 +21,11 @@ class GeometryState final : public base::Object {
     BASE_REFLECTED(GeometryState)
 public:
     GeometryState();
+    // A state whose clip rectangle is none from the start: a geometry's,
+    // whose construction sets it to none at once (a rectangle made only to be
+    // thrown away is not made).
+    struct NoClipRect {};
+    explicit GeometryState(NoClipRect);
 
     // Raised by every setter but `set_depth`, also for an unchanged value.
     bool dirty = false;
@@ -52,6 +57,9 @@ public:
     // the rectangle's values does not raise `dirty`.
     void update(const GeometryState& other);
     void str() const {}
+
+private:
+    void reset(bool make_clip_rect);
 };
 
 // A snapshot of the sort-relevant state plus identity. Rewritten in place by

@@ -3,7 +3,9 @@
 // and insertion and removal rotate and recolour on the way back up, so the
 // depth stays within 2 log2(size + 1).
 //
-// The order comes from the compare function given to the constructor. It must
+// The order comes from the compare function given to the constructor (of the
+// tree's `Compare` type: any callable, a plain function object where the
+// order is fixed, so that the walk down the tree calls it directly). It must
 // be a strict order: negative when the first key sorts first, positive when it
 // sorts after, and zero exactly for the same key. Two distinct keys that
 // compare equal are one key to the tree.
@@ -15,7 +17,10 @@
 // rebuilt on first use after a change rather than on every change.
 //
 // A removal can move a successor's key and value into an existing node, so code
-// outside the tree must not hold on to nodes across changes.
+// outside the tree must not hold on to nodes across changes. The last node a
+// removal frees is kept, emptied (its key and value are let go at once), for
+// the next insertion: a key re-filed (removed, changed, inserted again) costs
+// no allocation. Keys and values must be default-constructible for that.
 
 #include <algorithm>
 #include <cstddef>
@@ -64,14 +69,14 @@ private:
     std::size_t index_ = 0;
 };
 
-template <class K, class V>
+template <class K, class V, class CompareFn = std::function<int(const K&, const K&)>>
 class BalancedBST {
 public:
     using Node = BalancedBSTNode<K, V>;
-    using Compare = std::function<int(const K&, const K&)>;
+    using Compare = CompareFn;
     using Iterator = BalancedBSTIterator<V>;
 
-    explicit BalancedBST(Compare compare_fn) : compare(std::move(compare_fn)) {}
+    explicit BalancedBST(Compare compare_fn = Compare()) : compare(std::move(compare_fn)) {}
 
     BalancedBST(const BalancedBST&) = delete;
     BalancedBST& operator=(const BalancedBST&) = delete;
@@ -207,6 +212,28 @@ public:
 
 private:
     using NodePtr = std::unique_ptr<Node>;
+
+    // Keeps a node that leaves the tree, emptied, when none is kept yet;
+    // returns null, what the tree then links in its place.
+    NodePtr keep_spare(NodePtr h) {
+        if (!spare_) {
+            h->left.reset();
+            h->right.reset();
+            h->key = K();
+            h->value = V();
+            spare_ = std::move(h);
+        }
+        return nullptr;
+    }
+    NodePtr new_node(K& key, V& value) {
+        if (!spare_) return std::make_unique<Node>(std::move(key), std::move(value), 1, red);
+        NodePtr n = std::move(spare_);
+        n->nodecount = 1;
+        n->color = red;
+        n->key = std::move(key);
+        n->value = std::move(value);
+        return n;
+    }
     static constexpr bool red = _BalancedBST::NodeColor::red;
     static constexpr bool black = _BalancedBST::NodeColor::black;
 
@@ -223,7 +250,7 @@ private:
 
     // Takes the key and value over only where they are stored.
     NodePtr node_insert(NodePtr h, K& key, V& value) {
-        if (!h) return std::make_unique<Node>(std::move(key), std::move(value), 1, red);
+        if (!h) return new_node(key, value);
         const int c = compare(key, h->key);
         if (c < 0)
             h->left = node_insert(std::move(h->left), key, value);
@@ -368,17 +395,17 @@ private:
         return h;
     }
 
-    static NodePtr node_remove_smallest(NodePtr h) {
-        if (!h->left) return nullptr;
+    NodePtr node_remove_smallest(NodePtr h) {
+        if (!h->left) return keep_spare(std::move(h));
         if (!is_red(h->left.get()) && !is_red(h->left->left.get())) h = move_red_left(std::move(h));
         h->left = node_remove_smallest(std::move(h->left));
         node_update_count(*h);
         return balance(std::move(h));
     }
 
-    static NodePtr node_remove_largest(NodePtr h) {
+    NodePtr node_remove_largest(NodePtr h) {
         if (is_red(h->left.get())) h = rotate_right(std::move(h));
-        if (!h->right) return nullptr;
+        if (!h->right) return keep_spare(std::move(h));
         if (!is_red(h->right.get()) && !is_red(h->right->left.get())) h = move_red_right(std::move(h));
         h->right = node_remove_largest(std::move(h->right));
         node_update_count(*h);
@@ -392,7 +419,7 @@ private:
             h->left = node_remove(std::move(h->left), key);
         } else {
             if (is_red(h->left.get())) h = rotate_right(std::move(h));
-            if (compare(key, h->key) == 0 && !h->right) return nullptr;
+            if (compare(key, h->key) == 0 && !h->right) return keep_spare(std::move(h));
             if (!is_red(h->right.get()) && !is_red(h->right->left.get())) h = move_red_right(std::move(h));
             if (compare(key, h->key) == 0) {
                 // This node takes over its successor's pair; the successor's
@@ -410,6 +437,7 @@ private:
     }
 
     NodePtr root_;
+    NodePtr spare_;
     mutable std::shared_ptr<const std::vector<V>> array_;
 };
 
