@@ -282,9 +282,9 @@ void Batcher::add(const GeometryPtr& g, bool forced) {
 void Batcher::remove(const GeometryPtr& g, bool detach) {
     if (!g) return;
     if (detach) {
-        for (auto it = g->batchers.begin(); it != g->batchers.end(); ++it) {
-            if (it->lock().get() == this) {
-                g->batchers.erase(it);
+        for (std::size_t i = 0; i < g->batchers.size(); ++i) {
+            if (g->batchers[i].lock().get() == this) {
+                g->batchers.erase_at(i);
                 break;
             }
         }

@@ -189,6 +189,41 @@ TEST(Geometry, SortFieldChangesRefileInEveryBatcher) {
     EXPECT_EQ(b1->geometry_count(), 1) << "dropped without leaving: still held, never drawn";
 }
 
+// A geometry lists its batchers in the order they took it, whichever leaves
+// (the first link is kept apart from the others).
+TEST(Geometry, BatchersStayListedInTheOrderTheyTookTheGeometry) {
+    RenderRig rig;
+    std::vector<std::shared_ptr<Batcher>> b{rig.renderer->batcher, rig.renderer->create_batcher(),
+                                            rig.renderer->create_batcher(), rig.renderer->create_batcher()};
+    auto g = triangles();
+    const auto listed = [&g, &b] {
+        std::string out;
+        for (const auto& w : g->batchers)
+            for (std::size_t i = 0; i < b.size(); ++i)
+                if (w.lock() == b[i]) out += std::to_string(i);
+        return out;
+    };
+    for (const auto& batcher : b) batcher->add(g);
+    b[1]->add(g, true);
+    EXPECT_EQ(listed(), "0123") << "listed once each";
+    b[0]->remove(g);
+    EXPECT_EQ(listed(), "123") << "the first leaves: the next takes its place";
+    b[2]->remove(g);
+    EXPECT_EQ(listed(), "13");
+    b[0]->add(g);
+    EXPECT_EQ(listed(), "130");
+    g->set_depth(3);
+    EXPECT_EQ(listed(), "130") << "a re-filing keeps the list";
+    for (const auto& batcher : b) EXPECT_EQ(batcher->geometry.contains(g->key), batcher != b[2]);
+    b[3]->remove(g);
+    b[1]->remove(g);
+    EXPECT_EQ(listed(), "0");
+    EXPECT_TRUE(g->added);
+    b[0]->remove(g);
+    EXPECT_TRUE(g->batchers.empty());
+    EXPECT_FALSE(g->added);
+}
+
 TEST(Geometry, TiedKeysAreAllFoundAgain) {
     RenderRig rig;
     auto b = rig.renderer->batcher;

@@ -122,6 +122,44 @@ private:
     bool id_from_geometry_ = false;
 };
 
+// The batchers that hold a geometry, in the order they took it. Nearly every
+// geometry is in one batcher: the first link lives in place, the others in
+// a list made for them.
+class BatcherLinks {
+public:
+    using Link = std::weak_ptr<Batcher>;
+
+    std::size_t size() const { return has_first_ ? 1 + more_.size() : 0; }
+    bool empty() const { return !has_first_; }
+    const Link& operator[](std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+    void push_back(Link link);
+    // Removes the link at `i` (below `size()`); the later ones move up.
+    void erase_at(std::size_t i);
+
+    class const_iterator {
+    public:
+        const_iterator(const BatcherLinks& links, std::size_t i) : links_(&links), i_(i) {}
+        const Link& operator*() const { return (*links_)[i_]; }
+        const Link* operator->() const { return &(*links_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const BatcherLinks* links_;
+        std::size_t i_;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    Link first_;
+    bool has_first_ = false;
+    std::vector<Link> more_;
+};
+
 class Geometry : public base::Object {
     BASE_REFLECTED(Geometry)
 public:
@@ -177,7 +215,7 @@ public:
     int static_vertex_count = 0;
     GLBuffer static_normal_buffer;  // never created
     bool added = false;
-    std::vector<std::weak_ptr<Batcher>> batchers;
+    BatcherLinks batchers;
     std::shared_ptr<GeometryState> state;
     bool dropped = false;
     std::string uuid;
