@@ -27,7 +27,8 @@ struct Edges {
     double left, right, top, bottom;
 };
 
-Edges edges(const Rectangle& uv, bool flipx, bool flipy) {
+template <class Rect>
+Edges edges(const Rect& uv, bool flipx, bool flipy) {
     Edges e{uv.x, uv.x + uv.w, uv.y, uv.y + uv.h};
     if (flipx) std::swap(e.left, e.right);
     if (flipy) std::swap(e.top, e.bottom);
@@ -151,13 +152,13 @@ void QuadGeometry::resize(const Vector& size) {
 
 bool QuadGeometry::set_flipx(bool flip) {
     flipx = flip;
-    if (is_set) uv_space(Rectangle(_uv_cache));
+    if (is_set) uv_space(_uv_cache.rectangle());
     return flip;
 }
 
 bool QuadGeometry::set_flipy(bool flip) {
     flipy = flip;
-    if (is_set) uv_space(Rectangle(_uv_cache));
+    if (is_set) uv_space(_uv_cache.rectangle());
     return flip;
 }
 

@@ -18,12 +18,21 @@
 
 namespace prism::geometry {
 
+// A texture rectangle as plain numbers, for a copy that nobody listens to.
+struct UvRect {
+    double x = 0, y = 0, w = 1, h = 1;
+    void set(double x_, double y_, double w_, double h_) { x = x_, y = y_, w = w_, h = h_; }
+    Rectangle rectangle() const { return Rectangle(x, y, w, h); }
+};
+
 class QuadGeometry final : public Geometry {
     BASE_REFLECTED(QuadGeometry)
 public:
     bool flipx = false;
     bool flipy = false;
-    Rectangle _uv_cache{0, 0, 1, 1};
+    // The rectangle last written into the vertices, in normalised texture
+    // space (what a flip mirrors).
+    UvRect _uv_cache;
     bool is_set = false;
 
     // A rectangle in texture pixels, divided by the texture's image size;
