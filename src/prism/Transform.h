@@ -35,6 +35,7 @@
 
 #include "base/Handler.h"
 #include "base/Object.h"
+#include "prism/FirstInPlace.h"
 #include "prism/Matrix.h"
 #include "prism/Prefetch.h"
 #include "zoro_support/ID.h"
@@ -62,23 +63,19 @@ public:
     // Appends; an empty handler is ignored.
     void add(Handler h) {
         if (!h) return;
-        if (slots_ == 0)
-            first_ = std::move(h);
-        else
-            rest_.push_back(std::move(h));
-        ++slots_;
+        slots_.push_back(std::move(h));
         ++live_;
     }
     // Removes the first entry equal to h; false when there is none.
     bool remove(const Handler& h) {
-        for (std::size_t i = 0; i < slots_; ++i) {
-            Handler& e = slot(i);
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Handler& e = slots_[i];
             if (!e || e != h) continue;
             if (running_ > 0) {
                 e = Handler();
                 holes_ = true;
             } else {
-                erase(i);
+                slots_.erase_at(i);
             }
             --live_;
             return true;
@@ -86,8 +83,8 @@ public:
         return false;
     }
     bool contains(const Handler& h) const {
-        for (std::size_t i = 0; i < slots_; ++i)
-            if (const Handler& e = slot(i); e && e == h) return true;
+        for (const Handler& e : slots_)
+            if (e && e == h) return true;
         return false;
     }
     std::size_t size() const { return live_; }
@@ -96,20 +93,20 @@ public:
     // entries leave no hole; an empty list gives true).
     template <class Test>
     bool all_of(Test&& test) const {
-        for (std::size_t i = 0; i < slots_; ++i)
-            if (const Handler& e = slot(i); e && !test(e)) return false;
+        for (const Handler& e : slots_)
+            if (e && !test(e)) return false;
         return true;
     }
     // Calls `f` with every entry, in order; for a pass that runs no handler
     // (nothing can change the list while it walks).
     template <class F>
     void each(F&& f) const {
-        for (std::size_t i = 0; i < slots_; ++i)
-            if (const Handler& e = slot(i)) f(e);
+        for (const Handler& e : slots_)
+            if (e) f(e);
     }
     // Asks the memory for the first entry, all its lines (a hint; reads
     // nothing): an entry may start near the end of a line.
-    void prefetch() const { prefetch_span(&first_, &first_); }
+    void prefetch() const { prefetch_span(slots_.in_place(), slots_.in_place()); }
 
     void run(A a) {
         run(a, [](const Handler&, A) { return false; });
@@ -122,8 +119,8 @@ public:
         // By index, the length read again each step: the list may grow (and
         // its later entries move) while a handler runs; the handler calls a
         // copy of itself.
-        for (std::size_t i = 0; i < slots_; ++i) {
-            Handler& e = slot(i);
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Handler& e = slots_[i];
             if (e && !direct(e, a)) e(a);
         }
     }
@@ -139,39 +136,14 @@ private:
         Pass& operator=(const Pass&) = delete;
     };
 
-    // Entry i: most lists hold one (a parent's clean list its child's
-    // entry), kept in the list itself; the others follow in `rest_`.
-    Handler& slot(std::size_t i) { return i == 0 ? first_ : rest_[i - 1]; }
-    const Handler& slot(std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
-    void erase(std::size_t i) {
-        if (i == 0) {
-            if (rest_.empty()) {
-                first_ = Handler();
-            } else {
-                first_ = std::move(rest_.front());
-                rest_.erase(rest_.begin());
-            }
-        } else {
-            rest_.erase(rest_.begin() + static_cast<std::ptrdiff_t>(i - 1));
-        }
-        --slots_;
-    }
     void close_holes() {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < slots_; ++i) {
-            if (!slot(i)) continue;
-            if (kept != i) slot(kept) = std::move(slot(i));
-            ++kept;
-        }
-        rest_.resize(kept > 0 ? kept - 1 : 0);
-        if (kept == 0) first_ = Handler();
-        slots_ = kept;
+        slots_.erase_if([](const Handler& e) { return !e; });
         holes_ = false;
     }
 
-    Handler first_;
-    std::vector<Handler> rest_;
-    std::size_t slots_ = 0;
+    // Most lists hold one entry (a parent's clean list its child's), kept in
+    // the list itself; removed entries are holes during a pass.
+    FirstInPlace<Handler> slots_;
     std::size_t live_ = 0;
     int running_ = 0;
     bool holes_ = false;

@@ -153,29 +153,6 @@ void GeometryTransform::drop() {
 
 // ---------------------------------------------------------------------------
 
-void BatcherLinks::push_back(Link link) {
-    if (!has_first_) {
-        first_ = std::move(link);
-        has_first_ = true;
-    } else {
-        more_.push_back(std::move(link));
-    }
-}
-
-void BatcherLinks::erase_at(std::size_t i) {
-    if (i > 0) {
-        more_.erase(more_.begin() + static_cast<std::ptrdiff_t>(i - 1));
-    } else if (more_.empty()) {
-        first_.reset();
-        has_first_ = false;
-    } else {
-        first_ = std::move(more_.front());
-        more_.erase(more_.begin());
-    }
-}
-
-// ---------------------------------------------------------------------------
-
 const base::Reflection& Geometry::static_reflection() {
     static const base::Reflection r = [] {
         base::Reflection r("Geometry", &base::Object::static_reflection());

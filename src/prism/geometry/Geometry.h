@@ -33,6 +33,7 @@
 #include "base/Object.h"
 #include "kiln/common/buffers/TypedArray.h"
 #include "kiln/gl/GLObject.h"
+#include "prism/FirstInPlace.h"
 #include "prism/geometry/GeometryState.h"
 #include "prism/geometry/Vertex.h"
 
@@ -123,42 +124,8 @@ private:
 };
 
 // The batchers that hold a geometry, in the order they took it. Nearly every
-// geometry is in one batcher: the first link lives in place, the others in
-// a list made for them.
-class BatcherLinks {
-public:
-    using Link = std::weak_ptr<Batcher>;
-
-    std::size_t size() const { return has_first_ ? 1 + more_.size() : 0; }
-    bool empty() const { return !has_first_; }
-    const Link& operator[](std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
-    void push_back(Link link);
-    // Removes the link at `i` (below `size()`); the later ones move up.
-    void erase_at(std::size_t i);
-
-    class const_iterator {
-    public:
-        const_iterator(const BatcherLinks& links, std::size_t i) : links_(&links), i_(i) {}
-        const Link& operator*() const { return (*links_)[i_]; }
-        const Link* operator->() const { return &(*links_)[i_]; }
-        const_iterator& operator++() {
-            ++i_;
-            return *this;
-        }
-        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
-
-    private:
-        const BatcherLinks* links_;
-        std::size_t i_;
-    };
-    const_iterator begin() const { return {*this, 0}; }
-    const_iterator end() const { return {*this, size()}; }
-
-private:
-    Link first_;
-    bool has_first_ = false;
-    std::vector<Link> more_;
-};
+// geometry is in one batcher: the first link lives in place.
+using BatcherLinks = FirstInPlace<std::weak_ptr<Batcher>>;
 
 class Geometry : public base::Object {
     BASE_REFLECTED(Geometry)
