@@ -39,26 +39,26 @@ void Spatial::refresh(const std::shared_ptr<T>& held, const Listener& listener,
 // `owner_` before it goes, so it is alive whenever it is set.
 void Spatial::report_pos(const std::shared_ptr<Vector>& v) const {
     if (ignore_listeners) return;
-    if (owner_ && owner_->is_local_mark(pos_changed.identity(), Transform::local_pos_key))
+    if (owner_ && pos_changed.holds_mark_of(owner_))
         owner_->local_pos_changed(v);
     else if (pos_changed)
-        pos_changed(v);
+        pos_changed.call(v);
 }
 
 void Spatial::report_rotation(const std::shared_ptr<Quaternion>& q) const {
     if (ignore_listeners) return;
-    if (owner_ && owner_->is_local_mark(rotation_changed.identity(), Transform::local_rotation_key))
+    if (owner_ && rotation_changed.holds_mark_of(owner_))
         owner_->local_rotation_changed(q);
     else if (rotation_changed)
-        rotation_changed(q);
+        rotation_changed.call(q);
 }
 
 void Spatial::report_scale(const std::shared_ptr<Vector>& v) const {
     if (ignore_listeners) return;
-    if (owner_ && owner_->is_local_mark(scale_changed.identity(), Transform::local_scale_key))
+    if (owner_ && scale_changed.holds_mark_of(owner_))
         owner_->local_scale_changed(v);
     else if (scale_changed)
-        scale_changed(v);
+        scale_changed.call(v);
 }
 
 const base::Reflection& Spatial::static_reflection() {
@@ -79,12 +79,22 @@ namespace {
 
 // A new frame's first objects, made together: they are as separate as any
 // others (each handed out keeps the block), only made in one allocation.
-struct FrameObjects {
-    Matrix matrix;
+struct FrameParts {
     Vector pos;
     Quaternion rotation;
     Vector scale{1, 1, 1};
 };
+struct FrameObjects : FrameParts {
+    Matrix matrix;
+};
+
+// The copy of the identity, which most frames hold until their matrix is
+// first assigned, and a local frame for good (its computation writes the
+// matrix in place and leaves the copy alone).
+const MatrixFloats& identity_floats() {
+    static const MatrixFloats identity = Matrix().float32array();
+    return identity;
+}
 
 }  // namespace
 
@@ -97,7 +107,7 @@ Spatial::Spatial(const std::shared_ptr<void>& block)
               std::shared_ptr<Vector>(block, &static_cast<FrameObjects*>(block.get())->scale)) {}
 
 // Its change functions too wait for the first object they would go on.
-Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater) {
+Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater, MatrixFloats* floats_room) : floats_room_(floats_room) {
     set_matrix(std::move(matrix));
     unmade_ = 1 | 2 | 4;
 }
@@ -120,7 +130,7 @@ void Spatial::make_listeners() {
 void Spatial::make_parts() const {
     auto& self = const_cast<Spatial&>(*this);
     const unsigned char unmade = std::exchange(self.unmade_, 0);
-    const auto block = std::make_shared<FrameObjects>();
+    const auto block = std::make_shared<FrameParts>();
     // As the constructor stores them: before any callback could hear.
     const bool ignoring = std::exchange(self.ignore_listeners, true);
     if (unmade & 1) self.set_pos(std::shared_ptr<Vector>(block, &block->pos));
@@ -146,6 +156,7 @@ Spatial::~Spatial() {
     pos_listener_.cut();
     rotation_listener_.cut();
     scale_listener_.cut();
+    if (floats_owned_) delete floats_room_;
 }
 
 void Spatial::direct(Vector& v, const Listener& listener) { v.direct_to(this, &listener == &scale_listener_); }
@@ -210,12 +221,26 @@ const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
 
 const std::shared_ptr<Matrix>& Spatial::set_matrix(std::shared_ptr<Matrix> m) {
     matrix_ = std::move(m);
-    if (matrix_) floats_ = matrix_->float32array();
+    if (matrix_) store_floats();
     return matrix_;
 }
 
 void Spatial::refresh_floats() {
-    if (matrix_) floats_ = matrix_->float32array();
+    if (matrix_) store_floats();
+}
+
+void Spatial::store_floats() {
+    const MatrixFloats floats = matrix_->float32array();
+    if (!floats_room_) {
+        if (floats == identity_floats()) {
+            floats_ = &identity_floats();
+            return;
+        }
+        floats_room_ = new MatrixFloats;
+        floats_owned_ = true;
+    }
+    *floats_room_ = floats;
+    floats_ = floats_room_;
 }
 
 void Spatial::propagate_pos(const std::shared_ptr<Vector>& v) const { report_pos(v); }
@@ -237,7 +262,7 @@ Spatial& Spatial::decompose(bool force) {
 
 void Spatial::destroy() {
     unmade_ = 0;
-    floats_.reset();
+    floats_ = nullptr;
     matrix_.reset();
     undirect(scale_.get());
     scale_.reset();

@@ -15,9 +15,10 @@
 // `set_xy`, none for its `w`), each with the whole object.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <utility>
 
 #include "base/Handler.h"
 #include "base/Object.h"
@@ -33,6 +34,75 @@ class Vector;
 // Sixteen matrix elements in single precision, column-major: what shaders get.
 using MatrixFloats = std::array<float, 16>;
 
+// One of a frame's callbacks, in a word. Most frames hold none (a world
+// frame) or the mark their transform put there (a local frame, see
+// Transform::set_local), and neither needs a handler's storage: a mark is
+// only an owner and a key. Any other handler is kept in a box of its own.
+// Read back, the slot gives a handler equal to the one stored.
+template <class H, std::uint64_t MarkKey>
+class CallbackSlot {
+public:
+    // The key of the marks held without a box.
+    static constexpr std::uint64_t mark_key = MarkKey;
+
+    CallbackSlot() = default;
+    CallbackSlot(const CallbackSlot&) = delete;
+    CallbackSlot& operator=(const CallbackSlot&) = delete;
+    ~CallbackSlot() { delete box(); }
+
+    CallbackSlot& operator=(H h) {
+        std::uintptr_t next = 0;
+        const auto object = reinterpret_cast<std::uintptr_t>(h.identity().object);
+        if (h || !(h.identity() == base::HandlerIdentity{})) {
+            if (!h && (object & 1) == 0 && h.identity() == mark(h.identity().object).identity())
+                next = object | 1;
+            else
+                next = reinterpret_cast<std::uintptr_t>(new H(std::move(h)));
+        }
+        // The slot is whole before the old handler goes: its captures'
+        // going may run anything, this slot's reader included.
+        H* const old = box();
+        word_ = next;
+        delete old;
+        return *this;
+    }
+
+    H get() const {
+        if (word_ & 1) return mark(reinterpret_cast<const void*>(word_ & ~std::uintptr_t(1)));
+        if (const H* b = box()) return *b;
+        return H();
+    }
+    operator H() const { return get(); }
+    // Whether there is something to call (a mark calls nothing).
+    explicit operator bool() const {
+        const H* b = box();
+        return b && *b;
+    }
+    base::HandlerIdentity identity() const { return get().identity(); }
+    // Whether the slot holds a handler equal to `owner`'s mark.
+    bool holds_mark_of(const void* owner) const {
+        if (word_ & 1) return word_ == (reinterpret_cast<std::uintptr_t>(owner) | 1);
+        const H* b = box();
+        return b && b->identity() == mark(owner).identity();
+    }
+
+    // Calls the handler, when there is one. A handler that replaces itself
+    // while it runs is safe: its call holds the callable for the call. (Not
+    // a call operator: the slot would then pass for a callable, and a
+    // handler made from it would call the slot rather than copy its handler.)
+    template <class... A>
+    void call(A&&... a) const {
+        if (const H* b = box()) (*b)(std::forward<A>(a)...);
+    }
+
+private:
+    static H mark(const void* owner) { return H::keyed_mark(owner, MarkKey); }
+    H* box() const { return (word_ & 1) ? nullptr : reinterpret_cast<H*>(word_); }
+
+    // 0: empty; odd: the mark of the owner at `word_ - 1`; else the box.
+    std::uintptr_t word_ = 0;
+};
+
 class Spatial final : public base::Object {
     BASE_REFLECTED(Spatial)
 
@@ -47,8 +117,18 @@ public:
     bool ignore_listeners = false;
     // While true, `decompose(false)` splits the matrix as `decompose()` does.
     bool auto_decompose = false;
-    // Told the current object after every change of that quantity.
-    VectorCallback pos_changed;
+
+private:
+    // Which of position, rotation and scale are not made yet (1 position,
+    // 2 rotation, 4 scale).
+    unsigned char unmade_ = 0;
+    // `floats_room_` is a box of this frame's own.
+    bool floats_owned_ = false;
+
+public:
+    // Told the current object after every change of that quantity. The keys
+    // are those of the marks a transform installs (Transform::set_local).
+    CallbackSlot<VectorCallback, 0x6c706f73> pos_changed;
 
 private:
     // What a move and the world computation read every frame follows the
@@ -64,11 +144,16 @@ private:
     std::shared_ptr<Quaternion> rotation_;
     std::shared_ptr<Vector> scale_;
     std::shared_ptr<Matrix> matrix_;
-    std::optional<MatrixFloats> floats_;
+    // The copy `set_matrix` took: null (after `destroy`), the one identity
+    // copy every frame shares, or `floats_room_`. A copy other than the
+    // identity is kept in the room its maker gave the frame (a world frame,
+    // recomputed into every frame), or in a box made when first needed.
+    const MatrixFloats* floats_ = nullptr;
+    MatrixFloats* floats_room_ = nullptr;
 
 public:
-    RotationCallback rotation_changed;
-    VectorCallback scale_changed;
+    CallbackSlot<RotationCallback, 0x6c726f74> rotation_changed;
+    CallbackSlot<VectorCallback, 0x6c73636c> scale_changed;
 
     // Position (0, 0, 0, 0), identity rotation, scale (1, 1, 1, 0), identity
     // matrix; no callback is set yet, so nothing is reported.
@@ -81,8 +166,10 @@ public:
     // A frame with the given matrix whose position, rotation and scale are
     // made when first reached (a world frame, which only a decomposition or
     // a reader asks for): until then nobody can tell them from new ones.
+    // `floats_room`, when given, is where it keeps its single-precision
+    // copy; it must live as long as the frame.
     struct PartsLater {};
-    Spatial(std::shared_ptr<Matrix> matrix, PartsLater);
+    Spatial(std::shared_ptr<Matrix> matrix, PartsLater, MatrixFloats* floats_room = nullptr);
     Spatial(const Spatial&) = delete;
     Spatial& operator=(const Spatial&) = delete;
     ~Spatial() override;
@@ -101,8 +188,8 @@ public:
     }
     const std::shared_ptr<Matrix>& get_matrix() const { return matrix_; }
     // The copy `set_matrix` took; later writes into the same matrix object do
-    // not reach it. Empty after `destroy`.
-    const std::optional<MatrixFloats>& get_floats() const { return floats_; }
+    // not reach it. Null after `destroy`.
+    const MatrixFloats* get_floats() const { return floats_; }
 
     // Store the object; a non-null one gets this frame's change function and is
     // reported. Null is stored and not reported. Each returns the new value.
@@ -136,8 +223,8 @@ private:
     void make_parts() const;
     // The three change functions, made with the first object they go on.
     void make_listeners();
-    // Which of them are not made yet (1 position, 2 rotation, 4 scale).
-    unsigned char unmade_ = 0;
+    // Takes the single-precision copy of the held matrix.
+    void store_floats();
 
     // The world computation writes its matrix in place and swaps in the
     // matrix objects it keeps, without a counted copy of either (below).

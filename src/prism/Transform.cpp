@@ -90,12 +90,15 @@ struct TransformObjects {
 // memory (not the frames) while anything holds them. The world frame's
 // position, rotation and scale, which only a decomposition or a reader asks
 // for, are made when first reached, and its change functions with them.
+// The world frame keeps its single-precision copy, made anew at every
+// computation, here too; the local frame's stays the identity's.
 struct TransformFrames {
     explicit TransformFrames(const std::shared_ptr<TransformObjects>& o)
         : local(std::shared_ptr<Matrix>(o, &o->local_matrix), Spatial::PartsLater{}),
-          world(std::shared_ptr<Matrix>(o, &o->world_matrix), Spatial::PartsLater{}) {}
+          world(std::shared_ptr<Matrix>(o, &o->world_matrix), Spatial::PartsLater{}, &world_floats) {}
     // First: the change functions may be in use until the frames are gone.
     Spatial::ListenerRoom local_listeners;
+    MatrixFloats world_floats;
     Spatial local;
     Spatial world;
 };
@@ -136,17 +139,17 @@ void Transform::unlink_local() {
     // the cell for the call would not keep the transform alive either.
     const std::weak_ptr<Transform*> weak = life_cell();
     Spatial& frame = *local_;
-    if (is_local_mark(frame.pos_changed.identity(), local_pos_key))
+    if (frame.pos_changed.holds_mark_of(this))
         frame.pos_changed =
             VectorHandler::keyed(this, local_pos_key, [weak, self = this](const std::shared_ptr<Vector>& v) {
                 if (!weak.expired()) self->local_pos_changed(v);
             });
-    if (is_local_mark(frame.rotation_changed.identity(), local_rotation_key))
+    if (frame.rotation_changed.holds_mark_of(this))
         frame.rotation_changed =
             RotationHandler::keyed(this, local_rotation_key, [weak, self = this](const std::shared_ptr<Quaternion>& q) {
                 if (!weak.expired()) self->local_rotation_changed(q);
             });
-    if (is_local_mark(frame.scale_changed.identity(), local_scale_key))
+    if (frame.scale_changed.holds_mark_of(this))
         frame.scale_changed =
             VectorHandler::keyed(this, local_scale_key, [weak, self = this](const std::shared_ptr<Vector>& v) {
                 if (!weak.expired()) self->local_scale_changed(v);
@@ -199,7 +202,10 @@ const std::shared_ptr<Spatial>& Transform::set_local(std::shared_ptr<Spatial> s)
     unlink_local();
     // Marks: while the frame is this transform's, it calls the reactions
     // directly; a frame that leaves gets callables in their place
-    // (`unlink_local`).
+    // (`unlink_local`). The frame holds them in place when the keys agree.
+    static_assert(decltype(Spatial::pos_changed)::mark_key == local_pos_key);
+    static_assert(decltype(Spatial::rotation_changed)::mark_key == local_rotation_key);
+    static_assert(decltype(Spatial::scale_changed)::mark_key == local_scale_key);
     s->pos_changed = VectorHandler::keyed_mark(this, local_pos_key);
     s->rotation_changed = RotationHandler::keyed_mark(this, local_rotation_key);
     s->scale_changed = VectorHandler::keyed_mark(this, local_scale_key);
@@ -421,8 +427,10 @@ void Transform::prefetch_for_draw(int stage) const {
                     if (const Quaternion* rotation = local->rotation_.get()) prefetch_span(&rotation->x, &rotation->w);
                     if (const Matrix* matrix = local->matrix_.get()) prefetch_span(matrix, matrix);
                 }
-                if (const Spatial* world = parent->world_.get())
+                if (const Spatial* world = parent->world_.get()) {
                     if (const Matrix* matrix = world->matrix_.get()) prefetch_span(matrix, matrix);
+                    if (const MatrixFloats* floats = world->floats_room_) prefetch_span(floats, floats);
+                }
                 if (const TransformHandlers* list = parent->_clean_handlers.get()) list->prefetch();
             }
             break;
@@ -461,8 +469,8 @@ void Transform::local_scale_changed(const std::shared_ptr<Vector>& v) {
 
 bool Transform::pos_report_quiet(const Spatial& local) const {
     const auto empty = [](const auto& list) { return !list || list->empty(); };
-    return is_local_mark(local.pos_changed.identity(), local_pos_key) && empty(_dirty_handlers) &&
-           empty(_pos_handlers) && (!owner_ || owner_->transform_pos_quiet());
+    return local.pos_changed.holds_mark_of(this) && empty(_dirty_handlers) && empty(_pos_handlers) &&
+           (!owner_ || owner_->transform_pos_quiet());
 }
 
 template <class List, class Arg, class Tell>

@@ -374,11 +374,6 @@ private:
     static constexpr std::uint64_t local_pos_key = 0x6c706f73;       // "lpos"
     static constexpr std::uint64_t local_rotation_key = 0x6c726f74;  // "lrot"
     static constexpr std::uint64_t local_scale_key = 0x6c73636c;     // "lscl"
-    // Whether `h` is this transform's mark of `key`, as `==` against it would tell.
-    bool is_local_mark(const base::HandlerIdentity& h, std::uint64_t key) const {
-        return h.token == (key | (std::uint64_t(1) << 63)) && h.object == this && !h.member_type &&
-               h.member == base::HandlerIdentity{}.member;
-    }
 
     // Makes the transform dirty and runs the dirty handlers (outside
     // construction); `local_changed` false when only the parent moved.

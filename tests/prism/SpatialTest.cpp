@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,4 +208,54 @@ TEST(Spatial, FloatsAreASnapshotAndDestroyDropsTheParts) {
     EXPECT_TRUE(s.pos_changed);
     old_pos->set_x(1);  // reports the frame's (now missing) position: nothing
     EXPECT_EQ(calls, 0);
+}
+
+// Each frame's copy is its own, whichever matrix it took last: frames that
+// hold the identity's copy are not reached by another frame's assignment.
+TEST(Spatial, EachFrameKeepsItsOwnFloats) {
+    Matrix moved;
+    moved.makeTranslation(4, 5, 6);
+    Spatial a, b;
+    b.set_matrix(std::make_shared<Matrix>(moved));
+    EXPECT_EQ(*a.get_floats(), Matrix().float32array());
+    EXPECT_EQ(*b.get_floats(), moved.float32array());
+    b.set_matrix(std::make_shared<Matrix>());
+    a.set_matrix(std::make_shared<Matrix>(moved));
+    EXPECT_EQ(*b.get_floats(), Matrix().float32array());
+    EXPECT_EQ(*a.get_floats(), moved.float32array());
+}
+
+// A callback reads back as the handler stored: equal to it, callable when
+// it was, whether it is a handler, an empty one or a mark with nothing to
+// call (which a transform puts on its local frame).
+TEST(Spatial, ACallbackReadsBackAsTheHandlerStored) {
+    using Callback = Spatial::VectorCallback;
+    const int owner = 0, other = 0;
+    const std::uint64_t pos_key = decltype(Spatial::pos_changed)::mark_key;
+    const struct {
+        const char* what;
+        Callback stored;
+        bool callable;
+    } cases[] = {
+        {"empty", Callback(), false},
+        {"a callable", Callback([](const std::shared_ptr<Vector>&) {}), true},
+        {"the position's mark", Callback::keyed_mark(&owner, pos_key), false},
+        {"another owner's mark", Callback::keyed_mark(&other, pos_key), false},
+        {"a mark of another key", Callback::keyed_mark(&owner, pos_key + 1), false},
+        {"a callable named as the mark", Callback::keyed(&owner, pos_key, [](const std::shared_ptr<Vector>&) {}), true},
+        {"a mark at an odd address", Callback::keyed_mark(reinterpret_cast<const char*>(&owner) + 1, pos_key), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spatial s;
+        s.pos_changed = Callback([](const std::shared_ptr<Vector>&) {});  // replaced below
+        s.pos_changed = c.stored;
+        const Callback read = s.pos_changed;
+        EXPECT_TRUE(read == c.stored);
+        EXPECT_EQ(static_cast<bool>(s.pos_changed), c.callable);
+        EXPECT_EQ(static_cast<bool>(read), c.callable);
+        EXPECT_EQ(s.pos_changed.holds_mark_of(&owner), c.stored == Callback::keyed_mark(&owner, pos_key));
+        for (const auto& d : cases)
+            if (!(d.stored == c.stored)) EXPECT_FALSE(read == d.stored) << d.what;
+    }
 }

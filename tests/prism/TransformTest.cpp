@@ -735,6 +735,38 @@ TEST(TransformWorld, AWorldFramesCallbacksHearItsPartsReachedLate) {
     }
 }
 
+// A world frame first reached after moves and a parent change holds what
+// one made at construction would; a callback set on it then hears writes in
+// place and every later decomposition, through later parents' moves too.
+TEST(TransformWorld, AWorldFrameReachedLateFollowsLaterMovesAndParents) {
+    auto parent = std::make_shared<Transform>(), t = std::make_shared<Transform>();
+    t->get_pos()->set_xy(3, 4);
+    t->set_parent(parent);
+    parent->get_pos()->set_x(10);
+    const std::shared_ptr<Spatial> world = t->get_world();
+    EXPECT_TRUE(world->get_pos()->equals(Vector()));  // not decomposed
+    EXPECT_TRUE(world->get_rotation()->equals(Quaternion()));
+    EXPECT_TRUE(world->get_scale()->equals(Vector(1, 1, 1)));
+    EXPECT_EQ((*world->get_floats())[12], 13.0f);
+
+    world->auto_decompose = true;
+    Calls calls;
+    world->pos_changed = [&calls](const std::shared_ptr<Vector>& v) {
+        calls.push_back(std::to_string(int(v->x)) + "," + std::to_string(int(v->y)));
+    };
+    world->get_pos()->set_x(1);
+    auto other = std::make_shared<Transform>();
+    other->get_pos()->set_y(100);
+    t->set_parent(other);
+    EXPECT_EQ(t->get_world(), world);
+    other->get_pos()->set_x(5);
+    t->get_world();
+    EXPECT_EQ(calls, (Calls{"1,0", "3,104", "8,104"}));
+    EXPECT_TRUE(world->get_pos()->equals(Vector(8, 104, 0)));
+    EXPECT_EQ((*world->get_floats())[12], 8.0f);
+    EXPECT_EQ((*world->get_floats())[13], 104.0f);
+}
+
 TEST(TransformLifetime, DestroyDismantlesSilently) {
     auto parent = std::make_shared<Transform>(), t = std::make_shared<Transform>();
     t->set_parent(parent);
