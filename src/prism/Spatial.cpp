@@ -221,6 +221,7 @@ const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
 
 const std::shared_ptr<Matrix>& Spatial::set_matrix(std::shared_ptr<Matrix> m) {
     matrix_ = std::move(m);
+    matrix_handed_ = true;
     if (matrix_) store_floats();
     return matrix_;
 }

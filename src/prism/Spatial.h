@@ -124,6 +124,11 @@ private:
     unsigned char unmade_ = 0;
     // `floats_room_` is a box of this frame's own.
     bool floats_owned_ = false;
+    // The matrix object may be held by others: it was handed out by
+    // `get_matrix` or given to `set_matrix`. One that never was can be
+    // written in place where a new object is due (see Transform::clean):
+    // nobody could tell the two apart.
+    mutable bool matrix_handed_ = false;
 
 public:
     // Told the current object after every change of that quantity. The keys
@@ -186,7 +191,10 @@ public:
         if (unmade_) make_parts();
         return scale_;
     }
-    const std::shared_ptr<Matrix>& get_matrix() const { return matrix_; }
+    const std::shared_ptr<Matrix>& get_matrix() const {
+        matrix_handed_ = true;
+        return matrix_;
+    }
     // The copy `set_matrix` took; later writes into the same matrix object do
     // not reach it. Null after `destroy`.
     const MatrixFloats* get_floats() const { return floats_; }

@@ -114,6 +114,7 @@ Transform::Transform() : zoro::ID("transform") {
                                    std::shared_ptr<Vector>(objects, &objects->local_scale));
     set_local(std::shared_ptr<Spatial>(frames, &frames->local));
     set_world(std::shared_ptr<Spatial>(frames, &frames->world));
+    frames->world.matrix_handed_ = false;  // the block's own, seen by nobody yet
     set_origin(std::shared_ptr<Vector>(objects, &objects->origin));
     setup_ = false;
 }
@@ -293,7 +294,7 @@ void Transform::clean() {
         }
         const Matrix* parent_matrix = nullptr;
         if (parent) {
-            if (const auto& world = parent->get_world()) parent_matrix = world->get_matrix().get();
+            if (const auto& world = parent->get_world()) parent_matrix = world->matrix_.get();
             if (!parent_matrix) return;
         }
 
@@ -346,6 +347,11 @@ void Transform::clean() {
             if (!world->matrix_) world->matrix_ = std::make_shared<Matrix>();
             world->matrix_->multiplyMatrices(*parent_matrix, *matrix);
             world->refresh_floats();
+        } else if (world->matrix_ && !world->matrix_handed_ && world->matrix_.get() != matrix) {
+            // A new world matrix object is due, but nobody has seen the
+            // present one: it is as good as new, written in place.
+            *world->matrix_ = *matrix;
+            world->refresh_floats();
         } else {
             // A new world matrix object, a copy of the local one. The one it
             // replaces is kept and, once nobody else holds it, is the next
@@ -356,6 +362,7 @@ void Transform::clean() {
             if (!next || next.use_count() != 1 || next.get() == matrix) next = std::make_shared<Matrix>();
             *next = *matrix;
             world->matrix_.swap(next);
+            world->matrix_handed_ = false;
             spare_world_ = std::move(next);
             world->refresh_floats();
         }
@@ -379,12 +386,12 @@ const Matrix* Transform::drawn_matrix() {
             // test is made again after it.
             const Ptr held = idle_above() || parent->cleans_quietly() ? nullptr : parent_.lock();
             const auto& world = parent->get_world();
-            if (world && world->get_matrix() && adds_nothing() && live_parent() == parent)
-                return world->get_matrix().get();
+            if (world && world->matrix_ && adds_nothing() && live_parent() == parent) return world->matrix_.get();
         }
     }
+    // Drawn at once, not kept: the matrix is not handed out by this.
     const auto& world = get_world();
-    return world && world->get_matrix() ? world->get_matrix().get() : nullptr;
+    return world ? world->matrix_.get() : nullptr;
 }
 
 void Transform::prefetch_for_draw(int stage) const {

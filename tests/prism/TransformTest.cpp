@@ -256,7 +256,9 @@ TEST(TransformHierarchy, ARootRecomputedEveryFrameTakesTurnsWithTwoMatricesUnles
         root->get_pos()->set_x(frame);
         const Matrix& m = world_matrix(*root);
         EXPECT_EQ(m.elements[12], frame);
-        if (std::find(seen.begin(), seen.end(), &m) == seen.end()) seen.push_back(&m);
+        // The first computation may keep the matrix the transform was made
+        // with, which nobody had seen; from the matrix handed out on, turns.
+        if (frame > 1 && std::find(seen.begin(), seen.end(), &m) == seen.end()) seen.push_back(&m);
     }
     EXPECT_EQ(seen.size(), 2u) << "a steady recomputation makes no new matrix";
 
@@ -765,6 +767,48 @@ TEST(TransformWorld, AWorldFrameReachedLateFollowsLaterMovesAndParents) {
     EXPECT_TRUE(world->get_pos()->equals(Vector(8, 104, 0)));
     EXPECT_EQ((*world->get_floats())[12], 8.0f);
     EXPECT_EQ((*world->get_floats())[13], 104.0f);
+}
+
+// Without a parent every computation gives the world frame a new matrix:
+// whoever holds the former one, however they came by it, keeps it as it
+// was, and the frame's new one follows the move.
+TEST(TransformWorld, AHeldWorldMatrixIsLeftAsItWasByTheNextComputation) {
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<Matrix>(Transform&)> hold;
+    } cases[] = {
+        {"read through get_matrix", [](Transform& t) { return t.get_world()->get_matrix(); }},
+        {"read through its field", [](Transform& t) { return t.get_world()->get_field("matrix").as<Matrix>(); }},
+        {"given through set_matrix",
+         [](Transform& t) {
+             auto m = std::make_shared<Matrix>(*t.get_world()->get_matrix());
+             t.get_world()->set_matrix(m);
+             return m;
+         }},
+        {"read under a parent that then went",
+         [](Transform& t) {
+             auto parent = std::make_shared<Transform>();
+             t.set_parent(parent);
+             auto m = t.get_world()->get_matrix();
+             t.set_parent(nullptr);
+             return m;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = std::make_shared<Transform>();
+        t->get_pos()->set_x(3);
+        t->get_world();
+        t->get_world();  // computed before anything was held
+        const std::shared_ptr<Matrix> held = c.hold(*t);
+        ASSERT_TRUE(held);
+        t->get_pos()->set_x(7);
+        const auto& world = t->get_world();
+        EXPECT_EQ(held->elements[12], 3);
+        EXPECT_NE(world->get_matrix(), held);
+        EXPECT_EQ(world->get_matrix()->elements[12], 7);
+        EXPECT_EQ((*world->get_floats())[12], 7.0f);
+    }
 }
 
 TEST(TransformLifetime, DestroyDismantlesSilently) {
