@@ -240,7 +240,6 @@ Transform::Ptr Transform::set_parent(Ptr p) {
     set_dirty(true);
     if (const Ptr old = parent_.lock()) take_out(old->_clean_handlers, parent_entry());
     parent_ = p;
-    parent_at_ = p.get();
     propagate_parent(p);
     if (p) p->listen(parent_entry());
     return p;
@@ -384,7 +383,7 @@ const Matrix* Transform::drawn_matrix() {
             // The parent's computation may run handlers that change this
             // transform or drop the parent: it is held for that, and the
             // test is made again after it.
-            const Ptr held = idle_above() || parent->cleans_quietly() ? nullptr : parent_.lock();
+            const Ptr held = parent->reads_quietly() ? nullptr : parent_.lock();
             const auto& world = parent->get_world();
             if (world && world->matrix_ && adds_nothing() && live_parent() == parent) return world->matrix_.get();
         }
@@ -406,7 +405,7 @@ void Transform::prefetch_for_draw(int stage) const {
             // The parent's state, and the line before it, where a parent made
             // by make_shared keeps the counts its liveness test reads. Only an
             // address: the parent is not read here.
-            if (const Transform* parent = parent_at_) {
+            if (const Transform* parent = parent_.address()) {
                 __builtin_prefetch(reinterpret_cast<const char*>(parent) - 16);
                 prefetch_span(&parent->dirty_, &parent->spare_world_);
             }
@@ -502,8 +501,8 @@ bool Transform::children_quiet() const {
     });
 }
 
-bool Transform::cleans_quietly() const {
-    return idle_above() && !(world_ && world_->auto_decompose) && children_quiet();
+bool Transform::reads_quietly() const {
+    return idle_above() && (!dirty_ || cleaning_ || (!(world_ && world_->auto_decompose) && children_quiet()));
 }
 
 void Transform::propagate_clean() {

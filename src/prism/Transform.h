@@ -38,6 +38,7 @@
 #include "prism/FirstInPlace.h"
 #include "prism/Matrix.h"
 #include "prism/Prefetch.h"
+#include "prism/WeakRef.h"
 #include "zoro_support/ID.h"
 
 namespace prism {
@@ -201,11 +202,9 @@ private:
     bool cleaning_ = false;
     bool destroying_ = false;
     const Matrix* local_matrix_ = nullptr;
-    // The parent's address, valid while `parent_` has not expired: reading
-    // the chain's flags through it takes no counted hold (see `idle_above`).
-    Transform* parent_at_ = nullptr;
+    // Read up the chain without a counted hold (see `idle_above`).
+    WeakRef<Transform> parent_;
     TransformOwner* owner_ = nullptr;
-    std::weak_ptr<Transform> parent_;
     std::shared_ptr<Spatial> local_;
     std::shared_ptr<Spatial> world_;
 
@@ -282,6 +281,11 @@ public:
     // clean handler (children included) and no decomposing world frame. Its
     // own world frame is then brought up to date at the next `get_world`.
     const Matrix* drawn_matrix();
+    // Whether reading the world frame now (`get_world`, `drawn_matrix`)
+    // runs no handler: nothing above is dirty, and this transform is clean
+    // or its computation tells only quiet children. A reader without a hold
+    // on the transform may then read it: nothing can let it go meanwhile.
+    bool reads_quietly() const;
     // A hint for a walk over many transforms (the batcher's over its
     // geometries): asks the memory for what `drawn_matrix` reads, one link
     // of the chain further at each stage, 0 to 3, called for a transform some
@@ -379,7 +383,7 @@ private:
     // construction); `local_changed` false when only the parent moved.
     void mark_dirty(bool local_changed);
     // The parent while it lives, without a hold on it.
-    Transform* live_parent() const { return parent_at_ && !parent_.expired() ? parent_at_ : nullptr; }
+    Transform* live_parent() const { return parent_.get(); }
     // Whether bringing the parent chain up to date would do nothing: no
     // ancestor is dirty outside its own computation. Then the chain runs no
     // handler, and nothing can drop it while it is read.
@@ -414,10 +418,6 @@ private:
     // (becoming dirty) runs no handler: then telling them runs no code that
     // could change the list or drop anything.
     bool children_quiet() const;
-    // Whether `clean_check` runs no handler: the chain above is idle, the
-    // world frame does not decompose and the children are quiet. Then it
-    // needs no hold of this transform.
-    bool cleans_quietly() const;
 };
 
 }  // namespace prism

@@ -31,6 +31,27 @@ std::shared_ptr<Shader> shader(const std::string& id) {
     return zoro::resource::Resource::make<Shader>(Dynamic::map({{"id", id}}));
 }
 
+std::shared_ptr<prism::Transform> transform_at(double x, double y) {
+    auto t = std::make_shared<prism::Transform>();
+    t->set_pos(std::make_shared<Vector>(x, y));
+    return t;
+}
+
+// A one-vertex geometry at (x, y) under `parent`.
+std::shared_ptr<Geometry> point_under(const std::shared_ptr<prism::Transform>& parent, double x, double y,
+                                      const Dynamic& options = {}) {
+    auto g = Geometry::create(options);
+    g->add(std::make_shared<Vertex>(std::make_shared<Vector>(x, y, 0, 0)));
+    g->transform.set_parent(parent);
+    return g;
+}
+
+// Where the first vertex is drawn along x; -1 when nothing is drawn.
+float drawn_x(Geometry& g) {
+    prism::geometry::PackedVertex out{};
+    return g.batch_packed(reinterpret_cast<std::uint8_t*>(&out), false) == 1 ? out.x : -1.0f;
+}
+
 }  // namespace
 
 TEST(GeometryState, DirtyFollowsEverySortFieldButDepth) {
@@ -274,15 +295,9 @@ TEST(Geometry, BatchWritesWorldSpaceFloats) {
 // before and after it is made, and every write after it shows.
 TEST(Geometry, ATransformReachedLateTakesOverWhereTheParentLeftIt) {
     RenderRig rig;
-    auto parent = std::make_shared<prism::Transform>();
-    parent->set_pos(std::make_shared<Vector>(10, 20));
-    auto g = Geometry::create(Dynamic::map({{"id", "late"}}));
-    g->add(std::make_shared<Vertex>(std::make_shared<Vector>(1, 2, 0, 0)));
-    g->transform.set_parent(parent);
-    const auto drawn_x = [&g] {
-        prism::geometry::PackedVertex out{};
-        return g->batch_packed(reinterpret_cast<std::uint8_t*>(&out), false) == 1 ? out.x : -1.0f;
-    };
+    auto parent = transform_at(10, 20);
+    auto g = point_under(parent, 1, 2, Dynamic::map({{"id", "late"}}));
+    const auto drawn_x = [&g] { return ::drawn_x(*g); };
     EXPECT_EQ(drawn_x(), 11);
     parent->get_pos()->set_x(30);
     EXPECT_EQ(drawn_x(), 31) << "the parent's move shows before the transform is made";
@@ -322,6 +337,59 @@ TEST(Geometry, ATransformReachedLateTakesOverWhereTheParentLeftIt) {
     auto never = Geometry::create();
     never->drop();
     EXPECT_EQ(never->transform.get(), nullptr) << "never made after a drop";
+}
+
+// Until its transform is made a geometry reads its parent without holding
+// it: a parent let go of, destroyed or replaced, before the draw or by a
+// handler the draw's own reading runs, must not be read after it is gone.
+TEST(Geometry, AParentGoneOrReplacedBeforeOrDuringTheDrawIsNotReadAfter) {
+    enum class When { Before, InAHandlerOfTheDraw };
+    enum class What { LetGo, Destroy, Replace };
+    struct Case {
+        const char* what;
+        When when;
+        What change;
+        float drawn_x;  // -1: nothing drawn
+    };
+    const Case cases[] = {
+        {"let go before", When::Before, What::LetGo, 1},
+        {"destroyed before", When::Before, What::Destroy, -1},
+        {"replaced before", When::Before, What::Replace, 101},
+        {"let go while its handler runs", When::InAHandlerOfTheDraw, What::LetGo, 1},
+        {"destroyed while its handler runs", When::InAHandlerOfTheDraw, What::Destroy, -1},
+        {"replaced while its handler runs", When::InAHandlerOfTheDraw, What::Replace, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderRig rig;
+        auto parent = transform_at(10, 0);
+        auto other = transform_at(100, 0);
+        auto g = point_under(parent, 1, 0);
+        ASSERT_EQ(drawn_x(*g), 11);
+
+        const auto change = [&g, &parent, &other, what = c.change] {
+            switch (what) {
+                case What::LetGo: parent.reset(); break;
+                case What::Destroy: parent->destroy(); break;
+                case What::Replace: g->transform.set_parent(other); break;
+            }
+        };
+        bool ran = false;
+        if (c.when == When::Before) {
+            change();
+        } else {
+            // A handler of anyone else's on the parent's computation, which
+            // the next draw runs once the parent has moved.
+            parent->listen(prism::Transform::TransformHandler([&ran, &change](prism::Transform&) {
+                if (ran) return;
+                ran = true;
+                change();
+            }));
+            parent->get_pos()->set_x(20);
+        }
+        EXPECT_EQ(drawn_x(*g), c.drawn_x);
+        EXPECT_FALSE(g->transform.made()) << "drawing makes no transform";
+    }
 }
 
 TEST(Geometry, VertexLimitIsTheDefaultBatchers) {

@@ -64,7 +64,6 @@ const std::shared_ptr<Transform>& GeometryTransform::ptr() const {
     made->name = owner_.id;
     const std::shared_ptr<Transform> parent = parent_.lock();
     parent_.reset();
-    parent_at_ = nullptr;
     made_ = std::move(made);
     if (parent) made_->set_parent(parent);
     return made_;
@@ -78,7 +77,6 @@ void GeometryTransform::set_parent(const std::shared_ptr<Transform>& parent) {
     if (gone_) return;
     // Not made, so nobody can hang below it: no cycle to refuse.
     parent_ = parent;
-    parent_at_ = parent.get();
 }
 
 void GeometryTransform::id_from_geometry() {
@@ -98,12 +96,16 @@ const Matrix& identity_matrix() {
 const Matrix* GeometryTransform::drawn_matrix() const {
     if (made_) return made_->drawn_matrix();
     if (gone_) return nullptr;
-    if (!parent_at_) return &identity_matrix();
-    std::shared_ptr<Transform> parent = parent_.lock();
+    Transform* const parent = live_parent();
     if (!parent) return &identity_matrix();
-    const Matrix* matrix = parent->drawn_matrix();
-    if (!still_reads(parent)) {
-        parent.reset();
+    // Most draws: reading the parent runs nothing that could let it go or
+    // put another in its place, so it needs no hold.
+    if (parent->reads_quietly()) return parent->drawn_matrix();
+    std::shared_ptr<Transform> held = parent_.lock();
+    if (!held) return &identity_matrix();
+    const Matrix* matrix = held->drawn_matrix();
+    if (!still_reads(held)) {
+        held.reset();
         return drawn_matrix();
     }
     return matrix;
@@ -127,7 +129,7 @@ bool GeometryTransform::still_reads(const std::shared_ptr<Transform>& read) cons
     // re-parent this transform, or let go of the transform read (then its
     // matrix goes with the last hold, the reader's).
     if (read.use_count() == 1) return false;
-    return made_ ? made_ == read : !gone_ && parent_at_ == read.get();
+    return made_ ? made_ == read : !gone_ && parent_.address() == read.get();
 }
 
 void GeometryTransform::prefetch_for_draw(int stage) const {
@@ -147,7 +149,6 @@ void GeometryTransform::drop() {
         made_.reset();
     }
     parent_.reset();
-    parent_at_ = nullptr;
     gone_ = true;
 }
 

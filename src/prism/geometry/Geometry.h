@@ -34,6 +34,7 @@
 #include "kiln/common/buffers/TypedArray.h"
 #include "kiln/gl/GLObject.h"
 #include "prism/FirstInPlace.h"
+#include "prism/WeakRef.h"
 #include "prism/geometry/GeometryState.h"
 #include "prism/geometry/Vertex.h"
 
@@ -111,14 +112,12 @@ private:
     // Whether a matrix read from `read` (held by the reader) is still this
     // transform's after the read ran whatever it ran.
     bool still_reads(const std::shared_ptr<Transform>& read) const;
-    Transform* live_parent() const { return parent_at_ && !parent_.expired() ? parent_at_ : nullptr; }
+    Transform* live_parent() const { return parent_.get(); }
 
     const Geometry& owner_;
     mutable std::shared_ptr<Transform> made_;
-    // The parent while the transform is not made, and its address (valid
-    // while the link has not expired).
-    mutable std::weak_ptr<Transform> parent_;
-    mutable Transform* parent_at_ = nullptr;
+    // The parent while the transform is not made.
+    mutable WeakRef<Transform> parent_;
     bool gone_ = false;
     bool id_from_geometry_ = false;
 };
