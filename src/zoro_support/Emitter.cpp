@@ -57,11 +57,26 @@ constexpr std::size_t index_from = 16;
 constexpr std::size_t slot_empty = SIZE_MAX;
 constexpr std::size_t slot_gone = SIZE_MAX - 1;
 
+// The index's slot hash of a handler. The identity's own hash keeps the
+// handler's object address in its low bits, and a scene binds the same
+// method of objects that sit a fixed stride apart: masked as it is, those
+// land on a few slots out of every hundred and probe long runs. Mixing every
+// bit into the low ones spreads them.
+std::size_t slot_hash(const EventHandler& handler) {
+    std::uint64_t h = handler.identity().hash();
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+}
+
 }  // namespace
 
 Emitter::Binding* Emitter::List::find_indexed(const EventHandler& handler) {
     const std::size_t mask = index.size() - 1;
-    const std::size_t hash = handler.identity().hash();
+    const std::size_t hash = slot_hash(handler);
     // Ends: at most half of the slots are ever used.
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = index[i];
@@ -86,12 +101,12 @@ void Emitter::List::index_add(std::size_t at) {
         index_all();
         return;
     }
-    place(items[at].handler.identity().hash(), at);
+    place(slot_hash(items[at].handler), at);
 }
 
 void Emitter::List::index_drop(std::size_t at) {
     const std::size_t mask = index.size() - 1;
-    for (std::size_t i = items[at].handler.identity().hash() & mask; index[i].at != slot_empty; i = (i + 1) & mask) {
+    for (std::size_t i = slot_hash(items[at].handler) & mask; index[i].at != slot_empty; i = (i + 1) & mask) {
         if (index[i].at == at) {
             index[i].at = slot_gone;
             return;
@@ -107,12 +122,13 @@ void Emitter::List::index_all() {
     index.assign(size, Slot{0, slot_empty});
     index_used = 0;
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (!items[i].dead) place(items[i].handler.identity().hash(), i);
+        if (!items[i].dead) place(slot_hash(items[i].handler), i);
 }
 
 bool Emitter::has_live(int event) const {
-    auto it = bindings_.find(event);
-    return it != bindings_.end() && it->second.live > 0;
+    if (!state_) return false;
+    auto it = state_->bindings.find(event);
+    return it != state_->bindings.end() && it->second.live > 0;
 }
 
 Emitter::Binding* Emitter::find_live(List& list, const EventHandler& handler) {
@@ -123,11 +139,12 @@ Emitter::Binding* Emitter::find_live(List& list, const EventHandler& handler) {
 }
 
 void Emitter::on(int event, const EventHandler& handler, const SourcePos& pos) {
+    if (!state_) state_ = std::make_unique<Bound>();
     _check();
-    List& list = bindings_[event];
+    List& list = state_->bindings[event];
     if (find_live(list, handler)) return;
     const bool placed = !pos.file.empty() || pos.line != 0 || !pos.class_name.empty() || !pos.method.empty();
-    list.items.push_back({handler, placed ? std::make_unique<SourcePos>(pos) : nullptr, ++bound_});
+    list.items.push_back({handler, placed ? std::make_unique<SourcePos>(pos) : nullptr, ++state_->bound});
     ++list.live;
     if (list.indexed) {
         list.index_add(list.items.size() - 1);
@@ -138,29 +155,34 @@ void Emitter::on(int event, const EventHandler& handler, const SourcePos& pos) {
 }
 
 bool Emitter::off(int event, const EventHandler& handler) {
+    // Without a binding ever made there is nothing to remove or apply.
+    if (!state_) return false;
     _check();
-    auto it = bindings_.find(event);
-    if (it == bindings_.end() || it->second.live == 0) return false;
-    to_remove_.push_back({event, handler});
+    auto it = state_->bindings.find(event);
+    if (it == state_->bindings.end() || it->second.live == 0) return false;
+    state_->to_remove.push_back({event, handler});
     // The record goes at once, the binding when the removal is applied.
     if (Binding* b = find_live(it->second, handler)) b->recorded = false;
     return true;
 }
 
 void Emitter::emit(int event, const base::Dynamic& data) {
+    // An emitter nothing was ever bound on has no handlers and no queue.
+    if (!state_) return;
     _check();
-    auto it = bindings_.find(event);
-    if (it != bindings_.end()) {
+    Bound& st = *state_;
+    auto it = st.bindings.find(event);
+    if (it != st.bindings.end()) {
         // Map nodes stay put while an emit runs (nothing is erased before the
         // outermost one ends), so the list may grow under the walk but never
         // disappear; the length is read again before every call, so handlers
         // bound during the emit are called in it too.
         std::vector<Binding>& list = it->second.items;
-        ++emitting_;
+        ++st.emitting;
         struct Depth {
             int& depth;
             ~Depth() { --depth; }
-        } guard{emitting_};
+        } guard{st.emitting};
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i].dead) continue;
             // Handler calls a copy of itself, so the entry may move or die meanwhile.
@@ -171,13 +193,15 @@ void Emitter::emit(int event, const base::Dynamic& data) {
 }
 
 void Emitter::_check() {
-    if (checking_) return;
-    checking_ = true;
-    while (!to_remove_.empty()) {
-        const Removal r = std::move(to_remove_.back());
-        to_remove_.pop_back();
-        auto it = bindings_.find(r.event);
-        if (it == bindings_.end()) continue;
+    if (!state_) return;
+    Bound& st = *state_;
+    if (st.checking) return;
+    st.checking = true;
+    while (!st.to_remove.empty()) {
+        const Removal r = std::move(st.to_remove.back());
+        st.to_remove.pop_back();
+        auto it = st.bindings.find(r.event);
+        if (it == st.bindings.end()) continue;
         List& list = it->second;
         Binding* b = find_live(list, r.handler);
         if (!b) continue;
@@ -186,34 +210,35 @@ void Emitter::_check() {
         --list.live;
         const std::size_t at = static_cast<std::size_t>(b - list.items.data());
         if (list.indexed) list.index_drop(at);
-        if (emitting_ > 0) {
+        if (st.emitting > 0) {
             // A running walk may be inside this very handler.
-            to_release_.emplace_back(r.event, at);
+            st.to_release.emplace_back(r.event, at);
         } else {
             // Released as the loop goes on: what it held may bind or unbind
             // on this emitter as it goes.
             const EventHandler gone = std::move(b->handler);
         }
-        has_dead_ = true;
+        st.has_dead = true;
     }
-    if (emitting_ == 0 && has_dead_) compact();
-    checking_ = false;
+    if (st.emitting == 0 && st.has_dead) compact();
+    st.checking = false;
 }
 
 void Emitter::compact() {
+    Bound& st = *state_;
     // By position: releasing a handler may bind another one on this emitter.
-    for (std::size_t i = 0; i < to_release_.size(); ++i) {
-        const auto [event, at] = to_release_[i];
-        auto it = bindings_.find(event);
-        if (it != bindings_.end() && at < it->second.items.size()) {
+    for (std::size_t i = 0; i < st.to_release.size(); ++i) {
+        const auto [event, at] = st.to_release[i];
+        auto it = st.bindings.find(event);
+        if (it != st.bindings.end() && at < it->second.items.size()) {
             const EventHandler gone = std::move(it->second.items[at].handler);
         }
     }
-    to_release_.clear();
-    for (auto it = bindings_.begin(); it != bindings_.end();) {
+    st.to_release.clear();
+    for (auto it = st.bindings.begin(); it != st.bindings.end();) {
         List& list = it->second;
         if (list.live == 0) {
-            it = bindings_.erase(it);
+            it = st.bindings.erase(it);
             continue;
         }
         // A sweep costs the list's length; waiting for as many dead entries
@@ -225,12 +250,13 @@ void Emitter::compact() {
         }
         ++it;
     }
-    has_dead_ = false;
+    st.has_dead = false;
 }
 
 std::vector<EmitterConnection> Emitter::connections(const EventHandler& handler) const {
     std::vector<std::pair<std::uint64_t, EmitterConnection>> found;
-    for (const auto& [event, list] : bindings_)
+    if (!state_) return {};
+    for (const auto& [event, list] : state_->bindings)
         for (const Binding& b : list.items)
             if (b.recorded && !b.dead && b.handler == handler)
                 found.push_back({b.order, {b.handler, event, b.pos ? *b.pos : SourcePos{}}});
@@ -243,14 +269,16 @@ std::vector<EmitterConnection> Emitter::connections(const EventHandler& handler)
 
 std::vector<int> Emitter::bound_events() const {
     std::vector<int> out;
-    for (const auto& [event, list] : bindings_)
+    if (!state_) return out;
+    for (const auto& [event, list] : state_->bindings)
         if (list.live > 0) out.push_back(event);
     return out;
 }
 
 std::size_t Emitter::handler_count(int event) const {
-    auto it = bindings_.find(event);
-    return it == bindings_.end() ? 0 : it->second.live;
+    if (!state_) return 0;
+    auto it = state_->bindings.find(event);
+    return it == state_->bindings.end() ? 0 : it->second.live;
 }
 
 }  // namespace zoro

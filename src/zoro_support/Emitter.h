@@ -151,6 +151,22 @@ private:
         EventHandler handler;
     };
 
+    // Everything an emitter holds once something binds on it: most
+    // emitters (every entity's own) never get a binding, and an emitter
+    // without one is a single pointer.
+    struct Bound {
+        std::map<int, List> bindings;
+        // Newest last, applied newest first.
+        std::vector<Removal> to_remove;
+        // Removed while an emit ran: (id, position) of bindings whose
+        // handlers are released when the outermost emit ends.
+        std::vector<std::pair<int, std::size_t>> to_release;
+        std::uint64_t bound = 0;  // bindings made, for the records' order
+        bool checking = false;
+        int emitting = 0;  // depth of running emits
+        bool has_dead = false;
+    };
+
     bool has_live(int event) const;
     // The live binding of the handler in the list, or null.
     static Binding* find_live(List& list, const EventHandler& handler);
@@ -158,17 +174,7 @@ private:
     // of those that hold as many dead as live ones.
     void compact();
 
-    std::map<int, List> bindings_;
-    // Newest last, applied newest first; a vector, as most emitters never
-    // queue a removal and an empty one costs no allocation.
-    std::vector<Removal> to_remove_;
-    // Removed while an emit ran: (id, position) of bindings whose handlers
-    // are released when the outermost emit ends.
-    std::vector<std::pair<int, std::size_t>> to_release_;
-    std::uint64_t bound_ = 0;  // bindings made, for the records' order
-    bool checking_ = false;
-    int emitting_ = 0;  // depth of running emits
-    bool has_dead_ = false;
+    std::unique_ptr<Bound> state_;
 };
 
 }  // namespace zoro

@@ -255,6 +255,32 @@ TEST(Emitter, ALongListBindsRemovesAndReleasesAsAShortOne) {
     }
 }
 
+// A scene binds the same key of many members that sit a fixed stride apart
+// in memory; its long lists must still find, skip and drop each one exactly.
+TEST(Emitter, KeyedHandlersOfManyNeighbouringObjectsStayApart) {
+    for (const std::size_t stride : {std::size_t(1), std::size_t(48), std::size_t(768)}) {
+        SCOPED_TRACE(stride);
+        Emitter e;
+        constexpr int count = 600;
+        std::vector<char> block(stride * count);
+        std::vector<int> calls(count, 0);
+        const auto handler = [&](int i) {
+            return EventHandler::keyed(&block[stride * i], 3, [&calls, i](const Dynamic&) { ++calls[i]; });
+        };
+        for (int i = 0; i < count; ++i) e.on(3, handler(i));
+        for (int i = 0; i < count; i += 3) e.on(3, handler(i));  // duplicates: ignored
+        EXPECT_EQ(e.handler_count(3), static_cast<std::size_t>(count));
+        for (int i = 1; i < count; i += 2) EXPECT_TRUE(e.off(3, EventHandler::keyed_mark(&block[stride * i], 3)));
+        e.emit(3);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(calls[i], i % 2 == 0 ? 1 : 0) << i;
+        // The same objects under another key are other handlers.
+        e.on(3, EventHandler::keyed(&block[0], 4, [&calls](const Dynamic&) { calls[0] += 10; }));
+        e.emit(3);
+        EXPECT_EQ(calls[0], 12);
+        EXPECT_EQ(e.handler_count(3), static_cast<std::size_t>(count / 2 + 1));
+    }
+}
+
 TEST(Emitter, EngineEventNames) {
     EXPECT_STREQ(zoro::EngineEvent::name(zoro::EngineEvent::update), "update");
     EXPECT_STREQ(zoro::EngineEvent::name(31), "windowrestored");
