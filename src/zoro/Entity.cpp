@@ -103,7 +103,6 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
     std::shared_ptr<prism::Transform> given;
     if (options.is_map()) given = options.get("transform").as<prism::Transform>();
     transform_ = given ? given : std::make_shared<prism::Transform>();
-    listened_transform_ = transform_;
     // Told directly, ahead of the handlers, where the transform allows it: a
     // moved entity then costs no handler call of its own.
     owns_transform_ = transform_->attach_owner(this);
@@ -124,7 +123,8 @@ Entity::Entity(Dynamic given_options) : Objects("entity") {
     const Dynamic no_scene = options.get("no_scene");
     join_no_scene_ = no_scene.is_bool() && no_scene.as_bool();
     if (options.has("parent") || options.has("scene")) {
-        join_ = std::make_unique<Join>(Join{options.get("parent"), options.get("scene")});
+        join_given_ = true;
+        apart_ = std::make_unique<Apart>(Apart{options.get("parent"), options.get("scene"), nullptr});
         Dynamic kept = Dynamic::map();
         for (const auto& [key, value] : options.as_map()) {
             if (key != "parent" && key != "scene") kept.set(key, value);
@@ -156,18 +156,15 @@ void Entity::copy_into(std::shared_ptr<prism::Vector> (Entity::*set)(std::shared
 Entity::~Entity() {
     // The transform may be shared and outlive this entity: take the handlers
     // off it. Scene bindings hold the entity weakly and need nothing.
-    if (listened_transform_ && owns_transform_) {
-        listened_transform_->detach_owner(this);
-    } else if (listened_transform_) {
-        listened_transform_->unlisten_pos(
-            prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
-        listened_transform_->unlisten_scale(
-            prism::Transform::VectorHandler::method(this, &Entity::set_scale_from_transform));
-        listened_transform_->unlisten_origin(
-            prism::Transform::VectorHandler::method(this, &Entity::set_origin_from_transform));
-        listened_transform_->unlisten_parent(
-            prism::Transform::ParentHandler::method(this, &Entity::set_parent_from_transform));
-        listened_transform_->unlisten_rotation(
+    const std::shared_ptr<prism::Transform>& listened = listened_transform();
+    if (listened && owns_transform_) {
+        listened->detach_owner(this);
+    } else if (listened) {
+        listened->unlisten_pos(prism::Transform::VectorHandler::method(this, &Entity::set_pos_from_transform));
+        listened->unlisten_scale(prism::Transform::VectorHandler::method(this, &Entity::set_scale_from_transform));
+        listened->unlisten_origin(prism::Transform::VectorHandler::method(this, &Entity::set_origin_from_transform));
+        listened->unlisten_parent(prism::Transform::ParentHandler::method(this, &Entity::set_parent_from_transform));
+        listened->unlisten_rotation(
             prism::Transform::RotationHandler::method(this, &Entity::set_rotation_from_transform));
     }
     _stop_fixed_rate_timer();
@@ -177,16 +174,23 @@ void Entity::construct() {
     if (constructed_) return;
     constructed_ = true;
     const auto self = std::static_pointer_cast<Entity>(shared_from_this());
-    const std::unique_ptr<Join> given = std::move(join_);
+    // Absent unless the options named them.
+    Dynamic parent, scene;
+    if (join_given_) {
+        join_given_ = false;
+        parent = std::exchange(apart_->parent, Dynamic());
+        scene = std::exchange(apart_->scene, Dynamic());
+        if (!apart_->listened) apart_.reset();
+    }
     std::shared_ptr<Scene> join = Zoro::scene;
     if (options.is_map()) {
-        if (given && !given->parent.is_nothing()) {
+        if (!parent.is_nothing()) {
             // A parent of the wrong kind still keeps the entity out of every scene.
-            if (const auto p = given->parent.as<Entity>()) set_parent(p);
+            if (const auto p = parent.as<Entity>()) set_parent(p);
             return;
         }
         if (join_no_scene_) return;
-        if (given && !given->scene.is_absent()) join = given->scene.as<Scene>();
+        if (!scene.is_absent()) join = scene.as<Scene>();
     }
     if (join) join->add(self);
 }
@@ -194,32 +198,54 @@ void Entity::construct() {
 // ---------------------------------------------------------------------------
 // Components
 
+components::Components& Entity::components() {
+    if (!components_) components_ = std::make_unique<components::Components>(this);
+    return *components_;
+}
+
+template <class F>
+auto Entity::read_components(F&& f) const {
+    if (components_) return f(*components_);
+    // An entity without a set reads as one with an empty set (its children
+    // are still searched); an empty set on the stack costs no allocation.
+    const components::Components none(const_cast<Entity*>(this));
+    return f(none);
+}
+
+const components::Components::Map& Entity::get_components() const {
+    static const components::Components::Map none;
+    return components_ ? components_->components : none;
+}
+
 template <class F>
 void Entity::each_component(F&& f) {
-    if (components_.size() == 0) return;
+    if (component_count() == 0) return;
     // By position over the live key list: hooks may add or remove components.
-    auto it = components_.components.iterator();
+    auto it = components_->components.iterator();
     while (it.hasNext()) {
         if (const std::shared_ptr<Component> c = it.next()) f(*c);
     }
 }
 
 std::shared_ptr<Component> Entity::add(const std::shared_ptr<Component>& component) {
-    return components_.add(component);
+    // A null component adds nothing, so it makes no set either.
+    if (!component) return nullptr;
+    return components().add(component);
 }
 
-bool Entity::remove(const std::string& name) { return components_.remove(name); }
+bool Entity::remove(const std::string& name) { return components_ && components_->remove(name); }
 
 std::shared_ptr<Component> Entity::get(const std::string& name, bool in_children) const {
-    return components_.get(name, in_children);
+    return read_components([&](const components::Components& set) { return set.get(name, in_children); });
 }
 
 std::vector<std::shared_ptr<Component>> Entity::get_any(const std::string& name, bool in_children,
                                                         bool first_only) const {
-    return components_.get_any(name, in_children, first_only);
+    return read_components(
+        [&](const components::Components& set) { return set.get_any(name, in_children, first_only); });
 }
 
-bool Entity::has(const std::string& name) const { return components_.has(name); }
+bool Entity::has(const std::string& name) const { return components_ && components_->has(name); }
 
 // ---------------------------------------------------------------------------
 // Lifecycle
@@ -557,6 +583,11 @@ std::shared_ptr<prism::Vector> Entity::get_origin() const { return transform_->g
 std::shared_ptr<prism::Transform> Entity::set_transform(std::shared_ptr<prism::Transform> t) {
     // Every step of the entity works on its transform.
     kiln::api::assert_not_null(t, "transform");
+    // The handlers stay on the first transform: it is kept apart from now on.
+    if (t != transform_ && !(apart_ && apart_->listened)) {
+        if (!apart_) apart_ = std::make_unique<Apart>();
+        apart_->listened = transform_;
+    }
     transform_ = std::move(t);
     return transform_;
 }

@@ -126,14 +126,29 @@ private:
     bool entity_pos_reaction_ = false;
 
 public:
-    EntityBus events;  // the entity's own bus; null after destroy
-    std::vector<std::shared_ptr<Entity>> children;
+    // Beside the two flags above, in the same word.
     bool destroyed = false;
     bool inited = false;
     bool started = false;
 
 private:
-    components::Components components_{this};
+    bool destroying_ = false;
+    // The options named a parent or a scene (kept in `apart_`).
+    bool join_given_ = false;
+
+public:
+    EntityBus events;  // the entity's own bus; null after destroy
+    std::vector<std::shared_ptr<Entity>> children;
+
+private:
+    // The component set, made by the first `add`: most entities never get a
+    // component, and an empty set is nearly a hundred bytes.
+    std::unique_ptr<components::Components> components_;
+    // The set, made when missing.
+    components::Components& components();
+    // What the set's reads answer (its own for an entity that has one).
+    template <class F>
+    auto read_components(F&& f) const;
 
 public:
     base::Dynamic options;
@@ -153,9 +168,9 @@ public:
     std::vector<std::shared_ptr<Component>> get_any(const std::string& name, bool in_children = false,
                                                     bool first_only = true) const;
     bool has(const std::string& name) const;
-    const components::Components::Map& get_components() const { return components_.components; }
+    const components::Components::Map& get_components() const;
     // The number of components attached.
-    std::size_t component_count() const { return components_.size(); }
+    std::size_t component_count() const { return components_ ? components_->size() : 0; }
 
     // ---- lifecycle ----
     // No flag is tested: a second call runs the cascade again.
@@ -259,7 +274,7 @@ public:
     // (hints only: nothing is read).
     void prefetch_for_update() const {
         __builtin_prefetch(this);
-        prism::prefetch_span(&transform_, &started);
+        prism::prefetch_span(&transform_, &children);
         prism::prefetch_span(&components_, &components_);
     }
 
@@ -280,10 +295,7 @@ private:
     void transform_scale_changed(const std::shared_ptr<prism::Vector>& v) final { set_scale_from_transform(v); }
     void transform_origin_changed(const std::shared_ptr<prism::Vector>& v) final { set_origin_from_transform(v); }
     void transform_parent_changed(const std::shared_ptr<prism::Transform>& t) final { set_parent_from_transform(t); }
-    bool transform_pos_quiet() const final { return entity_pos_reaction_ && components_.size() == 0; }
-    // Whether the entity is the transform's owner rather than a listener of
-    // its handler lists (a transform given by the options may have either).
-    bool owns_transform_ = false;
+    bool transform_pos_quiet() const final { return entity_pos_reaction_ && component_count() == 0; }
 
     // A handler on a scene's emitter that holds this entity weakly; equal
     // for the same entity and key, so it can be unbound again.
@@ -300,24 +312,32 @@ private:
 
     std::weak_ptr<Entity> parent_;
     std::weak_ptr<Scene> scene_;
-    // The transform the entity's handlers are on (unbound when the entity goes).
-    std::shared_ptr<prism::Transform> listened_transform_;
     double fixed_rate_ = 0;
     unsigned init_runs_ = 0;
     unsigned reset_runs_ = 0;
     // The forwarders bound on the entity's own scene, one bit per event id.
     std::uint32_t own_scene_forwarders_ = 0;
+    // The flags below share the word with the bits above.
     bool constructed_ = false;
-    // The options' parent and scene, until `construct` joins: made only
-    // when the options name either (most entities join the default scene).
-    struct Join {
-        base::Dynamic parent;
-        base::Dynamic scene;
-    };
-    std::unique_ptr<Join> join_;
+    // Whether the entity is the transform's owner rather than a listener of
+    // its handler lists (a transform given by the options may have either).
+    bool owns_transform_ = false;
     // The options' no_scene was the boolean true.
     bool join_no_scene_ = false;
-    bool destroying_ = false;
+    // What few entities need, in a block made only for them: the options'
+    // parent and scene until `construct` joins (most entities join the
+    // default scene), and the transform the entity's handlers are on once
+    // `set_transform` replaced it (unbound when the entity goes).
+    struct Apart {
+        base::Dynamic parent;
+        base::Dynamic scene;
+        std::shared_ptr<prism::Transform> listened;
+    };
+    std::unique_ptr<Apart> apart_;
+    // The transform the entity's handlers are on.
+    const std::shared_ptr<prism::Transform>& listened_transform() const {
+        return apart_ && apart_->listened ? apart_->listened : transform_;
+    }
     // Puts value into the transform's vector `current` when the transform
     // is the entity's own new one, else calls `set` with a copy.
     void copy_into(std::shared_ptr<prism::Vector> (Entity::*set)(std::shared_ptr<prism::Vector>),

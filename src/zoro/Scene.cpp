@@ -31,6 +31,10 @@ constexpr int core_events[] = {
 
 void warn(const std::string& text) { trace(Dynamic("warning: " + text)); }
 
+void warn_held(const std::string& scene, const std::string& name) {
+    warn("scene " + scene + " already holds an entity named " + name);
+}
+
 }  // namespace
 
 const base::Reflection& Scene::static_reflection() {
@@ -113,7 +117,7 @@ void Scene::postrender(const Dynamic&) { emit(EngineEvent::postrender); }
 // Membership
 
 void Scene::handle_duplicate_warning(const std::string& name) {
-    if (entities.contains(name)) warn("scene " + get_name() + " already holds an entity named " + name);
+    if (entities.contains(name)) warn_held(get_name(), name);
 }
 
 void Scene::unregister(const std::shared_ptr<Entity>& entity, const std::string& key) {
@@ -129,7 +133,9 @@ void Scene::add(const std::shared_ptr<Entity>& entity, const SourcePos& /*site*/
     // Already a member under its name: joining again would bring it up twice.
     if (it != entities.end() && it->second == entity && entity->get_scene().get() == this) return;
 
-    handle_duplicate_warning(name);
+    // The look-up above answers the duplicate test too: a name compare per
+    // level of the tree is most of what adding to a large scene costs.
+    if (it != entities.end()) warn_held(get_name(), name);
     if (const std::shared_ptr<Scene> previous = entity->get_scene(); previous && previous.get() != this)
         previous->remove(entity);
     if (it != entities.end()) {
@@ -138,7 +144,7 @@ void Scene::add(const std::shared_ptr<Entity>& entity, const SourcePos& /*site*/
         unregister(displaced, name);
     }
     entity->set_scene(self());
-    entities[name] = entity;
+    entities.insert_or_assign(name, entity);
     walk_order_.reset();
     if (inited) queue(_delayed_init_entities, entity, entity->init_runs());
     if (started) queue(_delayed_reset_entities, entity, entity->reset_runs());

@@ -123,21 +123,14 @@ public:
 protected:
     // The constructor's work once the object's full type is in force.
     virtual void build();
-    // True when the class's size setter does nothing with the empty size the
-    // visual starts from that anyone could see: only its own and the ones
-    // that say so (`Entity::create` tells through `learn_class`).
-    bool own_size_setter_ = false;
 
 private:
     std::shared_ptr<prism::Vector> size_;
     GeometryPtr geometry_;
-    bool locked_ = false;
     std::shared_ptr<prism::Texture> texture_;
     std::shared_ptr<prism::Shader> shader_;
     std::shared_ptr<prism::Color> color_;
-    bool visible_ = true;
     double depth_ = 0;
-    int group_ = 0;
     std::shared_ptr<prism::Rectangle> clip_rect_;
     double radians_ = 0;
     // The rotation as angles and quaternion, made when the visual is first
@@ -153,9 +146,19 @@ private:
     // The size vector's listener, made once and put on every size vector
     // this visual is given: a new size costs no allocation.
     prism::Listener size_listener_;
+    // The small fields together, in one word with the flag above.
+    int group_ = 0;
+    bool locked_ = false;
+    bool visible_ = true;
     bool has_custom_origin_ = false;
     bool creating_geometry_ = false;
     bool built_ = false;
+
+protected:
+    // True when the class's size setter does nothing with the empty size the
+    // visual starts from that anyone could see: only its own and the ones
+    // that say so (`Entity::create` tells through `learn_class`).
+    bool own_size_setter_ = false;
 };
 
 }  // namespace zoro

@@ -237,6 +237,38 @@ TEST_F(EntityOptions, EveryListenerOfAnEntityThatWasQuietHearsEachWrite) {
     EXPECT_EQ(take(), (Log{"dirty { x:5, y:2, z:0 }", "e/c.pos", "pos { x:5, y:2, z:0 }"}));
 }
 
+// `set_transform` is a plain store: the entity keeps hearing the transform
+// it had, and when it goes its handlers leave that one, not the new one.
+TEST_F(EntityOptions, AReplacedTransformKeepsTheEntitysHandlersUntilTheEntityGoes) {
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        auto first = given ? std::make_shared<prism::Transform>() : nullptr;
+        auto e = make("e", given ? Dynamic::map({{"transform", Dynamic(first)}}) : Dynamic::map());
+        if (!first) first = e->get_transform();
+        attach(e, "c");
+        auto later = std::make_shared<prism::Transform>();
+        e->set_transform(later);
+        EXPECT_EQ(e->get_transform(), later);
+        take();
+        first->get_pos()->set_x(1);
+        later->get_pos()->set_x(1);
+        EXPECT_EQ(take(), (Log{"e/c.pos"}));
+        e->set_transform(first);
+        e->set_transform(later);
+        first->get_pos()->set_x(2);
+        EXPECT_EQ(take(), (Log{"e/c.pos"}));
+
+        e->destroy();
+        e.reset();
+        take();
+        // Nothing of the entity is left on either transform to be called.
+        first->get_pos()->set_x(3);
+        first->set_origin(std::make_shared<prism::Vector>(1, 1));
+        later->get_pos()->set_x(3);
+        EXPECT_EQ(take(), Log{});
+    }
+}
+
 using Components = SceneFixture;
 
 TEST_F(Components, AddReplaceRemoveAndTheHooksOfALiveEntity) {
