@@ -84,6 +84,14 @@ public:
         b = Listener(&group->b);
         c = Listener(&group->c);
     }
+    // One bound change function made in `room`, as `bound_three_in` makes
+    // three: for an object that is its only listener of a kind.
+    template <class T, auto Change>
+    struct RoomOne;
+    template <auto Change, class T>
+    static void bound_in(RoomOne<T, Change>& room, T* target, std::weak_ptr<const void> keep, Listener& l) {
+        l = Listener(new (room.bytes) KeptOne<T, Change>(target, std::move(keep)));
+    }
     void cut() const {
         if (block_) block_->target = nullptr;
     }
@@ -175,7 +183,26 @@ private:
         std::weak_ptr<const void> keep;
     };
 
+    template <class T, auto Change>
+    struct KeptOne final : Block {
+        KeptOne(T* t, std::weak_ptr<const void> k) : Block{&run, &gone, 1, t}, keep(std::move(k)) {}
+        static void run(const Block* b, double) {
+            if (b->target) Change(*static_cast<T*>(b->target));
+        }
+        static void gone(const Block* b) {
+            auto* self = const_cast<KeptOne*>(static_cast<const KeptOne*>(b));
+            // The hold goes last: it may release the memory the function is in.
+            const std::weak_ptr<const void> keep = std::move(self->keep);
+            self->~KeptOne();
+        }
+        std::weak_ptr<const void> keep;
+    };
+
 public:
+    template <class T, auto Change>
+    struct RoomOne {
+        alignas(KeptOne<T, Change>) unsigned char bytes[sizeof(KeptOne<T, Change>)];
+    };
     template <class T, auto A, auto B, auto C>
     struct Room {
         alignas(KeptThree<T, A, B, C>) unsigned char bytes[sizeof(KeptThree<T, A, B, C>)];

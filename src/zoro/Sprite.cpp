@@ -37,6 +37,8 @@ const base::Reflection& Sprite::static_reflection() {
 
 Sprite::Sprite(Dynamic options) : Visual(required(std::move(options))) {}
 
+Sprite::~Sprite() { uv_listener_.cut(); }
+
 void Sprite::build() {
     if (options::present(options, "centered")) set_centered(options::truthy(options.get("centered")));
     if (options::present(options, "flipx")) set_flipx(options::truthy(options.get("flipx")));
@@ -87,16 +89,21 @@ void Sprite::keep_uv(std::shared_ptr<prism::Rectangle> r) {
     uv_ = std::move(r);
     if (!uv_) return;
     if (!uv_listener_) {
-        // Weakly held: the rectangle may be shared and outlive this sprite.
-        std::weak_ptr<base::Object> self = weak_from_this();
-        uv_listener_ = [self](double value) {
-            if (const auto alive = self.lock()) static_cast<Sprite&>(*alive)._uv_change(value);
-        };
+        // The rectangle may be shared and outlive this sprite (see the
+        // visual's size listener).
+        if (const std::weak_ptr<base::Object> self = weak_from_this(); !self.expired())
+            prism::Listener::bound_in<&Sprite::uv_change_of>(uv_room_, this, self, uv_listener_);
+        else
+            uv_listener_ = [](double) {};
     }
     prism::Rectangle::listen(*uv_, uv_listener_);
 }
 
 void Sprite::_uv_change(double) { set_uv(uv_); }
+
+void Sprite::uv_change_of(Sprite& s) {
+    if (const auto alive = s.weak_from_this().lock()) static_cast<Sprite&>(*alive)._uv_change(0);
+}
 
 bool Sprite::set_flipy(bool v) {
     if (v == flipy_) return flipy_;

@@ -31,7 +31,7 @@ public:
     // Throws "Sprite needs not-null options at the moment" when the options
     // are absent or null.
     explicit Sprite(base::Dynamic options);
-    ~Sprite() override = default;
+    ~Sprite() override;
 
     // Whether p (world coordinates) lies inside the quad as drawn: rotation,
     // scale, origin and parents count. False without a geometry.
@@ -84,8 +84,10 @@ private:
     bool flipy_ = false;
     std::shared_ptr<prism::Rectangle> uv_;
     // The uv rectangle's listener, made once and put on every rectangle the
-    // sprite shows.
+    // sprite shows, in `uv_room_` as the visual makes its size listener.
     prism::Listener uv_listener_;
+    static void uv_change_of(Sprite& s);
+    prism::Listener::RoomOne<Sprite, &Sprite::uv_change_of> uv_room_;
     std::shared_ptr<prism::geometry::QuadGeometry> geometry_quad_;
 };
 

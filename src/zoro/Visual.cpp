@@ -49,6 +49,8 @@ const base::Reflection& Visual::static_reflection() {
 
 Visual::Visual(Dynamic options) : Entity(required_visual_options(std::move(options))) {}
 
+Visual::~Visual() { size_listener_.cut(); }
+
 void Visual::construct() {
     Entity::construct();
     if (built_) return;
@@ -190,11 +192,13 @@ std::shared_ptr<prism::Vector> Visual::set_size(std::shared_ptr<prism::Vector> v
     size_ = std::move(v);
     if (size_) {
         if (!size_listener_) {
-            // Weakly held: the vector may be shared and outlive this visual.
-            std::weak_ptr<base::Object> self = weak_from_this();
-            size_listener_ = [self](double value) {
-                if (const auto alive = self.lock()) static_cast<Visual&>(*alive)._size_change(value);
-            };
+            // The vector may be shared and outlive this visual. A visual that
+            // no shared pointer owns has no block to keep, and its listener
+            // never had anyone to call.
+            if (const std::weak_ptr<base::Object> self = weak_from_this(); !self.expired())
+                prism::Listener::bound_in<&Visual::size_change_of>(size_room_, this, self, size_listener_);
+            else
+                size_listener_ = [](double) {};
         }
         prism::Vector::Listen(*size_, size_listener_);
     }
@@ -202,6 +206,11 @@ std::shared_ptr<prism::Vector> Visual::set_size(std::shared_ptr<prism::Vector> v
 }
 
 void Visual::_size_change(double) { set_size(size_); }
+
+void Visual::size_change_of(Visual& v) {
+    // Held while it runs: the change may drop every other owner.
+    if (const auto alive = v.weak_from_this().lock()) static_cast<Visual&>(*alive)._size_change(0);
+}
 
 bool Visual::set_locked(bool v) {
     if (geometry_) geometry_->set_locked(v);

@@ -52,7 +52,7 @@ public:
     // Throws "Visual needs not-null options at the moment" when the options
     // are absent or null, before the entity is built.
     explicit Visual(base::Dynamic options);
-    ~Visual() override = default;
+    ~Visual() override;
 
     // Joins the scene, then builds the visual once.
     void construct() override;
@@ -144,8 +144,12 @@ private:
     // What an unrotated visual's angles and quaternion read.
     static const Rotation& unrotated();
     // The size vector's listener, made once and put on every size vector
-    // this visual is given: a new size costs no allocation.
+    // this visual is given: a new size costs no allocation. It is made in
+    // `size_room_`, inside the visual's own block, which it keeps (weakly)
+    // while any vector holds it; from the visual's end on it calls nothing.
     prism::Listener size_listener_;
+    static void size_change_of(Visual& v);
+    prism::Listener::RoomOne<Visual, &Visual::size_change_of> size_room_;
     // The small fields together, in one word with the flag above.
     int group_ = 0;
     bool locked_ = false;

@@ -162,6 +162,37 @@ TEST_F(SpriteTest, PointTestFollowsTheQuadAsDrawn) {
     EXPECT_FALSE(bare->get_geometry_quad());
 }
 
+// The rectangles and sizes a sprite listened to may be shared and outlive
+// it: each write then reaches nothing, and none keeps the sprite alive. A
+// rectangle the sprite moved on from still re-shows the current one.
+TEST_F(SpriteTest, RectanglesAndSizesThatOutliveTheSpriteCallNothing) {
+    auto old_uv = std::make_shared<Rectangle>(0, 0, 8, 8);
+    auto uv = std::make_shared<Rectangle>(8, 0, 8, 8);
+    auto size = std::make_shared<Vector>(10, 10);
+    std::weak_ptr<Sprite> gone;
+    {
+        // Out of every scene: no binding of a scene's holds the sprite's memory.
+        auto s = sprite(Dynamic::map({{"uv", Dynamic(old_uv)}, {"size", Dynamic(size)}, {"no_scene", true}}));
+        gone = s;
+        s->set_uv(uv);
+        uv->set_x(16);
+        expect_uv(*s, {0.5, 0, 0.75, 0.5});
+        old_uv->set_x(24);  // runs the sprite's current rectangle again
+        expect_uv(*s, {0.5, 0, 0.75, 0.5});
+        size->set_x(20);
+        EXPECT_EQ(s->get_geometry()->vertices[2]->pos->x, 20);
+        s->destroy();
+    }
+    EXPECT_TRUE(gone.expired());
+    gone.reset();  // nothing of ours holds the sprite's memory now
+    // Under the sanitizers a call into the freed sprite fails here.
+    uv->set_x(0);
+    old_uv->set_w(4);
+    size->set_y(3);
+    EXPECT_EQ(uv->x, 0);
+    EXPECT_EQ(rig.renderer->batcher->geometry_count(), 0);
+}
+
 TEST_F(SpriteTest, DestroyForgetsTheQuad) {
     auto s = sprite();
     s->destroy();
