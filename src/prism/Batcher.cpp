@@ -73,22 +73,31 @@ void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t 
     if (const Geometry* g = at(geometry_step)) {
         prefetch_span(&g->transform, &g->vertices);
         prefetch_span(&g->state, &g->dropped);
-        prefetch_span(&g->visible, &g->locked);
+        prefetch_span(&g->visible, &g->color);
     }
     if (const Geometry* g = at(parts_step)) {
         g->transform.prefetch_for_draw(0);
         if (const geometry::GeometryState* state = g->state.get()) prefetch_span(&state->dirty, &state->clip);
-        if (g->vertices.size() <= few) prefetch_object(g->vertices.data(), g->vertices.size() * sizeof(g->vertices[0]));
+        // A quad whose vertex objects are not made draws from its corners,
+        // inside the geometry, and its colour (asked for a step later).
+        if (const geometry::QuadCorners* corners = g->vertices.corners()) {
+            prefetch_object(corners, sizeof *corners);
+        } else if (g->vertices.size() <= few) {
+            const auto& list = g->vertices.list();
+            prefetch_object(list.data(), list.size() * sizeof(list[0]));
+        }
     }
     if (const Geometry* g = at(frames_step)) {
         g->transform.prefetch_for_draw(1);
-        if (g->vertices.size() <= few)
+        if (!g->vertices.made())
+            if (const Color* c = g->color.get()) prefetch_span(&c->r, &c->a);
+        if (g->vertices.made() && g->vertices.size() <= few)
             for (const auto& v : g->vertices)
                 if (const geometry::Vertex* vertex = v.get()) prefetch_span(&vertex->pos, &vertex->uv);
     }
     if (const Geometry* g = at(fields_step)) {
         g->transform.prefetch_for_draw(2);
-        if (g->vertices.size() <= few)
+        if (g->vertices.made() && g->vertices.size() <= few)
             for (const auto& v : g->vertices) {
                 if (!v) continue;
                 if (const Vector* p = v->pos.get()) prefetch_span(&p->x, &p->z);
@@ -98,7 +107,7 @@ void prefetch_ahead(const std::vector<geometry::GeometryPtr>& walk, std::size_t 
     }
     if (const Geometry* g = at(coords_step)) {
         g->transform.prefetch_for_draw(3);
-        if (g->vertices.size() <= few)
+        if (g->vertices.made() && g->vertices.size() <= few)
             for (const auto& v : g->vertices) {
                 if (!v || !v->uv) continue;
                 if (const geometry::TextureCoord* uv = v->uv->uv0.get()) prefetch_span(&uv->u, &uv->v);

@@ -1,6 +1,7 @@
 #include "prism/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -95,25 +96,25 @@ struct Digest {
         lanes[2] = 0x082EFA98EC4E6C89ull, lanes[3] = 0xBE5466CF34E90C6Cull;
         in_part = true;
     }
+    // Four words, one to each lane.
+    void four(double a, double b, double c, double d) {
+        step(lanes[0], std::bit_cast<std::uint64_t>(a));
+        step(lanes[1], std::bit_cast<std::uint64_t>(b));
+        step(lanes[2], std::bit_cast<std::uint64_t>(c));
+        step(lanes[3], std::bit_cast<std::uint64_t>(d));
+    }
     // A vertex of the part: its position's, first coordinate's and colour's
     // components (an absent position or colour gives none).
     void vertex(const Vector* p, const geometry::TextureCoord& uv, const Color* c) {
-        if (p) {
-            step(lanes[0], std::bit_cast<std::uint64_t>(p->x));
-            step(lanes[1], std::bit_cast<std::uint64_t>(p->y));
-            step(lanes[2], std::bit_cast<std::uint64_t>(p->z));
-            step(lanes[3], std::bit_cast<std::uint64_t>(p->w));
-        }
-        step(lanes[0], std::bit_cast<std::uint64_t>(uv.u));
-        step(lanes[1], std::bit_cast<std::uint64_t>(uv.v));
-        step(lanes[2], std::bit_cast<std::uint64_t>(uv.w));
-        step(lanes[3], std::bit_cast<std::uint64_t>(uv.t));
-        if (c) {
-            step(lanes[0], std::bit_cast<std::uint64_t>(c->r));
-            step(lanes[1], std::bit_cast<std::uint64_t>(c->g));
-            step(lanes[2], std::bit_cast<std::uint64_t>(c->b));
-            step(lanes[3], std::bit_cast<std::uint64_t>(c->a));
-        }
+        if (p) four(p->x, p->y, p->z, p->w);
+        four(uv.u, uv.v, uv.w, uv.t);
+        if (c) four(c->r, c->g, c->b, c->a);
+    }
+    // The same of a vertex's values.
+    void vertex(const geometry::VertexValues& v) {
+        four(v.x, v.y, v.z, v.w);
+        four(v.u, v.v, v.uw, v.ut);
+        if (const Color* c = v.color) four(c->r, c->g, c->b, c->a);
     }
     void end(bool small) {
         in_part = false;
@@ -498,30 +499,45 @@ std::optional<Renderer::FrameSignature> Renderer::frame_signature() {
             // world matrix's area factor tells whether the geometry is small.
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             bool boxed = true, first = true;
-            for (const auto& v : g->vertices) {
-                // Last frame's parts a few vertices on: their addresses are
-                // known without reading the objects that lead to them.
-                if (at + kTrailAhead + kTrailParts <= trail.size())
-                    for (std::size_t k = 0; k < kTrailParts; ++k) __builtin_prefetch(trail[at + kTrailAhead + k]);
-                const Vector* pos = v->pos.get();
-                const geometry::TextureCoordSet* set = v->uv.get();
-                const geometry::TextureCoord* uv = set->uv0.get();
-                const Color* color = v->color.get();
-                if (at + kTrailParts > trail.size()) trail.resize(at + kTrailParts);
-                const void* const parts[kTrailParts] = {v.get(), pos, set, uv, color};
-                std::copy(std::begin(parts), std::end(parts), trail.begin() + static_cast<std::ptrdiff_t>(at));
-                at += kTrailParts;
-                d.vertex(pos, *uv, color);
-                if (!pos) {
-                    boxed = false;
-                    continue;
-                }
-                const double x = pos->x, y = pos->y;
+            const auto box = [&](double x, double y) {
                 if (first || x < x0) x0 = x;
                 if (first || x > x1) x1 = x;
                 if (first || y < y0) y0 = y;
                 if (first || y > y1) y1 = y;
                 first = false;
+            };
+            const geometry::VertexList& vertices = g->vertices;
+            // A quad whose vertex objects are not made draws from its
+            // corners' numbers and its colour: those are its parts.
+            const geometry::QuadCorners* corners = vertices.corners();
+            for (std::size_t k = 0; k < vertices.size(); ++k) {
+                // Last frame's parts a few vertices on: their addresses are
+                // known without reading the objects that lead to them.
+                if (at + kTrailAhead + kTrailParts <= trail.size())
+                    for (std::size_t p = 0; p < kTrailParts; ++p) __builtin_prefetch(trail[at + kTrailAhead + p]);
+                if (at + kTrailParts > trail.size()) trail.resize(at + kTrailParts);
+                const auto keep = [&](const std::array<const void*, kTrailParts>& parts) {
+                    std::copy(parts.begin(), parts.end(), trail.begin() + static_cast<std::ptrdiff_t>(at));
+                    at += kTrailParts;
+                };
+                if (corners) {
+                    keep({corners, g->color.get(), nullptr, nullptr, nullptr});
+                    const geometry::VertexValues v = vertices.values(k);
+                    d.vertex(v);
+                    box(v.x, v.y);
+                    continue;
+                }
+                const auto& v = vertices.list()[k];
+                const Vector* pos = v->pos.get();
+                const geometry::TextureCoordSet* set = v->uv.get();
+                const geometry::TextureCoord* uv = set->uv0.get();
+                const Color* color = v->color.get();
+                keep({v.get(), pos, set, uv, color});
+                d.vertex(pos, *uv, color);
+                if (pos)
+                    box(pos->x, pos->y);
+                else
+                    boxed = false;
             }
             const auto& m = matrix->elements;
             const double scale = std::abs(m[0] * m[5] - m[1] * m[4]);

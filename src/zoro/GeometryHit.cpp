@@ -22,9 +22,12 @@ bool point_in_geometry(const prism::Vector& point, const prism::geometry::Geomet
     // matrix product a vector's `transform` forms, in its order.
     thread_local std::vector<Vec4> corners;
     corners.clear();
-    corners.reserve(geometry.vertices.size());
-    for (const auto& vertex : geometry.vertices) {
-        const double x = vertex->pos->x, y = vertex->pos->y, z = vertex->pos->z;
+    // The vertices' values, read without making a quad's vertex objects.
+    const auto& vertices = geometry.vertices;
+    corners.reserve(vertices.size());
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const prism::geometry::VertexValues vertex = vertices.values(k);
+        const double x = vertex.x, y = vertex.y, z = vertex.z;
         if (!world) {
             corners.push_back(Vec4{x, y, z, 0});
             continue;

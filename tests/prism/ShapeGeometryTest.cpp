@@ -163,7 +163,7 @@ TEST(QuadPackGeometry, KeepsEachQuadAddressableAndHidesByTakingItsVerticesOut) {
     EXPECT_TRUE(pack->dirty) << "showing a shown quad still flags the pack";
 
     pack->set_dirty(false);
-    const auto before = pack->vertices;
+    const std::vector<std::shared_ptr<prism::geometry::Vertex>> before = pack->vertices;
     pack->quad_remove(12345);
     pack->quad_visible(12345, false);
     pack->quad_pos(12345, Vector());

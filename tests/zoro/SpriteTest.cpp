@@ -156,6 +156,14 @@ TEST_F(SpriteTest, PointTestFollowsTheQuadAsDrawn) {
     s->set_rotation_z(90);
     EXPECT_FALSE(s->point_inside(Vector(1115, 101))) << "turned upright, the long side runs along y";
     EXPECT_TRUE(s->point_inside(Vector(1101, 115)));
+    // Tested from the quad's numbers: the same answers once its vertex
+    // objects are made.
+    auto& quad = *s->get_geometry_quad();
+    ASSERT_FALSE(quad.vertices.made()) << "testing made no vertex objects";
+    (void)quad.vertices.list();
+    EXPECT_FALSE(s->point_inside(Vector(1115, 101)));
+    EXPECT_TRUE(s->point_inside(Vector(1101, 115)));
+    EXPECT_FALSE(s->point_inside(Vector(1101, 145)));
 
     auto bare = sprite(Dynamic::map({{"no_geometry", true}}));
     EXPECT_FALSE(bare->point_inside(Vector(0, 0)));

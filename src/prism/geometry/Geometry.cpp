@@ -391,7 +391,9 @@ std::shared_ptr<Rectangle> Geometry::set_clip_rect(std::shared_ptr<Rectangle> r)
 }
 
 std::shared_ptr<Color> Geometry::set_color(std::shared_ptr<Color> c) {
-    for (const auto& v : vertices) v->color = c;
+    // Vertices not made yet take the colour when they are made.
+    if (vertices.made())
+        for (const auto& v : vertices) v->color = c;
     color = c;
     return c;
 }
@@ -409,6 +411,8 @@ void Geometry::check_vertex_count() const {
 }
 
 void Geometry::remove(const std::shared_ptr<Vertex>& v) {
+    // Vertices not made yet are held by nobody: `v` is none of them.
+    if (!vertices.made()) return;
     for (auto it = vertices.begin(); it != vertices.end(); ++it) {
         if (*it == v) {
             vertices.erase(it);
@@ -428,6 +432,44 @@ void Geometry::drop(bool remove_from_batchers) {
     transform.drop();
     dropped = true;
 }
+
+// ---------------------------------------------------------------------------
+// The vertex list
+
+namespace {
+
+// What a vertex made without a colour gets.
+const Color& new_white() {
+    static const Color white;
+    return white;
+}
+
+}  // namespace
+
+void VertexList::make() const {
+    const QuadCorners& c = *corners_;
+    List made;
+    made.reserve(6);
+    Vertex::make_many(6, owner_.color, made);
+    for (std::size_t i = 0; i < 6; ++i) {
+        made[i]->pos->x = c.x(i);
+        made[i]->pos->y = c.y(i);
+        made[i]->uv->uv0->set_uv(c.u(i), c.v(i));
+    }
+    list_ = std::move(made);
+    corners_ = nullptr;
+}
+
+VertexValues VertexList::values(std::size_t i) const {
+    if (const QuadCorners* c = corners_)
+        return {c->x(i), c->y(i), 0, 0, c->u(i), c->v(i), 0, 0, owner_.color ? owner_.color.get() : &new_white()};
+    const Vertex& v = *list_[i];
+    const Vector& p = *v.pos;
+    const TextureCoord& uv = *v.uv->uv0;
+    return {p.x, p.y, p.z, p.w, uv.u, uv.v, uv.w, uv.t, v.color.get()};
+}
+
+// ---------------------------------------------------------------------------
 
 void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList& verts, const FloatList& tcoords,
                      const FloatList& colors, const FloatList* /*normals*/) {
@@ -449,15 +491,14 @@ void Geometry::batch(int a, int b, int c, int /*normal_start*/, const FloatList&
     // The vertex count is read again before each step: a vertex may carry a
     // listener that edits the list.
     for (std::size_t k = 0; k < vertices.size(); ++k) {
-        const Vertex& v = *vertices[k];
-        p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
+        const VertexValues v = vertices.values(k);
+        p.x = v.x, p.y = v.y, p.z = v.z, p.w = v.w;
         const double x = e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12];
         const double y = e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13];
         const double z = e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14];
         const int i = static_cast<int>(k) * 4;
         put4(vp, a + i, x, y, z, p.w);
-        const TextureCoord& uv = *v.uv->uv0;
-        put4(tp, b + i, uv.u, uv.v, uv.w, uv.t);
+        put4(tp, b + i, v.u, v.v, v.uw, v.ut);
         put4(cp, c + i, v.color->r, v.color->g, v.color->b, v.color->a);
     }
 }
@@ -477,15 +518,15 @@ int Geometry::batch_packed(std::uint8_t* out, bool triangles) {
     const Matrix* matrix = transform.drawn_matrix();
     if (!matrix) return 0;
     const std::array<double, 16> e = matrix->elements;
-    const auto pack = [&e](const Vertex& v) {
-        const Vector& p = *v.pos;
-        const TextureCoord& uv = *v.uv->uv0;
-        const Color& c = *v.color;
+    const VertexList& list = vertices;
+    const auto pack = [&e, &list](std::size_t k) {
+        const VertexValues p = list.values(k);
+        const Color& c = *p.color;
         return PackedVertex{static_cast<float>(e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12]),
                             static_cast<float>(e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13]),
                             static_cast<float>(e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14]),
-                            static_cast<float>(uv.u),
-                            static_cast<float>(uv.v),
+                            static_cast<float>(p.u),
+                            static_cast<float>(p.v),
                             static_cast<float>(c.r),
                             static_cast<float>(c.g),
                             static_cast<float>(c.b),
@@ -497,20 +538,20 @@ int Geometry::batch_packed(std::uint8_t* out, bool triangles) {
     // Reading the vertices runs no listener: the count stays as it is.
     const std::size_t n = vertices.size();
     if (!triangles) {
-        for (std::size_t k = 0; k < n; ++k) put(static_cast<int>(k), pack(*vertices[k]));
+        for (std::size_t k = 0; k < n; ++k) put(static_cast<int>(k), pack(k));
         return static_cast<int>(n);
     }
     int slot = 0;
     for (std::size_t k = 0; k + 3 <= n; slot += 4) {
         // Each vertex is read once: a quad's repeated corners are found
         // among the packed vertices, which are what the screen gets.
-        const PackedVertex a = pack(*vertices[k]), b = pack(*vertices[k + 1]), c = pack(*vertices[k + 2]);
+        const PackedVertex a = pack(k), b = pack(k + 1), c = pack(k + 2);
         put(slot, a);
         put(slot + 1, b);
         put(slot + 2, c);
         if (k + 6 <= n) {
-            const PackedVertex d = pack(*vertices[k + 3]);
-            if (same_output(pack(*vertices[k + 4]), a) && same_output(pack(*vertices[k + 5]), c)) {
+            const PackedVertex d = pack(k + 3);
+            if (same_output(pack(k + 4), a) && same_output(pack(k + 5), c)) {
                 put(slot + 3, d);
                 k += 6;
                 continue;
@@ -527,18 +568,23 @@ void Geometry::batch_into_arrays(std::vector<double>& verts, std::vector<double>
     if (!transform) return;
     Vector& p = *final_vert_position_;
     for (std::size_t k = 0; k < vertices.size(); ++k) {
-        const Vertex& v = *vertices[k];
-        p.x = v.pos->x, p.y = v.pos->y, p.z = v.pos->z, p.w = v.pos->w;
+        const VertexValues v = vertices.values(k);
+        p.x = v.x, p.y = v.y, p.z = v.z, p.w = v.w;
         const Matrix* world = transform.world_matrix();
         if (!world) return;
         const auto& e = world->elements;
         verts.insert(verts.end(),
                      {e[0] * p.x + e[4] * p.y + e[8] * p.z + e[12], e[1] * p.x + e[5] * p.y + e[9] * p.z + e[13],
                       e[2] * p.x + e[6] * p.y + e[10] * p.z + e[14], p.w});
-        const TextureCoord& uv = *v.uv->uv0;
-        tcoords.insert(tcoords.end(), {uv.u, uv.v, uv.w, uv.t});
+        tcoords.insert(tcoords.end(), {v.u, v.v, v.uw, v.ut});
         colors.insert(colors.end(), {v.color->r, v.color->g, v.color->b, v.color->a});
-        normals.insert(normals.end(), {v.normal->x, v.normal->y, v.normal->z, v.normal->w});
+        // A vertex not made yet has a new one's normal.
+        if (!vertices.made()) {
+            normals.insert(normals.end(), {0, 0, 0, 0});
+            continue;
+        }
+        const Vector& n = *vertices[k]->normal;
+        normals.insert(normals.end(), {n.x, n.y, n.z, n.w});
     }
 }
 

@@ -17,6 +17,8 @@
 // Ownership: batchers hold their geometries; the geometry keeps weak links to
 // the batchers it is in. It owns its transform, state, key and vertex list;
 // the vertices and the objects given to it are shared with their makers.
+// A quad makes its vertex objects only when they are first reached (see
+// VertexList); until then it draws and is hit from plain numbers.
 //
 // The transform is made when it is first reached (see GeometryTransform):
 // most geometries (a sprite's quad under its entity) are never moved on their
@@ -37,6 +39,7 @@
 #include "prism/WeakRef.h"
 #include "prism/geometry/GeometryState.h"
 #include "prism/geometry/Vertex.h"
+#include "prism/geometry/VertexList.h"
 
 namespace prism {
 class Batcher;
@@ -173,7 +176,9 @@ public:
     ~Geometry() override = default;
 
     GeometryTransform transform{*this};
-    std::vector<std::shared_ptr<Vertex>> vertices;
+    // A quad's objects are made when first reached (see VertexList); every
+    // other geometry's are made with it.
+    VertexList vertices{*this};
     bool submitted = false;
     // Locked geometry's own buffer of packed vertices, and the number of
     // them it was last filled with (what its draws draw).

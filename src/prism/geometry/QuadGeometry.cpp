@@ -47,8 +47,8 @@ void write_uvs(std::vector<std::shared_ptr<Vertex>>& verts, const Edges& e, cons
     for (int i = 0; i < 6; ++i) verts[i]->uv->uv0->set_uv(right[i] ? e.right : e.left, bottom[i] ? e.bottom : e.top);
 }
 
-constexpr bool kQuadRight[6] = {false, true, true, false, false, true};
-constexpr bool kQuadBottom[6] = {false, false, true, true, false, true};
+constexpr const bool (&kQuadRight)[6] = QuadCorners::at_right;
+constexpr const bool (&kQuadBottom)[6] = QuadCorners::at_bottom;
 constexpr bool kPlaneRight[6] = {true, false, false, true, true, false};
 constexpr bool kPlaneBottom[6] = {true, false, true, true, false, false};
 
@@ -108,19 +108,11 @@ void QuadGeometry::construct(const QuadSettings& s) {
 }
 
 void QuadGeometry::set(const Rectangle& quad) {
-    vertices.clear();
-    vertices.reserve(6);
-    const double w = quad.w, h = quad.h;
-    const double px[6] = {0, w, w, 0, 0, w};
-    const double py[6] = {0, 0, h, h, 0, h};
-    // The six vertices are made together: one allocation for all of their
-    // parts instead of five each, and a quad's vertices lie side by side
-    // when the batcher reads them every frame.
-    Vertex::make_many(6, color, vertices);
-    for (std::size_t i = 0; i < 6; ++i) {
-        vertices[i]->pos->x = px[i];
-        vertices[i]->pos->y = py[i];
-    }
+    // Six new vertices, made when first reached: until then the corners'
+    // numbers stand for them (holders of the old ones keep those).
+    corners_.w = quad.w;
+    corners_.h = quad.h;
+    vertices.stand_for(corners_);
     check_vertex_count();
     set_primitive_type(GL::TRIANGLES);
     immediate = false;
@@ -134,7 +126,13 @@ void QuadGeometry::set(const Rectangle& quad) {
 
 void QuadGeometry::uv_space(const Rectangle& uv) {
     _uv_cache.set(uv.x, uv.y, uv.w, uv.h);
-    write_uvs(vertices, edges(_uv_cache, flipx, flipy), kQuadRight, kQuadBottom);
+    const Edges e = edges(_uv_cache, flipx, flipy);
+    if (vertices.made()) {
+        write_uvs(vertices, e, kQuadRight, kQuadBottom);
+    } else {
+        corners_.left = e.left, corners_.right = e.right;
+        corners_.top = e.top, corners_.bottom = e.bottom;
+    }
     set_dirty(true);
 }
 
@@ -144,6 +142,11 @@ void QuadGeometry::uv(const Rectangle& pixels) {
 
 void QuadGeometry::resize(const Vector& size) {
     if (vertices.size() < 6) return;
+    if (!vertices.made()) {
+        corners_.w = size.x;
+        corners_.h = size.y;
+        return;
+    }
     const double w = size.x, h = size.y;
     const double px[6] = {0, w, w, 0, 0, w};
     const double py[6] = {0, 0, h, h, 0, h};

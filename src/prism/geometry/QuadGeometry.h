@@ -7,7 +7,9 @@
 //
 // Texture rectangles, flips and resizes rewrite the six vertices in place;
 // only `set` makes new ones. Without options (or before `set`) the quad has no
-// vertices and those operations do nothing.
+// vertices and those operations do nothing. The vertex objects are made when
+// `vertices` is first reached (see VertexList); until then those operations
+// write the corners' numbers, which the objects are then made with.
 //
 // Make it with `Geometry::create<QuadGeometry>(options)`.
 
@@ -61,6 +63,8 @@ public:
 
 protected:
     friend class Geometry;
+    // The corners while the vertex objects are not made.
+    QuadCorners corners_;
     void construct(const base::Dynamic& options) override;
     void construct(const QuadSettings& settings);
 };

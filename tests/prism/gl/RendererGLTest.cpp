@@ -44,6 +44,16 @@ public:
         g->set_color(std::move(c));
         return g;
     }
+
+    // Paints over what the buffer holds and processes the next frame (a kept
+    // frame leaves the paint); whether the frame was drawn.
+    bool next_frame_drawn() {
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->process();
+        glFinish();
+        return !renderer->frame_kept;
+    }
 };
 
 using Pixel = RendererGLRig::Pixel;
@@ -159,12 +169,47 @@ TEST_F(RendererGL, AnUnchangedFrameIsKeptAndAChangedOneDrawn) {
         EXPECT_TRUE(renderer->frame_kept) << "the same frame again";
 
         c.change(*this, *renderer, *g);
-        // Paint over what the buffer holds: a kept frame leaves the paint.
-        glClearColor(0, 1, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(next_frame_drawn(), c.drawn);
+        EXPECT_EQ(pixel(c.x, c.y), c.seen);
+    }
+}
+
+// A quad whose vertex objects nobody reached draws from plain numbers: a
+// change made through the quad shows on the next frame as a written vertex
+// does, and reaching the objects alone changes nothing drawn.
+TEST_F(RendererGL, AQuadChangedBeforeItsVerticesAreReachedShowsOnTheNextFrame) {
+    using prism::geometry::QuadGeometry;
+    const struct Change {
+        const char* what;
+        std::function<void(QuadGeometry&)> change;
+        bool drawn;
+        int x, y;  // a pixel that shows the change
+        Pixel seen;
+    } changes[] = {
+        {"its vertices reached, nothing else", [](QuadGeometry& q) { (void)q.vertices.list(); }, false, 12, 12, GREEN},
+        {"resized", [](QuadGeometry& q) { q.resize(Vector(32, 16)); }, true, 36, 12, RED},
+        {"set anew elsewhere", [](QuadGeometry& q) { q.set(prism::Rectangle(40, 40, 8, 8)); }, true, 12, 12, BLACK},
+        {"recoloured",
+         [](QuadGeometry& q) { q.set_color(std::make_shared<prism::Color>(0, 0, 1, 1)); },
+         true,
+         12,
+         12,
+         {0, 0, 255, 255}},
+        {"a component of its colour", [](QuadGeometry& q) { q.color->g = 1; }, true, 12, 12, {255, 255, 0, 255}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        renderer->batcher->empty();
+        renderer->keep_unchanged_frames = true;
+        auto q = Geometry::create<QuadGeometry>(
+            Dynamic::map({{"x", 8}, {"y", 8}, {"w", 16}, {"h", 16}, {"batcher", Dynamic(renderer->batcher)}}));
+        q->set_color(std::make_shared<prism::Color>(1, 0, 0, 1));
         renderer->process();
-        glFinish();
-        EXPECT_EQ(renderer->frame_kept, !c.drawn);
+        renderer->process();
+        EXPECT_TRUE(renderer->frame_kept) << "the same frame again";
+
+        c.change(*q);
+        EXPECT_EQ(next_frame_drawn(), c.drawn);
         EXPECT_EQ(pixel(c.x, c.y), c.seen);
     }
 }
