@@ -107,7 +107,7 @@ Spatial::Spatial(const std::shared_ptr<void>& block)
               std::shared_ptr<Vector>(block, &static_cast<FrameObjects*>(block.get())->scale)) {}
 
 // Its change functions too wait for the first object they would go on.
-Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater, MatrixFloats* floats_room) : floats_room_(floats_room) {
+Spatial::Spatial(std::shared_ptr<Matrix> matrix, PartsLater) {
     set_matrix(std::move(matrix));
     unmade_ = 1 | 2 | 4;
 }
@@ -156,7 +156,7 @@ Spatial::~Spatial() {
     pos_listener_.cut();
     rotation_listener_.cut();
     scale_listener_.cut();
-    if (floats_owned_) delete floats_room_;
+    delete floats_room_;
 }
 
 void Spatial::direct(Vector& v, const Listener& listener) { v.direct_to(this, &listener == &scale_listener_); }
@@ -220,6 +220,8 @@ const std::shared_ptr<Vector>& Spatial::set_scale(std::shared_ptr<Vector> v) {
 }
 
 const std::shared_ptr<Matrix>& Spatial::set_matrix(std::shared_ptr<Matrix> m) {
+    // A copy still due is the former matrix's: null keeps it.
+    if (floats_due_) take_due_floats();
     matrix_ = std::move(m);
     matrix_handed_ = true;
     if (matrix_) store_floats();
@@ -227,10 +229,23 @@ const std::shared_ptr<Matrix>& Spatial::set_matrix(std::shared_ptr<Matrix> m) {
 }
 
 void Spatial::refresh_floats() {
+    if (!matrix_) return;
+    if (matrix_handed_) {
+        floats_due_ = false;
+        store_floats();
+    } else {
+        // A moving thing's world frame: nobody reads its copy, so it is not
+        // made at every computation.
+        floats_due_ = true;
+    }
+}
+
+void Spatial::take_due_floats() const {
+    floats_due_ = false;
     if (matrix_) store_floats();
 }
 
-void Spatial::store_floats() {
+void Spatial::store_floats() const {
     const MatrixFloats floats = matrix_->float32array();
     if (!floats_room_) {
         if (floats == identity_floats()) {
@@ -238,7 +253,6 @@ void Spatial::store_floats() {
             return;
         }
         floats_room_ = new MatrixFloats;
-        floats_owned_ = true;
     }
     *floats_room_ = floats;
     floats_ = floats_room_;
@@ -263,6 +277,7 @@ Spatial& Spatial::decompose(bool force) {
 
 void Spatial::destroy() {
     unmade_ = 0;
+    floats_due_ = false;
     floats_ = nullptr;
     matrix_.reset();
     undirect(scale_.get());

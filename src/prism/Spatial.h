@@ -122,13 +122,16 @@ private:
     // Which of position, rotation and scale are not made yet (1 position,
     // 2 rotation, 4 scale).
     unsigned char unmade_ = 0;
-    // `floats_room_` is a box of this frame's own.
-    bool floats_owned_ = false;
     // The matrix object may be held by others: it was handed out by
     // `get_matrix` or given to `set_matrix`. One that never was can be
     // written in place where a new object is due (see Transform::clean):
     // nobody could tell the two apart.
     mutable bool matrix_handed_ = false;
+    // The single-precision copy is due but not taken: it is what the held
+    // matrix converts to, as nobody but the transform that computed it can
+    // have written it since (it was not handed out). Taken when first read,
+    // and before the matrix is handed out.
+    mutable bool floats_due_ = false;
 
 public:
     // Told the current object after every change of that quantity. The keys
@@ -150,11 +153,10 @@ private:
     std::shared_ptr<Vector> scale_;
     std::shared_ptr<Matrix> matrix_;
     // The copy `set_matrix` took: null (after `destroy`), the one identity
-    // copy every frame shares, or `floats_room_`. A copy other than the
-    // identity is kept in the room its maker gave the frame (a world frame,
-    // recomputed into every frame), or in a box made when first needed.
-    const MatrixFloats* floats_ = nullptr;
-    MatrixFloats* floats_room_ = nullptr;
+    // copy every frame shares, or `floats_room_`, a box of the frame's own
+    // made for the first copy other than the identity's.
+    mutable const MatrixFloats* floats_ = nullptr;
+    mutable MatrixFloats* floats_room_ = nullptr;
 
 public:
     CallbackSlot<RotationCallback, 0x6c726f74> rotation_changed;
@@ -171,10 +173,8 @@ public:
     // A frame with the given matrix whose position, rotation and scale are
     // made when first reached (a world frame, which only a decomposition or
     // a reader asks for): until then nobody can tell them from new ones.
-    // `floats_room`, when given, is where it keeps its single-precision
-    // copy; it must live as long as the frame.
     struct PartsLater {};
-    Spatial(std::shared_ptr<Matrix> matrix, PartsLater, MatrixFloats* floats_room = nullptr);
+    Spatial(std::shared_ptr<Matrix> matrix, PartsLater);
     Spatial(const Spatial&) = delete;
     Spatial& operator=(const Spatial&) = delete;
     ~Spatial() override;
@@ -192,12 +192,16 @@ public:
         return scale_;
     }
     const std::shared_ptr<Matrix>& get_matrix() const {
+        if (floats_due_) take_due_floats();
         matrix_handed_ = true;
         return matrix_;
     }
     // The copy `set_matrix` took; later writes into the same matrix object do
     // not reach it. Null after `destroy`.
-    const MatrixFloats* get_floats() const { return floats_; }
+    const MatrixFloats* get_floats() const {
+        if (floats_due_) take_due_floats();
+        return floats_;
+    }
 
     // Store the object; a non-null one gets this frame's change function and is
     // reported. Null is stored and not reported. Each returns the new value.
@@ -231,14 +235,17 @@ private:
     void make_parts() const;
     // The three change functions, made with the first object they go on.
     void make_listeners();
-    // Takes the single-precision copy of the held matrix.
-    void store_floats();
+    // Takes the single-precision copy of the held matrix (also when the
+    // copy is due, from a reader).
+    void store_floats() const;
+    void take_due_floats() const;
 
     // The world computation writes its matrix in place and swaps in the
     // matrix objects it keeps, without a counted copy of either (below).
     friend class Transform;
     // `set_matrix(get_matrix())` without taking a second hold of the matrix:
-    // a new single-precision copy of the held matrix.
+    // a new single-precision copy of the held matrix, taken now when the
+    // matrix was handed out, else when first needed.
     void refresh_floats();
 
     void pos_change();

@@ -90,15 +90,12 @@ struct TransformObjects {
 // memory (not the frames) while anything holds them. The world frame's
 // position, rotation and scale, which only a decomposition or a reader asks
 // for, are made when first reached, and its change functions with them.
-// The world frame keeps its single-precision copy, made anew at every
-// computation, here too; the local frame's stays the identity's.
 struct TransformFrames {
     explicit TransformFrames(const std::shared_ptr<TransformObjects>& o)
         : local(std::shared_ptr<Matrix>(o, &o->local_matrix), Spatial::PartsLater{}),
-          world(std::shared_ptr<Matrix>(o, &o->world_matrix), Spatial::PartsLater{}, &world_floats) {}
+          world(std::shared_ptr<Matrix>(o, &o->world_matrix), Spatial::PartsLater{}) {}
     // First: the change functions may be in use until the frames are gone.
     Spatial::ListenerRoom local_listeners;
-    MatrixFloats world_floats;
     Spatial local;
     Spatial world;
 };
@@ -435,7 +432,6 @@ void Transform::prefetch_for_draw(int stage) const {
                 }
                 if (const Spatial* world = parent->world_.get()) {
                     if (const Matrix* matrix = world->matrix_.get()) prefetch_span(matrix, matrix);
-                    if (const MatrixFloats* floats = world->floats_room_) prefetch_span(floats, floats);
                 }
                 if (const TransformHandlers* list = parent->_clean_handlers.get()) list->prefetch();
             }

@@ -811,6 +811,35 @@ TEST(TransformWorld, AHeldWorldMatrixIsLeftAsItWasByTheNextComputation) {
     }
 }
 
+// The world frame's float copy is the last computation's, however late it
+// is read: a holder's later write into the matrix does not reach it, nor
+// does dropping the matrix, with or without a parent.
+TEST(TransformWorld, TheWorldFloatsAreTheLastComputationsHoweverLateRead) {
+    for (const bool parented : {false, true}) {
+        SCOPED_TRACE(parented ? "under a parent at x 100" : "without a parent");
+        auto parent = std::make_shared<Transform>(), t = std::make_shared<Transform>();
+        parent->get_pos()->set_x(100);
+        if (parented) t->set_parent(parent);
+        const float base = parented ? 100 : 0;
+        t->get_pos()->set_x(2);
+        t->get_world();
+        t->get_pos()->set_x(5);
+        const std::shared_ptr<Spatial> world = t->get_world();
+        EXPECT_EQ((*world->get_floats())[12], base + 5);
+
+        t->get_pos()->set_x(6);
+        t->get_world();
+        const std::shared_ptr<Matrix> held = world->get_matrix();
+        held->elements[12] = 99;
+        EXPECT_EQ((*world->get_floats())[12], base + 6);
+
+        t->get_pos()->set_x(7);
+        t->get_world();
+        world->set_matrix(nullptr);
+        EXPECT_EQ((*world->get_floats())[12], base + 7);
+    }
+}
+
 TEST(TransformLifetime, DestroyDismantlesSilently) {
     auto parent = std::make_shared<Transform>(), t = std::make_shared<Transform>();
     t->set_parent(parent);
