@@ -81,8 +81,10 @@ Targets findTargets() {
         const prism::Matrix* world = nullptr;
         if (shape->transform)
             if (const auto& frame = shape->transform->get_world()) world = frame->get_matrix().get();
-        for (const auto& vertex : shape->vertices) {
-            prism::Vector p(vertex->pos->x, vertex->pos->y, vertex->pos->z);
+        // Read as values: looking makes no vertex objects of a quad.
+        for (std::size_t k = 0; k < shape->vertices.size(); ++k) {
+            const auto vertex = shape->vertices.values(k);
+            prism::Vector p(vertex.x, vertex.y, vertex.z);
             if (world) p.transform(*world);
             c.corners.push_back(zoro::utils::Vec4{p.x, p.y, p.z, 0});
         }
@@ -254,8 +256,9 @@ std::optional<std::pair<int, int>> middleOf(const std::shared_ptr<zoro::Sprite>&
     if (shape->transform)
         if (const auto& frame = shape->transform->get_world()) world = frame->get_matrix().get();
     double x = 0, y = 0;
-    for (const auto& vertex : shape->vertices) {
-        prism::Vector p(vertex->pos->x, vertex->pos->y, vertex->pos->z);
+    for (std::size_t k = 0; k < shape->vertices.size(); ++k) {
+        const auto vertex = shape->vertices.values(k);
+        prism::Vector p(vertex.x, vertex.y, vertex.z);
         if (world) p.transform(*world);
         x += p.x, y += p.y;
     }

@@ -161,9 +161,11 @@ bool windowBox(const prism::geometry::Geometry& g, LayoutBox& box) {
     if (!world || !world->get_matrix() || g.vertices.empty()) return false;
     const auto& e = world->get_matrix()->elements;
     bool first = true;
-    for (const auto& v : g.vertices) {
-        const double x = e[0] * v->pos->x + e[4] * v->pos->y + e[12];
-        const double y = e[1] * v->pos->x + e[5] * v->pos->y + e[13];
+    // Read as values: looking makes no vertex objects of a quad.
+    for (std::size_t k = 0; k < g.vertices.size(); ++k) {
+        const auto v = g.vertices.values(k);
+        const double x = e[0] * v.x + e[4] * v.y + e[12];
+        const double y = e[1] * v.x + e[5] * v.y + e[13];
         if (first) {
             box.left = box.right = x;
             box.top = box.bottom = y;
@@ -189,14 +191,14 @@ void addShownWords(const prism::geometry::Geometry& quad, const WordPages& pages
     const auto& world = quad.transform->get_world();
     if (!world || !world->get_matrix()) return;
     const auto& e = world->get_matrix()->elements;
-    const auto& a = *quad.vertices[0];
-    const auto& b = *quad.vertices[2];
-    const double u0 = a.uv->uv0->u * texture->width_actual, u1 = b.uv->uv0->u * texture->width_actual;
-    const double v0 = a.uv->uv0->v * texture->height_actual, v1 = b.uv->uv0->v * texture->height_actual;
+    const auto a = quad.vertices.values(0);
+    const auto b = quad.vertices.values(2);
+    const double u0 = a.u * texture->width_actual, u1 = b.u * texture->width_actual;
+    const double v0 = a.v * texture->height_actual, v1 = b.v * texture->height_actual;
     if (u0 == u1 || v0 == v1) return;
-    const double sx = (b.pos->x - a.pos->x) / (u1 - u0), sy = (b.pos->y - a.pos->y) / (v1 - v0);
+    const double sx = (b.x - a.x) / (u1 - u0), sy = (b.y - a.y) / (v1 - v0);
     const auto window = [&](double u, double v, double& x, double& y) {
-        const double lx = a.pos->x + (u - u0) * sx, ly = a.pos->y + (v - v0) * sy;
+        const double lx = a.x + (u - u0) * sx, ly = a.y + (v - v0) * sy;
         x = e[0] * lx + e[4] * ly + e[12];
         y = e[1] * lx + e[5] * ly + e[13];
     };
